@@ -1,0 +1,38 @@
+#pragma once
+// Price-difference and hakediş row formulas. Nothing here rounds beyond the
+// 28 places of a division.
+#include <string>
+
+#include "core/decimal.hpp"
+#include "core/model.hpp"
+#include "core/value.hpp"
+
+namespace zorvet::core {
+
+struct PriceDiffRow {
+  PriceGroup Group;
+  Decimal EpdkGross, A2Net, Liters, ContractPrice, A1Net, ContractAmount, Ratio, PriceDiff, VAT, Total;
+  std::string StartDateISO() const;
+  std::string EndDateISO() const;
+};
+
+struct HakedisCalcRow {
+  std::string StartDate, EndDate;  // year-month-day
+  std::string YakitTipi;
+  Decimal EpdkGross, A2Net, Liters, ContractPrice, A1Net, ContractAmount, ContractVAT, Ratio, PriceDiff, VAT,
+      RowTotal, Total;
+  // The 15-key engine row, decimals in plain text.
+  Row ToEngineRow() const;
+};
+
+PriceDiffRow CalculatePriceDiffRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
+                                   const Decimal& a1_net, const Decimal& rate);
+HakedisCalcRow CalculateHakedisRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
+                                   const Decimal& a1_net, const Decimal& rate);
+
+struct PriceDiffSums {
+  Decimal Liters, ContractAmount, PriceDiff, VAT, Total;
+};
+PriceDiffSums SumPriceDiffRows(const std::vector<PriceDiffRow>& rows);
+
+}  // namespace zorvet::core
