@@ -1,0 +1,1 @@
+// Removed once the core's sources land.
