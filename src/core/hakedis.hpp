@@ -45,12 +45,27 @@ struct OfficialTotals {
   bool HasValues() const;
 };
 
-// `meta` may be absent (nullptr).
+// The whole summary of one statement; `meta` may be absent (nullptr). Totals
+// rounded to 2 places; never fails (unreadable numbers count as zero).
 HakedisSummary CalculateHakedisSummary(const std::vector<Row>& rows, const Meta* meta,
                                        const std::vector<ValueMap>& history);
+// The summary with the non-zero official totals (rounded) in place of the
+// computed ones and the dependent totals recomputed; unchanged when the
+// totals have no values.
 HakedisSummary ApplyOfficialTotals(HakedisSummary summary, const OfficialTotals& totals);
+// One row's amounts decoded and its VAT and gross computed; nothing rounded.
 NormalizedRow NormalizeHakedisRow(const Row& row, const Decimal& rate);
+// The earlier statements ordered by number (stable) with running cumulative
+// totals; nothing rounded.
 std::vector<HakedisRecord> NormalizeHistory(const std::vector<ValueMap>& history);
+// The header's own deduction list when it holds one, else the ten deductions
+// computed from its rate and amount keys; zero amounts dropped.
 std::vector<DeductionItem> BuildDeductionItems(const Meta& meta, const Decimal& current_net, const Decimal& current_vat);
+
+// {"key", "label", "amount"} of one deduction, the amount a Decimal value.
+ValueMap DeductionItemToMap(const DeductionItem& item);
+// The record under its JSON keys: decimals as Decimal values, the deductions
+// as a DeductionItem list, "items" only when there are items.
+ValueMap HakedisRecordToMap(const HakedisRecord& record);
 
 }  // namespace zorvet::core

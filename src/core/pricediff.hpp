@@ -2,6 +2,7 @@
 // Price-difference and hakediş row formulas. Nothing here rounds beyond the
 // 28 places of a division.
 #include <string>
+#include <vector>
 
 #include "core/decimal.hpp"
 #include "core/model.hpp"
@@ -25,14 +26,17 @@ struct HakedisCalcRow {
   Row ToEngineRow() const;
 };
 
+// A2 = gross / (1 + rate); ratio A2 / A1 - 1 (0 when A1 is 0); amounts unrounded.
 PriceDiffRow CalculatePriceDiffRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
                                    const Decimal& a1_net, const Decimal& rate);
+// As CalculatePriceDiffRow, plus the goods amount's VAT and the row total.
 HakedisCalcRow CalculateHakedisRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
                                    const Decimal& a1_net, const Decimal& rate);
 
 struct PriceDiffSums {
   Decimal Liters, ContractAmount, PriceDiff, VAT, Total;
 };
+// Running sums in row order, unrounded; zeros for no rows.
 PriceDiffSums SumPriceDiffRows(const std::vector<PriceDiffRow>& rows);
 
 }  // namespace zorvet::core

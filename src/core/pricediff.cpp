@@ -1,0 +1,90 @@
+#include "core/pricediff.hpp"
+
+#include "core/text.hpp"
+
+namespace zorvet::core {
+
+namespace {
+
+// A2 / A1 - 1; a missing reference price (A1 = 0) carries no price difference.
+Decimal PriceRatio(const Decimal& a2_net, const Decimal& a1_net) {
+  if (a1_net.IsZero()) return Decimal();
+  return a2_net / a1_net - One();
+}
+
+}  // namespace
+
+std::string PriceDiffRow::StartDateISO() const { return Group.StartDate.ISO(); }
+std::string PriceDiffRow::EndDateISO() const { return Group.EndDate.ISO(); }
+
+PriceDiffRow CalculatePriceDiffRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
+                                   const Decimal& a1_net, const Decimal& rate) {
+  PriceDiffRow row;
+  row.Group = group;
+  row.EpdkGross = group.EpdkGross;
+  row.A2Net = NetPriceFromGross(group.EpdkGross, rate);
+  row.Liters = liters;
+  row.ContractPrice = contract_price;
+  row.A1Net = a1_net;
+  row.ContractAmount = liters * contract_price;
+  row.Ratio = PriceRatio(row.A2Net, a1_net);
+  row.PriceDiff = row.ContractAmount * row.Ratio;
+  row.VAT = row.PriceDiff * rate;
+  row.Total = row.PriceDiff + row.VAT;
+  return row;
+}
+
+HakedisCalcRow CalculateHakedisRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
+                                   const Decimal& a1_net, const Decimal& rate) {
+  HakedisCalcRow row;
+  row.StartDate = group.StartDate.ISO();
+  row.EndDate = group.EndDate.ISO();
+  row.YakitTipi = group.YakitTipi;
+  row.EpdkGross = group.EpdkGross;
+  row.A2Net = NetPriceFromGross(group.EpdkGross, rate);
+  row.Liters = liters;
+  row.ContractPrice = contract_price;
+  row.A1Net = a1_net;
+  row.ContractAmount = liters * contract_price;
+  row.ContractVAT = row.ContractAmount * rate;
+  row.Ratio = PriceRatio(row.A2Net, a1_net);
+  row.PriceDiff = row.ContractAmount * row.Ratio;
+  row.VAT = row.PriceDiff * rate;
+  row.RowTotal = row.ContractAmount + row.ContractVAT + row.PriceDiff + row.VAT;
+  row.Total = row.PriceDiff + row.VAT;
+  return row;
+}
+
+Row HakedisCalcRow::ToEngineRow() const {
+  Row row;
+  row["start_date"] = StartDate;
+  row["end_date"] = EndDate;
+  row["yakit_tipi"] = YakitTipi;
+  row["epdk_gross"] = EpdkGross.PlainText();
+  row["a2_net"] = A2Net.PlainText();
+  row["liters"] = Liters.PlainText();
+  row["contract_price"] = ContractPrice.PlainText();
+  row["a1_net"] = A1Net.PlainText();
+  row["contract_amount"] = ContractAmount.PlainText();
+  row["contract_vat"] = ContractVAT.PlainText();
+  row["ratio"] = Ratio.PlainText();
+  row["price_diff"] = PriceDiff.PlainText();
+  row["vat"] = VAT.PlainText();
+  row["row_total"] = RowTotal.PlainText();
+  row["total"] = Total.PlainText();
+  return row;
+}
+
+PriceDiffSums SumPriceDiffRows(const std::vector<PriceDiffRow>& rows) {
+  PriceDiffSums sums;
+  for (const PriceDiffRow& r : rows) {
+    sums.Liters += r.Liters;
+    sums.ContractAmount += r.ContractAmount;
+    sums.PriceDiff += r.PriceDiff;
+    sums.VAT += r.VAT;
+    sums.Total += r.Total;
+  }
+  return sums;
+}
+
+}  // namespace zorvet::core
