@@ -1,0 +1,219 @@
+#include "report/xlsx_workbook.hpp"
+
+#include <xlsxwriter.h>
+
+#include <charconv>
+
+#include "core/text.hpp"
+
+namespace zorvet::report {
+
+namespace {
+
+std::string utf8Path(const std::filesystem::path& p) {
+  auto u8 = p.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+lxw_color_t colorOf(const std::string& hex) {
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
+  if (ec != std::errc() || end != hex.data() + hex.size()) return LXW_COLOR_BLACK;
+  // The library reads 0 as "no colour"; black has its own code.
+  return value == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : value;
+}
+
+uint8_t lineOf(const std::string& style) {
+  if (style == "thin") return LXW_BORDER_THIN;
+  if (style == "medium") return LXW_BORDER_MEDIUM;
+  return LXW_BORDER_NONE;
+}
+
+uint8_t alignOf(const std::string& align) {
+  if (align == "left") return LXW_ALIGN_LEFT;
+  if (align == "center") return LXW_ALIGN_CENTER;
+  if (align == "right") return LXW_ALIGN_RIGHT;
+  if (align == "fill") return LXW_ALIGN_FILL;
+  if (align == "justify") return LXW_ALIGN_JUSTIFY;
+  return LXW_ALIGN_NONE;
+}
+
+uint8_t valignOf(const std::string& align) {
+  if (align == "top") return LXW_ALIGN_VERTICAL_TOP;
+  if (align == "center") return LXW_ALIGN_VERTICAL_CENTER;
+  if (align == "bottom") return LXW_ALIGN_VERTICAL_BOTTOM;
+  if (align == "justify") return LXW_ALIGN_VERTICAL_JUSTIFY;
+  return LXW_ALIGN_NONE;
+}
+
+void applyBorders(lxw_format* f, const styleSpec& s) {
+  struct side {
+    const borderSide& b;
+    void (*line)(lxw_format*, uint8_t);
+    void (*color)(lxw_format*, lxw_color_t);
+  };
+  const side sides[] = {{s.Left, format_set_left, format_set_left_color},
+                        {s.Right, format_set_right, format_set_right_color},
+                        {s.Top, format_set_top, format_set_top_color},
+                        {s.Bottom, format_set_bottom, format_set_bottom_color}};
+  for (const auto& sd : sides) {
+    if (lineOf(sd.b.Style) == LXW_BORDER_NONE) continue;
+    sd.line(f, lineOf(sd.b.Style));
+    sd.color(f, colorOf(sd.b.Color));
+  }
+}
+
+lxw_format* makeFormat(lxw_workbook* wb, const styleSpec& s) {
+  lxw_format* f = workbook_add_format(wb);
+  if (!f) return nullptr;
+  format_set_font_name(f, s.Font.c_str());
+  format_set_font_size(f, s.Size);
+  format_set_font_color(f, colorOf(s.FontColor));
+  if (s.Bold) format_set_bold(f);
+  if (s.Italic) format_set_italic(f);
+  if (s.Underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
+  if (alignOf(s.Align) != LXW_ALIGN_NONE) format_set_align(f, alignOf(s.Align));
+  if (valignOf(s.VAlign) != LXW_ALIGN_NONE) format_set_align(f, valignOf(s.VAlign));
+  if (s.Wrap) format_set_text_wrap(f);
+  if (!s.Fill.empty()) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_fg_color(f, colorOf(s.Fill));
+  }
+  applyBorders(f, s);
+  if (!s.NumFmt.empty()) format_set_num_format(f, s.NumFmt.c_str());
+  return f;
+}
+
+void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const bufferedCell& cell, lxw_format* f) {
+  if (const auto* text = std::get_if<std::string>(&cell.Value)) {
+    // A text cut inside a letter would make the whole file unreadable.
+    worksheet_write_string(ws, r, c, core::ValidUTF8(*text).c_str(), f);
+  } else if (const auto* number = std::get_if<double>(&cell.Value)) {
+    worksheet_write_number(ws, r, c, *number, f);
+  } else if (const auto* when = std::get_if<core::DateTime>(&cell.Value)) {
+    lxw_datetime dt{when->date.year, when->date.month, when->date.day, when->hour, when->minute,
+                    when->second + when->micro / 1e6};
+    worksheet_write_datetime(ws, r, c, &dt, f);
+  } else {
+    worksheet_write_blank(ws, r, c, f);
+  }
+}
+
+void applySettings(lxw_worksheet* ws, const sheetModel& s) {
+  worksheet_set_zoom(ws, static_cast<uint16_t>(s.Zoom));
+  if (!s.ShowGridlines) worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+  if (s.FreezeRows > 0 || s.FreezeCols > 0)
+    worksheet_freeze_panes(ws, static_cast<lxw_row_t>(s.FreezeRows), static_cast<lxw_col_t>(s.FreezeCols));
+  const pageLayout& l = s.Layout;
+  if (l.Paper > 0) worksheet_set_paper(ws, static_cast<uint8_t>(l.Paper));
+  if (l.Landscape) worksheet_set_landscape(ws); else worksheet_set_portrait(ws);
+  // The scale first: the library switches fit-to-page off when it is set.
+  if (l.Scale != 100) worksheet_set_print_scale(ws, static_cast<uint16_t>(l.Scale));
+  if (l.FitWidth > 0 || l.FitHeight > 0)
+    worksheet_fit_to_pages(ws, static_cast<uint16_t>(l.FitWidth), static_cast<uint16_t>(l.FitHeight));
+  const pageMargins& m = s.Margins;
+  worksheet_set_margins(ws, m.Left, m.Right, m.Top, m.Bottom);
+  lxw_header_footer_options header{};
+  header.margin = m.Header;
+  worksheet_set_header_opt(ws, "", &header);
+  lxw_header_footer_options footer{};
+  footer.margin = m.Footer;
+  worksheet_set_footer_opt(ws, "", &footer);
+  if (s.PrintArea) {
+    const cellRange& p = *s.PrintArea;
+    worksheet_print_area(ws, p.FirstRow - 1, p.FirstCol - 1, p.LastRow - 1, p.LastCol - 1);
+  }
+}
+
+void applyColumnsAndRows(lxw_worksheet* ws, const sheetModel& s) {
+  std::map<int, std::pair<double, bool>> cols;
+  for (const auto& [col, width] : s.widths()) cols[col].first = width;
+  for (const auto& [col, hidden] : s.hidden()) {
+    if (!s.widths().count(col)) cols[col].first = LXW_DEF_COL_WIDTH;
+    cols[col].second = hidden;
+  }
+  for (const auto& [col, wh] : cols) {
+    lxw_row_col_options opt{};
+    opt.hidden = wh.second ? 1 : 0;
+    worksheet_set_column_opt(ws, col - 1, col - 1, wh.first, nullptr, &opt);
+  }
+  for (const auto& [row, height] : s.heights()) worksheet_set_row(ws, row - 1, height, nullptr);
+}
+
+void writeSheet(lxw_worksheet* ws, const sheetModel& s, const std::vector<lxw_format*>& formats) {
+  applySettings(ws, s);
+  applyColumnsAndRows(ws, s);
+  // Merges first: the library blanks the merged cells, the buffered cells then fill them.
+  for (const cellRange& m : s.merges()) {
+    if (m.FirstRow == m.LastRow && m.FirstCol == m.LastCol) continue;
+    worksheet_merge_range(ws, m.FirstRow - 1, m.FirstCol - 1, m.LastRow - 1, m.LastCol - 1, "", nullptr);
+  }
+  for (const auto& [rc, cell] : s.cells()) {
+    lxw_format* f = cell.Style > 0 && cell.Style <= static_cast<int>(formats.size()) ? formats[cell.Style - 1]
+                                                                                    : nullptr;
+    if (std::holds_alternative<std::monostate>(cell.Value) && !f) continue;
+    writeCell(ws, rc.first - 1, static_cast<lxw_col_t>(rc.second - 1), cell, f);
+  }
+}
+
+}  // namespace
+
+void sheetModel::setValue(int row, int col, cellValue value) { cells_[{row, col}].Value = std::move(value); }
+
+void sheetModel::setStyle(int row, int col, int style) { cells_[{row, col}].Style = style; }
+
+const bufferedCell* sheetModel::cell(int row, int col) const {
+  auto it = cells_.find({row, col});
+  return it == cells_.end() ? nullptr : &it->second;
+}
+
+xlsxWorkbook::xlsxWorkbook(std::filesystem::path path, workbookOptions options)
+    : path_(std::move(path)), tempDir_(utf8Path(options.TempDir)) {
+  lxw_workbook_options opt{};
+  opt.tmpdir = tempDir_.empty() ? nullptr : tempDir_.data();
+  wb_ = workbook_new_opt(utf8Path(path_).c_str(), &opt);
+}
+
+xlsxWorkbook::~xlsxWorkbook() {
+  if (wb_) lxw_workbook_free(wb_);
+}
+
+core::Result<sheetModel*> xlsxWorkbook::addSheet(const std::string& name) {
+  if (!wb_) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  lxw_error err = workbook_validate_sheet_name(wb_, name.c_str());
+  if (err != LXW_NO_ERROR) return core::NewError(lxw_strerror(err));
+  if (!workbook_add_worksheet(wb_, name.c_str())) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  sheets_.push_back(std::make_unique<sheetModel>(name));
+  return sheets_.back().get();
+}
+
+sheetModel* xlsxWorkbook::sheet(const std::string& name) {
+  for (auto& s : sheets_)
+    if (s->name() == name) return s.get();
+  return nullptr;
+}
+
+int xlsxWorkbook::addStyle(const styleSpec& spec) {
+  styles_.push_back(spec);
+  return static_cast<int>(styles_.size());
+}
+
+core::Status xlsxWorkbook::save() {
+  if (!wb_) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  std::vector<lxw_format*> formats;
+  formats.reserve(styles_.size());
+  for (const styleSpec& s : styles_) formats.push_back(makeFormat(wb_, s));
+  for (const auto& s : sheets_) {
+    lxw_worksheet* ws = workbook_get_worksheet_by_name(wb_, s->name().c_str());
+    if (!ws) continue;
+    writeSheet(ws, *s, formats);
+    if (s->name() == active_) worksheet_activate(ws);
+  }
+  lxw_workbook* wb = wb_;
+  wb_ = nullptr;  // closed (and freed) by the library whatever the outcome
+  lxw_error err = workbook_close(wb);
+  if (err != LXW_NO_ERROR) return core::NewError(lxw_strerror(err));
+  return core::Ok();
+}
+
+}  // namespace zorvet::report
