@@ -1,0 +1,55 @@
+#include "report/pricediff_lines.hpp"
+
+#include "core/text.hpp"
+
+namespace zorvet::report {
+
+using core::Decimal;
+
+PriceDiffLine PriceDiffLineValues(const core::PriceDiffRow& row, const Decimal& contract_price,
+                                  const PriceDiffOptions& options) {
+  PriceDiffLine line;
+  line.A2 = row.EpdkGross.IsZero() ? row.A2Net : core::NetPriceFromGross(row.EpdkGross, options.VATRate);
+  line.B = row.ContractPrice.IsZero() ? contract_price : row.ContractPrice;
+  line.A1 = row.A1Net.IsZero() ? options.A1 : row.A1Net;
+  line.Amount = row.Liters * line.B;
+  line.Ratio = line.A1.IsZero() ? Decimal() : line.A2 / line.A1 - core::One();
+  line.PriceDiff = row.PriceDiff.IsZero() ? line.Amount * line.Ratio : row.PriceDiff;
+  if (!row.VAT.IsZero()) {
+    line.VAT = row.VAT;
+  } else if (!line.PriceDiff.IsZero()) {
+    line.VAT = line.PriceDiff * options.VATRate;
+  }
+  if (!row.Total.IsZero()) {
+    line.Total = row.Total;
+  } else if (!line.PriceDiff.IsZero()) {
+    line.Total = line.PriceDiff + line.VAT;
+  }
+  return line;
+}
+
+std::vector<core::PriceDiffRow> RowsWithLiters(const std::vector<core::PriceDiffRow>& rows) {
+  std::vector<core::PriceDiffRow> kept;
+  for (const core::PriceDiffRow& row : rows) {
+    if (!row.Liters.IsZero()) kept.push_back(row);
+  }
+  return kept;
+}
+
+void PriceDiffLineSums::Add(const Decimal& liters, const PriceDiffLine& line, const Decimal& total) {
+  Liters += liters;
+  Amount += line.Amount;
+  PriceDiff += line.PriceDiff;
+  VAT += line.VAT;
+  Total += total;
+}
+
+std::string PriceDiffClosingSentence(std::string_view firm, const Decimal& liters, const Decimal& price_diff) {
+  std::string name = core::TrimSpace(firm);
+  if (name.empty()) name = "-";
+  return "Yukarıda belirtilen tarihler arasında " + name + "'den alınan " + core::DecimalTR(liters, 2, 2) +
+         " litre için " + core::MoneyTR(price_diff, 2) +
+         " TL fiyat farkı (KDV HARİÇ) ödenecek / faturaya ilave edilecektir.";
+}
+
+}  // namespace zorvet::report
