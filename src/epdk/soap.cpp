@@ -1,0 +1,266 @@
+#include "epdk/soap.hpp"
+
+#include <fmt/format.h>
+#include <openssl/evp.h>
+
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+
+#include "core/text.hpp"
+
+namespace zorvet::epdk {
+namespace {
+
+constexpr std::string_view kSoapEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+constexpr std::size_t kSummaryBytes = 300;
+
+// No DOCTYPE, processing instruction or comment is kept, and only the five
+// predefined entities and character references are resolved: nothing from a
+// DTD is ever loaded or expanded.
+constexpr unsigned kParseOptions = pugi::parse_cdata | pugi::parse_escapes | pugi::parse_eol | pugi::parse_ws_pcdata;
+
+std::string EscapeAttribute(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Length of the UTF-8 sequence starting at text[i] and its code point, or
+// {1, nullopt} for a stray byte.
+std::pair<std::size_t, std::optional<char32_t>> DecodeAt(std::string_view text, std::size_t i) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  if (b0 < 0x80) return {1, b0};
+  std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
+  if (len == 0 || i + len > text.size()) return {1, std::nullopt};
+  char32_t cp = b0 & (0x3F >> (len - 1));
+  for (std::size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return {1, std::nullopt};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {len, cp};
+}
+
+bool IsUnicodeSpace(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Local part of a qualified name: "soapenv:Body" -> "Body".
+std::string_view LocalName(const pugi::xml_node& node) {
+  std::string_view name = node.name();
+  const auto colon = name.find(':');
+  if (colon != std::string_view::npos && colon >= 1 && colon + 1 < name.size()) return name.substr(colon + 1);
+  return name;
+}
+
+// All character data directly inside the element, escapes resolved.
+std::string Content(const pugi::xml_node& node) {
+  std::string out;
+  for (auto child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
+  }
+  return out;
+}
+
+// Visits the elements of the subtree in document order (an element before its
+// descendants) without recursion, so deep nesting cannot exhaust the stack.
+// Stops when the visitor returns true.
+template <class Visitor>
+void ForEachElement(const pugi::xml_node& root, Visitor visit) {
+  pugi::xml_node node = root;
+  while (node) {
+    if (node.type() == pugi::node_element && visit(node)) return;
+    if (node.first_child()) {
+      node = node.first_child();
+      continue;
+    }
+    while (node != root && !node.next_sibling()) node = node.parent();
+    if (node == root) return;
+    node = node.next_sibling();
+  }
+}
+
+bool EqualFoldAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+pugi::xml_node FindReturnNode(const pugi::xml_node& root) {
+  pugi::xml_node found;
+  ForEachElement(root, [&](const pugi::xml_node& n) {
+    if (!EqualFoldAscii(LocalName(n), "return")) return false;
+    found = n;
+    return true;
+  });
+  return found;
+}
+
+std::vector<std::string> CollectText(const pugi::xml_node& root) {
+  std::vector<std::string> texts;
+  ForEachElement(root, [&](const pugi::xml_node& n) {
+    auto text = core::TrimSpace(Content(n));
+    if (!text.empty()) texts.push_back(std::move(text));
+    return false;
+  });
+  return texts;
+}
+
+using PriceRecord = std::map<std::string, std::string, std::less<>>;
+
+std::vector<PriceRecord> CollectPriceNodes(const pugi::xml_node& root) {
+  std::vector<PriceRecord> records;
+  ForEachElement(root, [&](const pugi::xml_node& n) {
+    PriceRecord fields;
+    for (auto child = n.first_child(); child; child = child.next_sibling()) {
+      if (child.type() == pugi::node_element) fields[std::string(LocalName(child))] = core::TrimSpace(Content(child));
+    }
+    if (fields.contains("YakitTipi") && fields.contains("Birim") && fields.contains("Fiyat")) {
+      records.push_back(std::move(fields));
+    }
+    return false;
+  });
+  return records;
+}
+
+// "47,12" and "47.12" both read as 47.12; anything else is no price.
+std::optional<core::Decimal> ParsePrice(std::string price) {
+  for (char& c : price) {
+    if (c == ',') c = '.';
+  }
+  return core::Decimal::Parse(price);
+}
+
+std::string JoinWords(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
+std::string ParserMessage(const pugi::xml_parse_result& r) {
+  return fmt::format("{} (offset {})", r.description(), r.offset);
+}
+
+}  // namespace
+
+std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_namespace) {
+  return fmt::format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<soapenv:Envelope xmlns:soapenv=\"{}\" xmlns:gen=\"{}\">\n"
+      "  <soapenv:Header/>\n"
+      "  <soapenv:Body>\n"
+      "    <gen:{}>\n"
+      "      <sorguNo>{}</sorguNo>\n"
+      "      <parametreler>{:02}/{:02}/{:04}</parametreler>\n"
+      "    </gen:{}>\n"
+      "  </soapenv:Body>\n"
+      "</soapenv:Envelope>",
+      kSoapEnvelopeNamespace, EscapeAttribute(service_namespace), kOperation, kSorguNo, day.day, day.month,
+      day.year, kOperation);
+}
+
+core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, const core::Date& day) {
+  if (core::TrimSpace(body).empty()) return core::NewEpdkServiceError("EPDK boş cevap döndürdü.");
+
+  pugi::xml_document outer;
+  auto parsed = outer.load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed) {
+    return core::NewEpdkServiceError(fmt::format("SOAP/XML cevap okunamadı: {}. Cevap başlangıcı: {}",
+                                                 ParserMessage(parsed),
+                                                 CutBytes(CollapseSpaces(body), kSummaryBytes)));
+  }
+  const auto root = outer.document_element();
+  const auto ret = FindReturnNode(root);
+  if (!ret) {
+    return core::NewEpdkServiceError("SOAP cevabında return alanı bulunamadı. Özet: " +
+                                     CutBytes(JoinWords(CollectText(root)), kSummaryBytes));
+  }
+
+  const std::string inner = core::TrimSpace(Content(ret));
+  if (inner.empty()) return std::vector<core::FuelPrice>{};
+
+  pugi::xml_document data;
+  parsed = data.load_buffer(inner.data(), inner.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed) {
+    return core::NewEpdkServiceError(fmt::format("İç veri XML olarak okunamadı: {}. İç veri başlangıcı: {}",
+                                                 ParserMessage(parsed),
+                                                 CutBytes(CollapseSpaces(inner), kSummaryBytes)));
+  }
+
+  const std::string hash = Sha256Hex(inner);
+  std::vector<core::FuelPrice> prices;
+  for (auto& record : CollectPriceNodes(data.document_element())) {
+    auto price = ParsePrice(record["Fiyat"]);
+    if (!price) continue;
+    core::FuelPrice p;
+    p.Tarih = day;
+    p.YakitTipi = std::move(record["YakitTipi"]);
+    p.Birim = std::move(record["Birim"]);
+    p.Fiyat = *price;
+    p.Kaynak = std::string(kPriceSource);
+    p.SorguNo = kSorguNo;
+    p.RawHash = hash;
+    prices.push_back(std::move(p));
+  }
+  return prices;
+}
+
+std::string CollapseSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool pending_space = false;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [len, cp] = DecodeAt(text, i);
+    if (cp && IsUnicodeSpace(*cp)) {
+      pending_space = !out.empty();
+    } else {
+      if (pending_space) out += ' ';
+      pending_space = false;
+      out.append(text.substr(i, len));
+    }
+    i += len;
+  }
+  return out;
+}
+
+std::string CutBytes(std::string_view text, std::size_t max_bytes) {
+  if (text.size() <= max_bytes) return std::string(text);
+  std::size_t end = max_bytes;
+  // Back off over continuation bytes so the cut never splits a character.
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string Sha256Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr) != 1) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(len * 2);
+  for (unsigned int i = 0; i < len; ++i) {
+    out += kHex[digest[i] >> 4];
+    out += kHex[digest[i] & 0x0F];
+  }
+  return out;
+}
+
+}  // namespace zorvet::epdk
