@@ -1,0 +1,51 @@
+#include "core/errors.hpp"
+
+namespace zorvet::core {
+namespace {
+
+Error Make(ErrorKind kind, std::string message) {
+  Error e;
+  e.kind = kind;
+  e.message = std::move(message);
+  return e;
+}
+
+}  // namespace
+
+std::string Error::Text() const {
+  if (!cause) return message;
+  return message + ": " + cause->Text();
+}
+
+bool Error::Is(ErrorKind k) const { return Find(k) != nullptr; }
+
+const Error* Error::Find(ErrorKind k) const {
+  for (const Error* e = this; e != nullptr; e = e->cause.get()) {
+    if (e->kind == k) return e;
+  }
+  return nullptr;
+}
+
+Error NewError(std::string message) { return Make(ErrorKind::Generic, std::move(message)); }
+Error NewUserInputError(std::string message) { return Make(ErrorKind::UserInput, std::move(message)); }
+Error NewEpdkServiceError(std::string message) { return Make(ErrorKind::EpdkService, std::move(message)); }
+Error NewFileManagementError(std::string message) { return Make(ErrorKind::FileManagement, std::move(message)); }
+Error NewFileNumberError(std::string message) { return Make(ErrorKind::FileNumber, std::move(message)); }
+Error NewLockedFileError(std::string message) { return Make(ErrorKind::LockedFile, std::move(message)); }
+Error NewPriceWorkflowError(std::string message) { return Make(ErrorKind::PriceWorkflow, std::move(message)); }
+Error NewStage10Error(std::string message) { return Make(ErrorKind::Stage10, std::move(message)); }
+
+Error NewDuplicateFileNumberError(std::string file_no, std::map<std::string, std::string> existing) {
+  Error e = Make(ErrorKind::DuplicateFileNumber, file_no + " dosya numarası zaten kullanılıyor.");
+  e.file_no = std::move(file_no);
+  e.existing = std::move(existing);
+  return e;
+}
+
+Error Wrap(std::string context, Error cause) {
+  Error e = Make(ErrorKind::Generic, std::move(context));
+  e.cause = std::make_shared<const Error>(std::move(cause));
+  return e;
+}
+
+}  // namespace zorvet::core

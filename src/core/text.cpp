@@ -1,0 +1,66 @@
+#include "core/text.hpp"
+
+#include <unicode/uchar.h>
+
+#include "core/utf8.hpp"
+
+namespace zorvet::core {
+namespace {
+
+// The twelve Turkish letters folded to their ASCII base letter.
+UChar32 FoldTurkish(UChar32 c) {
+  switch (c) {
+    case U'Ç': return U'C';
+    case U'Ğ': return U'G';
+    case U'İ': return U'I';
+    case U'Ö': return U'O';
+    case U'Ş': return U'S';
+    case U'Ü': return U'U';
+    case U'ç': return U'c';
+    case U'ğ': return U'g';
+    case U'ı': return U'i';
+    case U'ö': return U'o';
+    case U'ş': return U's';
+    case U'ü': return U'u';
+    default: return c;
+  }
+}
+
+}  // namespace
+
+std::string NormalizeText(std::string_view text) {
+  return utf8::Map(text, [](UChar32 c) { return u_tolower(FoldTurkish(c)); });
+}
+
+std::string LowerTR(std::string_view text) {
+  return utf8::Map(text, [](UChar32 c) -> UChar32 {
+    if (c == U'İ') return U'i';
+    if (c == U'I') return U'ı';
+    return u_tolower(c);
+  });
+}
+
+std::string UpperTR(std::string_view text) {
+  return utf8::Map(text, [](UChar32 c) -> UChar32 {
+    if (c == U'i') return U'İ';
+    if (c == U'ı') return U'I';
+    return u_toupper(c);
+  });
+}
+
+std::string TrimSpace(std::string_view text) {
+  size_t begin = text.size(), end = 0;
+  utf8::ForEach(text, [&](UChar32 c, size_t b, size_t e) {
+    if (utf8::IsSpace(c)) return;
+    if (begin == text.size()) begin = b;
+    end = e;
+  });
+  if (begin >= end) return {};
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string ValidUTF8(std::string_view text) {
+  return utf8::Map(text, [](UChar32 c) { return c; });
+}
+
+}  // namespace zorvet::core
