@@ -1,0 +1,57 @@
+#pragma once
+// The store's one JSON writer and its reader. Stored payloads are compact,
+// object members in ascending byte order of their keys, "<", ">" and "&"
+// written as \u003c, \u003e and \u0026, decimals as strings of their plain
+// text; so equal content always gives equal text (the version archive
+// compares hashes of it).
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/errors.hpp"
+#include "core/value.hpp"
+
+namespace zorvet::store {
+
+// Canonical JSON of a value. Fails only for a non-finite number:
+// "json: desteklenmeyen sayı değeri".
+core::Result<std::string> WriteJson(const core::Value& value);
+core::Result<std::string> WriteJson(const core::ValueMap& map);
+
+// Appends `text` as a JSON string literal (quotes included) with the store's
+// escaping; invalid UTF-8 becomes U+FFFD.
+void AppendJsonString(std::string& out, std::string_view text);
+
+// A streaming writer for documents whose members come in a caller-given
+// order (the price-difference draft payloads). Values written with Value()
+// use the canonical form inside.
+class JsonWriter {
+ public:
+  JsonWriter& BeginObject();
+  JsonWriter& EndObject();
+  JsonWriter& BeginArray();
+  JsonWriter& EndArray();
+  // The next member's key; must be followed by one value.
+  JsonWriter& Key(std::string_view key);
+  JsonWriter& String(std::string_view text);
+  JsonWriter& Int(int64_t n);
+  JsonWriter& Value(const core::Value& value);
+  // The text written, or the first failure of a Value().
+  core::Result<std::string> Finish() &&;
+
+ private:
+  void Separate();
+  std::string out_;
+  std::vector<bool> first_;  // per open container: no member written yet
+  bool after_key_ = false;
+  bool failed_ = false;
+};
+
+// Reads stored JSON: texts, numbers (as doubles), booleans, null, lists and
+// maps. Absent when the text is not valid JSON.
+std::optional<core::Value> ReadJson(std::string_view text);
+// A stored JSON object as a map; empty when the text is not an object.
+core::ValueMap ReadJsonObject(std::string_view text);
+
+}  // namespace zorvet::store

@@ -1,0 +1,34 @@
+#pragma once
+// The database's twenty tables, eleven indexes and the fixed list of columns
+// added to older files. There is no schema version: every opening runs the
+// create statements and adds the listed columns a table lacks.
+#include <array>
+#include <string_view>
+
+#include "core/errors.hpp"
+
+namespace zorvet::store {
+
+class Db;
+
+// One entry of the upgrade list.
+struct UpgradeColumn {
+  std::string_view table;
+  std::string_view column;
+  std::string_view declaration;
+};
+
+// The 31 create statements: the tables in their order, then the indexes.
+extern const std::array<std::string_view, 31> kCreateStatements;
+// The 47 upgrade entries, in the order they are applied.
+extern const std::array<UpgradeColumn, 47> kUpgradeColumns;
+
+// Runs the create statements and the upgrade, each statement by itself.
+// Fails with "şema oluşturulamadı: <cause>" or "<table>.<column> eklenemedi: <cause>".
+core::Status ApplySchema(Db& db);
+
+// Whether the table lists a column of exactly that name (case-sensitive).
+// A PRAGMA that cannot be run answers false; a failure reading its answer is returned.
+core::Result<bool> ColumnExists(Db& db, const UpgradeColumn& entry);
+
+}  // namespace zorvet::store
