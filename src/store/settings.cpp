@@ -105,17 +105,6 @@ core::Result<std::optional<FuelSetting>> GetFuelSetting(Store& s, std::string_vi
   return std::optional<FuelSetting>(ScanFuelSetting(**row));
 }
 
-core::Result<std::optional<FuelSetting>> GetMatchingFuelSetting(Store& s, std::string_view text) {
-  std::string name = core::CanonicalEpdkProductName(text);
-  if (name.empty()) {
-    std::string filter = core::CanonicalFuelFilterName(text);
-    if (filter == core::kFilterMotorin) name = core::kMotorin;
-    else if (filter == core::kFilterBenzin) name = core::kBenzin95;
-  }
-  if (name.empty()) return std::optional<FuelSetting>();
-  return GetFuelSetting(s, name);
-}
-
 core::Status SaveFuelSetting(Store& s, std::string_view fuel_name, const core::Decimal& contract_price,
                              const core::Decimal& a1_net) {
   std::string name = core::TrimSpace(fuel_name);
