@@ -1,0 +1,96 @@
+// "Dizi Pusulası" (the index of the statement's documents) and "Ör No 4"
+// (the progress report with the contract and statement particulars).
+#include "report/hakedis_xlsx_parts.hpp"
+
+namespace zorvet::report {
+
+namespace {
+
+struct documentLine {
+  const char* name;
+  const char* note;
+};
+
+constexpr documentLine kDocuments[] = {
+    {"Ör No 4 - Mal Alımı İşleri Hakediş Raporu", "Ör No 4"},
+    {"Ör No 4-6 - Hakediş Özeti", "Ör No 4-6"},
+    {"Ör No 4-7 - Hakediş İcmali", "Ör No 4-7"},
+    {"Ör No 4-8 - Hakediş Raporu / Tahakkuk", "Ör No 4-8"},
+    {"Ör No 5-7 b - Yapılan İşler Listesi", "Ör No 5-7 b"},
+    {"Akaryakıt Fiyat Farkı Hesap Çizelgesi", "Fiyat Farkı Çizelgesi"},
+};
+
+struct particular {
+  std::string leftLabel, leftValue, rightLabel, rightValue;
+};
+
+std::vector<particular> particulars(const hakedisInput& in) {
+  const core::Meta& m = in.meta;
+  auto get = [&m](const char* key) { return m.Get(key); };
+  auto join = [&m](const char* a, const char* b) { return joinWithSlash(m.Get(a), m.Get(b)); };
+  auto money = [&m](const char* key) { return moneyText(m.Get(key)); };
+  return {
+      {"İdare Adı", get("idare_name"), "Müdürlük / Birim", get("department_name")},
+      {"İşin Adı", get("work_name"), "Yüklenici", get("contractor_name")},
+      {"Uygulama Yılı", applicationYear(m, in.values.EndDate), "Proje / Etüt No", get("project_no")},
+      {"Sözleşme Bedeli", money("contract_amount"), "Bedel Niteliği",
+       defaultText(get("contract_amount_vat_mode"), "KDV Hariç")},
+      {"İhale Tarihi", get("tender_date"), "İhale Karar Tarihi / No",
+       join("tender_decision_date", "tender_decision_no")},
+      {"Sözleşme Tarihi", get("contract_date"), "Sözleşme No", get("contract_no")},
+      {"İşyeri Teslim Tarihi", get("delivery_date"), "İşin Süresi", get("duration_text")},
+      {"İş Bitim Tarihi", get("finish_date"), "Revize İş Bitim", get("revised_finish_date")},
+      {"Verilen Avans", money("advance_given_total"), "Mahsup Edilen Avans", money("advance_deducted_total")},
+      {"Sözleşme Artışı", join("contract_increase_date", "contract_increase_no"), "Artış Tutarı",
+       money("contract_increase_amount")},
+      {"Ek Sözleşme", join("additional_contract_date", "additional_contract_no"), "Ek Sözleşme Tutarı",
+       money("additional_contract_amount")},
+      {"Süre Uzatımı", join("extension_date", "extension_no"), "Verilen Süre",
+       defaultText(get("extension_days"), "0") + " gün"},
+      {"Hakediş No", in.values.HakedisNo, "Hakediş Tarihi", fmtDate(in.values.ReportDate)},
+      {"Yapılan İş Dönemi", in.values.PeriodText, "Fatura No", get("invoice_no")},
+      {"Fatura Tarihi", get("invoice_date"), "Fatura Tutarı", money("invoice_amount")},
+      {"Muayene Kabul No / Tarih", join("acceptance_no", "acceptance_date"), "Taşınır Fişi No / Tarih",
+       join("movable_no", "movable_date")},
+  };
+}
+
+}  // namespace
+
+void writeIndexSheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("HAKEDİŞ DOSYASI DİZİ PUSULASI", 1, 1, 5);
+  w.labelValue(3, 1, "İşin Adı", in.meta.Get("work_name"), 1, 4);
+  w.labelValue(4, 1, "Yüklenici", in.meta.Get("contractor_name"), 1, 4);
+  w.labelValue(5, 1, "Hakediş No / Dönem", in.values.HakedisNo + " / " + in.values.PeriodText, 1, 4);
+  w.tableHeader(7, {"Sıra", "Belge / Rapor Adı", "Sayfa", "Adet", "Açıklama"});
+  int row = 8;
+  for (const auto& doc : kDocuments) {
+    int n = row - 7;
+    // This table starts with the lighter fill.
+    std::string fill = row % 2 == 0 ? "F8FAFC" : "EEF2F7";
+    w.dataCell(row, 1, double(n), fill, false, "center", "");
+    w.dataCell(row, 2, std::string(doc.name), fill, false, "left", "");
+    w.dataCell(row, 3, double(n), fill, false, "center", "");
+    w.dataCell(row, 4, 1.0, fill, false, "center", "");
+    w.dataCell(row, 5, std::string(doc.note), fill, false, "left", "");
+    ++row;
+  }
+}
+
+void writeReportSheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", 1, 1, 8);
+  w.section("Sözleşme ve İş Bilgileri", 3, 1, 8);
+  int row = 4;
+  for (const particular& p : particulars(in)) {
+    w.labelValue(row, 1, p.leftLabel, p.leftValue, 1, 3);
+    w.labelValue(row, 5, p.rightLabel, p.rightValue, 1, 3);
+    ++row;
+  }
+  const core::HakedisSummary& s = in.summary;
+  w.section("Özet", 21, 1, 8);
+  w.labelValueNum(22, 1, "Bu Hakediş KDV Hariç", 2, 2, flt(s.CurrentNetTotal));
+  w.labelValueNum(22, 5, "KDV", 1, 3, flt(s.CurrentVATTotal));
+  w.labelValueNum(23, 1, "Yükleniciye Ödenecek", 2, 2, flt(s.PayableTotal));
+}
+
+}  // namespace zorvet::report

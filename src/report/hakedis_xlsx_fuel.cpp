@@ -1,0 +1,97 @@
+// "Fiyat Farkı Çizelgesi": one line per kept fuel row with the inputs and
+// results of the price-difference formula, the total line and the formula note.
+#include "core/text.hpp"
+#include "report/hakedis_xlsx_parts.hpp"
+
+namespace zorvet::report {
+
+namespace {
+
+const char* const kNote =
+    "F=(M*B)*[(A2/A1)-1] | A1: ihale tarihinde geçerli KDV hariç fiyat | A2: teslim tarihindeki KDV hariç fiyat. "
+    "A2 uygulamada EPDK güncel tutarından KDV düşülerek kullanılır.";
+
+struct fuelLine {
+  std::string Start, End, Fuel;
+  core::Decimal M, B, MB, A2, A1, Ratio, F, VAT;
+};
+
+fuelLine lineOf(const core::Row& row, const statementValues& v) {
+  using core::QuantizeHalfUp;
+  fuelLine l;
+  l.M = mapDecimal(row, {"liters"});
+  l.B = mapDecimal(row, {"contract_price"});
+  l.MB = QuantizeHalfUp(mapDecimal(row, {"contract_amount"}), 2);
+  if (l.MB.IsZero()) l.MB = QuantizeHalfUp(l.M * l.B, 2);
+  l.F = QuantizeHalfUp(mapDecimal(row, {"price_diff"}), 2);
+  l.VAT = QuantizeHalfUp(mapDecimal(row, {"vat"}), 2);
+  if (l.VAT.IsZero()) l.VAT = QuantizeHalfUp(l.F * v.VATRate, 2);
+  l.A1 = mapDecimal(row, {"a1_net"});
+  l.Ratio = mapDecimal(row, {"ratio"});
+  if (l.Ratio.IsZero() && !l.MB.IsZero()) l.Ratio = l.F / l.MB;
+  core::Decimal gross = mapDecimal(row, {"epdk_gross"});
+  l.A2 = gross.IsZero() ? mapDecimal(row, {"a2_net"}) : core::NetPriceFromGross(gross, v.VATRate);
+  if (l.A2.IsZero() && !l.A1.IsZero()) l.A2 = l.A1 * (core::One() + l.Ratio);
+  l.Start = mapString(row, {"start_date"});
+  if (l.Start.empty()) l.Start = v.StartDate;
+  l.End = mapString(row, {"end_date"});
+  if (l.End.empty()) l.End = v.EndDate;
+  l.Fuel = mapString(row, {"yakit_tipi", "fuel_name"});
+  return l;
+}
+
+styleSpec noteStyle() {
+  styleSpec s;
+  s.Font = "Segoe UI";
+  s.Size = 8;
+  s.Italic = true;
+  s.FontColor = "808080";
+  s.Align = "center";
+  s.VAlign = "center";
+  s.Wrap = true;
+  return s;
+}
+
+}  // namespace
+
+void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("AKARYAKIT FİYAT FARKI HESAP ÇİZELGESİ", 1, 1, 12);
+  w.tableHeader(3, {"Başlangıç", "Bitiş", "Yakıt", "M (LT)", "B", "M*B", "A2", "A1", "(A2/A1)-1", "Fiyat Farkı",
+                    "KDV", "Toplam"});
+  const char* const money = "#,##0.00";
+  const char* const price = "#,##0.00000";
+  int row = 4;
+  for (const core::Row& r : in.kept) {
+    fuelLine l = lineOf(r, in.values);
+    std::string fill = alternateFill(row);
+    w.dataCell(row, 1, fmtDate(l.Start), fill, false, "center", "");
+    w.dataCell(row, 2, fmtDate(l.End), fill, false, "center", "");
+    w.dataCell(row, 3, l.Fuel, fill, false, "center", "");
+    w.dataCell(row, 4, qty(l.M), fill, false, "right", money);
+    w.dataCell(row, 5, unitPrice(l.B), fill, false, "right", price);
+    w.dataCell(row, 6, flt(l.MB), fill, false, "right", money);
+    w.dataCell(row, 7, unitPrice(l.A2), fill, false, "right", price);
+    w.dataCell(row, 8, unitPrice(l.A1), fill, false, "right", price);
+    w.dataCell(row, 9, ratioValue(l.Ratio), fill, false, "right", "0.#########");
+    w.dataCell(row, 10, flt(l.F), fill, false, "right", money);
+    w.dataCell(row, 11, flt(l.VAT), fill, false, "right", money);
+    w.dataCell(row, 12, flt(l.F + l.VAT), fill, false, "right", money);
+    ++row;
+  }
+  const core::HakedisSummary& s = in.summary;
+  core::Decimal totalVAT = s.CurrentPriceDiffTotal * in.values.VATRate;
+  sheetWriter& c = w.cells();
+  w.totalRowStyle(row, 12);
+  c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
+  c.set(row, 4, qty(s.TotalLiters), totalAmountLook());
+  c.set(row, 6, flt(s.CurrentContractTotal), totalAmountLook());
+  c.set(row, 10, flt(s.CurrentPriceDiffTotal), totalAmountLook());
+  c.set(row, 11, flt(totalVAT), totalAmountLook());
+  c.set(row, 12, flt(s.CurrentPriceDiffTotal + totalVAT), totalAmountLook());
+
+  int note = row + 2;
+  c.merge(note, 1, note + 1, 12);
+  c.put(note, 1, std::string(kNote), w.directStyle("note", noteStyle()));
+}
+
+}  // namespace zorvet::report

@@ -1,0 +1,123 @@
+#pragma once
+// The pieces the hakediş workbook's sheets are made of: the sheet writer with
+// its layout operations, the value functions and the statement values.
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "core/decimal.hpp"
+#include "core/hakedis.hpp"
+#include "core/value.hpp"
+#include "report/excel_common.hpp"
+
+namespace zorvet::report {
+
+// ---- looks (all "Segoe UI") ----
+cellFormat segoeLook(int size, bool bold, const char* fill, const char* border, const char* align, bool wrap,
+                     const char* numFmt = "");
+cellFormat titleLook();
+cellFormat sectionLook();
+cellFormat labelLook();
+cellFormat valueLook();
+cellFormat numberValueLook();
+cellFormat dataLook(bool bold, const std::string& fill, const std::string& align, const std::string& numFmt);
+cellFormat totalRowLook();
+cellFormat totalLabelLook();
+cellFormat totalAmountLook();
+cellFormat signatureTextLook();
+cellFormat signatureNameLook();
+// Table rows alternate: even rows "EEF2F7", odd rows "F8FAFC".
+std::string alternateFill(int row);
+
+// The writer of one sheet of the hakediş workbook: its own style cache and
+// sheet writer, and the layout operations.
+class hakedisWriter {
+ public:
+  hakedisWriter(xlsxWorkbook& wb, const std::string& sheetName);
+  hakedisWriter(const hakedisWriter&) = delete;
+  hakedisWriter& operator=(const hakedisWriter&) = delete;
+
+  void setup(int columns, const std::string& orientation, int scale);
+  void widths(const std::map<int, double>& widths);
+  void title(const std::string& text, int row, int firstCol, int lastCol);
+  void setWhiteTitle(int row, int firstCol, int lastCol);
+  void section(const std::string& text, int row, int firstCol, int lastCol);
+  void tableHeader(int row, const std::vector<std::string>& headers);
+  void labelValue(int row, int col, const std::string& label, const cellValue& value, int labelSpan, int valueSpan);
+  void labelValueNum(int row, int col, const std::string& label, int labelSpan, int valueSpan, double number);
+  void dataCell(int row, int col, const cellValue& value, const std::string& fill, bool bold,
+                const std::string& align, const std::string& numFmt);
+  void totalRowStyle(int row, int columns);
+  void signatureBlock(int row, int firstCol, int lastCol, const std::string& caption, const std::string& name,
+                      const std::string& title);
+
+  // Merges the row's columns, writes the text into the first and gives every cell the look.
+  void band(int row, int firstCol, int lastCol, const std::string& text, const cellFormat& look);
+  sheetWriter& cells() { return *writer_; }
+  // A style made directly (coloured fonts), once per writer and name.
+  int directStyle(const std::string& name, const styleSpec& spec);
+
+ private:
+  std::unique_ptr<styleCache> cache_;
+  std::unique_ptr<sheetWriter> writer_;
+  std::map<std::string, int> direct_;
+};
+
+// ---- value functions ----
+double flt(const core::Decimal& d);
+double qty(const core::Decimal& d);
+double unitPrice(const core::Decimal& d);
+double ratioValue(const core::Decimal& d);
+std::string fmtDate(std::string_view text);
+std::string moneyText(std::string_view text);
+std::string joinWithSlash(std::string_view first, std::string_view second);
+std::string mapString(const core::ValueMap& row, std::initializer_list<const char*> keys);
+// D of the first key whose value is not blank; zero when none is.
+core::Decimal mapDecimal(const core::ValueMap& row, std::initializer_list<const char*> keys);
+std::string defaultText(const std::string& text, const std::string& fallback);
+std::string numFmtIfNumber(const cellValue& value);
+core::Decimal deductionByKey(const std::vector<core::DeductionItem>& items, std::string_view key);
+bool rowsCarryFuelPricing(const std::vector<core::Row>& rows);
+// The rows with non-zero liters (or miktar) or a non-zero contract_amount.
+std::vector<core::Row> keptRows(const std::vector<core::Row>& rows);
+// The four-digit year of the end date, "" when it is no date.
+std::string applicationYear(const core::Meta& meta, const std::string& endDate);
+
+// Worked out once and shared by the sheets.
+struct statementValues {
+  std::string HakedisNo, StartDate, EndDate, ReportDate, PeriodText;
+  core::Decimal VATRate;
+  std::string VATPercentText;
+};
+statementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
+                                    const core::Clock& clock);
+
+// ---- the works-done list ----
+struct workItem {
+  std::string FuelName;
+  std::string Unit;
+  core::Decimal UnitPrice, PreviousQty, CurrentQty, CumulativeQty, PreviousAmount, CurrentAmount, CumulativeAmount;
+};
+std::string workItemKey(std::string_view name);
+std::vector<workItem> aggregateWorkItems(const std::vector<core::Row>& kept, const core::HakedisSummary& summary);
+
+// ---- the sheets ----
+struct hakedisInput {
+  const std::vector<core::Row>& kept;
+  const core::Meta& meta;
+  const core::HakedisSummary& summary;
+  const statementValues& values;
+};
+void writeIndexSheet(hakedisWriter& w, const hakedisInput& in);        // "Dizi Pusulası"
+void writeReportSheet(hakedisWriter& w, const hakedisInput& in);       // "Ör No 4"
+void writeSummarySheet(hakedisWriter& w, const hakedisInput& in);      // "Ör No 4-6"
+void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in);     // "Ör No 4-7"
+void writeAccrualSheet(hakedisWriter& w, const hakedisInput& in);      // "Ör No 4-8"
+void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in);    // "Ör No 5-7 b"
+void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in);    // "Fiyat Farkı Çizelgesi"
+
+}  // namespace zorvet::report

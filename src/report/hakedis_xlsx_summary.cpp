@@ -1,0 +1,195 @@
+// "Ör No 4-6" (all statements of the contract), "Ör No 4-7" (the abstract
+// with the deductions) and "Ör No 4-8" (the coded report lines).
+#include <algorithm>
+
+#include "core/text.hpp"
+#include "report/hakedis_xlsx_parts.hpp"
+
+namespace zorvet::report {
+
+namespace {
+
+const char* const kLira = "₺#,##0.00";
+const char* const kGroup = "#,##0.00";
+
+
+cellFormat workNameBoxLook() { return segoeLook(10, true, "FFFFFF", "thin", "center", true); }
+cellFormat pageBoxLook() { return segoeLook(9, false, "FFFFFF", "thin", "left", false); }
+cellFormat bandTotalLabelLook() { return segoeLook(9, true, "FFF2CC", "medium", "center", false); }
+cellFormat deductionLabelLook() { return segoeLook(8, false, "FFFFFF", "thin", "left", true); }
+cellFormat deductionHeadingLook() { return segoeLook(8, true, "FFFFFF", "thin", "center", true); }
+cellFormat deductionAmountLook() { return segoeLook(8, false, "FFFFFF", "thin", "right", false, kLira); }
+cellFormat grandTotalLabelLook() { return segoeLook(9, true, "E2F0D9", "medium", "center", false); }
+cellFormat grandTotalAmountLook() { return segoeLook(9, true, "E2F0D9", "medium", "right", false, kLira); }
+cellFormat formNoteLook() { return segoeLook(7, false, "", "", "left", false); }
+
+std::string periodOf(const core::HakedisRecord& r) { return fmtDate(r.StartDate) + " - " + fmtDate(r.EndDate); }
+
+// The "İşin Cinsi" of a statement on the abstract.
+std::string abstractDescription(const core::HakedisRecord& r, const hakedisInput& in) {
+  std::string invoice = r.InvoiceNo;
+  if (r.HakedisNo == in.values.HakedisNo && invoice.empty()) invoice = in.meta.Get("invoice_no");
+  if (!core::TrimSpace(invoice).empty()) return invoice + " nolu fatura tutarı";
+  if (!core::TrimSpace(r.StartDate).empty()) return periodOf(r) + " dönemi";
+  return "-";
+}
+
+void abstractLine(hakedisWriter& w, int row, int seq, const core::HakedisRecord* r, const hakedisInput& in) {
+  std::string fill = alternateFill(row);
+  if (!r) {
+    for (int c = 1; c <= 5; ++c) w.dataCell(row, c, std::string(), fill, false, "center", "");
+    return;
+  }
+  w.dataCell(row, 1, double(seq), fill, false, "center", "");
+  w.dataCell(row, 2, abstractDescription(*r, in), fill, false, "left", "");
+  w.dataCell(row, 3, flt(r->ContractTotal), fill, false, "right", kLira);
+  w.dataCell(row, 4, flt(r->PriceDiffTotal), fill, false, "right", kLira);
+  w.dataCell(row, 5, flt(r->CurrentNetTotal), fill, false, "right", kLira);
+}
+
+void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
+  sheetWriter& c = w.cells();
+  int a = m + 5;
+  w.totalRowStyle(a, 5);
+  c.set(a, 1, std::string("A"), bandTotalLabelLook());
+  c.set(a, 2, std::string("TOPLAM"), bandTotalLabelLook());
+  c.set(a, 3, flt(s.CumulativeContractTotal), totalAmountLook());
+  c.set(a, 4, flt(s.CumulativePriceDiffTotal), totalAmountLook());
+  c.set(a, 5, flt(s.CumulativeNetTotal), totalAmountLook());
+
+  core::Decimal previous = deductionByKey(s.DeductionItems, "previous_deduction");
+  core::Decimal current = core::QuantizeHalfUp(s.DeductionAmount - previous, 2);
+  c.set(m + 6, 1, std::string(), deductionLabelLook());
+  w.band(m + 6, 2, 5, "Hakediş İçeriğinden Yapılan Kesintiler", deductionHeadingLook());
+  c.set(m + 7, 1, std::string(), deductionLabelLook());
+  w.band(m + 7, 2, 4, "a) Bir Evvelki Hakedişten Yapılan Kesinti", deductionLabelLook());
+  c.set(m + 7, 5, flt(previous), deductionAmountLook());
+  c.set(m + 8, 1, std::string(), deductionLabelLook());
+  w.band(m + 8, 2, 4, "b) Bu Hakedişten Yapılan Kesinti", deductionLabelLook());
+  c.set(m + 8, 5, flt(current), deductionAmountLook());
+
+  int b = m + 9;
+  w.totalRowStyle(b, 5);
+  c.set(b, 1, std::string("B"), bandTotalLabelLook());
+  c.merge(b, 2, b, 4);
+  c.set(b, 2, std::string("Toplam Kesinti Tutarı"), bandTotalLabelLook());
+  c.set(b, 5, flt(s.DeductionAmount), totalAmountLook());
+
+  int total = m + 10;
+  w.totalRowStyle(total, 5);
+  c.set(total, 1, std::string("C"), grandTotalLabelLook());
+  w.band(total, 2, 4, "Toplam Hakediş Tutarı : ( A - B )", grandTotalLabelLook());
+  c.set(total, 5, flt(core::QuantizeHalfUp(s.CumulativeNetTotal - s.DeductionAmount, 2)), grandTotalAmountLook());
+
+  c.merge(m + 11, 1, m + 11, 5);
+  c.set(m + 11, 1, std::string("M.İ.H.B.Y. Örnek No : 4/7"), formNoteLook());
+}
+
+struct reportLine {
+  std::string Code;
+  std::string Label;
+  cellValue Amount = std::string();
+  cellValue VAT = std::string();
+  cellValue Total = std::string();
+};
+
+std::vector<reportLine> reportLines(const hakedisInput& in) {
+  const core::HakedisSummary& s = in.summary;
+  std::vector<reportLine> lines = {
+      {"A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", flt(s.CumulativeContractTotal)},
+      {"B", "Fiyat farkı tutarı (kümülatif)", flt(s.CumulativePriceDiffTotal)},
+      {"C", "Toplam tutar (A+B)", flt(s.CumulativeNetTotal)},
+      {"D", "Bir önceki hakediş toplamı", flt(s.PreviousNetTotal)},
+      {"E", "Bu hakedişin KDV hariç tutarı (C-D)", flt(s.CurrentNetTotal)},
+      {"F", "KDV (%" + in.values.VATPercentText + ")", std::string(), flt(s.CurrentVATTotal)},
+      {"G", "Tahakkuk tutarı", std::string(), std::string(), flt(s.CurrentGrossTotal)},
+  };
+  int n = 0;
+  for (const auto& item : s.DeductionItems) {
+    std::string label = item.Label.empty() ? "Kesinti / Mahsup" : item.Label;
+    lines.push_back({"H" + std::to_string(++n), label, std::string(), std::string(), flt(item.Amount)});
+  }
+  lines.push_back({"H", "Toplam Kesintiler / Mahsuplar", std::string(), std::string(), flt(s.DeductionAmount)});
+  lines.push_back({"NET", "Yükleniciye ödenecek net tutar", std::string(), std::string(), flt(s.PayableTotal)});
+  return lines;
+}
+
+void writeReportLine(hakedisWriter& w, int row, const reportLine& l) {
+  const std::string& code = l.Code;
+  bool bold = code == "C" || code == "E" || code == "G" || code == "NET";
+  std::string fill = alternateFill(row);
+  if (code == "E" || code == "G" || code == "NET") fill = "E2F0D9";
+  else if (code.starts_with("H")) fill = "FCE4D6";
+  w.dataCell(row, 1, code, fill, bold, "center", "");
+  w.dataCell(row, 2, l.Label, fill, bold, "left", "");
+  w.dataCell(row, 3, l.Amount, fill, bold, "right", numFmtIfNumber(l.Amount));
+  w.dataCell(row, 4, l.VAT, fill, bold, "right", numFmtIfNumber(l.VAT));
+  w.dataCell(row, 5, l.Total, fill, bold, "right", numFmtIfNumber(l.Total));
+}
+
+}  // namespace
+
+void writeSummarySheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("HAKEDİŞ ÖZETİ", 1, 1, 9);
+  w.tableHeader(3, {"Hak. No", "Dönem", "Hakediş Tarihi", "Küm. Mal", "Önceki Mal", "Bu Dönem Mal", "Fiyat Farkı",
+                    "Bu Hakediş", "Küm. Toplam"});
+  const auto& records = in.summary.AllHakedisRows;
+  core::Decimal previous;
+  int row = 4;
+  for (const core::HakedisRecord& r : records) {
+    std::string fill = alternateFill(row);
+    w.dataCell(row, 1, r.HakedisNo, fill, false, "center", "");
+    w.dataCell(row, 2, periodOf(r), fill, false, "center", "");
+    w.dataCell(row, 3, fmtDate(r.ReportDate), fill, false, "center", "");
+    const core::Decimal* amounts[] = {&r.CumulativeContractTotal, &previous, &r.ContractTotal, &r.PriceDiffTotal,
+                                      &r.CurrentNetTotal, &r.CumulativeNetTotal};
+    int col = 4;
+    for (const core::Decimal* a : amounts) w.dataCell(row, col++, flt(*a), fill, false, "right", kGroup);
+    previous = r.CumulativeContractTotal;
+    ++row;
+  }
+  const core::HakedisSummary& s = in.summary;
+  sheetWriter& c = w.cells();
+  w.totalRowStyle(row, 9);
+  c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
+  c.set(row, 4, flt(s.CumulativeContractTotal), totalAmountLook());
+  c.set(row, 7, flt(s.CumulativePriceDiffTotal), totalAmountLook());
+  c.set(row, 8, flt(s.CurrentNetTotal), totalAmountLook());
+  c.set(row, 9, flt(s.CumulativeNetTotal), totalAmountLook());
+}
+
+void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("HAKEDİŞ İCMALİ", 1, 1, 5);
+  sheetWriter& c = w.cells();
+  c.merge(2, 1, 3, 3);
+  c.set(2, 1, defaultText(in.meta.Get("work_name"), "-"), workNameBoxLook());
+  c.styleBlock(2, 3, 1, 3, workNameBoxLook());
+  w.band(2, 4, 5, "Sayfa No : 1", pageBoxLook());
+  w.band(3, 4, 5, "Hakediş No : " + defaultText(in.values.HakedisNo, "-"), pageBoxLook());
+  c.rowHeight(2, 22);
+  c.rowHeight(3, 22);
+  w.tableHeader(4, {"Sıra No", "İşin Cinsi", "Mal Tutarı\n(a)", "Fiyat Farkı Tutarı\n(b)", "Toplam\n(a+b)"});
+
+  const auto& records = in.summary.AllHakedisRows;
+  int n = static_cast<int>(records.size());
+  int m = std::max(n, 12);
+  for (int j = 0; j < m; ++j) abstractLine(w, 5 + j, j + 1, j < n ? &records[j] : nullptr, in);
+  abstractClosing(w, m, in.summary);
+}
+
+void writeAccrualSheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("HAKEDİŞ RAPORU", 1, 1, 5);
+  w.tableHeader(3, {"Kod", "Açıklama", "Tutar", "KDV", "Toplam / Net"});
+  std::vector<reportLine> lines = reportLines(in);
+  int row = 4;
+  for (const reportLine& l : lines) writeReportLine(w, row++, l);
+  int k = static_cast<int>(lines.size());
+  w.section("İmza / Onay", k + 5, 1, 5);
+  const core::Meta& m = in.meta;
+  w.signatureBlock(k + 7, 1, 2, "Tanzim Eden", m.Get("prepared_by"), m.Get("prepared_title"));
+  w.signatureBlock(k + 7, 3, 4, "Gerçekleştirme Görevlisi", m.Get("realization_officer"),
+                   m.Get("realization_title"));
+  w.signatureBlock(k + 7, 5, 5, "Harcama Yetkilisi", m.Get("spending_officer"), m.Get("spending_title"));
+}
+
+}  // namespace zorvet::report

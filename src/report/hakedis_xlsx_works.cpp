@@ -1,0 +1,151 @@
+// "Ör No 5-7 b": the list of works done, one line per work item (per fuel for
+// a fuel purchase), earlier statements and this one added up.
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include "core/text.hpp"
+#include "report/hakedis_xlsx_parts.hpp"
+
+namespace zorvet::report {
+
+namespace {
+
+// Simple, language-independent lower case (İ and I both become i), with every
+// run of white space reduced to one space.
+std::string foldedName(std::string_view text) {
+  std::string in = core::TrimSpace(text);
+  std::string out;
+  out.reserve(in.size());
+  bool space = false;
+  int32_t i = 0, n = static_cast<int32_t>(in.size());
+  while (i < n) {
+    UChar32 c;
+    U8_NEXT(in.data(), i, n, c);
+    if (c < 0) c = 0xFFFD;
+    if (u_isUWhiteSpace(c)) {
+      space = true;
+      continue;
+    }
+    if (space) out += ' ';
+    space = false;
+    c = u_tolower(c);
+    char buf[U8_MAX_LENGTH];
+    int32_t len = 0;
+    UBool unused = false;  // a lower-cased code point always fits
+    U8_APPEND(buf, len, U8_MAX_LENGTH, c, unused);
+    (void)unused;
+    out.append(buf, static_cast<std::size_t>(len));
+  }
+  return out;
+}
+
+struct aggregation {
+  std::map<std::string, workItem> items;
+  std::vector<std::string> keys;
+};
+
+enum class side { previous, current };
+
+void take(aggregation& agg, const core::ValueMap& row, side s) {
+  std::string name = mapString(row, {"yakit_tipi", "fuel_name"});
+  core::Decimal price = mapDecimal(row, {"contract_price", "unit_price"});
+  std::string unit = mapString(row, {"unit"});
+  std::string key = workItemKey(name);
+  auto [it, added] = agg.items.try_emplace(key);
+  workItem& item = it->second;
+  if (added) {
+    item.FuelName = name;
+    item.Unit = unit.empty() ? "Litre" : unit;
+    item.UnitPrice = price;
+    agg.keys.push_back(key);
+  }
+  if (!name.empty()) item.FuelName = name;
+  if (!price.IsZero()) item.UnitPrice = price;
+  core::Decimal quantity = s == side::previous ? mapDecimal(row, {"quantity", "liters", "miktar"})
+                                               : mapDecimal(row, {"liters", "quantity", "miktar"});
+  core::Decimal amount = mapDecimal(row, {"contract_amount"});
+  if (amount.IsZero() && !quantity.IsZero()) amount = quantity * item.UnitPrice;
+  if (s == side::previous) {
+    item.PreviousQty += quantity;
+    item.PreviousAmount += amount;
+  } else {
+    item.CurrentQty += quantity;
+    item.CurrentAmount += amount;
+  }
+}
+
+}  // namespace
+
+std::string workItemKey(std::string_view name) {
+  std::string key = foldedName(name);
+  if (key.find("benzin") != std::string::npos) return "benzin";
+  for (const char* diesel : {"motorin", "dizel", "diesel"})
+    if (key.find(diesel) != std::string::npos) return "motorin";
+  return key;
+}
+
+std::vector<workItem> aggregateWorkItems(const std::vector<core::Row>& kept, const core::HakedisSummary& summary) {
+  aggregation agg;
+  for (const core::HakedisRecord& record : summary.HistoryRows)
+    for (const core::ValueMap& item : record.Items) take(agg, item, side::previous);
+  for (const core::Row& row : kept) take(agg, row, side::current);
+  std::vector<workItem> out;
+  out.reserve(agg.keys.size());
+  for (const std::string& key : agg.keys) {
+    workItem item = agg.items[key];
+    item.CumulativeQty = item.PreviousQty + item.CurrentQty;
+    item.PreviousAmount = core::QuantizeHalfUp(item.PreviousAmount, 2);
+    item.CurrentAmount = core::QuantizeHalfUp(item.CurrentAmount, 2);
+    item.CumulativeAmount = core::QuantizeHalfUp(item.PreviousAmount + item.CurrentAmount, 2);
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
+  w.title("YAPILAN İŞLER LİSTESİ", 1, 1, 10);
+  w.section("Cari dönem: " + in.values.PeriodText, 2, 1, 10);
+  w.tableHeader(4, {"Sıra", "İş Kalemi", "Birim", "Birim Fiyat", "Toplam Miktar", "Önceki Miktar",
+                    "Bu Hak. Miktar", "Toplam Tutar", "Önceki Tutar", "Bu Hak. Tutar"});
+  std::vector<workItem> items = aggregateWorkItems(in.kept, in.summary);
+  workItem sum;
+  int row = 5;
+  for (const workItem& item : items) {
+    std::string fill = alternateFill(row);
+    w.dataCell(row, 1, double(row - 4), fill, false, "center", "");
+    w.dataCell(row, 2, item.FuelName, fill, false, "left", "");
+    w.dataCell(row, 3, item.Unit, fill, false, "center", "");
+    w.dataCell(row, 4, unitPrice(item.UnitPrice), fill, false, "right", "#,##0.00000");
+    const std::pair<const core::Decimal*, double (*)(const core::Decimal&)> cols[] = {
+        {&item.CumulativeQty, qty},  {&item.PreviousQty, qty},    {&item.CurrentQty, qty},
+        {&item.CumulativeAmount, flt}, {&item.PreviousAmount, flt}, {&item.CurrentAmount, flt}};
+    int col = 5;
+    for (const auto& [value, convert] : cols) w.dataCell(row, col++, convert(*value), fill, false, "right", "#,##0.00");
+    sum.CumulativeQty += item.CumulativeQty;
+    sum.PreviousQty += item.PreviousQty;
+    sum.CurrentQty += item.CurrentQty;
+    sum.CumulativeAmount += item.CumulativeAmount;
+    sum.PreviousAmount += item.PreviousAmount;
+    sum.CurrentAmount += item.CurrentAmount;
+    ++row;
+  }
+  sheetWriter& c = w.cells();
+  w.totalRowStyle(row, 10);
+  c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
+  c.set(row, 5, qty(sum.CumulativeQty), totalAmountLook());
+  c.set(row, 6, qty(sum.PreviousQty), totalAmountLook());
+  c.set(row, 7, qty(sum.CurrentQty), totalAmountLook());
+  c.set(row, 8, flt(sum.CumulativeAmount), totalAmountLook());
+  c.set(row, 9, flt(sum.PreviousAmount), totalAmountLook());
+  c.set(row, 10, flt(sum.CurrentAmount), totalAmountLook());
+
+  int p = static_cast<int>(items.size());
+  w.section("Kontrol Teşkilatı / İmza", p + 7, 1, 10);
+  const core::Meta& m = in.meta;
+  w.signatureBlock(p + 8, 1, 3, "Satın Alma Görevlisi", m.Get("purchase_officer"), m.Get("purchase_officer_title"));
+  w.signatureBlock(p + 8, 4, 6, "Gerçekleştirme Görevlisi", m.Get("realization_officer"),
+                   m.Get("realization_title"));
+  w.signatureBlock(p + 8, 7, 10, "Tanzim Eden", m.Get("prepared_by"), m.Get("prepared_title"));
+}
+
+}  // namespace zorvet::report
