@@ -14,7 +14,9 @@ Error Make(ErrorKind kind, std::string message) {
 
 std::string Error::Text() const {
   if (!cause) return message;
-  return message + ": " + cause->Text();
+  std::string text = message;
+  text.append(": ").append(cause->Text());
+  return text;
 }
 
 bool Error::Is(ErrorKind k) const { return Find(k) != nullptr; }
@@ -36,7 +38,9 @@ Error NewPriceWorkflowError(std::string message) { return Make(ErrorKind::PriceW
 Error NewStage10Error(std::string message) { return Make(ErrorKind::Stage10, std::move(message)); }
 
 Error NewDuplicateFileNumberError(std::string file_no, std::map<std::string, std::string> existing) {
-  Error e = Make(ErrorKind::DuplicateFileNumber, file_no + " dosya numarası zaten kullanılıyor.");
+  std::string message = file_no;
+  message.append(" dosya numarası zaten kullanılıyor.");
+  Error e = Make(ErrorKind::DuplicateFileNumber, std::move(message));
   e.file_no = std::move(file_no);
   e.existing = std::move(existing);
   return e;

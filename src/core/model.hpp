@@ -29,6 +29,9 @@ std::string FormatISOToTR(std::string_view text);
 // The next day as day.month.year, or the fallback when the text is no date.
 std::string NextDayTR(std::string_view text, std::string_view fallback);
 bool SameDay(const Date& a, const Date& b);
+// The day of a point in time; a Date already is one.
+inline Date DayOnly(const Date& d) { return d; }
+inline Date DayOnly(const DateTime& t) { return t.date; }
 // Every day from start to end (calendar days). UserInputError
 // "Bitiş tarihi başlangıç tarihinden küçük olamaz." or
 // "Tek seferde en fazla 366 günlük veri çekilebilir.".

@@ -63,6 +63,17 @@ struct FromTextCase {
   const char* message;
 };
 
+void ExpectReads(const Result<Decimal>& r, const FromTextCase& c) {
+  if (c.value) {
+    ASSERT_TRUE(r.ok()) << r.error().Text();
+    EXPECT_EQ(r->PlainText(), c.value);
+  } else {
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().Is(ErrorKind::UserInput));
+    EXPECT_EQ(r.error().Text(), c.message);
+  }
+}
+
 TEST(DecimalFromText, EveryPointIsAThousandsMark) {
   const FromTextCase cases[] = {
       {"1.234,56", "1234.56", nullptr},
@@ -84,15 +95,7 @@ TEST(DecimalFromText, EveryPointIsAThousandsMark) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Result<Decimal> r = DecimalFromText(c.text);
-    if (c.value) {
-      ASSERT_TRUE(r.ok()) << r.error().Text();
-      EXPECT_EQ(r->PlainText(), c.value);
-    } else {
-      ASSERT_FALSE(r.ok());
-      EXPECT_TRUE(r.error().Is(ErrorKind::UserInput));
-      EXPECT_EQ(r.error().Text(), c.message);
-    }
+    ExpectReads(DecimalFromText(c.text), c);
   }
 }
 
@@ -134,15 +137,7 @@ TEST(PercentRateFromText, ReadsTypedVatRates) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    Result<Decimal> r = PercentRateFromText(c.text, Decimal(20));
-    if (c.value) {
-      ASSERT_TRUE(r.ok()) << r.error().Text();
-      EXPECT_EQ(r->PlainText(), c.value);
-    } else {
-      ASSERT_FALSE(r.ok());
-      EXPECT_TRUE(r.error().Is(ErrorKind::UserInput));
-      EXPECT_EQ(r.error().Text(), c.message);
-    }
+    ExpectReads(PercentRateFromText(c.text, Decimal(20)), c);
   }
 }
 
