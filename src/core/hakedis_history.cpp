@@ -10,12 +10,12 @@ namespace {
 
 // D of the first key that has a value, else of the second.
 Decimal FirstOf(const ValueMap& m, const std::string& key, const std::string& fallback_key) {
-  return D(MapFind(m, MapHasValue(m, key) ? key : fallback_key));
+  return MapDecimal(MapFind(m, MapHasValue(m, key) ? key : fallback_key));
 }
 
 // The map's own cumulative total when it records one, else the running sum.
 Decimal Carry(const ValueMap& m, const std::string& key, const Decimal& running, const Decimal& own) {
-  return MapHasValue(m, key) ? D(MapFind(m, key)) : running + own;
+  return MapHasValue(m, key) ? MapDecimal(MapFind(m, key)) : running + own;
 }
 
 struct RunningTotals {
@@ -32,9 +32,9 @@ HakedisRecord HistoryRecord(const ValueMap& m, RunningTotals& run) {
   r.ContractTotal = FirstOf(m, "contract_total", "current_contract_total");
   r.PriceDiffTotal = FirstOf(m, "price_diff_total", "current_price_diff_total");
   if (MapHasValue(m, "current_net_total")) {
-    r.CurrentNetTotal = D(MapFind(m, "current_net_total"));
+    r.CurrentNetTotal = MapDecimal(MapFind(m, "current_net_total"));
   } else if (MapHasValue(m, "net_total")) {
-    r.CurrentNetTotal = D(MapFind(m, "net_total"));
+    r.CurrentNetTotal = MapDecimal(MapFind(m, "net_total"));
   } else {
     r.CurrentNetTotal = r.ContractTotal + r.PriceDiffTotal;
   }
@@ -44,10 +44,10 @@ HakedisRecord HistoryRecord(const ValueMap& m, RunningTotals& run) {
   r.CumulativeContractTotal = run.contract;
   r.CumulativePriceDiffTotal = run.price_diff;
   r.CumulativeNetTotal = run.net;
-  r.CurrentVATTotal = D(MapFind(m, "current_vat_total"));
-  r.CurrentGrossTotal = D(MapFind(m, "current_gross_total"));
-  r.DeductionAmount = D(MapFind(m, "deduction_amount"));
-  r.PayableTotal = D(MapFind(m, "payable_total"));
+  r.CurrentVATTotal = MapDecimal(MapFind(m, "current_vat_total"));
+  r.CurrentGrossTotal = MapDecimal(MapFind(m, "current_gross_total"));
+  r.DeductionAmount = MapDecimal(MapFind(m, "deduction_amount"));
+  r.PayableTotal = MapDecimal(MapFind(m, "payable_total"));
   r.Items = HistoryItems(MapFind(m, "items"));
   return r;
 }

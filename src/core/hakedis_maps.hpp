@@ -21,6 +21,8 @@ const Value* MapFind(const ValueMap& map, const std::string& key);
 std::string MapText(const ValueMap& map, const std::string& key);
 // True when MapText would not be empty.
 bool MapHasValue(const ValueMap& map, const std::string& key);
+// D of the value (nullptr gives 0), quicker for plain ASCII number texts.
+Decimal MapDecimal(const Value* value);
 // D of the first key holding a value that is neither null nor an empty text
 // (even when it does not read as a number); 0 when no key does.
 Decimal RowDecimal(const ValueMap& map, std::initializer_list<const char*> keys);
