@@ -49,19 +49,6 @@ std::vector<DeductionItem> FromItems(const std::vector<DeductionItem>& source) {
   return out;
 }
 
-std::vector<DeductionItem> FromMaps(const std::vector<ValueMap>& source) {
-  std::vector<DeductionItem> out;
-  for (const ValueMap& m : source) {
-    Decimal amount = Round2(D(MapFind(m, "amount")));
-    if (amount.IsZero()) continue;
-    std::string key = MapText(m, "key");
-    std::string label = MapText(m, "label");
-    if (label.empty()) label = MapText(m, "name");
-    out.push_back({key.empty() ? kOtherKey : key, label.empty() ? kOtherLabel : label, amount});
-  }
-  return out;
-}
-
 std::vector<DeductionItem> FromRules(const Meta& meta, const Decimal& net, const Decimal& vat) {
   std::vector<DeductionItem> out;
   for (const DeductionRule& rule : kDeductionRules) {
@@ -80,10 +67,6 @@ std::vector<DeductionItem> FromRules(const Meta& meta, const Decimal& net, const
   return out;
 }
 
-// A list of maps built in memory. A list read back from JSON (loosely typed
-// values) is not one: a saved header gets its deductions recomputed.
-const std::vector<ValueMap>* MapListOf(const Value& v) { return nullptr; }
-
 const Value* DeductionSource(const Meta& meta) {
   const Value* source = MapFind(meta, "deduction_items");
   if (source == nullptr || source->IsNull()) source = MapFind(meta, "deductions");
@@ -95,12 +78,10 @@ const Value* DeductionSource(const Meta& meta) {
 std::vector<DeductionItem> BuildDeductionItems(const Meta& meta, const Decimal& current_net,
                                                const Decimal& current_vat) {
   if (const Value* source = DeductionSource(meta)) {
+    // A list read back from JSON is not taken: a saved header gets its
+    // deductions recomputed from its rate and amount keys.
     if (const auto* items = source->As<std::vector<DeductionItem>>(); items != nullptr && !items->empty()) {
       std::vector<DeductionItem> out = FromItems(*items);
-      if (!out.empty()) return out;
-    }
-    if (const auto* maps = MapListOf(*source); maps != nullptr && !maps->empty()) {
-      std::vector<DeductionItem> out = FromMaps(*maps);
       if (!out.empty()) return out;
     }
   }
