@@ -36,22 +36,23 @@ PriceDiffRow CalculatePriceDiffRow(const PriceGroup& group, const Decimal& liter
 
 HakedisCalcRow CalculateHakedisRow(const PriceGroup& group, const Decimal& liters, const Decimal& contract_price,
                                    const Decimal& a1_net, const Decimal& rate) {
+  const PriceDiffRow p = CalculatePriceDiffRow(group, liters, contract_price, a1_net, rate);
   HakedisCalcRow row;
   row.StartDate = group.StartDate.ISO();
   row.EndDate = group.EndDate.ISO();
   row.YakitTipi = group.YakitTipi;
-  row.EpdkGross = group.EpdkGross;
-  row.A2Net = NetPriceFromGross(group.EpdkGross, rate);
-  row.Liters = liters;
-  row.ContractPrice = contract_price;
-  row.A1Net = a1_net;
-  row.ContractAmount = liters * contract_price;
-  row.ContractVAT = row.ContractAmount * rate;
-  row.Ratio = PriceRatio(row.A2Net, a1_net);
-  row.PriceDiff = row.ContractAmount * row.Ratio;
-  row.VAT = row.PriceDiff * rate;
-  row.RowTotal = row.ContractAmount + row.ContractVAT + row.PriceDiff + row.VAT;
-  row.Total = row.PriceDiff + row.VAT;
+  row.EpdkGross = p.EpdkGross;
+  row.A2Net = p.A2Net;
+  row.Liters = p.Liters;
+  row.ContractPrice = p.ContractPrice;
+  row.A1Net = p.A1Net;
+  row.ContractAmount = p.ContractAmount;
+  row.ContractVAT = p.ContractAmount * rate;
+  row.Ratio = p.Ratio;
+  row.PriceDiff = p.PriceDiff;
+  row.VAT = p.VAT;
+  row.RowTotal = p.ContractAmount + row.ContractVAT + p.PriceDiff + p.VAT;
+  row.Total = p.Total;
   return row;
 }
 
