@@ -1,0 +1,112 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model.hpp"
+#include "core/text.hpp"
+#include "report/pdf.hpp"
+#include "report/pdf_doc.hpp"
+
+namespace zorvet::report {
+namespace {
+
+constexpr double kWidth = 190;
+const std::vector<double> kWidths = {18, 122, 50};
+const std::vector<PdfAlign> kAligns = {PdfAlign::Center, PdfAlign::Left, PdfAlign::Right};
+
+std::string FmtDate(std::string_view text) {
+  const std::string trimmed = core::TrimSpace(text);
+  if (trimmed.empty()) return trimmed;
+  core::Result<core::Date> date = core::ParseTRDate(trimmed);
+  return date.ok() ? core::FormatTRDate(*date) : trimmed;
+}
+
+std::string JoinWithSlash(std::string_view first, std::string_view second) {
+  const std::string joined = core::TrimSpace(first) + " / " + core::TrimSpace(second);
+  const size_t begin = joined.find_first_not_of(" /");
+  if (begin == std::string::npos) return "";
+  return joined.substr(begin, joined.find_last_not_of(" /") - begin + 1);
+}
+
+std::string DefaultText(const std::string& text, std::string_view fallback) {
+  return core::TrimSpace(text).empty() ? std::string(fallback) : text;
+}
+
+void Particulars(pdfDoc& doc, const core::Meta& meta, const core::Clock& clock) {
+  std::string report_date = meta.Get("report_date");
+  if (report_date.empty()) report_date = core::FormatTRDate(clock.Today());
+  const std::string period = FmtDate(meta.Get("start_date")) + " - " + FmtDate(meta.Get("end_date"));
+  const std::pair<const char*, std::string> lines[] = {
+      {"İdare Adı", meta.Get("idare_name")},
+      {"Müdürlük / Birim", meta.Get("department_name")},
+      {"İşin Adı", meta.Get("work_name")},
+      {"Yüklenici", meta.Get("contractor_name")},
+      {"Sözleşme No / Tarih", JoinWithSlash(meta.Get("contract_no"), meta.Get("contract_date"))},
+      {"Hakediş No", meta.Get("hakedis_no")},
+      {"Yapılan İş Dönemi", period},
+      {"Hakediş Tarihi", FmtDate(report_date)},
+      {"Fatura No / Tarih", JoinWithSlash(meta.Get("invoice_no"), meta.Get("invoice_date"))},
+  };
+  for (const auto& [label, value] : lines) doc.sectionLine(label, value, kWidth);
+}
+
+std::vector<std::vector<std::string>> ReportLines(const core::HakedisSummary& s) {
+  auto line = [](std::string code, std::string description, const core::Decimal& amount) {
+    return std::vector<std::string>{std::move(code), std::move(description), core::MoneyTR(amount, 2)};
+  };
+  const std::string vat = "KDV (%" + core::DecimalTR(s.KDVRate * core::Hundred(), 2, 0) + ")";
+  std::vector<std::vector<std::string>> lines = {
+      line("A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", s.CumulativeContractTotal),
+      line("B", "Fiyat farkı tutarı (kümülatif)", s.CumulativePriceDiffTotal),
+      line("C", "Toplam tutar (A+B)", s.CumulativeNetTotal),
+      line("D", "Bir önceki hakediş toplamı", s.PreviousNetTotal),
+      line("E", "Bu hakedişin KDV hariç tutarı (C-D)", s.CurrentNetTotal),
+      line("F", vat, s.CurrentVATTotal),
+      line("G", "Tahakkuk tutarı", s.CurrentGrossTotal),
+  };
+  for (size_t i = 0; i < s.DeductionItems.size(); ++i) {
+    const core::DeductionItem& item = s.DeductionItems[i];
+    lines.push_back(line("H" + std::to_string(i + 1), item.Label.empty() ? "Kesinti / Mahsup" : item.Label,
+                         item.Amount));
+  }
+  lines.push_back(line("H", "Toplam Kesintiler / Mahsuplar", s.DeductionAmount));
+  return lines;
+}
+
+void Signatures(pdfDoc& doc, const core::Meta& meta) {
+  const double third = kWidth / 3;
+  doc.pdf.Ln(12);
+  doc.setFont(PdfFontStyle::Bold, 9);
+  for (const char* key : {"prepared_by", "realization_officer", "spending_officer"}) {
+    doc.pdf.Cell(third, 6, doc.text(meta.Get(key)), PdfBorder::Bottom(), false, PdfAlign::Center, false);
+  }
+  doc.pdf.Ln();
+  doc.setFont(PdfFontStyle::Regular, 8);
+  const std::pair<const char*, const char*> titles[] = {{"prepared_title", "Gerçekleştirme Görevlisi"},
+                                                        {"realization_title", "Destek Hizmetleri Müdürü"},
+                                                        {"spending_title", "Harcama Yetkilisi"}};
+  for (const auto& [key, fallback] : titles) {
+    const std::string title = DefaultText(meta.Get(key), fallback);
+    doc.pdf.Cell(third, 6, doc.text(title), PdfBorder::None(), false, PdfAlign::Center, false);
+  }
+  doc.pdf.Ln();
+}
+
+}  // namespace
+
+core::Status ExportHakedisPDF(const std::filesystem::path& path, const core::Meta& meta,
+                              const core::HakedisSummary& summary, const core::Clock& clock) {
+  pdfDoc doc = newPDFDoc(PdfOrientation::Portrait);
+  doc.pdf.AddPage();
+  doc.title("MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", kWidth);
+  Particulars(doc, meta, clock);
+  doc.pdf.Ln(4);
+  doc.tableHeader({"Kod", "Açıklama", "Tutar (TL)"}, kWidths);
+  const std::vector<std::vector<std::string>> lines = ReportLines(summary);
+  for (size_t i = 0; i < lines.size(); ++i) doc.tableRow(lines[i], kWidths, i % 2 == 1, kAligns);
+  doc.totalRow({"NET", "Yükleniciye ödenecek net tutar", core::MoneyTR(summary.PayableTotal, 2)}, kWidths, kAligns);
+  Signatures(doc, meta);
+  return doc.save(path);
+}
+
+}  // namespace zorvet::report

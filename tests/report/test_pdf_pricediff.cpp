@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "pdf_readers.hpp"
+#include "report/pdf.hpp"
+#include "support/temp_dir.hpp"
+
+namespace zorvet::report {
+namespace {
+
+using core::Decimal;
+using testing::PdfPageCount;
+using testing::PdfText;
+using testing::QpdfCheck;
+
+Decimal Dec(const char* text) { return *Decimal::Parse(text); }
+
+core::PriceDiffRow Row(core::Date start, const char* fuel, const char* liters, const char* gross = "48.5") {
+  core::PriceDiffRow row;
+  row.Group.StartDate = start;
+  row.Group.EndDate = start.AddDays(2);
+  row.Group.YakitTipi = fuel;
+  row.Group.Birim = "TL/LT";
+  row.Group.EpdkGross = Dec(gross);
+  row.EpdkGross = Dec(gross);
+  row.Liters = Dec(liters);
+  return row;
+}
+
+PriceDiffOptions Options() {
+  PriceDiffSignatures signatures = DefaultPriceDiffSignatures();
+  signatures.PreparedBy = "Ayşe Yılmaz";
+  signatures.RealizationOfficer = "Çetin Öztürk";
+  signatures.PurchaseOfficer = "Gülşen İnce";
+  return {Dec("38.5"), Dec("0.20"), signatures};
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::string> Columns(const std::string& text, const std::string& first) {
+  return testing::ColumnsOf(text, first);
+}
+
+class PriceDiffPdfTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Export(const std::vector<core::PriceDiffRow>& rows, const char* firm = "  Akar Petrol Ltd.  ") {
+    const std::filesystem::path path = dir_ / "fiyat_farki.pdf";
+    core::Status status = ExportPriceDifferencePDF(rows, path, firm, Dec("45"), Options());
+    EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().Text());
+    EXPECT_EQ(QpdfCheck(path).status, 0) << QpdfCheck(path).output;
+    return path;
+  }
+  zorvet::testing::TempDir dir_;
+};
+
+TEST_F(PriceDiffPdfTest, WorkedLineShowsTheDerivedValues) {
+  const std::filesystem::path path = Export({Row({2026, 3, 1}, "Motorin", "1000")});
+  const std::string text = PdfText(path);
+  EXPECT_EQ(Columns(text, "01.03.2026"),
+            (std::vector<std::string>{"01.03.2026", "03.03.2026", "Motorin", "1.000,00", "45,00", "45.000,00",
+                                      "40,41667", "38,50", "0,04978355", "2.240,26", "448,05", "2.688,31"}))
+      << text;
+  EXPECT_EQ(Columns(text, "TOPLAM"),
+            (std::vector<std::string>{"TOPLAM", "1.000,00", "45.000,00", "2.240,26", "448,05", "2.688,31"}));
+  EXPECT_NE(text.find("YÜKLENİCİYE ÖDENECEK AKARYAKIT FİYAT FARKI HESAP ÇİZELGESİ"), std::string::npos);
+  EXPECT_NE(text.find("Başlangıç"), std::string::npos);
+  EXPECT_NE(text.find("Yukarıda belirtilen tarihler arasında Akar Petrol Ltd.'den alınan 1.000,00 litre için "
+                      "2.240,26 TL fiyat farkı (KDV HARİÇ) ödenecek / faturaya ilave edilecektir."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("F=(M*B)*[(A2/A1)-1]   |   A1: ihale tarihinde geçerli KDV hariç bayi satış fiyatı   |"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(PdfPageCount(path), 1);
+  EXPECT_NE(testing::PdfInfo(path).find("841.89 x 595.276 pts (A4)"), std::string::npos);
+}
+
+TEST_F(PriceDiffPdfTest, SignaturesShowNamesAndTitlesButNoSpendingTitle) {
+  const std::string text = PdfText(Export({Row({2026, 3, 1}, "Motorin", "10")}));
+  for (const char* expected : {"Ayşe Yılmaz", "Çetin Öztürk", "Gülşen İnce", "Gerçekleştirme Görevlisi",
+                               "Destek Hizmetleri Müdürü", "Satın Alma Görevlisi"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  }
+  EXPECT_EQ(text.find("Harcama Yetkilisi"), std::string::npos);
+}
+
+TEST_F(PriceDiffPdfTest, FortyLinesRunOntoASecondPageWithoutARepeatedHeader) {
+  std::vector<core::PriceDiffRow> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back(Row(core::Date{2026, 1, 1}.AddDays(3 * i), "Motorin", "100"));
+  const std::filesystem::path path = Export(rows);
+  EXPECT_EQ(PdfPageCount(path), 2);
+  const std::string first = PdfText(path, 1, 1);
+  const std::string second = PdfText(path, 2, 2);
+  EXPECT_NE(first.find("Başlangıç"), std::string::npos);
+  EXPECT_EQ(second.find("Başlangıç"), std::string::npos);
+  EXPECT_EQ(second.find("ÇİZELGESİ"), std::string::npos);
+  // The last line, the total, the sentence and the signatures follow on page 2.
+  EXPECT_FALSE(Columns(second, core::FormatTRDate(rows.back().Group.StartDate)).empty()) << second;
+  EXPECT_EQ(Columns(second, "TOPLAM").at(1), "4.000,00");
+  EXPECT_NE(second.find("4.000,00 litre için"), std::string::npos);
+  EXPECT_NE(second.find("Satın Alma Görevlisi"), std::string::npos);
+}
+
+TEST_F(PriceDiffPdfTest, TotalIsAlwaysPriceDifferencePlusVat) {
+  core::PriceDiffRow row = Row({2026, 3, 1}, "Motorin", "1000");
+  row.PriceDiff = Dec("100");
+  row.VAT = Dec("20");
+  row.Total = Dec("500");
+  const std::vector<std::string> columns = Columns(PdfText(Export({row})), "01.03.2026");
+  ASSERT_EQ(columns.size(), 12u);
+  EXPECT_EQ(columns[9], "100,00");
+  EXPECT_EQ(columns[10], "20,00");
+  EXPECT_EQ(columns[11], "120,00");
+}
+
+TEST_F(PriceDiffPdfTest, ZeroLitersLeftOutNegativeLitersShownAndFuelNameAsStored) {
+  const std::string text = PdfText(Export({Row({2026, 3, 1}, "motorin", "-100"), Row({2026, 3, 4}, "Motorin", "0"),
+                                           Row({2026, 3, 7}, "Kurşunsuz Benzin 95 Oktan", "200")}));
+  const std::vector<std::string> negative = Columns(text, "01.03.2026");
+  ASSERT_EQ(negative.size(), 12u);
+  EXPECT_EQ(negative[2], "motorin");
+  EXPECT_EQ(negative[3], "-100,00");
+  EXPECT_EQ(negative[5], "-4.500,00");
+  EXPECT_TRUE(Columns(text, "04.03.2026").empty());
+  EXPECT_EQ(Columns(text, "07.03.2026").at(2), "Kurşunsuz Benzin 95 Oktan");
+  EXPECT_EQ(Columns(text, "TOPLAM").at(1), "100,00");
+}
+
+TEST_F(PriceDiffPdfTest, BlankFirmReadsAsDash) {
+  const std::string text = PdfText(Export({Row({2026, 3, 1}, "Motorin", "10")}, "   "));
+  EXPECT_NE(text.find("arasında -'den alınan 10,00 litre"), std::string::npos) << text;
+}
+
+struct NoRowsCase {
+  const char* name;
+  std::vector<core::PriceDiffRow> rows;
+};
+
+class PriceDiffPdfNoRowsTest : public ::testing::TestWithParam<NoRowsCase> {};
+
+TEST_P(PriceDiffPdfNoRowsTest, FailsWithoutTouchingTheFile) {
+  zorvet::testing::TempDir dir;
+  const std::filesystem::path path = dir / "eski.pdf";
+  std::ofstream(path, std::ios::binary) << "eski";
+  core::Status status = ExportPriceDifferencePDF(GetParam().rows, path, "Firma", Dec("45"), Options());
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().kind, core::ErrorKind::UserInput);
+  EXPECT_EQ(status.error().message, "PDF oluşturmak için litre girilmiş satır bulunmalı.");
+  EXPECT_EQ(ReadFile(path), "eski");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PriceDiffPdfNoRowsTest,
+                         ::testing::Values(NoRowsCase{"no_rows", {}},
+                                           NoRowsCase{"only_zero_liters",
+                                                      {Row({2026, 3, 1}, "Motorin", "0"),
+                                                       Row({2026, 3, 4}, "Motorin", "0.000")}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PriceDiffPdfTest, ReplacesAnExistingFile) {
+  const std::filesystem::path path = dir_ / "fiyat_farki.pdf";
+  std::ofstream(path, std::ios::binary) << "eski";
+  Export({Row({2026, 3, 1}, "Motorin", "10")});
+  EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
+}
+
+}  // namespace
+}  // namespace zorvet::report
