@@ -132,9 +132,9 @@ struct PdfLayer::Impl {
     auto it = faces.find(FaceKey{std::string(family), style});
     if (it != faces.end()) return it->second;
     if (family != kBuiltinFamily) return nullptr;
-    // Made only when asked for: the toy face starts the system's font lookup.
+    // cairo's own built-in face: no system font lookup, always there.
     const auto weight = style == PdfFontStyle::Bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
-    cairo_font_face_t* toy = cairo_toy_font_face_create("Helvetica", CAIRO_FONT_SLANT_NORMAL, weight);
+    cairo_font_face_t* toy = cairo_toy_font_face_create("@cairo:sans-serif", CAIRO_FONT_SLANT_NORMAL, weight);
     if (cairo_font_face_status(toy) != CAIRO_STATUS_SUCCESS) {
       cairo_font_face_destroy(toy);
       return nullptr;

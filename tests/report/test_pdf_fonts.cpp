@@ -132,6 +132,7 @@ TEST(PdfFontsTest, UnusableEmbeddedFacesFallBackToHelveticaWithLatinLetters) {
   doc.pdf.AddPage();
   doc.tableHeader({"Başlangıç", "Bitiş", "ÇĞİÖŞÜ çğıöşü"}, {40, 40, 60});
   ASSERT_TRUE(doc.save(dir / "h.pdf").ok());
+  EXPECT_EQ(testing::QpdfCheck(dir / "h.pdf").status, 0);
   const std::string text = PdfText(dir / "h.pdf");
   EXPECT_NE(text.find("Baslangic"), std::string::npos) << text;
   EXPECT_NE(text.find("Bitis"), std::string::npos) << text;

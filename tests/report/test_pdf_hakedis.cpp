@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "pdf_readers.hpp"
 #include "report/pdf.hpp"
 #include "support/temp_dir.hpp"
