@@ -78,6 +78,16 @@ inline std::vector<std::string> TextLines(const std::string& text) {
   return lines;
 }
 
+// The text with every run of spaces made one space.
+inline std::string CollapseSpaces(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
 // A laid-out line split at runs of two or more spaces.
 inline std::vector<std::string> SplitColumns(const std::string& line) {
   std::vector<std::string> columns;

@@ -43,6 +43,8 @@ struct WrapCase {
   double width;
   std::vector<std::string> lines;
 };
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
 
 class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
 

@@ -75,7 +75,9 @@ TEST_F(PriceDiffPdfTest, WorkedLineShowsTheDerivedValues) {
                       "2.240,26 TL fiyat farkı (KDV HARİÇ) ödenecek / faturaya ilave edilecektir."),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("F=(M*B)*[(A2/A1)-1]   |   A1: ihale tarihinde geçerli KDV hariç bayi satış fiyatı   |"),
+  // A reader sees gaps, not how many spaces made them.
+  EXPECT_NE(testing::CollapseSpaces(text).find("F=(M*B)*[(A2/A1)-1] | A1: ihale tarihinde geçerli KDV hariç bayi satış "
+                                               "fiyatı | A2: teslim tarihindeki KDV hariç bayi satış fiyatı"),
             std::string::npos)
       << text;
   EXPECT_EQ(PdfPageCount(path), 1);
@@ -142,6 +144,8 @@ struct NoRowsCase {
   const char* name;
   std::vector<core::PriceDiffRow> rows;
 };
+void PrintTo(const NoRowsCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PriceDiffPdfNoRowsTest : public ::testing::TestWithParam<NoRowsCase> {};
 
