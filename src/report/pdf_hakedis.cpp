@@ -4,6 +4,7 @@
 
 #include "core/model.hpp"
 #include "core/text.hpp"
+#include "report/hakedis_xlsx_parts.hpp"
 #include "report/pdf.hpp"
 #include "report/pdf_doc.hpp"
 
@@ -14,38 +15,20 @@ constexpr double kWidth = 190;
 const std::vector<double> kWidths = {18, 122, 50};
 const std::vector<PdfAlign> kAligns = {PdfAlign::Center, PdfAlign::Left, PdfAlign::Right};
 
-std::string FmtDate(std::string_view text) {
-  const std::string trimmed = core::TrimSpace(text);
-  if (trimmed.empty()) return trimmed;
-  core::Result<core::Date> date = core::ParseTRDate(trimmed);
-  return date.ok() ? core::FormatTRDate(*date) : trimmed;
-}
-
-std::string JoinWithSlash(std::string_view first, std::string_view second) {
-  const std::string joined = core::TrimSpace(first) + " / " + core::TrimSpace(second);
-  const size_t begin = joined.find_first_not_of(" /");
-  if (begin == std::string::npos) return "";
-  return joined.substr(begin, joined.find_last_not_of(" /") - begin + 1);
-}
-
-std::string DefaultText(const std::string& text, std::string_view fallback) {
-  return core::TrimSpace(text).empty() ? std::string(fallback) : text;
-}
-
 void Particulars(pdfDoc& doc, const core::Meta& meta, const core::Clock& clock) {
   std::string report_date = meta.Get("report_date");
   if (report_date.empty()) report_date = core::FormatTRDate(clock.Today());
-  const std::string period = FmtDate(meta.Get("start_date")) + " - " + FmtDate(meta.Get("end_date"));
+  const std::string period = fmtDate(meta.Get("start_date")) + " - " + fmtDate(meta.Get("end_date"));
   const std::pair<const char*, std::string> lines[] = {
       {"İdare Adı", meta.Get("idare_name")},
       {"Müdürlük / Birim", meta.Get("department_name")},
       {"İşin Adı", meta.Get("work_name")},
       {"Yüklenici", meta.Get("contractor_name")},
-      {"Sözleşme No / Tarih", JoinWithSlash(meta.Get("contract_no"), meta.Get("contract_date"))},
+      {"Sözleşme No / Tarih", joinWithSlash(meta.Get("contract_no"), meta.Get("contract_date"))},
       {"Hakediş No", meta.Get("hakedis_no")},
       {"Yapılan İş Dönemi", period},
-      {"Hakediş Tarihi", FmtDate(report_date)},
-      {"Fatura No / Tarih", JoinWithSlash(meta.Get("invoice_no"), meta.Get("invoice_date"))},
+      {"Hakediş Tarihi", fmtDate(report_date)},
+      {"Fatura No / Tarih", joinWithSlash(meta.Get("invoice_no"), meta.Get("invoice_date"))},
   };
   for (const auto& [label, value] : lines) doc.sectionLine(label, value, kWidth);
 }
@@ -86,7 +69,7 @@ void Signatures(pdfDoc& doc, const core::Meta& meta) {
                                                         {"realization_title", "Destek Hizmetleri Müdürü"},
                                                         {"spending_title", "Harcama Yetkilisi"}};
   for (const auto& [key, fallback] : titles) {
-    const std::string title = DefaultText(meta.Get(key), fallback);
+    const std::string title = defaultText(meta.Get(key), fallback);
     doc.pdf.Cell(third, 6, doc.text(title), PdfBorder::None(), false, PdfAlign::Center, false);
   }
   doc.pdf.Ln();
