@@ -1,0 +1,196 @@
+#include "store/drafts.hpp"
+
+#include <array>
+
+#include "core/text.hpp"
+#include "store/json.hpp"
+#include "store/store.hpp"
+
+namespace zorvet::store {
+
+namespace {
+
+// A payload value in text form: texts unchanged, numbers in plain decimal.
+std::string PlainValueText(const core::Value* v) {
+  if (!v) return "";
+  if (const auto* d = v->As<double>()) return core::Decimal::FromDouble(*d).PlainText();
+  return v->Text();
+}
+
+std::string FirstFilled(const core::ValueMap& m, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    auto it = m.find(k);
+    if (it == m.end()) continue;
+    std::string text = core::TrimSpace(it->second.Text());
+    if (!text.empty()) return text;
+  }
+  return "";
+}
+
+std::string ArgOrPayload(std::string_view arg, const core::ValueMap& payload, const char* key) {
+  std::string v = core::TrimSpace(arg);
+  if (!v.empty()) return v;
+  auto it = payload.find(key);
+  return core::TrimSpace(PlainValueText(it == payload.end() ? nullptr : &it->second));
+}
+
+std::string DeductionsJson(const core::ValueMap& payload) {
+  auto it = payload.find("deduction_items");
+  if (it == payload.end() || it->second.IsNull()) return "[]";
+  auto json = WriteJson(it->second);
+  return json ? *json : "[]";
+}
+
+constexpr std::string_view kDraftColumns =
+    "d.id, d.draft_key, COALESCE(d.contract_id, 0), d.contract_no, d.hakedis_no, d.status, d.period_start, "
+    "d.period_end, d.report_date, d.invoice_no, d.autosave_at, d.last_action, d.created_at, d.updated_at, d.payload";
+
+HakedisDraft ScanDraft(const SqlRow& r) {
+  HakedisDraft d;
+  d.ID = r.Int(0);
+  d.DraftKey = r.Text(1);
+  d.ContractID = r.Int(2);
+  std::string* texts[] = {&d.ContractNo, &d.HakedisNo,  &d.Status,     &d.PeriodStart, &d.PeriodEnd, &d.ReportDate,
+                          &d.InvoiceNo,  &d.AutosaveAt, &d.LastAction, &d.CreatedAt,   &d.UpdatedAt};
+  size_t col = 3;
+  for (std::string* t : texts) *t = r.Text(col++);
+  d.Payload = ReadJsonObject(r.Text(14, "{}"));
+  return d;
+}
+
+Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) {
+  auto row = QueryRow(s.db(), "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?",
+                      key);
+  if (!row) return row.error();
+  if (!*row) return std::optional<HakedisDraft>();
+  return std::optional<HakedisDraft>(ScanDraft(**row));
+}
+
+// The ten columns lifted from the payload, in the insert's order.
+std::vector<SqlValue> LiftedColumns(const core::ValueMap& m) {
+  return {FirstFilled(m, {"start_date", "period_start"}),
+          FirstFilled(m, {"end_date", "period_end"}),
+          FirstFilled(m, {"report_date"}),
+          FirstFilled(m, {"invoice_no"}),
+          FirstFilled(m, {"invoice_date"}),
+          FirstFilled(m, {"invoice_amount"}),
+          FirstFilled(m, {"acceptance_no"}),
+          FirstFilled(m, {"acceptance_date"}),
+          FirstFilled(m, {"movable_no"}),
+          FirstFilled(m, {"movable_date"})};
+}
+
+}  // namespace
+
+std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no) {
+  std::string c = core::TrimSpace(contract_no), h = core::TrimSpace(hakedis_no);
+  return (c.empty() ? "GENEL" : c) + "::" + (h.empty() ? "TASLAK" : h);
+}
+
+std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no) {
+  if (contract_id <= 0) return DraftKeyFor(contract_no, hakedis_no);
+  std::string h = core::TrimSpace(hakedis_no);
+  return "ID" + std::to_string(contract_id) + "::" + (h.empty() ? "TASLAK" : h);
+}
+
+core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_id, std::string_view contract_no,
+                                                    std::string_view hakedis_no, const core::ValueMap& payload,
+                                                    std::string_view status, std::string_view last_action) {
+  std::string now = s.NowText();
+  std::string number = ArgOrPayload(hakedis_no, payload, "hakedis_no");
+  std::string contract = ArgOrPayload(contract_no, payload, "contract_no");
+  if (number.empty()) number = "TASLAK";
+  core::ValueMap copy = payload;
+  copy["contract_id"] = core::Value(contract_id);
+  copy["contract_no"] = core::Value(contract);
+  copy["hakedis_no"] = core::Value(number);
+  copy["status"] = core::Value(std::string(status));
+  copy["last_action"] = core::Value(std::string(last_action));
+  copy["autosave_at"] = core::Value(now);
+  auto json = WriteJson(copy);
+  if (!json) return json.error();
+  std::string key = DraftKeyV2(contract_id, contract, number);
+
+  std::vector<SqlValue> values = {key, contract_id, contract, number, status, *json};
+  for (SqlValue& v : LiftedColumns(copy)) values.push_back(std::move(v));
+  values.insert(values.end(), {DeductionsJson(copy), now, last_action, now, now});
+  {
+    std::lock_guard lock(s.mu);
+    auto r = ExecV(s.db(),
+                   "INSERT INTO hakedis_drafts(draft_key, contract_id, contract_no, hakedis_no, status, payload, "
+                   "period_start, period_end, report_date, invoice_no, invoice_date, invoice_amount, acceptance_no, "
+                   "acceptance_date, movable_no, movable_date, deductions_json, autosave_at, last_action, "
+                   "created_at, updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?) "
+                   "ON CONFLICT(draft_key) DO UPDATE SET contract_id=excluded.contract_id, "
+                   "contract_no=excluded.contract_no, hakedis_no=excluded.hakedis_no, status=excluded.status, "
+                   "payload=excluded.payload, period_start=excluded.period_start, period_end=excluded.period_end, "
+                   "report_date=excluded.report_date, invoice_no=excluded.invoice_no, "
+                   "invoice_date=excluded.invoice_date, invoice_amount=excluded.invoice_amount, "
+                   "acceptance_no=excluded.acceptance_no, acceptance_date=excluded.acceptance_date, "
+                   "movable_no=excluded.movable_no, movable_date=excluded.movable_date, "
+                   "deductions_json=excluded.deductions_json, autosave_at=excluded.autosave_at, "
+                   "last_action=excluded.last_action, updated_at=excluded.updated_at",
+                   values);
+    if (!r) return r.error();
+  }
+  auto saved = LoadHakedisAutosaveDraft(s, contract_id, contract, number);
+  if (!saved) return saved.error();
+  if (!*saved) return core::NewError("Hakediş taslağı kaydedildikten sonra okunamadı.");
+  return std::move(**saved);
+}
+
+core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int64_t contract_id,
+                                                                   std::string_view contract_no,
+                                                                   std::string_view hakedis_no) {
+  auto current = LoadByKey(s, DraftKeyV2(contract_id, contract_no, hakedis_no));
+  if (!current || *current || core::TrimSpace(contract_no).empty()) return current;
+  return LoadByKey(s, DraftKeyFor(contract_no, hakedis_no));
+}
+
+core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t contract_id,
+                                                              std::string_view contract_no, int64_t limit) {
+  std::string sql = "SELECT " + std::string(kDraftColumns) +
+                    ", COALESCE(c.work_name, ''), COALESCE(co.name, '') FROM hakedis_drafts d "
+                    "LEFT JOIN contracts c ON c.id = d.contract_id LEFT JOIN companies co ON co.id = c.company_id "
+                    "WHERE (d.status IS NULL OR d.status IN ('Taslak', 'Hesaplandı'))";
+  std::vector<SqlValue> binds;
+  if (contract_id > 0) {
+    sql += " AND d.contract_id=?";
+    binds.emplace_back(contract_id);
+  }
+  if (!contract_no.empty()) {
+    sql += " AND COALESCE(d.contract_no, '')=?";
+    binds.emplace_back(contract_no);
+  }
+  sql += " ORDER BY d.updated_at DESC, d.id DESC LIMIT ?";
+  binds.emplace_back(limit > 0 ? limit : 50);
+  auto rows = QueryRowsV(s.db(), sql, binds);
+  if (!rows) return rows.error();
+  std::vector<HakedisDraft> out;
+  out.reserve(rows->size());
+  for (const SqlRow& r : *rows) {
+    out.push_back(ScanDraft(r));
+    out.back().WorkName = r.Text(15);
+    out.back().CompanyName = r.Text(16);
+  }
+  return out;
+}
+
+core::Status SetHakedisDraftStatus(Store& s, int64_t contract_id, std::string_view contract_no,
+                                   std::string_view hakedis_no, std::string_view status,
+                                   std::string_view last_action) {
+  std::string key = DraftKeyV2(contract_id, contract_no, hakedis_no);
+  std::lock_guard lock(s.mu);
+  std::string now = s.NowText();
+  return StatusOf(Exec(s.db(),
+                       "UPDATE hakedis_drafts SET status=?, last_action=?, autosave_at=?, updated_at=? "
+                       "WHERE draft_key=?",
+                       status, last_action, now, now, key));
+}
+
+core::Status DeleteHakedisDraftByID(Store& s, int64_t id) {
+  std::lock_guard lock(s.mu);
+  return StatusOf(Exec(s.db(), "DELETE FROM hakedis_drafts WHERE id=?", id));
+}
+
+}  // namespace zorvet::store

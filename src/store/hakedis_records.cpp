@@ -1,0 +1,456 @@
+// Saving, listing and loading stored statements, their numbers and the
+// history handed to the summary calculation.
+#include "store/hakedis_records.hpp"
+
+#include <charconv>
+
+#include "core/text.hpp"
+#include "store/json.hpp"
+#include "store/drafts.hpp"
+#include "store/store.hpp"
+
+namespace zorvet::store {
+
+const std::string_view kHakedisRecordSelect = R"(SELECT r.id, COALESCE(r.contract_id, 0), r.contract_no,
+  r.hakedis_no, r.period_start, r.period_end, r.report_date, r.invoice_no, r.status, r.contractor_name,
+  r.contract_total, r.price_diff_total, r.net_total, r.vat_total, r.gross_total, r.deduction_amount,
+  r.payable_total, r.cumulative_contract_total, r.cumulative_price_diff_total, r.cumulative_net_total,
+  r.file_path, COALESCE(r.payload, '{}'), r.created_at, r.updated_at, COALESCE(c.work_name, ''),
+  COALESCE(co.name, '')
+FROM hakedis_records r LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id)";
+
+HakedisRecordRow ScanHakedisRecord(const SqlRow& r) {
+  HakedisRecordRow h;
+  h.ID = r.Int(0);
+  h.ContractID = r.Int(1);
+  std::string* texts[] = {&h.ContractNo,
+                          &h.HakedisNo,
+                          &h.PeriodStart,
+                          &h.PeriodEnd,
+                          &h.ReportDate,
+                          &h.InvoiceNo,
+                          &h.Status,
+                          &h.ContractorName,
+                          &h.ContractTotal,
+                          &h.PriceDiffTotal,
+                          &h.NetTotal,
+                          &h.VATTotal,
+                          &h.GrossTotal,
+                          &h.DeductionAmount,
+                          &h.PayableTotal,
+                          &h.CumulativeContractTotal,
+                          &h.CumulativePriceDiffTotal,
+                          &h.CumulativeNetTotal,
+                          &h.FilePath,
+                          &h.Payload,
+                          &h.CreatedAt,
+                          &h.UpdatedAt,
+                          &h.WorkName,
+                          &h.CompanyName};
+  size_t col = 2;
+  for (std::string* t : texts) *t = r.Text(col++);
+  return h;
+}
+
+namespace {
+
+constexpr const char* kTotalKeys[] = {"contract_total",
+                                      "price_diff_total",
+                                      "net_total",
+                                      "vat_total",
+                                      "gross_total",
+                                      "deduction_amount",
+                                      "payable_total",
+                                      "cumulative_contract_total",
+                                      "cumulative_price_diff_total",
+                                      "cumulative_net_total"};
+
+// The first key whose value, in its text form and trimmed, is not blank.
+std::string RowText(const core::Row& row, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    const core::Value* v = row.Find(k);
+    if (!v) continue;
+    std::string text = core::TrimSpace(v->Text());
+    if (!text.empty()) return text;
+  }
+  return "";
+}
+
+// A whole number after trimming ("+3", "-2", "12"), else 0.
+int64_t WholeNumber(std::string_view text) {
+  std::string t = core::TrimSpace(text);
+  std::string_view digits = t;
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  int64_t n = 0;
+  auto res = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (res.ec != std::errc() || res.ptr != digits.data() + digits.size() || digits.empty()) return 0;
+  return n;
+}
+
+std::string DeductionsJson(const core::Meta& header) {
+  const core::Value* v = header.Find("deduction_items");
+  if (!v || !v->Is<std::vector<core::DeductionItem>>()) return "[]";
+  auto json = WriteJson(*v);
+  return json ? *json : "[]";
+}
+
+// The header's columns of a record, in the insert's order from contract_no
+// to payload.
+struct RecordColumns {
+  std::vector<SqlValue> main;    // contract_id .. payload (22 values)
+  std::vector<SqlValue> second;  // invoice_date .. deductions_json (7 values)
+};
+
+Result<RecordColumns> BuildColumns(Store& s, int64_t contract_id, const std::string& hakedis_no,
+                                   const core::Meta& header, const std::vector<core::Row>& rows,
+                                   std::string_view status) {
+  auto contract = GetContract(s, contract_id);  // a failed lookup counts as no contract
+  std::optional<Contract> c = contract ? *contract : std::nullopt;
+  core::ValueMap payload(header.begin(), header.end());
+  core::ValueList row_values(rows.begin(), rows.end());
+  payload["rows"] = core::Value(std::move(row_values));
+  auto json = WriteJson(payload);
+  if (!json) return json.error();
+
+  auto or_else = [](std::string v, std::string fallback) { return v.empty() ? fallback : v; };
+  RecordColumns cols;
+  cols.main = {contract_id,
+               or_else(header.Get("contract_no"), c ? c->ContractNo : ""),
+               hakedis_no,
+               or_else(header.Get("start_date"), header.Get("period_start")),
+               or_else(header.Get("end_date"), header.Get("period_end")),
+               header.Get("report_date"),
+               header.Get("invoice_no"),
+               status,
+               or_else(header.Get("contractor_name"), c ? c->CompanyName : "")};
+  for (const char* key : kTotalKeys) cols.main.emplace_back(header.Get(key));
+  cols.main.emplace_back(header.Get("file_path"));
+  cols.main.emplace_back(std::move(*json));
+  for (const char* key : {"invoice_date", "invoice_amount", "acceptance_no", "acceptance_date", "movable_no",
+                          "movable_date"}) {
+    cols.second.emplace_back(header.Get(key));
+  }
+  cols.second.emplace_back(DeductionsJson(header));
+  return cols;
+}
+
+// Inserts the record, or replaces the found one's columns and drops its
+// items; gives the record id. Runs inside the caller's transaction.
+Result<int64_t> WriteRecordMain(Store& s, int64_t contract_id, const std::string& hakedis_no,
+                                std::vector<SqlValue> values, const std::string& now) {
+  auto found = QueryRow(s.db(), "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id,
+                        hakedis_no);
+  if (!found) return found.error();
+  if (!*found) {
+    values.insert(values.end(), {now, now});
+    auto ins = ExecV(s.db(),
+                     "INSERT INTO hakedis_records(contract_id, contract_no, hakedis_no, period_start, period_end, "
+                     "report_date, invoice_no, status, contractor_name, contract_total, price_diff_total, net_total, "
+                     "vat_total, gross_total, deduction_amount, payable_total, cumulative_contract_total, "
+                     "cumulative_price_diff_total, cumulative_net_total, file_path, payload, created_at, updated_at) "
+                     "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                     values);
+    if (!ins) return ins.error();
+    return ins->last_insert_id;
+  }
+  int64_t id = (*found)->Int(0);
+  values.insert(values.end(), {now, id});
+  auto upd = ExecV(s.db(),
+                   "UPDATE hakedis_records SET contract_id=?, contract_no=?, hakedis_no=?, period_start=?, "
+                   "period_end=?, report_date=?, invoice_no=?, status=?, contractor_name=?, contract_total=?, "
+                   "price_diff_total=?, net_total=?, vat_total=?, gross_total=?, deduction_amount=?, "
+                   "payable_total=?, cumulative_contract_total=?, cumulative_price_diff_total=?, "
+                   "cumulative_net_total=?, file_path=?, payload=?, updated_at=? WHERE id=?",
+                   values);
+  if (!upd) return upd.error();
+  auto del = Exec(s.db(), "DELETE FROM hakedis_record_items WHERE record_id=?", id);
+  if (!del) return del.error();
+  return id;
+}
+
+Status WriteRecordItems(Store& s, int64_t record_id, const std::vector<core::Row>& rows) {
+  auto stmt = Stmt::Prepare(s.db(),
+                            "INSERT INTO hakedis_record_items(record_id, row_no, fuel_name, unit, quantity, "
+                            "contract_price, contract_amount, price_diff, net_amount, vat_amount, gross_amount, "
+                            "payload) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
+  if (!stmt) return stmt.error();
+  int64_t n = 0;
+  for (const core::Row& row : rows) {
+    std::string unit = RowText(row, {"unit"});
+    auto json = WriteJson(static_cast<const core::ValueMap&>(row));
+    Status st = stmt->Bind({record_id, ++n, RowText(row, {"fuel_name", "yakit_tipi"}), unit.empty() ? "Litre" : unit,
+                            RowText(row, {"quantity", "liters"}), RowText(row, {"contract_price"}),
+                            RowText(row, {"contract_amount"}), RowText(row, {"price_diff"}),
+                            RowText(row, {"net_amount", "current_net"}), RowText(row, {"vat_amount", "vat"}),
+                            RowText(row, {"gross_amount", "row_total"}), json ? *json : std::string()});
+    if (st) st = stmt->Run();
+    if (!st) return st;
+    stmt->Reset();
+  }
+  return core::Ok();
+}
+
+core::ValueMap ScanItemMap(const SqlRow& r) {
+  core::ValueMap m;
+  m["row_no"] = core::Value(r.Int(0));
+  m["fuel_name"] = m["yakit_tipi"] = core::Value(r.Text(1));
+  m["unit"] = core::Value(r.Text(2, "Litre"));
+  m["quantity"] = m["liters"] = core::Value(r.Text(3));
+  const char* keys[] = {"contract_price", "contract_amount", "price_diff", "net_amount", "vat_amount",
+                        "gross_amount"};
+  size_t col = 4;
+  for (const char* k : keys) m[k] = core::Value(r.Text(col++));
+  return m;
+}
+
+constexpr std::string_view kSelectItems =
+    "SELECT row_no, fuel_name, unit, quantity, contract_price, contract_amount, price_diff, net_amount, "
+    "vat_amount, gross_amount FROM hakedis_record_items WHERE record_id=? ORDER BY row_no";
+
+Result<std::vector<core::ValueMap>> ReadItems(Stmt& stmt, int64_t record_id) {
+  Status st = stmt.Bind({record_id});
+  if (!st) return st.error();
+  auto rows = stmt.ReadAll();
+  stmt.Reset();
+  if (!rows) return rows.error();
+  std::vector<core::ValueMap> out;
+  out.reserve(rows->size());
+  for (const SqlRow& r : *rows) out.push_back(ScanItemMap(r));
+  return out;
+}
+
+core::ValueMap HistoryMap(const SqlRow& r) {
+  core::ValueMap m;
+  m["record_id"] = core::Value(r.Int(0));
+  const char* keys[] = {"hakedis_no",
+                        "start_date",
+                        "end_date",
+                        "report_date",
+                        "invoice_no",
+                        "contract_total",
+                        "price_diff_total",
+                        "current_net_total",
+                        "current_vat_total",
+                        "current_gross_total",
+                        "payable_total",
+                        "cumulative_contract_total",
+                        "cumulative_price_diff_total",
+                        "cumulative_net_total"};
+  size_t col = 1;
+  for (const char* k : keys) m[k] = core::Value(r.Text(col++));
+  return m;
+}
+
+// The WHERE clause picking statements by contract id, else contract number,
+// else all of them.
+std::string ContractScope(int64_t contract_id, std::string_view contract_no, std::vector<SqlValue>& binds) {
+  if (contract_id > 0) {
+    binds.emplace_back(contract_id);
+    return " WHERE contract_id=?";
+  }
+  if (!contract_no.empty()) {
+    binds.emplace_back(contract_no);
+    return " WHERE contract_no=?";
+  }
+  return " WHERE 1=1";
+}
+
+}  // namespace
+
+core::Result<int64_t> SaveHakedisRecordHeader(Store& s, int64_t contract_id, const std::string& hakedis_no,
+                                              const core::Meta& header, const std::vector<core::Row>& rows,
+                                              std::string_view status) {
+  auto cols = BuildColumns(s, contract_id, hakedis_no, header, rows, status);
+  if (!cols) return cols.error();
+  std::lock_guard lock(s.mu);
+  std::string now = s.NowText();
+  // One transaction: a failure part-way leaves the earlier statement as it was.
+  auto tx = Transaction::Begin(s.db());
+  if (!tx) return tx.error();
+  auto id = WriteRecordMain(s, contract_id, hakedis_no, std::move(cols->main), now);
+  if (!id) return id.error();
+  std::vector<SqlValue> second = std::move(cols->second);
+  second.emplace_back(*id);
+  auto upd = ExecV(s.db(),
+                   "UPDATE hakedis_records SET invoice_date=?, invoice_amount=?, acceptance_no=?, acceptance_date=?, "
+                   "movable_no=?, movable_date=?, deductions_json=? WHERE id=?",
+                   second);
+  if (!upd) return upd.error();
+  if (Status st = WriteRecordItems(s, *id, rows); !st) return st.error();
+  if (Status st = tx->Commit(); !st) return st.error();
+  return *id;
+}
+
+core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t contract_id,
+                                                                std::string_view contract_no, bool include_drafts) {
+  std::string sql(kHakedisRecordSelect);
+  std::string where;
+  std::vector<SqlValue> binds;
+  if (contract_id > 0) {
+    where += " AND r.contract_id=?";
+    binds.emplace_back(contract_id);
+  }
+  if (!contract_no.empty()) {
+    where += " AND COALESCE(r.contract_no, '')=?";
+    binds.emplace_back(contract_no);
+  }
+  if (!include_drafts) where += " AND COALESCE(r.status, '')<>'Taslak'";
+  if (!where.empty()) sql += " WHERE" + where.substr(4);
+  sql += " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
+  auto rows = QueryRowsV(s.db(), sql, binds);
+  if (!rows) return rows.error();
+  std::vector<HakedisRecordRow> out;
+  out.reserve(rows->size());
+  for (const SqlRow& r : *rows) out.push_back(ScanHakedisRecord(r));
+  return out;
+}
+
+core::Result<std::optional<HakedisRecordRow>> GetHakedisRecord(Store& s, int64_t id) {
+  auto row = QueryRow(s.db(), std::string(kHakedisRecordSelect) + " WHERE r.id=?", id);
+  if (!row) return row.error();
+  if (!*row) return std::optional<HakedisRecordRow>();
+  return std::optional<HakedisRecordRow>(ScanHakedisRecord(**row));
+}
+
+core::Status SetHakedisRecordFile(Store& s, int64_t record_id, std::string_view file_path, int64_t file_id) {
+  std::lock_guard lock(s.mu);
+  return StatusOf(Exec(s.db(), "UPDATE hakedis_records SET file_path=?, file_id=?, updated_at=? WHERE id=?",
+                       file_path, IdOrNull(file_id), s.NowText(), record_id));
+}
+
+core::Result<int64_t> NextHakedisNoForContract(Store& s, int64_t contract_id, std::string_view contract_no) {
+  std::vector<SqlValue> binds;
+  std::string sql = "SELECT COALESCE(MAX(CAST(hakedis_no AS INTEGER)), 0) FROM hakedis_records" +
+                    ContractScope(contract_id, contract_no, binds);
+  auto row = QueryRowsV(s.db(), sql, binds);
+  if (!row) return row.error();  // never "1": that would let a save replace statement 1
+  return (row->empty() ? 0 : row->front().Int(0)) + 1;
+}
+
+core::Result<bool> HakedisNoExistsForContract(Store& s, int64_t contract_id, std::string_view contract_no,
+                                              std::string_view hakedis_no) {
+  std::string number = core::TrimSpace(hakedis_no);
+  if (number.empty()) return false;
+  std::vector<SqlValue> binds;
+  std::string sql = "SELECT COUNT(*) FROM hakedis_records" + ContractScope(contract_id, contract_no, binds) +
+                    " AND hakedis_no=?";
+  binds.emplace_back(number);
+  auto row = QueryRowsV(s.db(), sql, binds);
+  if (!row) return row.error();
+  return !row->empty() && row->front().Int(0) > 0;
+}
+
+core::Result<std::vector<core::ValueMap>> ListHakedisRecordItems(Store& s, int64_t record_id) {
+  auto stmt = Stmt::Prepare(s.db(), kSelectItems);
+  if (!stmt) return stmt.error();
+  return ReadItems(*stmt, record_id);
+}
+
+core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int64_t contract_id,
+                                                                   std::string_view contract_no,
+                                                                   std::string_view hakedis_no) {
+  int64_t number = WholeNumber(hakedis_no);
+  std::string sql =
+      "SELECT id, hakedis_no, period_start, period_end, COALESCE(report_date, ''), COALESCE(invoice_no, ''), "
+      "COALESCE(contract_total, '0'), COALESCE(price_diff_total, '0'), COALESCE(net_total, '0'), "
+      "COALESCE(vat_total, '0'), COALESCE(gross_total, '0'), COALESCE(payable_total, '0'), "
+      "cumulative_contract_total, cumulative_price_diff_total, cumulative_net_total FROM hakedis_records "
+      "WHERE COALESCE(status, '')<>'Taslak'";
+  std::vector<SqlValue> binds;
+  if (contract_id > 0) {
+    sql += " AND contract_id=?";
+    binds.emplace_back(contract_id);
+  }
+  if (!contract_no.empty()) {
+    sql += " AND COALESCE(contract_no, '')=?";
+    binds.emplace_back(core::TrimSpace(contract_no));
+  }
+  if (number > 0) {
+    sql += " AND CAST(hakedis_no AS INTEGER)<?";
+    binds.emplace_back(number);
+  }
+  sql += " ORDER BY CAST(hakedis_no AS INTEGER), id";
+  auto rows = QueryRowsV(s.db(), sql, binds);
+  if (!rows) return rows.error();
+
+  std::vector<core::ValueMap> out;
+  out.reserve(rows->size());
+  for (const SqlRow& r : *rows) out.push_back(HistoryMap(r));
+  auto items_stmt = Stmt::Prepare(s.db(), kSelectItems);
+  if (!items_stmt) return out;  // records stay without items
+  items_stmt->Reset();
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto items = ReadItems(*items_stmt, (*rows)[i].Int(0));
+    if (!items) continue;  // the record stays, without items
+    core::ValueList list(items->begin(), items->end());
+    out[i]["items"] = core::Value(std::move(list));
+  }
+  return out;
+}
+
+core::Result<core::HakedisSummary> CalculateHakedisForContract(Store& s, int64_t contract_id,
+                                                               const std::string& hakedis_no,
+                                                               const core::Meta& header,
+                                                               const std::vector<core::Row>& rows) {
+  auto contract = GetContract(s, contract_id);
+  if (!contract) return contract.error();
+  const std::optional<Contract>& c = *contract;
+  core::Meta meta = header;
+  auto fill = [&](const char* key, const std::string& value) {
+    if (meta.Get(key).empty()) meta.Set(key, core::Value(value));
+  };
+  if (c) {
+    fill("contract_no", c->ContractNo);
+    fill("contractor_name", c->CompanyName);
+  }
+  fill("hakedis_no", hakedis_no);
+  fill("kdv_rate", c ? c->KDVRateDecimal().PlainText() : core::DefaultKDVRate().PlainText());
+  auto history = ListHakedisEngineHistory(s, contract_id, meta.Get("contract_no"), hakedis_no);
+  if (!history) return history.error();
+  return core::CalculateHakedisSummary(rows, &meta, *history);
+}
+
+core::Result<SavedHakedis> CalculateAndSaveHakedisRecord(Store& s, int64_t contract_id, const std::string& hakedis_no,
+                                                         const core::Meta& header,
+                                                         const std::vector<core::Row>& rows,
+                                                         std::string_view status, std::string_view file_path) {
+  auto summary = CalculateHakedisForContract(s, contract_id, hakedis_no, header, rows);
+  if (!summary) return summary.error();
+  const core::HakedisSummary& sum = *summary;
+
+  core::Meta meta = header;
+  meta.Set("hakedis_no", core::Value(hakedis_no));
+  const std::pair<const char*, const core::Decimal*> totals[] = {
+      {"contract_total", &sum.CurrentContractTotal},
+      {"price_diff_total", &sum.CurrentPriceDiffTotal},
+      {"net_total", &sum.CurrentNetTotal},
+      {"vat_total", &sum.CurrentVATTotal},
+      {"gross_total", &sum.CurrentGrossTotal},
+      {"deduction_amount", &sum.DeductionAmount},
+      {"payable_total", &sum.PayableTotal},
+      {"cumulative_contract_total", &sum.CumulativeContractTotal},
+      {"cumulative_price_diff_total", &sum.CumulativePriceDiffTotal},
+      {"cumulative_net_total", &sum.CumulativeNetTotal}};
+  for (const auto& [key, value] : totals) meta.Set(key, core::Value(value->PlainText()));
+  meta.Set("deduction_items", core::Value(sum.DeductionItems));
+  if (!file_path.empty()) meta.Set("file_path", core::Value(std::string(file_path)));
+
+  std::vector<core::Row> stored;
+  stored.reserve(sum.Rows.size());
+  for (const core::NormalizedRow& n : sum.Rows) {
+    core::Row row = n.Source;
+    row.Set("quantity", core::Value(n.Liters.PlainText()));
+    row.Set("contract_amount", core::Value(n.ContractAmount.PlainText()));
+    row.Set("net_amount", core::Value(n.CurrentNet.PlainText()));
+    row.Set("vat_amount", core::Value(n.CurrentVAT.PlainText()));
+    row.Set("gross_amount", core::Value(n.CurrentGross.PlainText()));
+    stored.push_back(std::move(row));
+  }
+  auto id = SaveHakedisRecordHeader(s, contract_id, hakedis_no, meta, stored, status);
+  if (!id) return id.error();  // no report may be logged for a statement never stored
+  std::string action = "Hakediş kaydı oluşturuldu: " + std::string(status);
+  (void)SetHakedisDraftStatus(s, contract_id, meta.Get("contract_no"), hakedis_no, status, action);
+  return SavedHakedis{*id, std::move(*summary)};
+}
+
+}  // namespace zorvet::store

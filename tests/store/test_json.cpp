@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "store/json.hpp"
+
+namespace zs = zorvet::store;
+namespace zc = zorvet::core;
+
+namespace {
+
+zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+
+}  // namespace
+
+TEST(Json, CanonicalTextOfAMapIsCompactSortedAndEscaped) {
+  zc::ValueMap inner{{"z", zc::Value(int64_t{1})}, {"a", zc::Value(true)}};
+  zc::ValueMap m{{"rows", zc::Value(zc::ValueList{zc::Value(inner), zc::Value()})},
+                 {"Büyük", zc::Value("ç")},
+                 {"B", zc::Value(Dec("100.00"))},
+                 {"a", zc::Value("<b>&\"\\\n\t\x01")},
+                 {"oran", zc::Value(0.2)},
+                 {"milyon", zc::Value(1e6)},
+                 {"küçük", zc::Value(1e-7)}};
+  auto json = zs::WriteJson(m);
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(*json,
+            "{\"B\":\"100\",\"Büyük\":\"ç\",\"a\":\"\\u003cb\\u003e\\u0026\\\"\\\\\\n\\t\\u0001\","
+            "\"küçük\":1e-7,\"milyon\":1000000,\"oran\":0.2,\"rows\":[{\"a\":true,\"z\":1},null]}");
+}
+
+TEST(Json, DecimalsAreStringsOfTheirPlainText) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"1234.50", "\"1234.5\""}, {"-0.10", "\"-0.1\""}, {"0.000", "\"0\""}, {"48", "\"48\""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    auto json = zs::WriteJson(zc::Value(Dec(c.in)));
+    ASSERT_TRUE(json.ok());
+    EXPECT_EQ(*json, c.out);
+  }
+}
+
+TEST(Json, DeductionListIsAnArrayOfAmountKeyLabelObjects) {
+  std::vector<zc::DeductionItem> items{{"stamp_tax", "Damga Vergisi", Dec("12.30")}, {"other", "A&B", Dec("5")}};
+  auto json = zs::WriteJson(zc::Value(items));
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(*json,
+            "[{\"amount\":\"12.3\",\"key\":\"stamp_tax\",\"label\":\"Damga Vergisi\"},"
+            "{\"amount\":\"5\",\"key\":\"other\",\"label\":\"A\\u0026B\"}]");
+}
+
+TEST(Json, InvalidUtf8AndLineSeparatorsAreEscaped) {
+  std::string out;
+  zs::AppendJsonString(out, std::string("a\xff" "b\xe2\x80\xa8", 6));
+  EXPECT_EQ(out, "\"a\\ufffdb\\u2028\"");
+}
+
+TEST(Json, NonFiniteNumbersCannotBeWritten) {
+  auto json = zs::WriteJson(zc::ValueMap{{"x", zc::Value(std::numeric_limits<double>::infinity())}});
+  EXPECT_FALSE(json.ok());
+}
+
+TEST(Json, OrderedWriterKeepsTheCallersMemberOrder) {
+  zs::JsonWriter w;
+  w.BeginObject().Key("file_id").Int(7).Key("start_date").String("2026-01-01").Key("rows").BeginArray();
+  w.BeginObject().Key("z").String("<").Key("a").Value(zc::Value(Dec("1.50"))).EndObject();
+  w.BeginObject().EndObject();
+  w.EndArray().Key("m").Value(zc::Value(zc::ValueMap{{"y", zc::Value(1)}, {"x", zc::Value(2)}})).EndObject();
+  auto json = std::move(w).Finish();
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(*json,
+            "{\"file_id\":7,\"start_date\":\"2026-01-01\",\"rows\":[{\"z\":\"\\u003c\",\"a\":\"1.5\"},{}],"
+            "\"m\":{\"x\":2,\"y\":1}}");
+}
+
+TEST(Json, ReaderGivesTextsDoublesBoolsListsAndMaps) {
+  zc::ValueMap m = zs::ReadJsonObject(
+      "{\"a\":\"\\u003cx\\u003e\",\"n\":12,\"f\":0.5,\"b\":false,\"l\":[1,\"x\",null],\"m\":{\"k\":\"v\"}}");
+  ASSERT_EQ(m.size(), 6u);
+  EXPECT_EQ(*m["a"].As<std::string>(), "<x>");
+  EXPECT_EQ(*m["n"].As<double>(), 12.0);
+  EXPECT_EQ(*m["f"].As<double>(), 0.5);
+  EXPECT_EQ(*m["b"].As<bool>(), false);
+  ASSERT_EQ(m["l"].As<zc::ValueList>()->size(), 3u);
+  EXPECT_TRUE((*m["l"].As<zc::ValueList>())[2].IsNull());
+  EXPECT_EQ(*m["m"].As<zc::ValueMap>()->at("k").As<std::string>(), "v");
+}
+
+TEST(Json, ReaderGivesAnEmptyMapForTextThatIsNoObject) {
+  for (const char* text : {"", "[1,2]", "{\"a\":", "\"x\"", "{}", "{\"a\":\"\xff\"}"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(zs::ReadJsonObject(text).empty());
+  }
+}
+
+TEST(Json, WrittenTextReadsBackToTheSameText) {
+  zc::ValueMap m{{"a", zc::Value("x")}, {"n", zc::Value(3.25)}, {"l", zc::Value(zc::ValueList{zc::Value(true)})}};
+  auto first = zs::WriteJson(m);
+  ASSERT_TRUE(first.ok());
+  auto second = zs::WriteJson(zs::ReadJsonObject(*first));
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(*first, *second);
+}
