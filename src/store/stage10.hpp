@@ -1,0 +1,163 @@
+#pragma once
+// The archive service: versions of stored statements, calendar events,
+// dashboard counts, and full backups with their restore.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/errors.hpp"
+
+namespace zorvet::store {
+
+class Store;
+
+// One archived version of a statement, with the joined display names.
+struct HakedisVersion {
+  int64_t ID = 0;
+  int64_t RecordID = 0;
+  int64_t FileID = 0;
+  int64_t ContractID = 0;
+  std::string HakedisNo;
+  int VersionNo = 0;
+  std::string Status;
+  std::string PayloadHash;
+  std::string ReportPath;
+  std::string SourceAction;
+  std::string CreatedAt;
+  std::string FileNo;
+  std::string WorkName;
+  std::string CompanyName;
+};
+
+// One calendar event, with the joined display names.
+struct CalendarEvent {
+  int64_t ID = 0;
+  int64_t FileID = 0;
+  std::string HakedisNo;
+  std::string EventDate;  // year-month-day
+  std::string Title;
+  std::string EventType;
+  std::string Status;
+  std::string Notes;
+  std::string CreatedAt;
+  std::string UpdatedAt;
+  std::string FileNo;
+  std::string WorkName;
+  std::string CompanyName;
+};
+
+// One row of the backup history.
+struct BackupRecord {
+  int64_t ID = 0;
+  std::string BackupPath;
+  std::string BackupType;
+  int64_t SizeBytes = 0;
+  std::string Notes;
+  std::string CreatedAt;
+};
+
+// The outcome of a capture: the version number and whether one was written.
+struct VersionCapture {
+  int VersionNo = 0;
+  bool Created = false;
+};
+
+// The five counts of the dashboard and the status line.
+struct DashboardFigures {
+  int64_t AllFiles = 0;
+  int64_t OpenFiles = 0;
+  int64_t ClosedFiles = 0;
+  int64_t StatementsThisMonth = 0;
+  int64_t PendingEvents = 0;
+};
+
+// A path that may come together with a failure: a backup whose history row
+// failed still names its archive, a failed restore still names its safety
+// backup. `path` is empty when nothing was written.
+struct PathOutcome {
+  std::filesystem::path path;
+  core::Status status;
+  bool ok() const { return status.ok(); }
+};
+
+class Stage10 {
+ public:
+  // Holds the store by reference; see NewStage10.
+  Stage10(Store& store, std::filesystem::path user_root, std::filesystem::path backup_dir);
+
+  // The folder "backups" of the user-data root.
+  const std::filesystem::path& BackupDir() const { return backup_dir_; }
+  const std::filesystem::path& UserRoot() const { return user_root_; }
+
+  // Archives version 1 of every statement that has none; the number made, or
+  // the first failing insert (the versions before it stay).
+  core::Result<int> EnsureInitialVersions();
+  // Archives the contract's latest statement of exactly this number when its
+  // payload hash differs from its latest version's; {0,false} when no statement.
+  core::Result<VersionCapture> CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
+                                                             const std::string& source_action);
+  // Versions newest first; a blank search lists all, a limit below 1 means 500.
+  core::Result<std::vector<HakedisVersion>> ListVersions(std::string_view search, int limit);
+
+  // The id of the new event; Stage10Error for a blank title or a bad date.
+  core::Result<int64_t> AddCalendarEvent(std::string_view date, std::string_view title, std::string_view event_type,
+                                         int64_t file_id, std::string_view hakedis_no, std::string_view notes,
+                                         std::string_view status);
+  // Events of the year-month (blank: all) and status (blank or "Tümü": all), by date, then id.
+  core::Result<std::vector<CalendarEvent>> ListCalendarEvents(std::string_view month, std::string_view status);
+  core::Status SetCalendarStatus(int64_t event_id, std::string_view status);
+  core::Status DeleteCalendarEvent(int64_t event_id);
+
+  // Never fails: a count whose query fails is 0.
+  DashboardFigures DashboardCounts();
+
+  // Writes a full backup archive into the backup folder and records it. The
+  // archive appears under its final name only when complete, and never over an
+  // existing file. On failure the path is empty, except when only the history
+  // row failed.
+  PathOutcome CreateBackup(std::string_view note);
+  // Restores a full backup after a safety backup (whose path is returned, also
+  // with every failure after it). From the closing of the database on, the
+  // store stays closed whatever happens.
+  PathOutcome RestoreBackup(const std::filesystem::path& archive);
+  // The backup history newest first; a limit of 0 or less means 100.
+  core::Result<std::vector<BackupRecord>> ListBackups(int limit);
+
+ private:
+  core::Status SnapshotDatabase(const std::filesystem::path& target);
+  core::Status RecordBackup(const std::filesystem::path& archive, std::string_view note);
+  // Checkpoints and closes the store's connection under the write lock.
+  core::Status CloseStore();
+
+  Store& store_;
+  std::filesystem::path user_root_;
+  std::filesystem::path backup_dir_;
+};
+
+// Makes the backup folder (with parents) and the first versions; no service
+// when either fails.
+core::Result<std::unique_ptr<Stage10>> NewStage10(Store& store, const std::filesystem::path& user_root);
+
+// A calendar date as year-month-day, from day.month.year, year-month-day or
+// day/month/year (two-digit day and month, four-digit year); Stage10Error
+// "Takvim tarihi boş bırakılamaz." or "Tarih GG.AA.YYYY biçiminde olmalıdır.".
+core::Result<std::string> NormalizeEventDate(std::string_view text);
+
+// SHA-256 of the text's bytes as 64 lower-case hexadecimal digits.
+std::string HashPayload(std::string_view payload);
+
+// A byte count for display: "512 B", "1,5 KB", "1.024,0 KB", "1,0 MB".
+std::string FormatBytes(int64_t bytes);
+
+// The manifest "YEDEK_BILGISI.json" of a backup, byte for byte.
+std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes);
+
+// Checks an archived database through a read-only handle of its own:
+// Stage10Error "Yedek veritabanı bütünlük kontrolünden geçemedi." or
+// "Yedek veritabanı açılamadı.".
+core::Status QuickCheckDatabase(const std::filesystem::path& file);
+
+}  // namespace zorvet::store

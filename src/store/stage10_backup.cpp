@@ -1,0 +1,157 @@
+// The archive service itself and the full backup.
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "store/json.hpp"
+#include "store/stage10.hpp"
+#include "store/stage10_files.hpp"
+#include "store/stage10_zip.hpp"
+#include "store/store.hpp"
+
+namespace zorvet::store {
+
+namespace {
+
+constexpr int kMaxNameSuffix = 999;
+
+std::string ArchiveStamp(const core::DateTime& t) {
+  return fmt::format("{:04}{:02}{:02}_{:02}{:02}{:02}", t.date.year, t.date.month, t.date.day, t.hour, t.minute,
+                     t.second);
+}
+
+fs::path ArchiveName(const fs::path& dir, const std::string& stamp, int n) {
+  const std::string base = "ZORVET_TAM_YEDEK_" + stamp;
+  return dir / PathFromText(n == 1 ? base + ".zip" : fmt::format("{}_{}.zip", base, n));
+}
+
+// Gives the finished archive its final name: the plain one, else the first
+// free "_2" ... "_999", never replacing a file that exists.
+core::Result<fs::path> PlaceArchive(const fs::path& temp, const fs::path& dir, const std::string& stamp) {
+  for (int n = 1; n <= kMaxNameSuffix; ++n) {
+    const fs::path candidate = ArchiveName(dir, stamp, n);
+    bool exists = false;
+    auto moved = RenameNoReplace(temp, candidate, exists);
+    if (moved) return candidate;
+    if (!exists) return moved.error();
+  }
+  return core::NewStage10Error("Yedek dosyası için boş bir ad kalmadı: " + PathText(ArchiveName(dir, stamp, 1)) +
+                               " ve _2 ile _999 arasındaki bütün adlar kullanılıyor.");
+}
+
+core::Status WriteTextFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return core::NewError("dosya yazılamadı: " + PathText(path));
+  return core::Ok();
+}
+
+}  // namespace
+
+Stage10::Stage10(Store& store, fs::path user_root, fs::path backup_dir)
+    : store_(store), user_root_(std::move(user_root)), backup_dir_(std::move(backup_dir)) {}
+
+core::Result<std::unique_ptr<Stage10>> NewStage10(Store& store, const fs::path& user_root) {
+  const fs::path backup_dir = user_root / "backups";
+  std::error_code ec;
+  fs::create_directories(backup_dir, ec);
+  if (ec) return FileError("yedek klasörü oluşturulamadı", backup_dir, ec);
+  auto service = std::make_unique<Stage10>(store, user_root, backup_dir);
+  if (auto made = service->EnsureInitialVersions(); !made) return made.error();
+  return service;
+}
+
+std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes) {
+  const std::pair<std::string_view, std::string_view> members[] = {
+      {"created_at", created_at}, {"database", database_entry}, {"notes", notes}, {"product", "ZORVET"}};
+  std::string out = "{\n";
+  for (size_t i = 0; i < std::size(members); ++i) {
+    out += "  ";
+    AppendJsonString(out, members[i].first);
+    out += ": ";
+    AppendJsonString(out, members[i].second);
+    out += i + 1 < std::size(members) ? ",\n" : "\n";
+  }
+  return out + "}";
+}
+
+core::Status Stage10::SnapshotDatabase(const fs::path& target) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  if (ec) return FileError("klasör oluşturulamadı", target.parent_path(), ec);
+  fs::remove(target, ec);
+  std::lock_guard lock(store_.mu);
+  if (auto ck = QueryRows(store_.db(), "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
+  // The target is a bound value, never part of the SQL text.
+  return StatusOf(Exec(store_.db(), "VACUUM INTO ?", PathText(target)));
+}
+
+core::Status Stage10::RecordBackup(const fs::path& archive, std::string_view note) {
+  std::error_code ec;
+  const auto size = fs::file_size(archive, ec);
+  const int64_t size_bytes = ec ? 0 : static_cast<int64_t>(size);
+  std::lock_guard lock(store_.mu);
+  return StatusOf(Exec(store_.db(),
+                       "INSERT INTO backup_history(backup_path, backup_type, size_bytes, notes, created_at) "
+                       "VALUES(?, 'Tam Yedek', ?, ?, ?)",
+                       PathText(archive), size_bytes, note, store_.NowText()));
+}
+
+PathOutcome Stage10::CreateBackup(std::string_view note) {
+  const std::string stamp = ArchiveStamp(store_.clock().Now());
+  auto work = WorkDir::Create("zorvet_backup_");
+  if (!work) return {{}, work.error()};
+  const fs::path root = work->path();
+  const std::string db_entry = "data/" + PathText(store_.Path().filename());
+
+  if (auto st = SnapshotDatabase(root / PathFromText(db_entry)); !st) return {{}, st};
+  if (auto st = WriteTextFile(root / "YEDEK_BILGISI.json", BackupManifest(store_.NowText(), db_entry, note)); !st) {
+    return {{}, st};
+  }
+  for (const auto folder : kUserFolders) {
+    const fs::path source = user_root_ / PathFromText(folder);
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) continue;
+    if (auto st = CopyTree(source, root / PathFromText(folder)); !st) return {{}, st};
+  }
+
+  // Written under a name no reader takes for a backup, flushed, then renamed:
+  // an archive under its final name is always complete.
+  const fs::path temp = backup_dir_ / PathFromText(".zorvet_yedek_" + RandomSuffix() + ".tmp");
+  auto discard = [&](core::Status st) -> PathOutcome {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    return {{}, std::move(st)};
+  };
+  if (auto st = ZipDirectory(root, temp); !st) return discard(st);
+  if (auto st = SyncPath(temp, false); !st) return discard(st);
+  auto placed = PlaceArchive(temp, backup_dir_, stamp);
+  if (!placed) return discard(placed.error());
+  (void)SyncPath(backup_dir_, true);  // the archive is complete either way; this only hastens its name to disk
+  return {*placed, RecordBackup(*placed, note)};
+}
+
+core::Result<std::vector<BackupRecord>> Stage10::ListBackups(int limit) {
+  auto rows = QueryRows(store_.db(),
+                        "SELECT id, backup_path, backup_type, size_bytes, notes, created_at FROM backup_history "
+                        "ORDER BY created_at DESC, id DESC LIMIT ?",
+                        limit > 0 ? limit : 100);
+  if (!rows) return rows.error();
+  std::vector<BackupRecord> out;
+  out.reserve(rows->size());
+  for (const auto& r : *rows) {
+    BackupRecord b;
+    b.ID = r.Int(0);
+    b.BackupPath = r.Text(1);
+    b.BackupType = r.Text(2);
+    if (b.BackupType.empty()) b.BackupType = "Tam Yedek";
+    b.SizeBytes = r.Int(3);
+    b.Notes = r.Text(4);
+    b.CreatedAt = r.Text(5);
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+}  // namespace zorvet::store

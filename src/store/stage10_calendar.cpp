@@ -1,0 +1,114 @@
+// Calendar events and the dashboard counts.
+#include "core/text.hpp"
+#include "store/stage10.hpp"
+#include "store/store.hpp"
+
+namespace zorvet::store {
+
+namespace {
+
+CalendarEvent ScanEvent(const SqlRow& r) {
+  CalendarEvent e;
+  e.ID = r.Int(0);
+  e.FileID = r.Int(1);
+  e.HakedisNo = r.Text(2);
+  e.EventDate = r.Text(3);
+  e.Title = r.Text(4);
+  e.EventType = r.Text(5);
+  e.Status = r.Text(6);
+  e.Notes = r.Text(7);
+  e.CreatedAt = r.Text(8);
+  e.UpdatedAt = r.Text(9);
+  e.FileNo = r.Text(10);
+  e.WorkName = r.Text(11);
+  e.CompanyName = r.Text(12);
+  return e;
+}
+
+template <class... A>
+int64_t CountOrZero(Db& db, std::string_view sql, const A&... binds) {
+  auto row = QueryRow(db, sql, binds...);
+  return row && *row ? (*row)->Int(0) : 0;
+}
+
+}  // namespace
+
+core::Result<int64_t> Stage10::AddCalendarEvent(std::string_view date, std::string_view title,
+                                                std::string_view event_type, int64_t file_id,
+                                                std::string_view hakedis_no, std::string_view notes,
+                                                std::string_view status) {
+  const std::string trimmed_title = core::TrimSpace(title);
+  if (trimmed_title.empty()) return core::NewStage10Error("Takvim başlığı boş bırakılamaz.");
+  auto day = NormalizeEventDate(date);
+  if (!day) return day.error();
+  const std::string now = store_.NowText();
+  std::lock_guard lock(store_.mu);
+  auto inserted = Exec(store_.db(),
+                       "INSERT INTO calendar_events(file_id, hakedis_no, event_date, title, event_type, status, notes, "
+                       "created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       IdOrNull(file_id), hakedis_no, *day, trimmed_title,
+                       event_type.empty() ? std::string_view("Hatırlatma") : event_type,
+                       status.empty() ? std::string_view("Bekliyor") : status, notes, now, now);
+  if (!inserted) return inserted.error();
+  return inserted->last_insert_id;
+}
+
+core::Result<std::vector<CalendarEvent>> Stage10::ListCalendarEvents(std::string_view month, std::string_view status) {
+  std::string sql =
+      "SELECT e.id, COALESCE(e.file_id, 0), COALESCE(e.hakedis_no, ''), e.event_date, e.title, "
+      "COALESCE(e.event_type, 'Hatırlatma'), COALESCE(e.status, 'Bekliyor'), COALESCE(e.notes, ''), e.created_at, "
+      "e.updated_at, COALESCE(w.file_no, ''), COALESCE(c.work_name, ''), COALESCE(co.name, '') "
+      "FROM calendar_events e "
+      "LEFT JOIN work_files w ON w.id = e.file_id "
+      "LEFT JOIN contracts c ON c.id = w.contract_id "
+      "LEFT JOIN companies co ON co.id = c.company_id WHERE 1 = 1";
+  std::vector<SqlValue> binds;
+  const std::string m = core::TrimSpace(month), st = core::TrimSpace(status);
+  if (!m.empty()) {
+    sql += " AND substr(e.event_date, 1, 7) = ?";
+    binds.emplace_back(m);
+  }
+  if (!st.empty() && st != "Tümü") {
+    sql += " AND COALESCE(e.status, 'Bekliyor') = ?";
+    binds.emplace_back(st);
+  }
+  sql += " ORDER BY e.event_date, e.id";
+  auto rows = QueryRowsV(store_.db(), sql, binds);
+  if (!rows) return rows.error();
+  std::vector<CalendarEvent> out;
+  out.reserve(rows->size());
+  for (const auto& r : *rows) out.push_back(ScanEvent(r));
+  return out;
+}
+
+core::Status Stage10::SetCalendarStatus(int64_t event_id, std::string_view status) {
+  const std::string now = store_.NowText();
+  std::lock_guard lock(store_.mu);
+  return StatusOf(
+      Exec(store_.db(), "UPDATE calendar_events SET status = ?, updated_at = ? WHERE id = ?", status, now, event_id));
+}
+
+core::Status Stage10::DeleteCalendarEvent(int64_t event_id) {
+  std::lock_guard lock(store_.mu);
+  return StatusOf(Exec(store_.db(), "DELETE FROM calendar_events WHERE id = ?", event_id));
+}
+
+DashboardFigures Stage10::DashboardCounts() {
+  const core::Date today = store_.clock().Today();
+  const std::string day = today.ISO();
+  const std::string month = day.substr(0, 7);
+  Db& db = store_.db();
+  DashboardFigures f;
+  f.AllFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files");
+  f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", "Taslak",
+                            "Devam Ediyor", "Hesaplandı", "Onay Bekliyor", "Revize Açıldı");
+  f.ClosedFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?)", "Onaylandı", "Kilitli");
+  f.StatementsThisMonth = CountOrZero(
+      db, "SELECT COUNT(*) FROM hakedis_records WHERE substr(COALESCE(updated_at, created_at), 1, 7) = ?", month);
+  f.PendingEvents =
+      CountOrZero(db, "SELECT COUNT(*) FROM calendar_events WHERE COALESCE(status, 'Bekliyor') = ? AND event_date >= ?",
+                  "Bekliyor", day);
+  return f;
+}
+
+}  // namespace zorvet::store

@@ -1,0 +1,255 @@
+#include "store/stage10_files.hpp"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#endif
+
+namespace zorvet::store {
+
+std::string PathText(const fs::path& path) {
+  auto u8 = path.u8string();
+  return std::string(u8.begin(), u8.end());
+}
+
+fs::path PathFromText(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec) {
+  return core::NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
+}
+
+std::string RandomSuffix() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::random_device rd;
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    auto word = rd();
+    for (int j = 0; j < 4; ++j) {
+      out += kHex[word & 0xF];
+      word >>= 4;
+    }
+  }
+  return out;
+}
+
+core::Result<WorkDir> WorkDir::Create(std::string_view prefix) {
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) return FileError("geçici klasör bulunamadı", fs::path(), ec);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = base / (std::string(prefix) + RandomSuffix());
+    if (fs::create_directory(candidate, ec)) return WorkDir(std::move(candidate));
+    if (ec) return FileError("çalışma klasörü oluşturulamadı", candidate, ec);
+  }
+  return core::NewError("çalışma klasörü oluşturulamadı: " + PathText(base));
+}
+
+WorkDir::WorkDir(WorkDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+
+WorkDir::~WorkDir() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+namespace {
+
+core::Status WalkFolder(const fs::path& folder, const std::string& prefix, const WalkVisitor& visit) {
+  std::error_code ec;
+  std::vector<fs::path> names;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    names.push_back(it->path().filename());
+  }
+  if (ec) return FileError("klasör okunamadı", folder, ec);
+  std::sort(names.begin(), names.end(),
+            [](const fs::path& a, const fs::path& b) { return a.u8string() < b.u8string(); });
+  for (const auto& name : names) {
+    const fs::path full = folder / name;
+    const std::string relative = prefix + PathText(name);
+    const auto own = fs::symlink_status(full, ec);
+    if (ec) return FileError("dosya bilgisi okunamadı", full, ec);
+    if (fs::is_directory(own)) {
+      if (auto st = visit(full, relative, true); !st) return st;
+      if (auto st = WalkFolder(full, relative + "/", visit); !st) return st;
+      continue;
+    }
+    // A link counts only when it leads to a regular file; links to folders
+    // could loop or climb out of the user's folder.
+    const bool regular = fs::is_symlink(own) ? fs::is_regular_file(fs::status(full, ec)) : fs::is_regular_file(own);
+    ec.clear();
+    if (!regular) continue;
+    if (auto st = visit(full, relative, false); !st) return st;
+  }
+  return core::Ok();
+}
+
+}  // namespace
+
+core::Status WalkSorted(const fs::path& root, const WalkVisitor& visit) { return WalkFolder(root, "", visit); }
+
+core::Status SyncPath(const fs::path& path, bool is_dir) {
+#ifdef _WIN32
+  if (is_dir) return core::Ok();  // folder entries are durable once the rename returns
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    return FileError("dosya diske yazılamadı", path, std::error_code(int(GetLastError()), std::system_category()));
+  }
+  const bool ok = FlushFileBuffers(h);
+  const auto err = GetLastError();
+  CloseHandle(h);
+  if (!ok) return FileError("dosya diske yazılamadı", path, std::error_code(int(err), std::system_category()));
+  return core::Ok();
+#else
+  const int fd = ::open(path.c_str(), (is_dir ? O_RDONLY | O_DIRECTORY : O_WRONLY) | O_CLOEXEC);
+  if (fd < 0) return FileError("dosya diske yazılamadı", path, std::error_code(errno, std::generic_category()));
+  const int rc = ::fsync(fd);
+  const int err = errno;
+  ::close(fd);
+  if (rc != 0) return FileError("dosya diske yazılamadı", path, std::error_code(err, std::generic_category()));
+  return core::Ok();
+#endif
+}
+
+core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target, bool durable) {
+  std::error_code ec;
+  const fs::path folder = target.parent_path();
+  if (!folder.empty()) {
+    fs::create_directories(folder, ec);
+    if (ec) return FileError("klasör oluşturulamadı", folder, ec);
+  }
+  fs::path temp = target;
+  temp += PathFromText(".zorvet-" + RandomSuffix() + ".tmp");
+  if (!fs::copy_file(source, temp, fs::copy_options::none, ec) || ec) {
+    const auto copy_ec = ec ? ec : std::make_error_code(std::errc::io_error);
+    fs::remove(temp, ec);
+    return FileError("dosya kopyalanamadı", source, copy_ec);
+  }
+  if (durable) {
+    if (auto st = SyncPath(temp, false); !st) {
+      fs::remove(temp, ec);
+      return st.error();
+    }
+  }
+  return temp;
+}
+
+core::Status CopyFileTo(const fs::path& source, const fs::path& target) {
+  auto temp = CopyBeside(source, target, false);
+  if (!temp) return temp.error();
+  std::error_code ec;
+  fs::rename(*temp, target, ec);
+  if (!ec) return core::Ok();
+  const auto rename_ec = ec;
+  fs::remove(*temp, ec);
+  return FileError("dosya yerine konamadı", target, rename_ec);
+}
+
+core::Status CopyTree(const fs::path& source, const fs::path& target) {
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  if (ec) return FileError("klasör oluşturulamadı", target, ec);
+  return WalkSorted(source, [&](const fs::path& full, const std::string& relative, bool is_dir) -> core::Status {
+    const fs::path to = target / PathFromText(relative);
+    if (!is_dir) return CopyFileTo(full, to);
+    std::error_code dir_ec;
+    fs::create_directories(to, dir_ec);
+    if (dir_ec) return FileError("klasör oluşturulamadı", to, dir_ec);
+    return core::Ok();
+  });
+}
+
+StagedFiles::~StagedFiles() {
+  std::error_code ec;
+  for (size_t i = committed_; i < items_.size(); ++i) fs::remove(items_[i].temp, ec);
+  // Only folders left empty go; fs::remove refuses the others.
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) fs::remove(*it, ec);
+}
+
+core::Status StagedFiles::MakeFolders(const fs::path& folder) {
+  std::error_code ec;
+  if (folder.empty() || fs::is_directory(fs::symlink_status(folder, ec))) return core::Ok();
+  if (auto st = MakeFolders(folder.parent_path()); !st) return st;
+  if (!fs::create_directory(folder, ec) || ec) {
+    return FileError("klasör oluşturulamadı", folder, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+  }
+  made_.push_back(folder);
+  return core::Ok();
+}
+
+core::Status StagedFiles::Stage(const fs::path& source, const fs::path& target) {
+  if (auto st = MakeFolders(target.parent_path()); !st) return st;
+  std::error_code ec;
+  const auto existing = fs::symlink_status(target, ec);
+  if (fs::exists(existing) && fs::is_directory(existing)) {
+    return FileError("dosya yerine konamadı", target, std::make_error_code(std::errc::is_a_directory));
+  }
+  auto temp = CopyBeside(source, target, true);
+  if (!temp) return temp.error();
+  items_.push_back({*temp, target});
+  return core::Ok();
+}
+
+core::Status StagedFiles::StageTree(const fs::path& source, const fs::path& target) {
+  if (auto st = MakeFolders(target); !st) return st;
+  return WalkSorted(source, [&](const fs::path& full, const std::string& relative, bool is_dir) -> core::Status {
+    const fs::path to = target / PathFromText(relative);
+    return is_dir ? MakeFolders(to) : Stage(full, to);
+  });
+}
+
+core::Status StagedFiles::Commit() {
+  std::vector<fs::path> folders;
+  for (; committed_ < items_.size(); ++committed_) {
+    const Item& item = items_[committed_];
+    std::error_code ec;
+    fs::rename(item.temp, item.target, ec);
+    if (ec) return FileError("dosya yerine konamadı", item.target, ec);
+    if (folders.empty() || folders.back() != item.target.parent_path()) folders.push_back(item.target.parent_path());
+  }
+  made_.clear();
+  // The renames are done; flushing the folders only hastens them to disk.
+  for (const auto& folder : folders) (void)SyncPath(folder, true);
+  return core::Ok();
+}
+
+core::Status RenameNoReplace(const fs::path& source, const fs::path& target, bool& exists) {
+  exists = false;
+#ifdef _WIN32
+  // Without MOVEFILE_REPLACE_EXISTING the move fails when the target exists.
+  if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return core::Ok();
+  const auto err = GetLastError();
+  exists = err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS;
+  return FileError("dosya taşınamadı", target, std::error_code(int(err), std::system_category()));
+#else
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return core::Ok();
+  if (errno != EINVAL && errno != ENOSYS) {
+    const int err = errno;
+    exists = err == EEXIST;
+    return FileError("dosya taşınamadı", target, std::error_code(err, std::generic_category()));
+  }
+#endif
+  // Where the file system cannot refuse a rename, link() refuses an existing
+  // name atomically and the temporary name goes after.
+  if (::link(source.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    exists = err == EEXIST;
+    return FileError("dosya taşınamadı", target, std::error_code(err, std::generic_category()));
+  }
+  std::error_code ec;
+  fs::remove(source, ec);
+  return core::Ok();
+#endif
+}
+
+}  // namespace zorvet::store

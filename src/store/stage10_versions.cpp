@@ -1,0 +1,119 @@
+// Archived versions of stored statements, kept by the hash of their payload.
+#include "core/text.hpp"
+#include "store/stage10.hpp"
+#include "store/store.hpp"
+
+namespace zorvet::store {
+
+namespace {
+
+constexpr std::string_view kFirstVersionAction = "Mevcut kayıt Aşama 10 arşivine alındı";
+
+constexpr std::string_view kInsertVersion =
+    "INSERT INTO hakedis_versions(record_id, file_id, contract_id, hakedis_no, version_no, status, payload, "
+    "payload_hash, report_path, source_action, created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+HakedisVersion ScanVersion(const SqlRow& r) {
+  HakedisVersion v;
+  v.ID = r.Int(0);
+  v.RecordID = r.Int(1);
+  v.FileID = r.Int(2);
+  v.ContractID = r.Int(3);
+  v.HakedisNo = r.Text(4);
+  v.VersionNo = static_cast<int>(r.Int(5));
+  v.Status = r.Text(6);
+  v.PayloadHash = r.Text(7);
+  v.ReportPath = r.Text(8);
+  v.SourceAction = r.Text(9);
+  v.CreatedAt = r.Text(10);
+  v.FileNo = r.Text(11);
+  v.WorkName = r.Text(12);
+  v.CompanyName = r.Text(13);
+  return v;
+}
+
+}  // namespace
+
+core::Result<int> Stage10::EnsureInitialVersions() {
+  // Every row is read before the first insert.
+  auto rows =
+      QueryRows(store_.db(),
+                "SELECT r.id, r.file_id, r.contract_id, COALESCE(r.hakedis_no, ''), COALESCE(r.status, ''), "
+                "COALESCE(r.payload, '{}'), COALESCE(r.file_path, ''), COALESCE(r.updated_at, r.created_at, '') "
+                "FROM hakedis_records r "
+                "WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id) ORDER BY r.id");
+  if (!rows) return rows.error();
+  if (rows->empty()) return 0;
+  int made = 0;
+  std::lock_guard lock(store_.mu);
+  for (const auto& r : *rows) {
+    const std::string payload = r.Text(5);
+    std::string stamp = r.Text(7);
+    if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
+    auto inserted = Exec(store_.db(), kInsertVersion, r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1,
+                         r.Text(4), payload, HashPayload(payload), r.Text(6), kFirstVersionAction, stamp);
+    if (!inserted) return inserted.error();
+    ++made;
+  }
+  return made;
+}
+
+core::Result<VersionCapture> Stage10::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
+                                                                    const std::string& source_action) {
+  auto record = QueryRow(store_.db(),
+                         "SELECT id, file_id, COALESCE(status, ''), COALESCE(payload, '{}'), COALESCE(file_path, '') "
+                         "FROM hakedis_records WHERE contract_id = ? AND hakedis_no = ? "
+                         "ORDER BY updated_at DESC, id DESC LIMIT 1",
+                         contract_id, hakedis_no);
+  if (!record) return record.error();
+  if (!*record) return VersionCapture{};
+  const SqlRow& rec = **record;
+  const int64_t record_id = rec.Int(0);
+  const std::string payload = rec.Text(3);
+  const std::string hash = HashPayload(payload);
+
+  auto latest = QueryRow(store_.db(),
+                         "SELECT version_no, COALESCE(payload_hash, '') FROM hakedis_versions WHERE record_id = ? "
+                         "ORDER BY version_no DESC LIMIT 1",
+                         record_id);
+  if (!latest) return latest.error();
+  int latest_no = 0;
+  if (*latest) {
+    latest_no = static_cast<int>((*latest)->Int(0));
+    if ((*latest)->Text(1) == hash) return VersionCapture{latest_no, false};
+  }
+
+  std::lock_guard lock(store_.mu);
+  auto inserted = Exec(store_.db(), kInsertVersion, record_id, rec.at(1), IdOrNull(contract_id), hakedis_no,
+                       latest_no + 1, rec.Text(2), payload, hash, rec.Text(4), source_action, store_.NowText());
+  if (!inserted) return inserted.error();
+  return VersionCapture{latest_no + 1, true};
+}
+
+core::Result<std::vector<HakedisVersion>> Stage10::ListVersions(std::string_view search, int limit) {
+  std::string sql =
+      "SELECT v.id, v.record_id, COALESCE(v.file_id, 0), COALESCE(v.contract_id, 0), COALESCE(v.hakedis_no, ''), "
+      "v.version_no, COALESCE(v.status, ''), COALESCE(v.payload_hash, ''), COALESCE(v.report_path, ''), "
+      "COALESCE(v.source_action, ''), v.created_at, COALESCE(w.file_no, ''), COALESCE(c.work_name, ''), "
+      "COALESCE(co.name, '') FROM hakedis_versions v "
+      "LEFT JOIN work_files w ON w.id = v.file_id "
+      "LEFT JOIN contracts c ON c.id = v.contract_id "
+      "LEFT JOIN companies co ON co.id = c.company_id ";
+  std::vector<SqlValue> binds;
+  const std::string text = core::TrimSpace(search);
+  if (!text.empty()) {
+    sql += "WHERE w.file_no LIKE ? OR co.name LIKE ? OR c.work_name LIKE ? OR v.hakedis_no LIKE ? ";
+    const std::string pattern = "%" + text + "%";
+    binds.assign(4, SqlValue(pattern));
+  }
+  sql += "ORDER BY v.created_at DESC, v.id DESC LIMIT ?";
+  binds.emplace_back(limit < 1 ? 500 : limit);
+  auto rows = QueryRowsV(store_.db(), sql, binds);
+  if (!rows) return rows.error();
+  std::vector<HakedisVersion> out;
+  out.reserve(rows->size());
+  for (const auto& r : *rows) out.push_back(ScanVersion(r));
+  return out;
+}
+
+}  // namespace zorvet::store

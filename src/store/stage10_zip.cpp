@@ -1,0 +1,166 @@
+#include "store/stage10_zip.hpp"
+
+#include <zip.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text.hpp"
+#include "store/stage10_files.hpp"
+
+namespace zorvet::store {
+
+namespace {
+
+constexpr zip_uint16_t kDosEpochDate = (0 << 9) | (1 << 5) | 1;
+// zlib's own default level; libzip would otherwise take the slow maximum.
+constexpr zip_uint32_t kDeflateLevel = 6;
+constexpr char kBadEntryPath[] = "Yedek arşivinde geçersiz dosya yolu bulundu.";
+
+std::string ZipCodeText(int code) {
+  zip_error_t ze;
+  zip_error_init_with_code(&ze, code);
+  std::string text = zip_error_strerror(&ze);
+  zip_error_fini(&ze);
+  return text;
+}
+
+core::Error ArchiveError(std::string_view what, const std::filesystem::path& archive, std::string_view cause) {
+  return core::NewError(std::string(what) + ": " + PathText(archive) + ": " + std::string(cause));
+}
+
+struct ArchiveCloser {
+  void operator()(zip_t* za) const { zip_discard(za); }
+};
+using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
+
+core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const std::string& name) {
+  zip_error_t ze;
+  zip_error_init(&ze);
+  zip_source_t* src = zip_source_file_create(full.c_str(), 0, -1, &ze);
+  if (!src) {
+    std::string cause = zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    return ArchiveError("yedek arşivine dosya eklenemedi", full, cause);
+  }
+  zip_error_fini(&ze);
+  const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(src);
+    return ArchiveError("yedek arşivine dosya eklenemedi", full, zip_strerror(za));
+  }
+  const auto i = static_cast<zip_uint64_t>(index);
+  // The earliest DOS stamp (1980-01-01 00:00): the entry records no time of its own.
+  if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, kDeflateLevel) != 0 ||
+      zip_file_set_dostime(za, i, 0, kDosEpochDate, 0) != 0) {
+    return ArchiveError("yedek arşivine dosya eklenemedi", full, zip_strerror(za));
+  }
+  return core::Ok();
+}
+
+}  // namespace
+
+core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesystem::path& archive) {
+  int code = 0;
+  ArchivePtr za(zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
+  if (!za) return ArchiveError("yedek arşivi oluşturulamadı", archive, ZipCodeText(code));
+  auto walked = WalkSorted(folder, [&](const std::filesystem::path& full, const std::string& relative, bool is_dir) {
+    return is_dir ? core::Ok() : AddFileEntry(za.get(), full, relative);
+  });
+  if (!walked) return walked;
+  // The bytes are read and compressed here, one file after another.
+  if (zip_close(za.get()) != 0) return ArchiveError("yedek arşivi yazılamadı", archive, zip_strerror(za.get()));
+  za.release();
+  return core::Ok();
+}
+
+bool SafeEntryName(std::string_view name, bool& is_dir) {
+  is_dir = false;
+  if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos) return false;
+  if (core::ValidUTF8(name) != name) return false;
+  if (name.back() == '/') {
+    is_dir = true;
+    name.remove_suffix(1);
+  }
+  bool first = true;
+  while (true) {
+    const auto slash = name.find('/');
+    const std::string_view part = name.substr(0, slash);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (first && part.size() >= 2 && part[1] == ':') return false;  // "C:" and the like
+    first = false;
+    if (slash == std::string_view::npos) return true;
+    name.remove_prefix(slash + 1);
+  }
+}
+
+namespace {
+
+// The joined, cleaned path of an entry, or empty when it is not strictly
+// inside the folder.
+std::filesystem::path EntryTarget(const std::filesystem::path& folder, std::string_view name, bool& is_dir) {
+  if (!SafeEntryName(name, is_dir)) return {};
+  const auto base = folder.lexically_normal();
+  auto target = (base / PathFromText(name)).lexically_normal();
+  const auto base_text = PathText(base / "");
+  const auto target_text = PathText(target);
+  if (target_text.size() <= base_text.size() || target_text.compare(0, base_text.size(), base_text) != 0) return {};
+  return target;
+}
+
+core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name, const std::filesystem::path& target) {
+  std::error_code ec;
+  std::filesystem::create_directories(target.parent_path(), ec);
+  if (ec) return FileError("klasör oluşturulamadı", target.parent_path(), ec);
+  zip_file_t* entry = zip_fopen_index(za, index, 0);
+  if (!entry) return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_strerror(za));
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  std::vector<char> buffer(1 << 16);
+  std::string failure;
+  if (!out) failure = "dosya oluşturulamadı: " + PathText(target);
+  while (failure.empty()) {
+    const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
+    if (n < 0) {
+      failure = "yedek arşivindeki dosya okunamadı: " + name + ": " + zip_file_strerror(entry);
+    } else if (n == 0) {
+      break;
+    } else if (!out.write(buffer.data(), n)) {
+      failure = "dosya yazılamadı: " + PathText(target);
+    }
+  }
+  zip_fclose(entry);
+  out.close();
+  if (failure.empty() && out.fail()) failure = "dosya yazılamadı: " + PathText(target);
+  if (!failure.empty()) return core::NewError(failure);
+  return core::Ok();
+}
+
+}  // namespace
+
+core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem::path& folder) {
+  int code = 0;
+  ArchivePtr za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!za) return core::NewStage10Error("Yedek dosyası açılamadı: " + ZipCodeText(code));
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* raw = zip_get_name(za.get(), index, 0);
+    if (!raw) return core::NewError(std::string("yedek arşivi okunamadı: ") + zip_strerror(za.get()));
+    const std::string name = raw;
+    bool is_dir = false;
+    const auto target = EntryTarget(folder, name, is_dir);
+    if (target.empty()) return core::NewStage10Error(kBadEntryPath);
+    if (is_dir) {
+      std::error_code ec;
+      std::filesystem::create_directories(target, ec);
+      if (ec) return FileError("klasör oluşturulamadı", target, ec);
+      continue;
+    }
+    if (auto st = ExtractEntry(za.get(), index, name, target); !st) return st;
+  }
+  return core::Ok();
+}
+
+}  // namespace zorvet::store
