@@ -1,6 +1,7 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -92,6 +93,29 @@ std::string SchemeOf(const std::string& url, CURLUcode* rc) {
 struct SlistDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+using HeaderPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// The request's headers, and "Expect:" so libcurl adds no 100-continue of its own.
+HeaderPtr HeaderList(const std::vector<std::string>& lines) {
+  curl_slist* list = nullptr;
+  for (const std::string& line : lines) {
+    curl_slist* next = curl_slist_append(list, line.c_str());
+    if (next == nullptr) {
+      curl_slist_free_all(list);
+      return nullptr;
+    }
+    list = next;
+  }
+  curl_slist* next = curl_slist_append(list, "Expect:");
+  if (next == nullptr) curl_slist_free_all(list);
+  return HeaderPtr(next);
+}
+
+// How the transfer loop ended: libcurl's own result, or why we cut it short.
+struct Transfer {
+  std::optional<CURLcode> done;
+  std::string aborted;
+};
 
 }  // namespace
 
@@ -130,6 +154,73 @@ struct HttpSession::Handles {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+  }
+
+  // Points the handle at one request; the first failing option's text, or empty.
+  std::string Apply(const HttpRequest& request, const std::string& scheme, curl_slist* headers, Exchange& ex) {
+    const ProxySettings& proxy = transport.Proxy;
+    const std::string& proxy_url = scheme == "https" ? proxy.https : scheme == "http" ? proxy.http : std::string();
+    std::string error;
+    errbuf[0] = '\0';
+    Set(CURLOPT_URL, request.url.c_str(), error);
+    Set(CURLOPT_POST, 1L, error);
+    Set(CURLOPT_POSTFIELDS, request.body.data(), error);
+    Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()), error);
+    Set(CURLOPT_HTTPHEADER, headers, error);
+    Set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()), error);
+    // An explicit (possibly empty) proxy keeps libcurl from reading the environment itself.
+    Set(CURLOPT_PROXY, proxy_url.c_str(), error);
+    Set(CURLOPT_NOPROXY, proxy.no_proxy.c_str(), error);
+    Set(CURLOPT_HEADERDATA, &ex, error);
+    Set(CURLOPT_WRITEDATA, &ex, error);
+    if (error.empty() && curl_multi_add_handle(multi, easy) != CURLM_OK) error = "curl_multi_add_handle failed";
+    return error;
+  }
+
+  // Drives the transfer until libcurl finishes it, the stop comes, or the
+  // answer's headers are later than allowed. A stop wakes the wait at once.
+  Transfer Run(std::stop_token stop, const Exchange& ex, std::size_t body_size) {
+    Transfer t;
+    std::stop_callback wake(stop, [m = multi] { curl_multi_wakeup(m); });
+    std::optional<SteadyClock::time_point> sent_at;
+    while (true) {
+      int running = 0;
+      if (CURLMcode mc = curl_multi_perform(multi, &running); mc != CURLM_OK) {
+        t.aborted = curl_multi_strerror(mc);
+        return t;
+      }
+      int pending = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &pending)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) t.done = msg->data.result;
+      }
+      if (t.done) return t;
+      if (stop.stop_requested()) {
+        t.aborted = "request canceled";
+        return t;
+      }
+      int wait_ms = 1000;
+      if (!ex.headers_done) {
+        const auto now = SteadyClock::now();
+        curl_off_t uploaded = 0;
+        if (!sent_at && curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
+            uploaded >= static_cast<curl_off_t>(body_size)) {
+          sent_at = now;
+        }
+        if (sent_at) {
+          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+              *sent_at + transport.ResponseHeaderTimeout - now);
+          if (left.count() <= 0) {
+            t.aborted = "timeout awaiting response headers";
+            return t;
+          }
+          wait_ms = static_cast<int>(std::min<long long>(wait_ms, left.count() + 1));
+        }
+      }
+      if (CURLMcode mc = curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr); mc != CURLM_OK) {
+        t.aborted = curl_multi_strerror(mc);
+        return t;
+      }
+    }
   }
 
   void Configure() {
@@ -188,102 +279,31 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
     return HttpFailure{HttpFailureKind::Request,
                        fmt::format("parse \"{}\": {}", request.url, curl_url_strerror(url_rc))};
   }
-  const ProxySettings& proxy = h_->transport.Proxy;
-  const std::string& proxy_url = scheme == "https" ? proxy.https : scheme == "http" ? proxy.http : std::string();
-
-  // "Expect:" keeps libcurl from adding a 100-continue of its own.
-  curl_slist* list = nullptr;
-  for (const std::string& line : request.headers) {
-    curl_slist* next = curl_slist_append(list, line.c_str());
-    if (next == nullptr) {
-      curl_slist_free_all(list);
-      return fail(HttpFailureKind::Request, "out of memory");
-    }
-    list = next;
-  }
-  if (curl_slist* next = curl_slist_append(list, "Expect:")) list = next;
-  const std::unique_ptr<curl_slist, SlistDeleter> headers(list);
+  const auto headers = HeaderList(request.headers);
+  if (!headers) return fail(HttpFailureKind::Request, "out of memory");
 
   Exchange ex;
   ex.max_body = request.max_body_bytes;
-  h_->errbuf[0] = '\0';
-  std::string option_error;
-  h_->Set(CURLOPT_URL, request.url.c_str(), option_error);
-  h_->Set(CURLOPT_POST, 1L, option_error);
-  h_->Set(CURLOPT_POSTFIELDS, request.body.data(), option_error);
-  h_->Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()), option_error);
-  h_->Set(CURLOPT_HTTPHEADER, headers.get(), option_error);
-  h_->Set(CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()), option_error);
-  // An explicit (possibly empty) proxy keeps libcurl from reading the environment itself.
-  h_->Set(CURLOPT_PROXY, proxy_url.c_str(), option_error);
-  h_->Set(CURLOPT_NOPROXY, proxy.no_proxy.c_str(), option_error);
-  h_->Set(CURLOPT_HEADERDATA, &ex, option_error);
-  h_->Set(CURLOPT_WRITEDATA, &ex, option_error);
-  if (!option_error.empty() || curl_multi_add_handle(h_->multi, h_->easy) != CURLM_OK) {
+  if (std::string error = h_->Apply(request, scheme, headers.get(), ex); !error.empty()) {
     h_->Forget();
-    return fail(HttpFailureKind::Request, option_error.empty() ? "curl_multi_add_handle failed" : option_error);
+    return fail(HttpFailureKind::Request, error);
   }
-  std::optional<CURLcode> done;
-  std::string aborted;
-  {
-    CURLM* multi = h_->multi;
-    std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
-    std::optional<SteadyClock::time_point> sent_at;
-    const auto header_limit = h_->transport.ResponseHeaderTimeout;
-    while (!done) {
-      int running = 0;
-      if (CURLMcode mc = curl_multi_perform(multi, &running); mc != CURLM_OK) {
-        aborted = curl_multi_strerror(mc);
-        break;
-      }
-      int pending = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &pending)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h_->easy) done = msg->data.result;
-      }
-      if (done) break;
-      if (stop.stop_requested()) {
-        aborted = "request canceled";
-        break;
-      }
-      int wait_ms = 1000;
-      if (!ex.headers_done) {
-        const auto now = SteadyClock::now();
-        if (!sent_at) {
-          curl_off_t uploaded = 0;
-          curl_easy_getinfo(h_->easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
-          if (uploaded >= static_cast<curl_off_t>(request.body.size())) sent_at = now;
-        }
-        if (sent_at) {
-          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*sent_at + header_limit - now);
-          if (left.count() <= 0) {
-            aborted = "timeout awaiting response headers";
-            break;
-          }
-          wait_ms = static_cast<int>(std::min<long long>(wait_ms, left.count() + 1));
-        }
-      }
-      if (CURLMcode mc = curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr); mc != CURLM_OK) {
-        aborted = curl_multi_strerror(mc);
-        break;
-      }
-    }
-  }
+  const Transfer transfer = h_->Run(stop, ex, request.body.size());
   curl_multi_remove_handle(h_->multi, h_->easy);
   h_->Forget();
 
-  const bool answered = !done ? false : (*done == CURLE_OK || (*done == CURLE_WRITE_ERROR && ex.cut));
-  if (answered) {
+  if (transfer.done && (*transfer.done == CURLE_OK || (*transfer.done == CURLE_WRITE_ERROR && ex.cut))) {
     HttpResponse response;
     curl_easy_getinfo(h_->easy, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(ex.body);
     return response;
   }
-  std::string detail = !aborted.empty()   ? aborted
-                       : h_->errbuf[0]    ? std::string(h_->errbuf)
-                                          : std::string(curl_easy_strerror(*done));
+  const std::string detail = !transfer.aborted.empty() ? transfer.aborted
+                             : h_->errbuf[0] != '\0'   ? std::string(h_->errbuf)
+                                                       : std::string(curl_easy_strerror(*transfer.done));
   if (ex.headers_done) return fail(HttpFailureKind::Read, detail);
-  if (done && *done == CURLE_URL_MALFORMAT) return fail(HttpFailureKind::Request, detail);
-  if (done && IsTlsVerificationFailure(*done)) return fail(HttpFailureKind::TlsVerification, detail);
+  if (transfer.done == CURLE_URL_MALFORMAT) return fail(HttpFailureKind::Request, detail);
+  if (transfer.done && IsTlsVerificationFailure(*transfer.done)) return fail(HttpFailureKind::TlsVerification, detail);
   return fail(HttpFailureKind::Transport, detail);
 }
 

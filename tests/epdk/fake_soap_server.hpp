@@ -1,0 +1,354 @@
+#pragma once
+// Loopback stand-ins for the price service: a SOAP server (plain or TLS) that
+// records what it receives, a port that refuses, and a server that hangs up.
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <cctype>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "epdk/client.hpp"
+
+namespace zorvet::testing {
+
+inline constexpr const char* kServicePath =
+    "/services/bildirimPetrol8FirmaBulten.bildirimPetrol8FirmaBultenHttpSoap11Endpoint";
+
+// The proxy variables the client could read; tests run without them.
+inline void ClearProxyEnvironment() {
+  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY",
+                           "all_proxy", "ALL_PROXY"}) {
+    ::unsetenv(name);
+  }
+}
+
+inline std::string XmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// A SOAP answer whose return element carries `inner` as escaped text.
+inline std::string SoapAnswer(std::string_view inner) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+         "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+         "<soapenv:Body><ns:genelSorguResponse xmlns:ns=\"urn:test\"><ns:return>" +
+         XmlEscape(inner) + "</ns:return></ns:genelSorguResponse></soapenv:Body></soapenv:Envelope>";
+}
+
+struct PriceLine {
+  std::string fuel, unit, price;
+};
+
+inline std::string RecordsXml(const std::vector<PriceLine>& lines) {
+  std::string xml = "<Sonuc>";
+  for (const auto& l : lines) {
+    xml += "<Kayit><YakitTipi>" + l.fuel + "</YakitTipi><Birim>" + l.unit + "</Birim><Fiyat>" + l.price +
+           "</Fiyat></Kayit>";
+  }
+  return xml + "</Sonuc>";
+}
+
+// The day a request asks for, as the envelope writes it ("05/01/2026").
+inline std::string DayOf(const std::string& body) {
+  const auto start = body.find("<parametreler>");
+  const auto end = body.find("</parametreler>");
+  if (start == std::string::npos || end == std::string::npos) return {};
+  return body.substr(start + 14, end - start - 14);
+}
+
+struct Received {
+  std::string path;
+  httplib::Headers headers;
+  std::string body;
+  int remote_port = 0;
+  std::string Header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+class FakeSoapServer {
+ public:
+  using Handler = std::function<void(const Received&, httplib::Response&)>;
+
+  // Answers every request with two prices.
+  static void TwoPrices(const Received&, httplib::Response& res) {
+    res.set_content(SoapAnswer(RecordsXml({{"Motorin", "TL/lt", "47,12"}, {"Kurşunsuz Benzin 95 Oktan", "TL/lt", "45.5"}})),
+                    "text/xml; charset=utf-8");
+  }
+
+  explicit FakeSoapServer(Handler handler = TwoPrices) : handler_(std::move(handler)) {
+    Start(std::make_unique<httplib::Server>());
+  }
+  FakeSoapServer(Handler handler, const std::string& cert_file, const std::string& key_file)
+      : handler_(std::move(handler)), tls_(true) {
+    auto server = std::make_unique<httplib::SSLServer>(cert_file.c_str(), key_file.c_str());
+    if (!server->is_valid()) throw std::runtime_error("TLS test server could not load its certificate");
+    Start(std::move(server));
+  }
+  ~FakeSoapServer() {
+    server_->stop();
+    if (thread_.joinable()) thread_.join();
+  }
+  FakeSoapServer(const FakeSoapServer&) = delete;
+  FakeSoapServer& operator=(const FakeSoapServer&) = delete;
+
+  int Port() const { return port_; }
+  std::string Url(const std::string& host = "127.0.0.1") const {
+    return std::string(tls_ ? "https://" : "http://") + host + ":" + std::to_string(port_) + kServicePath;
+  }
+  std::vector<Received> Requests() const {
+    std::lock_guard lock(mu_);
+    return requests_;
+  }
+  std::size_t RequestCount() const {
+    std::lock_guard lock(mu_);
+    return requests_.size();
+  }
+  // Connections the requests came over (distinct client ports).
+  std::size_t Connections() const {
+    std::lock_guard lock(mu_);
+    std::set<int> ports;
+    for (const auto& r : requests_) ports.insert(r.remote_port);
+    return ports.size();
+  }
+
+ private:
+  void Start(std::unique_ptr<httplib::Server> server) {
+    server_ = std::move(server);
+    server_->set_keep_alive_max_count(100000);
+    server_->set_keep_alive_timeout(30);
+    server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      Received r{req.path, req.headers, req.body, req.remote_port};
+      {
+        std::lock_guard lock(mu_);
+        requests_.push_back(r);
+      }
+      handler_(r, res);
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) throw std::runtime_error("test server could not bind");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  Handler handler_;
+  bool tls_ = false;
+  std::unique_ptr<httplib::Server> server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mu_;
+  std::vector<Received> requests_;
+};
+
+inline int BindLoopback(int* port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    throw std::runtime_error("could not bind a loopback socket");
+  }
+  socklen_t len = sizeof addr;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  *port = ntohs(addr.sin_port);
+  return fd;
+}
+
+// An address on a loopback port where nothing listens: connections are refused.
+inline std::string RefusingUrl() {
+  int port = 0;
+  ::close(BindLoopback(&port));
+  return "http://127.0.0.1:" + std::to_string(port) + kServicePath;
+}
+
+// Accepts connections and closes them at once, counting them.
+class HangUpServer {
+ public:
+  HangUpServer() {
+    fd_ = BindLoopback(&port_);
+    ::listen(fd_, 16);
+    thread_ = std::thread([this] { Loop(); });
+  }
+  ~HangUpServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + kServicePath; }
+  int Accepted() const { return accepted_.load(); }
+
+ private:
+  void Loop() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c >= 0) {
+          ++accepted_;
+          ::close(c);
+        }
+      }
+    }
+  }
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
+// Answers one request per connection and keeps each request's header lines
+// exactly as they came (the HTTP server above drops empty headers).
+class RawHttpServer {
+ public:
+  struct Request {
+    std::vector<std::string> header_lines;  // after the request line, without CRLF
+    std::string body;
+    // The value of the header, or nullopt when the request had none.
+    std::optional<std::string> Header(const std::string& name) const {
+      for (const auto& line : header_lines) {
+        const auto colon = line.find(':');
+        if (colon == std::string::npos || !EqualNoCase(line.substr(0, colon), name)) continue;
+        auto value = line.substr(colon + 1);
+        while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+        return value;
+      }
+      return std::nullopt;
+    }
+  };
+
+  RawHttpServer(int status, std::string body) : status_(status), body_(std::move(body)) {
+    fd_ = BindLoopback(&port_);
+    ::listen(fd_, 16);
+    thread_ = std::thread([this] { Loop(); });
+  }
+  ~RawHttpServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + kServicePath; }
+  std::vector<Request> Requests() const {
+    std::lock_guard lock(mu_);
+    return requests_;
+  }
+
+  static bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+  }
+
+ private:
+  void Loop() {
+    while (!stop_) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      int c = ::accept(fd_, nullptr, nullptr);
+      if (c < 0) continue;
+      Serve(c);
+      ::close(c);
+    }
+  }
+  void Serve(int c) {
+    std::string data;
+    char buf[4096];
+    std::size_t head_end = std::string::npos;
+    std::size_t length = 0;
+    while (true) {
+      if (head_end == std::string::npos && (head_end = data.find("\r\n\r\n")) != std::string::npos) {
+        Request r;
+        std::size_t pos = data.find("\r\n") + 2;
+        while (pos < head_end) {
+          const auto eol = data.find("\r\n", pos);
+          r.header_lines.push_back(data.substr(pos, eol - pos));
+          pos = eol + 2;
+        }
+        length = std::stoul(r.Header("Content-Length").value_or("0"));
+        pending_ = std::move(r);
+      }
+      if (head_end != std::string::npos && data.size() >= head_end + 4 + length) break;
+      const auto n = ::recv(c, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      data.append(buf, static_cast<std::size_t>(n));
+    }
+    pending_.body = data.substr(head_end + 4, length);
+    {
+      std::lock_guard lock(mu_);
+      requests_.push_back(pending_);
+    }
+    const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/xml\r\n" +
+                               "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
+                               body_;
+    ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+  }
+
+  int status_;
+  std::string body_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  Request pending_;
+  mutable std::mutex mu_;
+  std::vector<Request> requests_;
+};
+
+// Records the retry pauses instead of sleeping through them.
+class PauseRecorder {
+ public:
+  epdk::Sleeper Sleeper() {
+    return [this](std::chrono::milliseconds d, std::stop_token stop) {
+      std::lock_guard lock(mu_);
+      pauses_.push_back(d);
+      return !stop.stop_requested();
+    };
+  }
+  std::vector<std::chrono::milliseconds> Pauses() const {
+    std::lock_guard lock(mu_);
+    return pauses_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<std::chrono::milliseconds> pauses_;
+};
+
+// A client over the given addresses only, with no proxy and recorded pauses.
+inline std::unique_ptr<epdk::Client> ClientFor(std::vector<std::string> addresses, PauseRecorder* pauses = nullptr) {
+  ClearProxyEnvironment();
+  auto client = epdk::NewClient();
+  client->Endpoint = addresses.empty() ? std::string() : addresses.front();
+  client->Candidates = std::move(addresses);
+  if (pauses != nullptr) client->Pause = pauses->Sleeper();
+  return client;
+}
+
+}  // namespace zorvet::testing

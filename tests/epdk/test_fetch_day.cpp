@@ -1,0 +1,221 @@
+// One day against loopback servers: the request on the wire, retries with
+// their pauses, address fallback and the remembered working address.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+
+#include "epdk/client.hpp"
+#include "fake_soap_server.hpp"
+
+namespace zorvet::epdk {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ClientFor;
+using testing::FakeSoapServer;
+using testing::HangUpServer;
+using testing::PauseRecorder;
+using testing::RawHttpServer;
+using testing::Received;
+using testing::RefusingUrl;
+
+const core::Date kDay{2026, 1, 5};
+const core::Date kNextDay{2026, 1, 6};
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+TEST(FetchDay, SendsTheEnvelopeWithExactlyTheServiceHeaders) {
+  RawHttpServer server(200, testing::SoapAnswer(testing::RecordsXml({{"Motorin", "TL/lt", "47,12"}})));
+  auto client = ClientFor({server.Url()});
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  EXPECT_EQ(prices->size(), 1u);
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& r = requests[0];
+  EXPECT_EQ(r.body, BuildSoapEnvelope(kDay, client->Namespace));
+  EXPECT_EQ(r.Header("Content-Type"), "text/xml; charset=utf-8");
+  EXPECT_EQ(r.Header("Accept"), "text/xml, application/xml, */*");
+  EXPECT_EQ(r.Header("User-Agent"), "Brevol/4.8.2");
+  EXPECT_EQ(r.Header("Accept-Encoding"), "identity");
+  EXPECT_EQ(r.Header("SOAPAction"), "\"genelSorgu\"");
+  // Nothing else goes out besides what HTTP/1.1 itself needs.
+  std::set<std::string> names;
+  for (const auto& line : r.header_lines) names.insert(Lower(line.substr(0, line.find(':'))));
+  EXPECT_EQ(names, (std::set<std::string>{"host", "content-length", "content-type", "accept", "user-agent",
+                                          "accept-encoding", "soapaction"}));
+}
+
+class RetrySequence : public ::testing::TestWithParam<int> {};
+
+TEST_P(RetrySequence, EachSoapActionIsTriedRetriesPlusOneTimesWithGrowingPauses) {
+  const int retries = GetParam();
+  std::string fault = "<soapenv:Envelope><soapenv:Body><soapenv:Fault><faultstring>";
+  for (int i = 0; i < 300; ++i) fault += "Servis \n geçici olarak kullanılamıyor. ";
+  fault += "</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
+  RawHttpServer server(500, fault);
+  PauseRecorder pauses;
+  auto client = ClientFor({server.Url()}, &pauses);
+  client->Retries = retries;
+
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+  EXPECT_EQ(prices.error().Text(),
+            "HTTP 500 @ " + server.Url() + ": " + CutBytes(CollapseSpaces(fault), 500));
+
+  std::vector<std::string> actions;
+  for (const auto& r : server.Requests()) {
+    ASSERT_TRUE(r.Header("SOAPAction").has_value());  // sent even when empty
+    actions.push_back(*r.Header("SOAPAction"));
+  }
+  std::vector<std::string> want_actions;
+  std::vector<std::chrono::milliseconds> want_pauses;
+  for (const char* action : {"\"genelSorgu\"", "genelSorgu", ""}) {
+    for (int k = 0; k <= retries; ++k) {
+      want_actions.push_back(action);
+      if (k < retries) want_pauses.push_back(800ms * (k + 1));
+    }
+  }
+  EXPECT_EQ(actions, want_actions);
+  EXPECT_EQ(pauses.Pauses(), want_pauses);
+  EXPECT_EQ(client->WorkingEndpoint(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Retries, RetrySequence, ::testing::Values(0, 1, 2));
+
+TEST(FetchDay, UnreachableAddressCostsOneRequestAndTheWorkingOneIsTriedFirstNextDay) {
+  HangUpServer hang_up;
+  const std::string refusing = RefusingUrl();
+  for (const std::string& dead : {refusing, hang_up.Url()}) {
+    SCOPED_TRACE(dead);
+    FakeSoapServer good;
+    PauseRecorder pauses;
+    auto client = ClientFor({dead, good.Url()}, &pauses);
+    const int accepted_before = hang_up.Accepted();
+
+    ASSERT_TRUE(client->FetchDay({}, kDay).ok());
+    EXPECT_TRUE(pauses.Pauses().empty());
+    EXPECT_EQ(good.RequestCount(), 1u);
+    EXPECT_EQ(client->WorkingEndpoint(), good.Url());
+    EXPECT_EQ(client->EndpointList(), (std::vector<std::string>{good.Url(), dead}));
+
+    ASSERT_TRUE(client->FetchDay({}, kNextDay).ok());
+    EXPECT_EQ(good.RequestCount(), 2u);
+    if (dead == hang_up.Url()) {
+      EXPECT_EQ(hang_up.Accepted() - accepted_before, 1);
+    }
+  }
+}
+
+TEST(FetchDay, EveryAddressUnreachableGivesTheLastFailure) {
+  HangUpServer hang_up;
+  auto client = ClientFor({RefusingUrl(), hang_up.Url()});
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+  EXPECT_TRUE(prices.error().Text().starts_with("Post \"" + hang_up.Url() + "\": ")) << prices.error().Text();
+  EXPECT_EQ(hang_up.Accepted(), 1);
+}
+
+TEST(FetchDay, NoAddressAtAll) {
+  auto client = ClientFor({});
+  client->Endpoint.clear();
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+  EXPECT_EQ(prices.error().Text(), "EPDK servisine ulaşılamadı.");
+}
+
+TEST(FetchDay, EndpointListPutsWorkingThenPrimaryThenCandidatesWithoutRepeats) {
+  FakeSoapServer a, b;
+  auto client = ClientFor({});
+  client->Endpoint = a.Url();
+  client->Candidates = {"", b.Url(), a.Url(), b.Url()};
+  EXPECT_EQ(client->EndpointList(), (std::vector<std::string>{a.Url(), b.Url()}));
+  client->Endpoint = b.Url();
+  client->Candidates = {a.Url()};
+  ASSERT_TRUE(client->FetchDay({}, kDay).ok());
+  EXPECT_EQ(client->EndpointList(), (std::vector<std::string>{b.Url(), a.Url()}));
+}
+
+TEST(FetchDay, AStopBeforeOrDuringAPauseEndsTheDayWithTheCancellation) {
+  FakeSoapServer server([](const Received&, httplib::Response& res) { res.status = 503; });
+  {
+    std::stop_source stop;
+    stop.request_stop();
+    auto client = ClientFor({server.Url()});
+    auto prices = client->FetchDay(stop.get_token(), kDay);
+    ASSERT_FALSE(prices.ok());
+    EXPECT_EQ(prices.error().Text(), "İstek iptal edildi.");
+    EXPECT_EQ(server.RequestCount(), 0u);
+  }
+  {
+    std::stop_source stop;
+    auto client = ClientFor({server.Url()});
+    client->Pause = [&](std::chrono::milliseconds, std::stop_token token) {
+      stop.request_stop();
+      return !token.stop_requested();
+    };
+    auto prices = client->FetchDay(stop.get_token(), kDay);
+    ASSERT_FALSE(prices.ok());
+    EXPECT_EQ(prices.error().Text(), "İstek iptal edildi.");
+    EXPECT_EQ(server.RequestCount(), 1u);
+  }
+}
+
+TEST(FetchDay, AnswerHeadersLaterThanTheLimitCountAsUnreachable) {
+  FakeSoapServer slow([](const Received&, httplib::Response& res) {
+    std::this_thread::sleep_for(1500ms);
+    FakeSoapServer::TwoPrices({}, res);
+  });
+  FakeSoapServer good;
+  PauseRecorder pauses;
+  auto client = ClientFor({slow.Url(), good.Url()}, &pauses);
+  client->HttpTransport.ResponseHeaderTimeout = 200ms;
+
+  const auto started = std::chrono::steady_clock::now();
+  auto prices = client->FetchDay({}, kDay);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 1200ms);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  EXPECT_EQ(slow.RequestCount(), 1u);
+  EXPECT_EQ(good.RequestCount(), 1u);
+  EXPECT_TRUE(pauses.Pauses().empty());
+}
+
+TEST(FetchDay, BodyBeyondTheLimitIsCutNotFailed) {
+  FakeSoapServer server([](const Received&, httplib::Response& res) {
+    res.set_content(testing::SoapAnswer(testing::RecordsXml({{"Motorin", "TL/lt", "47,12"}})) +
+                        std::string(2 << 20, ' '),
+                    "text/xml");
+  });
+  PauseRecorder pauses;
+  auto client = ClientFor({server.Url()}, &pauses);
+  client->MaxBodyBytes = 4096;
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  ASSERT_EQ(prices->size(), 1u);
+  EXPECT_EQ(prices->front().Fiyat.PlainText(), "47.12");
+  EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST(FetchDay, AnAnswerThatDoesNotReadIsRetriedLikeAnHttpError) {
+  FakeSoapServer server([](const Received&, httplib::Response& res) { res.set_content("", "text/xml"); });
+  PauseRecorder pauses;
+  auto client = ClientFor({server.Url()}, &pauses);
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().Text(), "EPDK boş cevap döndürdü.");
+  EXPECT_EQ(server.RequestCount(), 6u);
+  EXPECT_EQ(pauses.Pauses().size(), 3u);
+}
+
+}  // namespace
+}  // namespace zorvet::epdk

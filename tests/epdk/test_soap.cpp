@@ -1,0 +1,184 @@
+// The request envelope and the reading of answers, without a server.
+#include <gtest/gtest.h>
+
+#include "epdk/soap.hpp"
+#include "fake_soap_server.hpp"
+
+namespace zorvet::epdk {
+namespace {
+
+using testing::SoapAnswer;
+
+const core::Date kDay{2026, 1, 5};
+
+TEST(SoapEnvelope, IsTheTenLinesOfTheRequest) {
+  EXPECT_EQ(BuildSoapEnvelope(kDay, "urn:zorvet:test"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+            "xmlns:gen=\"urn:zorvet:test\">\n"
+            "  <soapenv:Header/>\n"
+            "  <soapenv:Body>\n"
+            "    <gen:genelSorgu>\n"
+            "      <sorguNo>71</sorguNo>\n"
+            "      <parametreler>05/01/2026</parametreler>\n"
+            "    </gen:genelSorgu>\n"
+            "  </soapenv:Body>\n"
+            "</soapenv:Envelope>");
+}
+
+TEST(SoapEnvelope, NamespaceCannotBreakOutOfItsAttribute) {
+  const std::string envelope = BuildSoapEnvelope(kDay, "urn:a\"><x>&");
+  EXPECT_NE(envelope.find("xmlns:gen=\"urn:a&quot;&gt;&lt;x&gt;&amp;\">"), std::string::npos) << envelope;
+}
+
+// Nested records, a price with ",", prefixed names, unreadable prices, a
+// misspelt name and a repeated child whose last copy counts.
+const char* kInner =
+    "<Sonuc xmlns:a=\"urn:x\">"
+    "<Grup><Kayit><YakitTipi> Motorin </YakitTipi><Birim>TL/lt</Birim><Fiyat>47,12</Fiyat>"
+    "<Kayit><a:YakitTipi>İç Kayıt</a:YakitTipi><a:Birim>TL/lt</a:Birim><a:Fiyat> 1.5 </a:Fiyat></Kayit>"
+    "</Kayit></Grup>"
+    "<Kayit><YakitTipi>Boş</YakitTipi><Birim>TL/lt</Birim><Fiyat></Fiyat></Kayit>"
+    "<Kayit><YakitTipi>Tire</YakitTipi><Birim>TL/lt</Birim><Fiyat>-</Fiyat></Kayit>"
+    "<Kayit><yakittipi>Küçük</yakittipi><Birim>TL/lt</Birim><Fiyat>1</Fiyat></Kayit>"
+    "<Kayit><YakitTipi>Eski</YakitTipi><YakitTipi>Kurşunsuz Benzin 95 Oktan</YakitTipi><Birim>TL/lt</Birim>"
+    "<Fiyat>45,50</Fiyat></Kayit>"
+    "</Sonuc>";
+
+TEST(ParseResponse, ReadsTheRecordsOfTheEscapedInnerData) {
+  const std::string body = SoapAnswer(std::string("\n  ") + kInner + "  \n");
+  auto prices = ParseResponse(body, kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  ASSERT_EQ(prices->size(), 3u);
+  const struct {
+    const char* fuel;
+    const char* price;
+  } want[] = {{"Motorin", "47.12"}, {"İç Kayıt", "1.5"}, {"Kurşunsuz Benzin 95 Oktan", "45.5"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& p = (*prices)[i];
+    EXPECT_EQ(p.YakitTipi, want[i].fuel);
+    EXPECT_EQ(p.Birim, "TL/lt");
+    EXPECT_EQ(p.Fiyat.PlainText(), want[i].price);
+    EXPECT_EQ(p.Tarih, kDay);
+    EXPECT_EQ(p.Kaynak, "EPDK - En Yüksek İşlem Hacimli 8 Firma Ortalama Bayi Fiyatı");
+    EXPECT_EQ(p.SorguNo, 71);
+    EXPECT_EQ(p.RawHash, Sha256Hex(kInner));  // of the trimmed inner data
+  }
+}
+
+TEST(ParseResponse, SameInnerDataGivesTheSameHashWhateverTheEnvelope) {
+  const std::string cdata =
+      "<S:Envelope xmlns:S=\"urn:s\"><S:Body><Return><![CDATA[ " + std::string(kInner) + " ]]></Return></S:Body>"
+      "</S:Envelope>";
+  auto escaped = ParseResponse(SoapAnswer(kInner), kDay);
+  auto wrapped = ParseResponse(cdata, kDay);
+  ASSERT_TRUE(escaped.ok() && wrapped.ok());
+  ASSERT_EQ(escaped->size(), wrapped->size());
+  EXPECT_EQ(escaped->front().RawHash, wrapped->front().RawHash);
+}
+
+TEST(Sha256Hex, KnownDigest) {
+  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+struct EmptyCase {
+  const char* name;
+  std::string body;
+};
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ParseResponseEmpty : public ::testing::TestWithParam<EmptyCase> {};
+
+TEST_P(ParseResponseEmpty, GivesNoPricesAndNoFailure) {
+  auto prices = ParseResponse(GetParam().body, kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  EXPECT_TRUE(prices->empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseResponseEmpty,
+    ::testing::Values(EmptyCase{"EmptyReturn", "<E><B><return/></B></E>"},
+                      EmptyCase{"BlankReturn", "<E><B><return> \n\t </return></B></E>"},
+                      EmptyCase{"RecordsAsElements",
+                                "<E><return><Kayit><YakitTipi>Motorin</YakitTipi><Birim>TL/lt</Birim>"
+                                "<Fiyat>47</Fiyat></Kayit></return></E>"},
+                      EmptyCase{"InnerWithoutRecords", SoapAnswer("<Sonuc><Bilgi>Kayıt yok</Bilgi></Sonuc>")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+  const char* name;
+  std::string body;
+  std::string message_prefix;
+  std::string message_suffix;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+
+class ParseResponseFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ParseResponseFailure, IsAnEpdkServiceErrorWithItsText) {
+  const auto& c = GetParam();
+  auto prices = ParseResponse(c.body, kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+  const std::string text = prices.error().Text();
+  EXPECT_TRUE(text.starts_with(c.message_prefix)) << text;
+  EXPECT_TRUE(text.ends_with(c.message_suffix)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseResponseFailure,
+    ::testing::Values(
+        FailureCase{"Blank", " \r\n\t ", "EPDK boş cevap döndürdü.", "EPDK boş cevap döndürdü."},
+        FailureCase{"NotXml", "<html><body>Bakım\n\n   çalışması<br></body></html>", "SOAP/XML cevap okunamadı: ",
+                    ". Cevap başlangıcı: <html><body>Bakım çalışması<br></body></html>"},
+        FailureCase{"FaultWithoutReturn",
+                    "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+                    "<soapenv:Fault><faultcode> soapenv:Server </faultcode><faultstring>Sorgu  hatalı"
+                    "</faultstring><detail/></soapenv:Fault></soapenv:Body></soapenv:Envelope>",
+                    "SOAP cevabında return alanı bulunamadı. Özet: soapenv:Server Sorgu  hatalı",
+                    "Özet: soapenv:Server Sorgu  hatalı"},
+        FailureCase{"InnerNotXml", SoapAnswer("<Sonuc><Kayit>"), "İç veri XML olarak okunamadı: ",
+                    ". İç veri başlangıcı: <Sonuc><Kayit>"},
+        // A DTD is never read: its entity stays unexpanded, so the inner data is no XML.
+        FailureCase{"EntityFromDtdNotExpanded",
+                    "<!DOCTYPE E [<!ENTITY e \"&lt;Sonuc&gt;&lt;Kayit&gt;&lt;YakitTipi&gt;X&lt;/YakitTipi&gt;"
+                    "&lt;Birim&gt;L&lt;/Birim&gt;&lt;Fiyat&gt;1&lt;/Fiyat&gt;&lt;/Kayit&gt;&lt;/Sonuc&gt;\">"
+                    "<!ENTITY f SYSTEM \"file:///etc/passwd\">]><E><return>&e;&f;</return></E>",
+                    "İç veri XML olarak okunamadı: ", ". İç veri başlangıcı: &e;&f;"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseResponse, SummaryIsCutAt300BytesOnACharacterBoundary) {
+  std::string text = "a";
+  for (int i = 0; i < 200; ++i) text += "ğ";
+  auto prices = ParseResponse("<Fault><faultstring>" + text + "</faultstring></Fault>", kDay);
+  ASSERT_FALSE(prices.ok());
+  const std::string prefix = "SOAP cevabında return alanı bulunamadı. Özet: ";
+  EXPECT_EQ(prices.error().Text(), prefix + text.substr(0, 299));
+}
+
+TEST(CollapseSpaces, JoinsWordsWithSingleSpaces) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {" \t\r\n ", ""},
+      {"  a \t\n b  ", "a b"},
+      {"a\u00A0\u00A0b\u3000c", "a b c"},
+      {"ğ  ü", "ğ ü"},
+  };
+  for (const auto& [in, want] : cases) {
+    SCOPED_TRACE(in);
+    EXPECT_EQ(CollapseSpaces(in), want);
+  }
+}
+
+TEST(CutBytes, NeverSplitsACharacter) {
+  EXPECT_EQ(CutBytes("abc", 5), "abc");
+  EXPECT_EQ(CutBytes("abcdef", 3), "abc");
+  EXPECT_EQ(CutBytes("aş", 2), "a");   // "ş" is two bytes
+  EXPECT_EQ(CutBytes("aşb", 3), "aş");
+}
+
+}  // namespace
+}  // namespace zorvet::epdk
