@@ -141,6 +141,7 @@ class FakeSoapServer {
     server_ = std::move(server);
     server_->set_keep_alive_max_count(100000);
     server_->set_keep_alive_timeout(30);
+    server_->set_tcp_nodelay(true);  // else Nagle holds the body back behind the headers
     server_->Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
       Received r{req.path, req.headers, req.body, req.remote_port};
       {
