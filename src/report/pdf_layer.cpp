@@ -14,6 +14,7 @@
 #include "core/text.hpp"
 #include "report/pdf_font_face.hpp"
 #include "report/pdf_output.hpp"
+#include "report/pdf_text_run.hpp"
 #include "report/pdf_wrap.hpp"
 
 namespace zorvet::report {
@@ -34,6 +35,8 @@ cairo_status_t AppendToBuffer(void* closure, const unsigned char* data, unsigned
     return CAIRO_STATUS_WRITE_ERROR;
   }
 }
+
+double Pt(double mm) { return mm * kPointsPerMm; }
 
 void SetSource(cairo_t* cr, PdfColor c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
@@ -62,6 +65,7 @@ struct PdfLayer::Impl {
   FontFaceLoader loader;
   std::map<FaceKey, cairo_font_face_t*> faces;
   cairo_font_face_t* current_face = nullptr;
+  PdfTextRun text_run;
 
   explicit Impl(PdfOrientation orientation) {
     const bool portrait = orientation == PdfOrientation::Portrait;
@@ -71,8 +75,9 @@ struct PdfLayer::Impl {
                                                   page_h * kPointsPerMm);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Zorvet");
     cr = cairo_create(surface);
-    cairo_scale(cr, kPointsPerMm, kPointsPerMm);
-    cairo_set_line_width(cr, kLineWidth);
+    // Drawn in points with an identity matrix: cairo writes a scaled stroke
+    // with a matrix of its own each time, which makes long tables slow.
+    cairo_set_line_width(cr, Pt(kLineWidth));
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -146,7 +151,7 @@ struct PdfLayer::Impl {
   double Width(const std::string& text) {
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text.c_str(), &extents);
-    return extents.x_advance;
+    return extents.x_advance / kPointsPerMm;
   }
 
   void BreakPageIfNeeded(double height) {
@@ -157,6 +162,7 @@ struct PdfLayer::Impl {
   }
 
   void StartPage() {
+    text_run.Flush(cr);
     if (pages > 0) cairo_show_page(cr);
     ++pages;
     x = left;
@@ -165,12 +171,23 @@ struct PdfLayer::Impl {
   }
 
   void Line(double x1, double y1, double x2, double y2) {
-    cairo_move_to(cr, x1, y1);
-    cairo_line_to(cr, x2, y2);
+    cairo_move_to(cr, Pt(x1), Pt(y1));
+    cairo_line_to(cr, Pt(x2), Pt(y2));
+  }
+
+  PdfBox CellBox(double w, double h, double grow = 0) const {
+    return {Pt(x) - grow, Pt(y) - grow, Pt(x + w) + grow, Pt(y + h) + grow};
   }
 
   void DrawBorder(double w, double h, PdfBorder border) {
+    text_run.FlushIfOverlaps(cr, CellBox(w, h, Pt(kLineWidth)));
     SetSource(cr, draw_colour);
+    if (border.left && border.top && border.right && border.bottom) {
+      // One closed rectangle strokes far faster than four segments.
+      cairo_rectangle(cr, Pt(x), Pt(y), Pt(w), Pt(h));
+      cairo_stroke(cr);
+      return;
+    }
     if (border.left) Line(x, y, x, y + h);
     if (border.top) Line(x, y, x + w, y);
     if (border.right) Line(x + w, y, x + w, y + h);
@@ -178,28 +195,61 @@ struct PdfLayer::Impl {
     cairo_stroke(cr);
   }
 
-  void DrawText(double w, double h, const std::string& text, PdfAlign align) {
-    const double width = Width(text);
+  // The text's glyphs from the origin with their clusters, and its advance
+  // in millimetres.
+  bool Shape(PdfTextRun::Piece& piece, double& width) {
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyph_count = 0;
+    cairo_text_cluster_t* clusters = nullptr;
+    int cluster_count = 0;
+    cairo_text_cluster_flags_t flags{};
+    const cairo_status_t status =
+        cairo_scaled_font_text_to_glyphs(font, 0, 0, piece.text.data(), static_cast<int>(piece.text.size()), &glyphs,
+                                         &glyph_count, &clusters, &cluster_count, &flags);
+    if (status != CAIRO_STATUS_SUCCESS) {
+      Fail("PDF çizilemedi: " + CairoText(status));
+      return false;
+    }
+    piece.glyphs.assign(glyphs, glyphs + glyph_count);
+    piece.clusters.assign(clusters, clusters + cluster_count);
+    cairo_glyph_free(glyphs);
+    cairo_text_cluster_free(clusters);
+    cairo_text_extents_t extents{};
+    if (glyph_count > 0) cairo_scaled_font_glyph_extents(font, piece.glyphs.data(), glyph_count, &extents);
+    width = extents.x_advance / kPointsPerMm;
+    return true;
+  }
+
+  void DrawText(double w, double h, std::string text, PdfAlign align) {
+    PdfTextRun::Piece piece{std::move(text), {}, {}, {}};
+    double width = 0;
+    if (!Shape(piece, width)) return;
     double tx = x + kCellPadding;
     if (align == PdfAlign::Right) tx = x + w - kCellPadding - width;
     if (align == PdfAlign::Center) tx = x + (w - width) / 2;
-    SetSource(cr, text_colour);
-    cairo_move_to(cr, tx, y + 0.5 * h + 0.3 * font_size);
-    cairo_show_text(cr, text.c_str());
+    const double baseline = y + 0.5 * h + 0.3 * font_size;
+    for (cairo_glyph_t& glyph : piece.glyphs) {
+      glyph.x += Pt(tx);
+      glyph.y += Pt(baseline);
+    }
+    piece.box = {Pt(tx), Pt(baseline - font_size), Pt(tx + width), Pt(baseline + 0.3 * font_size)};
+    text_run.Add(cr, cairo_get_scaled_font(cr), text_colour, piece);
   }
 
   void Cell(double w, double h, std::string_view raw, PdfBorder border, bool next_line, PdfAlign align, bool fill) {
     if (!Drawable()) return;
     BreakPageIfNeeded(h);
     if (fill) {
+      text_run.FlushIfOverlaps(cr, CellBox(w, h));
       SetSource(cr, fill_colour);
-      cairo_rectangle(cr, x, y, w, h);
+      cairo_rectangle(cr, Pt(x), Pt(y), Pt(w), Pt(h));
       cairo_fill(cr);
     }
     if (border.left || border.top || border.right || border.bottom) DrawBorder(w, h, border);
     // cairo refuses malformed UTF-8 for good, so it never gets any.
-    const std::string text = core::ValidUTF8(raw);
-    if (!text.empty()) DrawText(w, h, text, align);
+    std::string text = core::ValidUTF8(raw);
+    if (!text.empty()) DrawText(w, h, std::move(text), align);
     last_h = h;
     if (next_line) {
       x = left;
@@ -261,7 +311,7 @@ void PdfLayer::SetFont(std::string_view family, PdfFontStyle style, double size_
   impl_->current_face = face;
   impl_->font_size = size_pt / kPointsPerMm;
   cairo_set_font_face(impl_->cr, face);
-  cairo_set_font_size(impl_->cr, impl_->font_size);
+  cairo_set_font_size(impl_->cr, size_pt);
   impl_->CheckCairo();
 }
 
@@ -310,6 +360,7 @@ core::Status PdfLayer::Save(const std::filesystem::path& path) {
   if (impl_->saved) return core::NewError("PDF belgesi zaten kaydedildi.");
   impl_->saved = true;
   if (impl_->pages == 0) impl_->StartPage();
+  impl_->text_run.Flush(impl_->cr);
   if (!impl_->CheckCairo()) return *impl_->error;
   cairo_surface_finish(impl_->surface);
   if (const cairo_status_t status = cairo_surface_status(impl_->surface); status != CAIRO_STATUS_SUCCESS) {
