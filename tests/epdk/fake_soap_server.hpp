@@ -187,41 +187,57 @@ inline std::string RefusingUrl() {
   return "http://127.0.0.1:" + std::to_string(port) + kServicePath;
 }
 
-// Accepts connections and closes them at once, counting them.
-class HangUpServer {
+// A loopback port whose connections are handed one at a time to `serve`,
+// which owns them (and closes them) on the listener's thread.
+class LoopbackListener {
  public:
-  HangUpServer() {
+  explicit LoopbackListener(std::function<void(int)> serve) : serve_(std::move(serve)) {
     fd_ = BindLoopback(&port_);
     ::listen(fd_, 16);
-    thread_ = std::thread([this] { Loop(); });
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        if (int c = ::accept(fd_, nullptr, nullptr); c >= 0) serve_(c);
+      }
+    });
   }
-  ~HangUpServer() {
+  ~LoopbackListener() {
     stop_ = true;
     thread_.join();
     ::close(fd_);
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + kServicePath; }
-  int Accepted() const { return accepted_.load(); }
 
  private:
-  void Loop() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) {
-        int c = ::accept(fd_, nullptr, nullptr);
-        if (c >= 0) {
-          ++accepted_;
-          ::close(c);
-        }
-      }
-    }
-  }
+  std::function<void(int)> serve_;
   int fd_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
-  std::atomic<int> accepted_{0};
   std::thread thread_;
 };
+
+// Accepts connections and closes them at once, counting them.
+class HangUpServer {
+ public:
+  std::string Url() const { return listener_.Url(); }
+  int Accepted() const { return accepted_.load(); }
+
+ private:
+  std::atomic<int> accepted_{0};
+  LoopbackListener listener_{[this](int c) {
+    ++accepted_;
+    ::close(c);
+  }};
+};
+
+inline bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 // Answers one request per connection and keeps each request's header lines
 // exactly as they came (the HTTP server above drops empty headers).
@@ -243,83 +259,55 @@ class RawHttpServer {
     }
   };
 
-  RawHttpServer(int status, std::string body) : status_(status), body_(std::move(body)) {
-    fd_ = BindLoopback(&port_);
-    ::listen(fd_, 16);
-    thread_ = std::thread([this] { Loop(); });
-  }
-  ~RawHttpServer() {
-    stop_ = true;
-    thread_.join();
-    ::close(fd_);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + kServicePath; }
+  RawHttpServer(int status, std::string body) : status_(status), body_(std::move(body)) {}
+  std::string Url() const { return listener_.Url(); }
   std::vector<Request> Requests() const {
     std::lock_guard lock(mu_);
     return requests_;
   }
 
-  static bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    }
-    return true;
-  }
-
  private:
-  void Loop() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      int c = ::accept(fd_, nullptr, nullptr);
-      if (c < 0) continue;
-      Serve(c);
-      ::close(c);
-    }
-  }
-  void Serve(int c) {
+  static std::optional<Request> ReadRequest(int c) {
     std::string data;
     char buf[4096];
     std::size_t head_end = std::string::npos;
+    Request r;
     std::size_t length = 0;
-    while (true) {
-      if (head_end == std::string::npos && (head_end = data.find("\r\n\r\n")) != std::string::npos) {
-        Request r;
-        std::size_t pos = data.find("\r\n") + 2;
-        while (pos < head_end) {
-          const auto eol = data.find("\r\n", pos);
-          r.header_lines.push_back(data.substr(pos, eol - pos));
-          pos = eol + 2;
-        }
-        length = std::stoul(r.Header("Content-Length").value_or("0"));
-        pending_ = std::move(r);
-      }
-      if (head_end != std::string::npos && data.size() >= head_end + 4 + length) break;
+    while (head_end == std::string::npos || data.size() < head_end + 4 + length) {
       const auto n = ::recv(c, buf, sizeof buf, 0);
-      if (n <= 0) return;
+      if (n <= 0) return std::nullopt;
       data.append(buf, static_cast<std::size_t>(n));
+      if (head_end != std::string::npos || (head_end = data.find("\r\n\r\n")) == std::string::npos) continue;
+      for (std::size_t pos = data.find("\r\n") + 2; pos < head_end;) {
+        const auto eol = data.find("\r\n", pos);
+        r.header_lines.push_back(data.substr(pos, eol - pos));
+        pos = eol + 2;
+      }
+      length = std::stoul(r.Header("Content-Length").value_or("0"));
     }
-    pending_.body = data.substr(head_end + 4, length);
-    {
-      std::lock_guard lock(mu_);
-      requests_.push_back(pending_);
+    r.body = data.substr(head_end + 4, length);
+    return r;
+  }
+
+  void Serve(int c) {
+    if (auto r = ReadRequest(c)) {
+      {
+        std::lock_guard lock(mu_);
+        requests_.push_back(std::move(*r));
+      }
+      const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/xml\r\n" +
+                                 "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) +
+                                 "\r\n\r\n" + body_;
+      ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
-    const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/xml\r\n" +
-                               "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
-                               body_;
-    ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+    ::close(c);
   }
 
   int status_;
   std::string body_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  Request pending_;
   mutable std::mutex mu_;
   std::vector<Request> requests_;
+  LoopbackListener listener_{[this](int c) { Serve(c); }};  // last: stops before the rest goes
 };
 
 // Records the retry pauses instead of sleeping through them.
