@@ -1,14 +1,16 @@
 // The hakediş workbook of a statement with 60 fuel rows whose contract has
 // 120 earlier statements (target: at most 150 ms).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "core/clock.hpp"
 #include "core/hakedis.hpp"
 #include "report/hakedis_xlsx.hpp"
-#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -62,16 +64,20 @@ HakedisSummary summary() {
 }
 
 void BM_HakedisWorkbook(benchmark::State& state) {
-  zorvet::testing::TempDir dir("zorvet-bench");
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("zorvet-bench-hakedis-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
   const auto input = rows();
   const auto sum = summary();
   zorvet::core::Meta meta{{"hakedis_no", "121"}, {"work_name", "Akaryakıt Alımı"}, {"end_date", "31.03.2026"}};
   zorvet::core::FixedClock clock(zorvet::core::DateTime{zorvet::core::Date{2026, 4, 1}});
-  auto path = dir / "hakedis.xlsx";
+  const fs::path path = dir / "hakedis.xlsx";
   for (auto _ : state) {
-    auto st = zorvet::report::ExportHakedisWorkbook(input, path, meta, sum, clock, {dir.path()});
+    auto st = zorvet::report::ExportHakedisWorkbook(input, path, meta, sum, clock, {dir});
     if (!st.ok()) state.SkipWithError(st.error().Text().c_str());
   }
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 BENCHMARK(BM_HakedisWorkbook)->Unit(benchmark::kMillisecond);
 
