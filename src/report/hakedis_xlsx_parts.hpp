@@ -55,6 +55,15 @@ class hakedisWriter {
   void signatureBlock(int row, int firstCol, int lastCol, const std::string& caption, const std::string& name,
                       const std::string& title);
 
+  struct signatory {
+    int firstCol, lastCol;
+    const char* caption;
+    const char* nameKey;
+    const char* titleKey;
+  };
+  // One signatureBlock per signatory on the row, names and titles from the meta.
+  void signatures(int row, const core::Meta& meta, std::initializer_list<signatory> signatories);
+
   // Merges the row's columns, writes the text into the first and gives every cell the look.
   void band(int row, int firstCol, int lastCol, const std::string& text, const cellFormat& look);
   sheetWriter& cells() { return *writer_; }

@@ -185,11 +185,10 @@ void writeAccrualSheet(hakedisWriter& w, const hakedisInput& in) {
   for (const reportLine& l : lines) writeReportLine(w, row++, l);
   int k = static_cast<int>(lines.size());
   w.section("İmza / Onay", k + 5, 1, 5);
-  const core::Meta& m = in.meta;
-  w.signatureBlock(k + 7, 1, 2, "Tanzim Eden", m.Get("prepared_by"), m.Get("prepared_title"));
-  w.signatureBlock(k + 7, 3, 4, "Gerçekleştirme Görevlisi", m.Get("realization_officer"),
-                   m.Get("realization_title"));
-  w.signatureBlock(k + 7, 5, 5, "Harcama Yetkilisi", m.Get("spending_officer"), m.Get("spending_title"));
+  w.signatures(k + 7, in.meta,
+               {{1, 2, "Tanzim Eden", "prepared_by", "prepared_title"},
+                {3, 4, "Gerçekleştirme Görevlisi", "realization_officer", "realization_title"},
+                {5, 5, "Harcama Yetkilisi", "spending_officer", "spending_title"}});
 }
 
 }  // namespace zorvet::report

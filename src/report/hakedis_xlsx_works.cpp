@@ -141,11 +141,10 @@ void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
 
   int p = static_cast<int>(items.size());
   w.section("Kontrol Teşkilatı / İmza", p + 7, 1, 10);
-  const core::Meta& m = in.meta;
-  w.signatureBlock(p + 8, 1, 3, "Satın Alma Görevlisi", m.Get("purchase_officer"), m.Get("purchase_officer_title"));
-  w.signatureBlock(p + 8, 4, 6, "Gerçekleştirme Görevlisi", m.Get("realization_officer"),
-                   m.Get("realization_title"));
-  w.signatureBlock(p + 8, 7, 10, "Tanzim Eden", m.Get("prepared_by"), m.Get("prepared_title"));
+  w.signatures(p + 8, in.meta,
+               {{1, 3, "Satın Alma Görevlisi", "purchase_officer", "purchase_officer_title"},
+                {4, 6, "Gerçekleştirme Görevlisi", "realization_officer", "realization_title"},
+                {7, 10, "Tanzim Eden", "prepared_by", "prepared_title"}});
 }
 
 }  // namespace zorvet::report

@@ -161,4 +161,9 @@ void hakedisWriter::signatureBlock(int row, int firstCol, int lastCol, const std
   }
 }
 
+void hakedisWriter::signatures(int row, const core::Meta& meta, std::initializer_list<signatory> signatories) {
+  for (const signatory& s : signatories)
+    signatureBlock(row, s.firstCol, s.lastCol, s.caption, meta.Get(s.nameKey), meta.Get(s.titleKey));
+}
+
 }  // namespace zorvet::report
