@@ -49,6 +49,19 @@ std::vector<DeductionItem> FromItems(const std::vector<DeductionItem>& source) {
   return out;
 }
 
+// A list of maps built in memory: "amount", "key", "label" or else "name".
+std::vector<DeductionItem> FromMaps(const MapList& source) {
+  std::vector<DeductionItem> out;
+  for (const ValueMap& m : source) {
+    Decimal amount = Round2(D(MapFind(m, "amount")));
+    if (amount.IsZero()) continue;
+    std::string label = MapText(m, "label");
+    if (label.empty()) label = MapText(m, "name");
+    out.push_back({OrDefault(MapText(m, "key"), kOtherKey), OrDefault(std::move(label), kOtherLabel), amount});
+  }
+  return out;
+}
+
 std::vector<DeductionItem> FromRules(const Meta& meta, const Decimal& net, const Decimal& vat) {
   std::vector<DeductionItem> out;
   for (const DeductionRule& rule : kDeductionRules) {
@@ -77,13 +90,14 @@ const Value* DeductionSource(const Meta& meta) {
 
 std::vector<DeductionItem> BuildDeductionItems(const Meta& meta, const Decimal& current_net,
                                                const Decimal& current_vat) {
+  // Only lists built in memory are taken; a list read back from JSON (a
+  // ValueList) is not, so a saved header gets its deductions recomputed from
+  // its rate and amount keys.
   if (const Value* source = DeductionSource(meta)) {
-    // A list read back from JSON is not taken: a saved header gets its
-    // deductions recomputed from its rate and amount keys.
-    if (const auto* items = source->As<std::vector<DeductionItem>>(); items != nullptr && !items->empty()) {
-      std::vector<DeductionItem> out = FromItems(*items);
-      if (!out.empty()) return out;
-    }
+    std::vector<DeductionItem> out;
+    if (const auto* items = source->As<std::vector<DeductionItem>>()) out = FromItems(*items);
+    if (const auto* maps = source->As<MapList>()) out = FromMaps(*maps);
+    if (!out.empty()) return out;
   }
   return FromRules(meta, current_net, current_vat);
 }

@@ -95,6 +95,7 @@ int64_t HakedisNoValue(std::string_view text) {
 std::vector<ValueMap> HistoryItems(const Value* value) {
   std::vector<ValueMap> items;
   if (value == nullptr) return items;
+  if (const MapList* maps = value->As<MapList>()) return *maps;
   if (const ValueList* list = value->As<ValueList>()) {
     for (const Value& element : *list) {
       if (const ValueMap* m = element.As<ValueMap>()) items.push_back(*m);

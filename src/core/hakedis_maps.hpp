@@ -28,7 +28,8 @@ Decimal MapDecimal(const Value* value);
 Decimal RowDecimal(const ValueMap& map, std::initializer_list<const char*> keys);
 // Trimmed text as a signed whole number; 0 for anything else.
 int64_t HakedisNoValue(std::string_view text);
-// The maps of a list value (other elements dropped); empty for anything else.
+// A list of maps whole, the maps of a list value (other elements dropped);
+// empty for anything else.
 std::vector<ValueMap> HistoryItems(const Value* value);
 
 }  // namespace zorvet::core

@@ -63,6 +63,14 @@ struct TextVisitor {
     }
     return out + "]";
   }
+  std::string operator()(const MapList& maps) const {
+    std::string out = "[";
+    for (size_t i = 0; i < maps.size(); ++i) {
+      if (i > 0) out += " ";
+      out += (*this)(maps[i]);
+    }
+    return out + "]";
+  }
   std::string operator()(const ValueMap& map) const {
     std::string out = "map[";
     bool first = true;

@@ -23,11 +23,14 @@ struct DeductionItem {
 class Value;
 using ValueList = std::vector<Value>;
 using ValueMap = std::map<std::string, Value>;
+// A list of maps built in memory (a header's own deduction list, work items);
+// stored JSON reads back as a ValueList instead.
+using MapList = std::vector<ValueMap>;
 
 class Value {
  public:
   using Storage = std::variant<std::monostate, std::string, int64_t, double, Decimal, bool, ValueList, ValueMap,
-                               std::vector<DeductionItem>>;
+                               std::vector<DeductionItem>, MapList>;
 
   Value() = default;  // null
   Value(std::nullptr_t) {}
@@ -42,6 +45,7 @@ class Value {
   Value(ValueList l) : v_(std::move(l)) {}
   Value(ValueMap m) : v_(std::move(m)) {}
   Value(std::vector<DeductionItem> d) : v_(std::move(d)) {}
+  Value(MapList l) : v_(std::move(l)) {}
 
   bool IsNull() const { return v_.index() == 0; }
   template <class T>

@@ -103,6 +103,13 @@ bool WriteValue(std::string& out, const core::Value& v) {
     return WriteMap(out, *map);
   } else if (const auto* items = std::get_if<std::vector<core::DeductionItem>>(&st)) {
     WriteDeductions(out, *items);
+  } else if (const auto* maps = std::get_if<core::MapList>(&st)) {
+    out += '[';
+    for (size_t k = 0; k < maps->size(); ++k) {
+      if (k) out += ',';
+      if (!WriteMap(out, (*maps)[k])) return false;
+    }
+    out += ']';
   }
   return true;
 }

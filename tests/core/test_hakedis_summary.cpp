@@ -336,6 +336,54 @@ TEST(HakedisSummary, DeductionListReadBackFromJsonIsRecomputed) {
   EXPECT_EQ(s.DeductionItems, (std::vector<DeductionItem>{{"stamp_tax", "Damga Vergisi", Dec("20")}}));
 }
 
+TEST(HakedisSummary, DeductionListOfMapsBuiltInMemoryIsTaken) {
+  Meta meta{{"stamp_tax_rate", "0,5"},
+            {"sgk_deduction", "99"},
+            {"deduction_items", MapList{ValueMap{{"key", "advance_offset"}, {"label", "Avans"}, {"amount", "100"}},
+                                        ValueMap{{"key", "sgk"}, {"label", "SGK"}, {"amount", "0"}}}}};
+  HakedisSummary s = GoodsOnly("1000", meta);
+  EXPECT_EQ(s.DeductionItems, (std::vector<DeductionItem>{{"advance_offset", "Avans", Dec("100")}}));
+  EXPECT_EQ(s.DeductionAmount, Dec("100"));
+  EXPECT_EQ(s.PayableTotal, Dec("1100"));
+
+  // The same list as stored JSON reads it back: the rate and amount keys decide.
+  ValueList read_back;
+  for (const ValueMap& m : *meta["deduction_items"].As<MapList>()) read_back.push_back(Value(m));
+  meta["deduction_items"] = read_back;
+  const std::vector<DeductionItem> recomputed = {{"stamp_tax", "Damga Vergisi", Dec("500")},
+                                                 {"sgk", "SGK Kesintisi", Dec("99")}};
+  EXPECT_EQ(GoodsOnly("1000", meta).DeductionItems, recomputed);
+}
+
+TEST(HakedisSummary, DeductionMapsFallBackForKeyLabelAndAmount) {
+  struct Case {
+    const char* name;
+    ValueMap map;
+    DeductionItem want;
+  };
+  const std::vector<Case> cases = {
+      {"blank key, label from name", ValueMap{{"key", " "}, {"name", " Teminat "}, {"amount", "12"}},
+       {"other", "Teminat", Dec("12")}},
+      {"label wins over name", ValueMap{{"key", "k"}, {"label", "L"}, {"name", "N"}, {"amount", 3.5}},
+       {"k", "L", Dec("3.5")}},
+      {"neither label nor name", ValueMap{{"amount", "1.234,565"}}, {"other", "Diğer Kesinti", Dec("1234.57")}},
+      {"decimal amount rounded", ValueMap{{"key", "k"}, {"label", "L"}, {"amount", Dec("-2.345")}},
+       {"k", "L", Dec("-2.35")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HakedisSummary s = GoodsOnly("1000", Meta{{"deductions", MapList{c.map}}, {"sgk_deduction", "99"}});
+    EXPECT_EQ(s.DeductionItems, std::vector<DeductionItem>{c.want});
+  }
+  // Nothing left after rounding, or no amount at all: the rate keys decide again.
+  Meta none{{"deduction_items", MapList{ValueMap{{"amount", "0,004"}}, ValueMap{{"key", "k"}}}},
+            {"sgk_deduction", "99"}};
+  EXPECT_EQ(GoodsOnly("1000", none).DeductionItems,
+            (std::vector<DeductionItem>{{"sgk", "SGK Kesintisi", Dec("99")}}));
+  none["deduction_items"] = MapList{};
+  EXPECT_EQ(GoodsOnly("1000", none).DeductionAmount, Dec("99"));
+}
+
 TEST(HakedisSummary, DeductionsKeyIsTheSecondSource) {
   Meta meta{{"deduction_items", Value()},
             {"deductions", std::vector<DeductionItem>{{"advance_offset", "Avans Mahsubu", Dec("12")}}},
@@ -415,6 +463,14 @@ TEST(NormalizeHistory, FallbackKeysAndRunningTotals) {
     EXPECT_TRUE(rec.RowNetTotal.IsZero());
     EXPECT_TRUE(rec.DeductionItems.empty());
   }
+}
+
+TEST(NormalizeHistory, ListOfMapsItemsAreTakenWhole) {
+  MapList items = {ValueMap{{"liters", "5"}}, ValueMap{}};
+  std::vector<HakedisRecord> r = NormalizeHistory({ValueMap{{"hakedis_no", "1"}, {"items", items}}});
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].Items, items);
+  EXPECT_TRUE(NormalizeHistory({ValueMap{{"items", "text"}}})[0].Items.empty());
 }
 
 TEST(NormalizeHistory, EqualNumbersKeepInputOrder) {

@@ -103,6 +103,9 @@ TEST(ValueText, GoStyleTextForms) {
       {Value(ValueList{Value(1), Value("a"), Value()}), "[1 a <nil>]"},
       {Value(ValueMap{{"b", Value(2)}, {"a", Value(1.5)}}), "map[a:1.5 b:2]"},
       {Value(std::vector<DeductionItem>{{"stamp", "Damga Vergisi", Dec("12.50")}}), "[{stamp Damga Vergisi 12.5}]"},
+      {Value(MapList{ValueMap{{"a", Value(1)}}, ValueMap{{"b", Value("x")}, {"c", Value()}}}),
+       "[map[a:1] map[b:x c:<nil>]]"},
+      {Value(MapList{}), "[]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -134,6 +137,10 @@ TEST(ValueEquality, KeepsKindsApart) {
   EXPECT_NE(Value(1), Value("1"));
   EXPECT_NE(Value(1), Value(1.0));
   EXPECT_EQ(Value(ValueList{Value("a")}), Value(ValueList{Value("a")}));
+  // A list of maps built in memory is not the list that stored JSON reads back.
+  EXPECT_EQ(Value(MapList{ValueMap{{"a", Value(1)}}}), Value(MapList{ValueMap{{"a", Value(1)}}}));
+  EXPECT_NE(Value(MapList{ValueMap{{"a", Value(1)}}}), Value(ValueList{Value(ValueMap{{"a", Value(1)}})}));
+  EXPECT_TRUE(Value(MapList{}).Is<MapList>());
 }
 
 }  // namespace
