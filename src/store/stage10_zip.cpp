@@ -10,6 +10,7 @@
 #include "core/text.hpp"
 #include "store/stage10_files.hpp"
 
+// libzip takes file names as UTF-8 text on every platform, hence PathText.
 namespace zorvet::store {
 
 namespace {
@@ -39,7 +40,7 @@ using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
 core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const std::string& name) {
   zip_error_t ze;
   zip_error_init(&ze);
-  zip_source_t* src = zip_source_file_create(full.c_str(), 0, -1, &ze);
+  zip_source_t* src = zip_source_file_create(PathText(full).c_str(), 0, -1, &ze);
   if (!src) {
     std::string cause = zip_error_strerror(&ze);
     zip_error_fini(&ze);
@@ -64,7 +65,7 @@ core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const st
 
 core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesystem::path& archive) {
   int code = 0;
-  ArchivePtr za(zip_open(archive.c_str(), ZIP_CREATE | ZIP_EXCL, &code));
+  ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_CREATE | ZIP_EXCL, &code));
   if (!za) return ArchiveError("yedek arşivi oluşturulamadı", archive, ZipCodeText(code));
   auto walked = WalkSorted(folder, [&](const std::filesystem::path& full, const std::string& relative, bool is_dir) {
     return is_dir ? core::Ok() : AddFileEntry(za.get(), full, relative);
@@ -141,7 +142,7 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
 
 core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem::path& folder) {
   int code = 0;
-  ArchivePtr za(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
   if (!za) return core::NewStage10Error("Yedek dosyası açılamadı: " + ZipCodeText(code));
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {

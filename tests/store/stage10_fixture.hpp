@@ -22,7 +22,7 @@ namespace zorvet::store {
 namespace fs = std::filesystem;
 
 class Stage10Fixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     fs::create_directories(sys_tmp);
     if (const char* old = std::getenv("TMPDIR")) old_tmpdir = old;

@@ -141,5 +141,30 @@ TEST_F(BackupTest, ServiceCannotBeBuiltWhereAFileStandsForTheBackupFolder) {
   EXPECT_FALSE(NewStage10(*store, root / "other").ok());
 }
 
+TEST(FormatBytes, UnitFixedBeforeTheTwoDecimalText) {
+  struct Case {
+    int64_t bytes;
+    std::string want;
+  };
+  const int64_t k = 1024;
+  const Case cases[] = {{0, "0 B"},
+                        {512, "512 B"},
+                        {1023, "1023 B"},
+                        {-5, "-5 B"},
+                        {1024, "1,0 KB"},
+                        {1100, "1,07 KB"},
+                        {1536, "1,5 KB"},
+                        {1048575, "1.024,0 KB"},
+                        {k * k, "1,0 MB"},
+                        {52 * k * k + 300 * k, "52,29 MB"},
+                        {k * k * k, "1,0 GB"},
+                        {k * k * k * k, "1,0 TB"},
+                        {k * k * k * k * k, "1.024,0 TB"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(FormatBytes(c.bytes), c.want);
+  }
+}
+
 }  // namespace
 }  // namespace zorvet::store

@@ -81,6 +81,46 @@ TEST_F(FilesTest, RenameNeverReplacesAnExistingFile) {
   EXPECT_FALSE(fs::exists(src / "new.zip"));
 }
 
+TEST_F(FilesTest, StagedFilesChangeNothingUntilCommit) {
+  WriteFile(src / "a.txt", "new a");
+  WriteFile(src / "yeni" / "b.txt", "new b");
+  WriteFile(dst / "a.txt", "old a");
+  {
+    StagedFiles staged;
+    ASSERT_TRUE(staged.StageTree(src, dst).ok());
+    EXPECT_EQ(ReadFile(dst / "a.txt"), "old a");
+    EXPECT_FALSE(fs::exists(dst / "yeni" / "b.txt"));
+    ASSERT_TRUE(staged.Commit().ok());
+  }
+  EXPECT_EQ(ReadFile(dst / "a.txt"), "new a");
+  EXPECT_EQ(ReadFile(dst / "yeni" / "b.txt"), "new b");
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dst), fs::recursive_directory_iterator()), 3);
+}
+
+TEST_F(FilesTest, DroppedStagingLeavesNoTraceOfItself) {
+  WriteFile(src / "a.txt", "new a");
+  WriteFile(src / "derin" / "alt" / "b.txt", "new b");
+  WriteFile(src / "z" / "c.txt", "new c");
+  WriteFile(dst / "a.txt", "old a");
+  WriteFile(dst / "z", "a file where the archive has a folder");
+  {
+    StagedFiles staged;
+    EXPECT_FALSE(staged.StageTree(src, dst).ok());
+  }
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(dst)) left.push_back(PathText(e.path().filename()));
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.txt", "z"}));
+  EXPECT_EQ(ReadFile(dst / "a.txt"), "old a");
+}
+
+TEST_F(FilesTest, StagingRefusesAFolderAsTarget) {
+  WriteFile(src / "a.txt", "a");
+  fs::create_directories(dst / "a.txt");
+  StagedFiles staged;
+  EXPECT_FALSE(staged.Stage(src / "a.txt", dst / "a.txt").ok());
+}
+
 TEST(WorkDir, IsRemovedWithItsContent) {
   fs::path kept;
   {

@@ -1,0 +1,177 @@
+// A full backup and a restore of a 50 MB database with 200 files in the user
+// folders, beside `sqlite3 .backup` plus `zip -r` of the same data in the same
+// run; the summary line gives the backup's share of that pair.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/clock.hpp"
+#include "store/stage10.hpp"
+#include "store/stage10_files.hpp"
+#include "store/store.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zorvet;
+
+constexpr int64_t kDatabaseBytes = 50 * 1024 * 1024;
+constexpr int kFiles = 200;
+
+// Mean seconds per iteration of each benchmark, for the summary.
+double g_backup = 0, g_pair = 0, g_restore = 0;
+
+std::string Bytes(int i, bool compressible) {
+  std::string s(compressible ? 60000 : 120000, '\0');
+  if (compressible) {
+    static const std::string line = "Hakediş no 3 — Motorin 1.234,56 L × 48,00000 TL = 59.258,88 TL\n";
+    for (size_t k = 0; k < s.size(); ++k) s[k] = line[(k + i) % line.size()];
+    return s;
+  }
+  uint32_t x = 2463534242u + static_cast<uint32_t>(i);
+  for (auto& c : s) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return s;
+}
+
+void Write(const fs::path& path, const std::string& content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// The user-data root: the database of about 50 MB (text that compresses as
+// real records do) and 200 files, a third already compressed like workbooks.
+struct Data {
+  store::WorkDir dir = std::move(store::WorkDir::Create("zorvet_bench_backup_")).value();
+  fs::path root = dir.path();
+  fs::path db = root / "data" / "brevol.db";
+
+  Data() {
+    fs::create_directories(db.parent_path());
+    {
+      auto s = store::Store::Open(db, core::DefaultClock());
+      if (!s) std::abort();
+      while (fs::file_size(db) + fs::file_size(fs::path(db) += "-wal") < kDatabaseBytes) {
+        auto r = store::Exec((*s)->db(),
+                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                             "INSERT INTO operations(operation_type, title, notes, created_at) "
+                             "SELECT 'price_query', 'EPDK sorgusu ' || i, hex(randomblob(500)) || "
+                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n");
+        if (!r) std::abort();
+      }
+      (void)store::QueryRows((*s)->db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    const char* folders[] = {"exports", "history_reports", "tickets"};
+    for (int i = 0; i < kFiles; ++i) {
+      const fs::path folder = root / folders[i % 3] / ("klasor" + std::to_string(i % 7));
+      Write(folder / ("belge_" + std::to_string(i) + (i % 3 == 0 ? ".xlsx" : ".txt")), Bytes(i, i % 3 != 0));
+    }
+  }
+};
+
+Data& Shared() {
+  static Data data;
+  return data;
+}
+
+void RemoveArchives(const fs::path& backups) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(backups, ec)) fs::remove(e.path(), ec);
+}
+
+void BM_CreateBackup(benchmark::State& state) {
+  Data& d = Shared();
+  auto s = store::Store::Open(d.db, core::DefaultClock());
+  auto svc = store::NewStage10(**s, d.root);
+  if (!svc) std::abort();
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto made = (*svc)->CreateBackup("bench");
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!made.ok()) state.SkipWithError(made.status.error().Text().c_str());
+    state.PauseTiming();
+    state.counters["archive_MB"] = static_cast<double>(fs::file_size(made.path)) / (1024 * 1024);
+    RemoveArchives(d.root / "backups");
+    state.ResumeTiming();
+  }
+  g_backup = total / static_cast<double>(state.iterations());
+}
+
+void BM_Sqlite3BackupPlusZipR(benchmark::State& state) {
+  Data& d = Shared();
+  const fs::path stage = d.root / "stage";
+  const std::string q = "'";
+  const std::string backup_cmd = "sqlite3 " + q + store::PathText(d.db) + q + " \".backup '" +
+                                 store::PathText(stage / "data" / "brevol.db") + "'\"";
+  const std::string zip_cmd =
+      "cd " + q + store::PathText(d.root) + q + " && zip -r -q pair.zip stage/data exports history_reports tickets";
+  double total = 0;
+  for (auto _ : state) {
+    fs::create_directories(stage / "data");
+    const auto start = std::chrono::steady_clock::now();
+    if (std::system(backup_cmd.c_str()) != 0 || std::system(zip_cmd.c_str()) != 0) {
+      state.SkipWithError("sqlite3 or zip failed");
+    }
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    state.counters["archive_MB"] = static_cast<double>(fs::file_size(d.root / "pair.zip")) / (1024 * 1024);
+    fs::remove_all(stage);
+    fs::remove(d.root / "pair.zip");
+    state.ResumeTiming();
+  }
+  g_pair = total / static_cast<double>(state.iterations());
+}
+
+void BM_RestoreBackup(benchmark::State& state) {
+  Data& d = Shared();
+  fs::path archive;
+  {
+    auto s = store::Store::Open(d.db, core::DefaultClock());
+    auto svc = store::NewStage10(**s, d.root);
+    auto made = (*svc)->CreateBackup("bench");
+    if (!made.ok()) std::abort();
+    archive = d.root / "restore_source.zip";
+    fs::rename(made.path, archive);
+  }
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto s = store::Store::Open(d.db, core::DefaultClock());
+    auto svc = store::NewStage10(**s, d.root);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    auto restored = (*svc)->RestoreBackup(archive);  // its safety backup included
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!restored.ok()) state.SkipWithError(restored.status.error().Text().c_str());
+    state.PauseTiming();
+    RemoveArchives(d.root / "backups");
+    state.ResumeTiming();
+  }
+  g_restore = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_CreateBackup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Sqlite3BackupPlusZipR)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (g_backup > 0 && g_pair > 0) {
+    std::printf("backup %.0f ms, sqlite3 .backup + zip -r %.0f ms: %.2fx (target <= 1.5x); restore %.0f ms\n",
+                g_backup * 1000, g_pair * 1000, g_backup / g_pair, g_restore * 1000);
+  }
+  return 0;
+}

@@ -1,0 +1,261 @@
+// Restores: every failure before the database is replaced leaves the user's
+// data exactly as it was, with a safety backup; a successful restore puts the
+// archived database and files in place and leaves the store closed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "stage10_fixture.hpp"
+#include "store/stage10_zip.hpp"
+
+namespace zorvet::store {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+using testing::WriteZip;
+using testing::ZipEntry;
+
+constexpr char kClosed[] = "Veritabanı bağlantısı kapalı; programı yeniden başlatın.";
+
+// Every file under the user folders with its content.
+std::map<std::string, std::string> UserFiles(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto folder : kUserFolders) {
+    const fs::path base = root / PathFromText(folder);
+    if (!fs::exists(base)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(base)) {
+      const std::string rel = PathText(fs::relative(e.path(), root));
+      out[rel] = e.is_regular_file() ? ReadFile(e.path()) : "<folder>";
+    }
+  }
+  return out;
+}
+
+// Paths under the root whose names mark a temporary copy.
+std::vector<std::string> TemporaryLeftovers(const fs::path& root) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    const std::string name = PathText(e.path().filename());
+    if (name.find(".zorvet") != std::string::npos || name.find(".tmp") != std::string::npos) {
+      out.push_back(PathText(e.path()));
+    }
+  }
+  return out;
+}
+
+std::string ArchivedSetting(const fs::path& archive, const fs::path& scratch, const std::string& key) {
+  fs::remove_all(scratch);
+  EXPECT_TRUE(UnzipTo(archive, scratch).ok());
+  core::FixedClock clock{core::DateTime{{2026, 1, 1}, 0, 0, 0}};
+  auto s = Store::Open(scratch / "data" / "brevol.db", clock);
+  EXPECT_TRUE(s.ok());
+  if (!s.ok()) return {};
+  auto row = QueryRow((*s)->db(), "SELECT value FROM app_settings WHERE key = ?", key);
+  return row.ok() && *row ? (*row)->Text(0) : "<none>";
+}
+
+class RestoreTest : public Stage10Fixture {
+ public:
+  void SetUp() override {
+    Stage10Fixture::SetUp();
+    SetSetting("marker", "archived");
+    WriteFile(root / "exports" / "a.txt", "archived a");
+    WriteFile(root / "exports" / "sub" / "b.txt", "archived b");
+    WriteFile(root / "tickets" / "t.txt", "archived t");
+    auto made = service->CreateBackup("");
+    ASSERT_TRUE(made.ok());
+    archive = made.path;
+
+    clock.Set(core::DateTime{{2026, 3, 5}, 11, 0, 0});
+    SetSetting("marker", "live");
+    WriteFile(root / "exports" / "a.txt", "live a");
+    WriteFile(root / "exports" / "own.txt", "live own");
+    WriteFile(root / "history_reports" / "h.xlsx", "live h");
+    before_files = UserFiles(root);
+  }
+
+  // The live state must be untouched and the store still open.
+  void ExpectUntouched() {
+    EXPECT_EQ(Setting("marker"), "live");
+    EXPECT_EQ(UserFiles(root), before_files);
+    EXPECT_TRUE(WorkFolders().empty());
+    EXPECT_EQ(TemporaryLeftovers(root), std::vector<std::string>{});
+  }
+
+  fs::path archive;
+  std::map<std::string, std::string> before_files;
+};
+
+struct FailureCase {
+  std::string name;
+  std::function<fs::path(const RestoreTest&)> make;  // the archive to restore
+  std::string message;                               // exact, or a prefix when it ends in ": "
+  bool safety_taken = true;
+};
+
+std::string DatabaseBytes(const RestoreTest& t, const fs::path& archive) {
+  const fs::path out = t.sys_tmp / "db-bytes";
+  fs::remove_all(out);
+  EXPECT_TRUE(UnzipTo(archive, out).ok());
+  std::string bytes = ReadFile(out / "data" / "brevol.db");
+  fs::remove_all(out);
+  return bytes;
+}
+
+const FailureCase kFailures[] = {
+    {"missing_file", [](const RestoreTest& t) { return t.root / "yok.zip"; }, "Yedek dosyası bulunamadı.", false},
+    {"not_a_zip",
+     [](const RestoreTest& t) {
+       WriteFile(t.root / "x.zip", "PK but not really an archive");
+       return t.root / "x.zip";
+     },
+     "Yedek dosyası açılamadı: "},
+    {"entry_climbs_out",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"YEDEK_BILGISI.json", "{}"}, {"../x.txt", "escaped"}});
+       return t.root / "x.zip";
+     },
+     "Yedek arşivinde geçersiz dosya yolu bulundu."},
+    {"absolute_entry",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{PathText(t.root / "exports" / "abs.txt"), "escaped"}});
+       return t.root / "x.zip";
+     },
+     "Yedek arşivinde geçersiz dosya yolu bulundu."},
+    {"no_database",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"YEDEK_BILGISI.json", "{}"}, {"exports/a.txt", "foreign"}});
+       return t.root / "x.zip";
+     },
+     "Seçilen ZIP geçerli bir ZORVET tam yedeği değil."},
+    {"database_of_another_name",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/other.db", DatabaseBytes(t, t.archive)}});
+       return t.root / "x.zip";
+     },
+     "Seçilen ZIP geçerli bir ZORVET tam yedeği değil."},
+    {"database_is_a_folder",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/brevol.db/", ""}, {"data/brevol.db/x", "x"}});
+       return t.root / "x.zip";
+     },
+     "Seçilen ZIP geçerli bir ZORVET tam yedeği değil."},
+    {"database_not_sqlite",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/brevol.db", "this is not a database"}, {"exports/a.txt", "foreign"}});
+       return t.root / "x.zip";
+     },
+     "Yedek veritabanı bütünlük kontrolünden geçemedi."},
+    {"database_damaged",
+     [](const RestoreTest& t) {
+       std::string bytes = DatabaseBytes(t, t.archive);
+       for (size_t i = 4096; i < 3 * 4096 && i < bytes.size(); ++i) bytes[i] = '\x5A';
+       WriteZip(t.root / "x.zip", {{"data/brevol.db", bytes}});
+       return t.root / "x.zip";
+     },
+     "Yedek veritabanı bütünlük kontrolünden geçemedi."},
+    {"file_where_a_folder_is_expected",
+     [](const RestoreTest& t) {
+       // The archive holds exports/sub/b.txt; the user's exports/sub is a file.
+       fs::remove_all(t.root / "exports" / "sub");
+       WriteFile(t.root / "exports" / "sub", "a file, not a folder");
+       return t.archive;
+     },
+     ""},
+};
+
+class RestoreFailure : public RestoreTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RestoreFailure, LeavesEverythingAsItWasWithASafetyBackup) {
+  const FailureCase& c = GetParam();
+  const fs::path target = c.make(*this);
+  before_files = UserFiles(root);
+  const auto backups_before = Backups();
+
+  const PathOutcome out = service->RestoreBackup(target);
+
+  ASSERT_FALSE(out.ok());
+  const std::string text = out.status.error().Text();
+  if (c.message.empty()) {
+    EXPECT_FALSE(text.empty());
+  } else if (c.message.size() > 2 && c.message.compare(c.message.size() - 2, 2, ": ") == 0) {
+    EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+    EXPECT_GT(text.size(), c.message.size());
+  } else {
+    EXPECT_EQ(text, c.message);
+  }
+  ExpectUntouched();
+  EXPECT_FALSE(fs::exists(root / "x.txt"));
+  EXPECT_FALSE(fs::exists(root / "exports" / "abs.txt"));
+  if (!c.safety_taken) {
+    EXPECT_TRUE(out.path.empty());
+    EXPECT_EQ(Backups(), backups_before);
+    return;
+  }
+  ASSERT_FALSE(out.path.empty());
+  EXPECT_EQ(Backups().size(), backups_before.size() + 1);
+  EXPECT_TRUE(fs::exists(out.path));
+  EXPECT_EQ(ArchivedSetting(out.path, sys_tmp / "safety", "marker"), "live");
+  fs::remove_all(sys_tmp / "safety");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RestoreFailure, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(RestoreTest, PutsTheArchivedDatabaseAndFilesInPlaceAndClosesTheStore) {
+  const std::string archived_db = DatabaseBytes(*this, archive);
+
+  const PathOutcome out = service->RestoreBackup(archive);
+
+  ASSERT_TRUE(out.ok()) << out.status.error().Text();
+  EXPECT_EQ(PathText(out.path.filename()), "ZORVET_TAM_YEDEK_20260305_110000.zip");
+  EXPECT_EQ(ReadFile(db_path), archived_db);
+  EXPECT_FALSE(fs::exists(fs::path(db_path) += "-wal"));
+  EXPECT_FALSE(fs::exists(fs::path(db_path) += "-shm"));
+  EXPECT_EQ(ReadFile(root / "exports" / "a.txt"), "archived a");
+  EXPECT_EQ(ReadFile(root / "exports" / "sub" / "b.txt"), "archived b");
+  EXPECT_EQ(ReadFile(root / "exports" / "own.txt"), "live own");
+  EXPECT_EQ(ReadFile(root / "history_reports" / "h.xlsx"), "live h");
+  EXPECT_EQ(ReadFile(root / "tickets" / "t.txt"), "archived t");
+  EXPECT_TRUE(WorkFolders().empty());
+  EXPECT_EQ(TemporaryLeftovers(root), std::vector<std::string>{});
+
+  // Every later operation of this run fails with the store's own message.
+  auto listed = service->ListBackups(1);
+  ASSERT_FALSE(listed.ok());
+  EXPECT_EQ(listed.error().Text(), kClosed);
+  EXPECT_FALSE(service->CreateBackup("").ok());
+  EXPECT_FALSE(service->RestoreBackup(archive).ok());
+  EXPECT_EQ(service->DashboardCounts().AllFiles, 0);
+
+  // The next start sees the archived data; the safety backup brings back the rest.
+  const fs::path safety = out.path;
+  OpenStore();
+  EXPECT_EQ(Setting("marker"), "archived");
+  EXPECT_TRUE(service->ListBackups(0)->empty());
+  ASSERT_TRUE(service->RestoreBackup(safety).ok());
+  OpenStore();
+  EXPECT_EQ(Setting("marker"), "live");
+  EXPECT_EQ(ReadFile(root / "exports" / "a.txt"), "live a");
+}
+
+TEST_F(RestoreTest, SideFilesInTheArchiveAreNeitherCheckedNorPutInPlace) {
+  std::vector<ZipEntry> entries;
+  for (const auto& e : testing::ReadZip(archive)) entries.push_back({e.name, e.content});
+  entries.push_back({"data/brevol.db-wal", std::string(8192, '\x01')});
+  entries.push_back({"data/brevol.db-journal", std::string(8192, '\x02')});
+  WriteZip(root / "with_side_files.zip", entries);
+
+  const PathOutcome out = service->RestoreBackup(root / "with_side_files.zip");
+
+  ASSERT_TRUE(out.ok()) << out.status.error().Text();
+  EXPECT_FALSE(fs::exists(fs::path(db_path) += "-wal"));
+  EXPECT_FALSE(fs::exists(fs::path(db_path) += "-journal"));
+  OpenStore();
+  EXPECT_EQ(Setting("marker"), "archived");
+}
+
+}  // namespace
+}  // namespace zorvet::store
