@@ -1,6 +1,8 @@
 // Restoring a full backup, and the check of the database it carries.
 #include <sqlite3.h>
 
+#include <memory>
+
 #include "core/text.hpp"
 #include "store/stage10.hpp"
 #include "store/stage10_files.hpp"
@@ -58,8 +60,10 @@ core::Status QuickCheckDatabase(const fs::path& file) {
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(PathText(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<sqlite3, HandleCloser> db(raw);
-  if (!db || !HardenHandle(db.get())) return core::NewStage10Error("Yedek veritabanı açılamadı.");
+  const auto unusable = [] { return core::NewStage10Error("Yedek veritabanı açılamadı."); };
+  if (!db) return unusable();
   if (rc != SQLITE_OK) return failed();
+  if (!HardenHandle(db.get())) return unusable();
   sqlite3_stmt* raw_stmt = nullptr;
   if (sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &raw_stmt, nullptr) != SQLITE_OK) return failed();
   std::unique_ptr<sqlite3_stmt, StmtCloser> stmt(raw_stmt);
