@@ -50,29 +50,26 @@ class OutputFolder {
   std::filesystem::path path_;
 };
 
-void BM_PriceDifferenceWorkbook(benchmark::State& state) {
-  const auto rows = YearOfRows();
-  const auto options = Options();
-  OutputFolder folder;
-  for (auto _ : state) {
-    auto status = zorvet::report::ExportPriceDifferenceXLSX(rows, folder / "fiyat_farki.xlsx", "Akar Petrol",
-                                                            Decimal(45), options);
-    if (!status.ok()) state.SkipWithError(status.error().Text().c_str());
-  }
-}
-BENCHMARK(BM_PriceDifferenceWorkbook)->Unit(benchmark::kMillisecond);
+using Export = zorvet::core::Status (*)(const std::vector<zorvet::core::PriceDiffRow>&, const std::filesystem::path&,
+                                        std::string_view, const Decimal&, const zorvet::report::PriceDiffOptions&);
 
-void BM_PriceDifferencePdf(benchmark::State& state) {
+zorvet::core::Status Workbook(const std::vector<zorvet::core::PriceDiffRow>& rows, const std::filesystem::path& path,
+                              std::string_view firm, const Decimal& b, const zorvet::report::PriceDiffOptions& o) {
+  return zorvet::report::ExportPriceDifferenceXLSX(rows, path, firm, b, o);
+}
+
+void BM_PriceDifferenceDocument(benchmark::State& state, Export write, const char* file) {
   const auto rows = YearOfRows();
   const auto options = Options();
   OutputFolder folder;
   for (auto _ : state) {
-    auto status = zorvet::report::ExportPriceDifferencePDF(rows, folder / "fiyat_farki.pdf", "Akar Petrol",
-                                                           Decimal(45), options);
+    auto status = write(rows, folder / file, "Akar Petrol", Decimal(45), options);
     if (!status.ok()) state.SkipWithError(status.error().Text().c_str());
   }
 }
-BENCHMARK(BM_PriceDifferencePdf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PriceDifferenceDocument, workbook, Workbook, "fiyat_farki.xlsx")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PriceDifferenceDocument, pdf, zorvet::report::ExportPriceDifferencePDF, "fiyat_farki.pdf")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -57,14 +57,22 @@ void Cells(pdfDoc& doc, const std::vector<std::string>& cells, const std::vector
 
 }  // namespace
 
-PdfFontSources PdfFontSources::System() {
-  return {systemFontCandidates(), EmbeddedRegularFace(), EmbeddedBoldFace()};
-}
+PdfFontSources PdfFontSources::System() { return {systemFontCandidates(), EmbeddedRegularFace(), EmbeddedBoldFace()}; }
 
 std::string TransliterateTurkish(std::string_view text) {
   static constexpr std::array<std::pair<std::string_view, char>, 12> kLetters = {{
-      {"ç", 'c'}, {"Ç", 'C'}, {"ğ", 'g'}, {"Ğ", 'G'}, {"ı", 'i'}, {"İ", 'I'},
-      {"ö", 'o'}, {"Ö", 'O'}, {"ş", 's'}, {"Ş", 'S'}, {"ü", 'u'}, {"Ü", 'U'},
+      {"ç", 'c'},
+      {"Ç", 'C'},
+      {"ğ", 'g'},
+      {"Ğ", 'G'},
+      {"ı", 'i'},
+      {"İ", 'I'},
+      {"ö", 'o'},
+      {"Ö", 'O'},
+      {"ş", 's'},
+      {"Ş", 'S'},
+      {"ü", 'u'},
+      {"Ü", 'U'},
   }};
   std::string out;
   out.reserve(text.size());
@@ -146,4 +154,3 @@ pdfDoc newPDFDoc(PdfOrientation orientation, const PdfFontSources& sources) {
 }
 
 }  // namespace zorvet::report
-

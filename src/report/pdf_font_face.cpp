@@ -35,8 +35,7 @@ bool Usable(FT_Face face) {
   return FT_IS_SFNT(face) && FT_IS_SCALABLE(face) && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
 }
 
-cairo_font_face_t* Load(FT_Library library, std::unique_ptr<FaceHolder> holder,
-                        std::span<const unsigned char> bytes) {
+cairo_font_face_t* Load(FT_Library library, std::unique_ptr<FaceHolder> holder, std::span<const unsigned char> bytes) {
   if (library == nullptr || bytes.empty()) return nullptr;
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face) != 0) return nullptr;

@@ -49,8 +49,8 @@ std::vector<std::vector<std::string>> ReportLines(const core::HakedisSummary& s)
   };
   for (size_t i = 0; i < s.DeductionItems.size(); ++i) {
     const core::DeductionItem& item = s.DeductionItems[i];
-    lines.push_back(line("H" + std::to_string(i + 1), item.Label.empty() ? "Kesinti / Mahsup" : item.Label,
-                         item.Amount));
+    lines.push_back(
+        line("H" + std::to_string(i + 1), item.Label.empty() ? "Kesinti / Mahsup" : item.Label, item.Amount));
   }
   lines.push_back(line("H", "Toplam Kesintiler / Mahsuplar", s.DeductionAmount));
   return lines;

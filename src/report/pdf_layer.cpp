@@ -71,8 +71,8 @@ struct PdfLayer::Impl {
     const bool portrait = orientation == PdfOrientation::Portrait;
     page_w = portrait ? kA4Short : kA4Long;
     page_h = portrait ? kA4Long : kA4Short;
-    surface = cairo_pdf_surface_create_for_stream(AppendToBuffer, &buffer, page_w * kPointsPerMm,
-                                                  page_h * kPointsPerMm);
+    surface =
+        cairo_pdf_surface_create_for_stream(AppendToBuffer, &buffer, page_w * kPointsPerMm, page_h * kPointsPerMm);
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Zorvet");
     cr = cairo_create(surface);
     // Drawn in points with an identity matrix: cairo writes a scaled stroke
@@ -195,36 +195,15 @@ struct PdfLayer::Impl {
     cairo_stroke(cr);
   }
 
-  // The text's glyphs from the origin with their clusters, and its advance
-  // in millimetres.
-  bool Shape(PdfTextRun::Piece& piece, double& width) {
-    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyph_count = 0;
-    cairo_text_cluster_t* clusters = nullptr;
-    int cluster_count = 0;
-    cairo_text_cluster_flags_t flags{};
-    const cairo_status_t status =
-        cairo_scaled_font_text_to_glyphs(font, 0, 0, piece.text.data(), static_cast<int>(piece.text.size()), &glyphs,
-                                         &glyph_count, &clusters, &cluster_count, &flags);
-    if (status != CAIRO_STATUS_SUCCESS) {
-      Fail("PDF çizilemedi: " + CairoText(status));
-      return false;
-    }
-    piece.glyphs.assign(glyphs, glyphs + glyph_count);
-    piece.clusters.assign(clusters, clusters + cluster_count);
-    cairo_glyph_free(glyphs);
-    cairo_text_cluster_free(clusters);
-    cairo_text_extents_t extents{};
-    if (glyph_count > 0) cairo_scaled_font_glyph_extents(font, piece.glyphs.data(), glyph_count, &extents);
-    width = extents.x_advance / kPointsPerMm;
-    return true;
-  }
-
   void DrawText(double w, double h, std::string text, PdfAlign align) {
     PdfTextRun::Piece piece{std::move(text), {}, {}, {}};
-    double width = 0;
-    if (!Shape(piece, width)) return;
+    double advance = 0;
+    if (const cairo_status_t status = ShapeText(cairo_get_scaled_font(cr), piece, advance);
+        status != CAIRO_STATUS_SUCCESS) {
+      Fail("PDF çizilemedi: " + CairoText(status));
+      return;
+    }
+    const double width = advance / kPointsPerMm;
     double tx = x + kCellPadding;
     if (align == PdfAlign::Right) tx = x + w - kCellPadding - width;
     if (align == PdfAlign::Center) tx = x + (w - width) / 2;
@@ -324,8 +303,8 @@ void PdfLayer::Cell(double width, double height, std::string_view text, PdfBorde
   impl_->Cell(width, height, text, border, next_line, align, fill);
 }
 
-void PdfLayer::MultiCell(double width, double line_height, std::string_view text, PdfBorder border,
-                         PdfAlign align, bool fill) {
+void PdfLayer::MultiCell(double width, double line_height, std::string_view text, PdfBorder border, PdfAlign align,
+                         bool fill) {
   if (!impl_->Drawable()) return;
   const std::string valid = core::ValidUTF8(text);
   auto measure = [this](const std::string& piece) { return impl_->Width(piece); };

@@ -69,8 +69,7 @@ class PdfLayer {
             bool fill);
   // The text wrapped at spaces (a word too long for a line is cut) and at
   // line breaks, one cell per line; ends at the left margin below.
-  void MultiCell(double width, double line_height, std::string_view text, PdfBorder border, PdfAlign align,
-                 bool fill);
+  void MultiCell(double width, double line_height, std::string_view text, PdfBorder border, PdfAlign align, bool fill);
   // To the left margin, down by the last cell's height or by `height`.
   void Ln();
   void Ln(double height);

@@ -17,10 +17,10 @@ struct Column {
 };
 
 constexpr Column kColumns[] = {
-    {"Başlangıç", 24, PdfAlign::Center}, {"Bitiş", 24, PdfAlign::Center},   {"Yakıt", 38, PdfAlign::Left},
-    {"M (LT)", 20, PdfAlign::Right},     {"B", 20, PdfAlign::Right},        {"M*B", 25, PdfAlign::Right},
-    {"A2", 20, PdfAlign::Right},         {"A1", 20, PdfAlign::Right},       {"(A2/A1)-1", 22, PdfAlign::Right},
-    {"Fiyat Farkı", 24, PdfAlign::Right}, {"KDV", 20, PdfAlign::Right},     {"Toplam", 20, PdfAlign::Right},
+    {"Başlangıç", 24, PdfAlign::Center},  {"Bitiş", 24, PdfAlign::Center}, {"Yakıt", 38, PdfAlign::Left},
+    {"M (LT)", 20, PdfAlign::Right},      {"B", 20, PdfAlign::Right},      {"M*B", 25, PdfAlign::Right},
+    {"A2", 20, PdfAlign::Right},          {"A1", 20, PdfAlign::Right},     {"(A2/A1)-1", 22, PdfAlign::Right},
+    {"Fiyat Farkı", 24, PdfAlign::Right}, {"KDV", 20, PdfAlign::Right},    {"Toplam", 20, PdfAlign::Right},
 };
 
 constexpr const char* kTitle = "YÜKLENİCİYE ÖDENECEK AKARYAKIT FİYAT FARKI HESAP ÇİZELGESİ";
@@ -47,16 +47,34 @@ Table MakeTable() {
 std::vector<std::string> LineCells(const core::PriceDiffRow& row, const PriceDiffLine& line,
                                    const core::Decimal& total) {
   return {
-      core::FormatTRDate(row.Group.StartDate), core::FormatTRDate(row.Group.EndDate), row.Group.YakitTipi,
-      core::MoneyTR(row.Liters, 2),            core::DecimalTR(line.B, 5, 2),        core::MoneyTR(line.Amount, 2),
-      core::DecimalTR(line.A2, 5, 2),          core::DecimalTR(line.A1, 5, 2),       core::DecimalTR(line.Ratio, 9, 2),
-      core::MoneyTR(line.PriceDiff, 2),        core::MoneyTR(line.VAT, 2),           core::MoneyTR(total, 2),
+      core::FormatTRDate(row.Group.StartDate),
+      core::FormatTRDate(row.Group.EndDate),
+      row.Group.YakitTipi,
+      core::MoneyTR(row.Liters, 2),
+      core::DecimalTR(line.B, 5, 2),
+      core::MoneyTR(line.Amount, 2),
+      core::DecimalTR(line.A2, 5, 2),
+      core::DecimalTR(line.A1, 5, 2),
+      core::DecimalTR(line.Ratio, 9, 2),
+      core::MoneyTR(line.PriceDiff, 2),
+      core::MoneyTR(line.VAT, 2),
+      core::MoneyTR(total, 2),
   };
 }
 
 std::vector<std::string> TotalCells(const PriceDiffLineSums& sums) {
-  return {"TOPLAM", "", "", core::MoneyTR(sums.Liters, 2), "", core::MoneyTR(sums.Amount, 2), "", "", "",
-          core::MoneyTR(sums.PriceDiff, 2), core::MoneyTR(sums.VAT, 2), core::MoneyTR(sums.Total, 2)};
+  return {"TOPLAM",
+          "",
+          "",
+          core::MoneyTR(sums.Liters, 2),
+          "",
+          core::MoneyTR(sums.Amount, 2),
+          "",
+          "",
+          "",
+          core::MoneyTR(sums.PriceDiff, 2),
+          core::MoneyTR(sums.VAT, 2),
+          core::MoneyTR(sums.Total, 2)};
 }
 
 void Paragraph(pdfDoc& doc, double space_above, std::string_view text) {

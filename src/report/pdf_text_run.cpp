@@ -48,4 +48,24 @@ void PdfTextRun::Flush(cairo_t* cr) {
   Reset();
 }
 
+cairo_status_t ShapeText(cairo_scaled_font_t* font, PdfTextRun::Piece& piece, double& advance) {
+  cairo_glyph_t* glyphs = nullptr;
+  int glyph_count = 0;
+  cairo_text_cluster_t* clusters = nullptr;
+  int cluster_count = 0;
+  cairo_text_cluster_flags_t flags{};
+  const cairo_status_t status =
+      cairo_scaled_font_text_to_glyphs(font, 0, 0, piece.text.data(), static_cast<int>(piece.text.size()), &glyphs,
+                                       &glyph_count, &clusters, &cluster_count, &flags);
+  if (status != CAIRO_STATUS_SUCCESS) return status;
+  piece.glyphs.assign(glyphs, glyphs + glyph_count);
+  piece.clusters.assign(clusters, clusters + cluster_count);
+  cairo_glyph_free(glyphs);
+  cairo_text_cluster_free(clusters);
+  cairo_text_extents_t extents{};
+  if (glyph_count > 0) cairo_scaled_font_glyph_extents(font, piece.glyphs.data(), glyph_count, &extents);
+  advance = extents.x_advance;
+  return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace zorvet::report

@@ -50,4 +50,8 @@ class PdfTextRun {
   std::vector<PdfBox> boxes_;
 };
 
+// Fills the piece's glyphs (placed from the origin) and clusters from its
+// text in the font; `advance` is the text's width in points.
+cairo_status_t ShapeText(cairo_scaled_font_t* font, PdfTextRun::Piece& piece, double& advance);
+
 }  // namespace zorvet::report

@@ -88,10 +88,9 @@ std::string reportEndText(const std::vector<core::PriceDiffRow>& rows, const cor
   return core::FormatTRDate(latest.value_or(clock.Today()));
 }
 
-core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows,
-                                       const std::filesystem::path& path, std::string_view firm,
-                                       const core::Decimal& contract_price, const PriceDiffOptions& options,
-                                       const core::Clock& clock) {
+core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows, const std::filesystem::path& path,
+                                       std::string_view firm, const core::Decimal& contract_price,
+                                       const PriceDiffOptions& options, const core::Clock& clock) {
   if (rows.empty()) return core::NewUserInputError("Excel oluşturmak için önce fiyat farkı satırı bulunmalı.");
   const std::vector<core::PriceDiffRow> kept = RowsWithLiters(rows);
   if (kept.empty()) {

@@ -20,9 +20,9 @@ namespace zorvet::report {
 // fiyat farkı satırı bulunmalı." without rows, "Excel tablosuna yazılacak litre
 // girilmiş satır yok. Boş veya 0 litreli satırlar rapora eklenmez." when none
 // has liters; else the workbook writer's failure, if any.
-core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows,
-                                       const std::filesystem::path& path, std::string_view firm,
-                                       const core::Decimal& contract_price, const PriceDiffOptions& options,
+core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows, const std::filesystem::path& path,
+                                       std::string_view firm, const core::Decimal& contract_price,
+                                       const PriceDiffOptions& options,
                                        const core::Clock& clock = core::DefaultClock());
 
 // The name in a block's total line: trimmed and upper-cased by the general

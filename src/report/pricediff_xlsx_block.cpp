@@ -68,8 +68,8 @@ void Header(sheetWriter& sheet, int top) {
   sheet.set(lower, 2, std::string("BİTİŞ TARİHİ"), kHeader9);
   sheet.set(upper, 3, std::string("AKARYAKIT\nMİKTARI\n(LT)    M"), kHeader8);
   sheet.set(lower, 3, std::string(), kHeader9);
-  static const std::array<const char*, 8> kTexts = {"B\n(TL)", "M*B", "A2\n(TL)", "A1\n(TL)", "(A2/A1)-1 (TL)",
-                                                    "FİYAT Farkı\n(TL)", "KDV", "TOPLAM"};
+  static const std::array<const char*, 8> kTexts = {
+      "B\n(TL)", "M*B", "A2\n(TL)", "A1\n(TL)", "(A2/A1)-1 (TL)", "FİYAT Farkı\n(TL)", "KDV", "TOPLAM"};
   for (int col = 4; col <= 11; ++col) {
     sheet.merge(upper, col, lower, col);
     sheet.set(upper, col, std::string(kTexts[col - 4]), ColumnHeader(col));

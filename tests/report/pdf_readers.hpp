@@ -3,8 +3,11 @@
 // file as an independent reader sees it.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,14 @@ struct CommandResult {
   int status = -1;  // exit status, -1 when the program did not run or end normally
   std::string output;
 };
+
+// The bytes of a file, empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
 
 inline std::string ShellQuote(const std::filesystem::path& path) {
   const std::u8string u8 = path.u8string();
@@ -58,10 +69,14 @@ inline int PdfPageCount(const std::filesystem::path& pdf) {
 inline std::string PdfInfo(const std::filesystem::path& pdf) { return RunCommand("pdfinfo " + ShellQuote(pdf)).output; }
 
 // The font table of pdffonts.
-inline std::string PdfFonts(const std::filesystem::path& pdf) { return RunCommand("pdffonts " + ShellQuote(pdf)).output; }
+inline std::string PdfFonts(const std::filesystem::path& pdf) {
+  return RunCommand("pdffonts " + ShellQuote(pdf)).output;
+}
 
 // qpdf --check: exit status 0 means a sound file without warnings.
-inline CommandResult QpdfCheck(const std::filesystem::path& pdf) { return RunCommand("qpdf --check " + ShellQuote(pdf)); }
+inline CommandResult QpdfCheck(const std::filesystem::path& pdf) {
+  return RunCommand("qpdf --check " + ShellQuote(pdf));
+}
 
 // The lines of a text, with surrounding spaces removed and blank ones dropped.
 inline std::vector<std::string> TextLines(const std::string& text) {
@@ -76,6 +91,22 @@ inline std::vector<std::string> TextLines(const std::string& text) {
     start = end + 1;
   }
   return lines;
+}
+
+// The darkest grey level (0 black .. 255 white) of a rectangle of the first
+// page rendered at 72 dpi, coordinates in points; -1 when it cannot render.
+inline int DarkestPixel(const std::filesystem::path& pdf, int x, int y, int width, int height) {
+  const CommandResult image =
+      RunCommand("pdftoppm -gray -r 72 -f 1 -l 1 -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W " +
+                 std::to_string(width) + " -H " + std::to_string(height) + " " + ShellQuote(pdf));
+  // A binary PGM: "P5\n<width> <height>\n255\n" and one byte a pixel.
+  size_t at = 0;
+  for (int fields = 0; fields < 4 && at != std::string::npos; ++fields) at = image.output.find_first_of(" \n", at + 1);
+  if (image.status != 0 || image.output.rfind("P5", 0) != 0 || at == std::string::npos) return -1;
+  int darkest = 255;
+  for (size_t i = at + 1; i < image.output.size(); ++i)
+    darkest = std::min(darkest, int(static_cast<unsigned char>(image.output[i])));
+  return darkest;
 }
 
 // The text with every run of spaces made one space.

@@ -55,7 +55,7 @@ class WindirTest : public ::testing::Test {
 TEST_F(WindirTest, CandidatesAreTheFourFontsOfTheFontsFolderInOrder) {
   const std::filesystem::path fonts = dir_.path() / "Fonts";
   EXPECT_EQ(systemFontCandidates(), (std::vector<std::filesystem::path>{fonts / "arial.ttf", fonts / "calibri.ttf",
-                                                                          fonts / "segoeui.ttf", fonts / "tahoma.ttf"}));
+                                                                        fonts / "segoeui.ttf", fonts / "tahoma.ttf"}));
 }
 
 TEST_F(WindirTest, UnsetOrEmptyWindirMeansCWindows) {

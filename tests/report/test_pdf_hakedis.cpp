@@ -82,24 +82,23 @@ class HakedisPdfTest : public ::testing::Test {
 
 TEST_F(HakedisPdfTest, LinesAToNetWithNumberedDeductions) {
   core::HakedisSummary s = Summary();
-  s.DeductionItems = {{"stamp", "Damga Vergisi", Dec("12.34")}, {"other", "", Dec("100")},
-                      {"advance", "Avans Mahsubu", Dec("1000")}};
+  s.DeductionItems = {
+      {"stamp", "Damga Vergisi", Dec("12.34")}, {"other", "", Dec("100")}, {"advance", "Avans Mahsubu", Dec("1000")}};
   s.DeductionAmount = Dec("1112.34");
   s.PayableTotal = Dec("61888.26");
   const std::string text = Export(FullMeta(), s);
-  EXPECT_EQ(CodedLines(text),
-            (Lines{{"A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", "150.000,00"},
-                   {"B", "Fiyat farkı tutarı (kümülatif)", "2.500,50"},
-                   {"C", "Toplam tutar (A+B)", "152.500,50"},
-                   {"D", "Bir önceki hakediş toplamı", "100.000,00"},
-                   {"E", "Bu hakedişin KDV hariç tutarı (C-D)", "52.500,50"},
-                   {"F", "KDV (%20)", "10.500,10"},
-                   {"G", "Tahakkuk tutarı", "63.000,60"},
-                   {"H1", "Damga Vergisi", "12,34"},
-                   {"H2", "Kesinti / Mahsup", "100,00"},
-                   {"H3", "Avans Mahsubu", "1.000,00"},
-                   {"H", "Toplam Kesintiler / Mahsuplar", "1.112,34"},
-                   {"NET", "Yükleniciye ödenecek net tutar", "61.888,26"}}))
+  EXPECT_EQ(CodedLines(text), (Lines{{"A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", "150.000,00"},
+                                     {"B", "Fiyat farkı tutarı (kümülatif)", "2.500,50"},
+                                     {"C", "Toplam tutar (A+B)", "152.500,50"},
+                                     {"D", "Bir önceki hakediş toplamı", "100.000,00"},
+                                     {"E", "Bu hakedişin KDV hariç tutarı (C-D)", "52.500,50"},
+                                     {"F", "KDV (%20)", "10.500,10"},
+                                     {"G", "Tahakkuk tutarı", "63.000,60"},
+                                     {"H1", "Damga Vergisi", "12,34"},
+                                     {"H2", "Kesinti / Mahsup", "100,00"},
+                                     {"H3", "Avans Mahsubu", "1.000,00"},
+                                     {"H", "Toplam Kesintiler / Mahsuplar", "1.112,34"},
+                                     {"NET", "Yükleniciye ödenecek net tutar", "61.888,26"}}))
       << text;
 }
 
@@ -118,11 +117,10 @@ TEST_F(HakedisPdfTest, NoDeductionsGiveOnlyTheTotalDeductionLine) {
 
 TEST_F(HakedisPdfTest, ParticularsWithDatesAndJoinedPairs) {
   const std::string text = Export(FullMeta(), Summary());
-  for (const char* expected :
-       {"MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", "İdare Adı", "Çankırı İl Özel İdaresi", "Müdürlük / Birim",
-        "Öz Şişli Petrol", "2026/14 / 02.01.2026", "01.03.2026 - 31.03.2026", "Hakediş Tarihi", "02.04.2026",
-        "Ayşe Yılmaz", "Çetin Öztürk", "Gülşen İnce", "Gerçekleştirme Görevlisi", "Destek Hizmetleri Müdürü",
-        "Genel Sekreter"}) {
+  for (const char* expected : {"MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", "İdare Adı", "Çankırı İl Özel İdaresi",
+                               "Müdürlük / Birim", "Öz Şişli Petrol", "2026/14 / 02.01.2026", "01.03.2026 - 31.03.2026",
+                               "Hakediş Tarihi", "02.04.2026", "Ayşe Yılmaz", "Çetin Öztürk", "Gülşen İnce",
+                               "Gerçekleştirme Görevlisi", "Destek Hizmetleri Müdürü", "Genel Sekreter"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
   EXPECT_EQ(text.find("Harcama Yetkilisi"), std::string::npos);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "pdf_readers.hpp"
 #include "report/pdf_fonts.hpp"
@@ -15,13 +14,7 @@ namespace {
 using testing::PdfPageCount;
 using testing::PdfText;
 using testing::QpdfCheck;
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::ReadFile;
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -45,7 +38,6 @@ struct WrapCase {
 };
 void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
-
 class WrapTextTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapTextTest, BreaksAtTheLastSpaceThatFits) {
@@ -54,17 +46,16 @@ TEST_P(WrapTextTest, BreaksAtTheLastSpaceThatFits) {
   EXPECT_EQ(WrapText(GetParam().text, GetParam().width, measure), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WrapTextTest,
-    ::testing::Values(WrapCase{"fits", "aaa bbb", 7, {"aaa bbb"}},
-                      WrapCase{"breaks_at_space", "aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
-                      WrapCase{"break_on_the_space_itself", "aaa bbb", 3, {"aaa", "bbb"}},
-                      WrapCase{"long_word_is_cut", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
-                      WrapCase{"inner_spaces_kept", "a   |   b", 20, {"a   |   b"}},
-                      WrapCase{"line_breaks", "ab\ncd", 20, {"ab", "cd"}},
-                      WrapCase{"empty", "", 5, {""}},
-                      WrapCase{"turkish_letters_count_once", "çşğüöı İÇ", 6, {"çşğüöı", "İÇ"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WrapTextTest,
+                         ::testing::Values(WrapCase{"fits", "aaa bbb", 7, {"aaa bbb"}},
+                                           WrapCase{"breaks_at_space", "aaa bbb ccc", 7, {"aaa bbb", "ccc"}},
+                                           WrapCase{"break_on_the_space_itself", "aaa bbb", 3, {"aaa", "bbb"}},
+                                           WrapCase{"long_word_is_cut", "abcdefghij", 4, {"abcd", "efgh", "ij"}},
+                                           WrapCase{"inner_spaces_kept", "a   |   b", 20, {"a   |   b"}},
+                                           WrapCase{"line_breaks", "ab\ncd", 20, {"ab", "cd"}},
+                                           WrapCase{"empty", "", 5, {""}},
+                                           WrapCase{"turkish_letters_count_once", "çşğüöı İÇ", 6, {"çşğüöı", "İÇ"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PdfLayerTest, TurkishTextExtractsAsItself) {
   zorvet::testing::TempDir dir;
@@ -90,6 +81,19 @@ TEST(PdfLayerTest, CellThatWouldReachTheBreakMarginStartsANewPage) {
   ASSERT_TRUE(pdf.Save(dir / "t.pdf").ok());
   EXPECT_EQ(PdfPageCount(dir / "t.pdf"), 2);
   EXPECT_NE(PdfText(dir / "t.pdf", 2, 2).find("left"), std::string::npos);
+}
+
+TEST(PdfLayerTest, LaterFilledCellCoversTextRunningIntoIt) {
+  zorvet::testing::TempDir dir;
+  PdfLayer pdf = LayerWithFont(PdfOrientation::Portrait);
+  pdf.SetFillColor({255, 255, 255});
+  pdf.Cell(20, 10, "MMMMMMMMMMMMMMMMMMMMMMMM", PdfBorder::None(), false, PdfAlign::Left, false);
+  pdf.Cell(40, 10, "", PdfBorder::None(), true, PdfAlign::Left, true);
+  pdf.Cell(60, 10, "MMMMMMMMMMMMMMMMMMMMMMMM", PdfBorder::None(), true, PdfAlign::Left, false);
+  ASSERT_TRUE(pdf.Save(dir / "t.pdf").ok());
+  // In points: the second cell spans x 85..198, y 28..57; the third line's text lies below it.
+  EXPECT_EQ(testing::DarkestPixel(dir / "t.pdf", 88, 30, 100, 25), 255);
+  EXPECT_LT(testing::DarkestPixel(dir / "t.pdf", 88, 59, 100, 25), 128);
 }
 
 TEST(PdfLayerTest, LandscapeA4InMillimetres) {
@@ -168,7 +172,10 @@ TEST(PdfLayerTest, SavingReplacesAnExistingFileAndOnlyOnce) {
 TEST(PdfLayerTest, MalformedTextDoesNotBreakTheDocument) {
   zorvet::testing::TempDir dir;
   PdfLayer pdf = LayerWithFont(PdfOrientation::Portrait);
-  pdf.Cell(50, 5, std::string("a\xff\xfe" "b"), PdfBorder::None(), true, PdfAlign::Left, false);
+  pdf.Cell(50, 5,
+           std::string("a\xff\xfe"
+                       "b"),
+           PdfBorder::None(), true, PdfAlign::Left, false);
   pdf.MultiCell(50, 5, std::string("c\xc3"), PdfBorder::None(), PdfAlign::Left, false);
   EXPECT_FALSE(pdf.HasError());
   ASSERT_TRUE(pdf.Save(dir / "t.pdf").ok());

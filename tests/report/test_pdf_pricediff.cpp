@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "pdf_readers.hpp"
+#include "pricediff_fixture.hpp"
 #include "report/pdf.hpp"
 #include "support/temp_dir.hpp"
 
@@ -11,38 +11,13 @@ namespace zorvet::report {
 namespace {
 
 using core::Decimal;
+using fixture::Dec;
+using fixture::PriceOptions;
+using fixture::PriceRow;
 using testing::PdfPageCount;
 using testing::PdfText;
 using testing::QpdfCheck;
-
-Decimal Dec(const char* text) { return *Decimal::Parse(text); }
-
-core::PriceDiffRow Row(core::Date start, const char* fuel, const char* liters, const char* gross = "48.5") {
-  core::PriceDiffRow row;
-  row.Group.StartDate = start;
-  row.Group.EndDate = start.AddDays(2);
-  row.Group.YakitTipi = fuel;
-  row.Group.Birim = "TL/LT";
-  row.Group.EpdkGross = Dec(gross);
-  row.EpdkGross = Dec(gross);
-  row.Liters = Dec(liters);
-  return row;
-}
-
-PriceDiffOptions Options() {
-  PriceDiffSignatures signatures = DefaultPriceDiffSignatures();
-  signatures.PreparedBy = "Ayşe Yılmaz";
-  signatures.RealizationOfficer = "Çetin Öztürk";
-  signatures.PurchaseOfficer = "Gülşen İnce";
-  return {Dec("38.5"), Dec("0.20"), signatures};
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using testing::ReadFile;
 
 std::vector<std::string> Columns(const std::string& text, const std::string& first) {
   return testing::ColumnsOf(text, first);
@@ -52,7 +27,7 @@ class PriceDiffPdfTest : public ::testing::Test {
  protected:
   std::filesystem::path Export(const std::vector<core::PriceDiffRow>& rows, const char* firm = "  Akar Petrol Ltd.  ") {
     const std::filesystem::path path = dir_ / "fiyat_farki.pdf";
-    core::Status status = ExportPriceDifferencePDF(rows, path, firm, Dec("45"), Options());
+    core::Status status = ExportPriceDifferencePDF(rows, path, firm, Dec("45"), PriceOptions());
     EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().Text());
     EXPECT_EQ(QpdfCheck(path).status, 0) << QpdfCheck(path).output;
     return path;
@@ -61,7 +36,7 @@ class PriceDiffPdfTest : public ::testing::Test {
 };
 
 TEST_F(PriceDiffPdfTest, WorkedLineShowsTheDerivedValues) {
-  const std::filesystem::path path = Export({Row({2026, 3, 1}, "Motorin", "1000")});
+  const std::filesystem::path path = Export({PriceRow({2026, 3, 1}, "Motorin", "1000")});
   const std::string text = PdfText(path);
   EXPECT_EQ(Columns(text, "01.03.2026"),
             (std::vector<std::string>{"01.03.2026", "03.03.2026", "Motorin", "1.000,00", "45,00", "45.000,00",
@@ -85,7 +60,7 @@ TEST_F(PriceDiffPdfTest, WorkedLineShowsTheDerivedValues) {
 }
 
 TEST_F(PriceDiffPdfTest, SignaturesShowNamesAndTitlesButNoSpendingTitle) {
-  const std::string text = PdfText(Export({Row({2026, 3, 1}, "Motorin", "10")}));
+  const std::string text = PdfText(Export({PriceRow({2026, 3, 1}, "Motorin", "10")}));
   for (const char* expected : {"Ayşe Yılmaz", "Çetin Öztürk", "Gülşen İnce", "Gerçekleştirme Görevlisi",
                                "Destek Hizmetleri Müdürü", "Satın Alma Görevlisi"}) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
@@ -95,7 +70,7 @@ TEST_F(PriceDiffPdfTest, SignaturesShowNamesAndTitlesButNoSpendingTitle) {
 
 TEST_F(PriceDiffPdfTest, FortyLinesRunOntoASecondPageWithoutARepeatedHeader) {
   std::vector<core::PriceDiffRow> rows;
-  for (int i = 0; i < 40; ++i) rows.push_back(Row(core::Date{2026, 1, 1}.AddDays(3 * i), "Motorin", "100"));
+  for (int i = 0; i < 40; ++i) rows.push_back(PriceRow(core::Date{2026, 1, 1}.AddDays(3 * i), "Motorin", "100"));
   const std::filesystem::path path = Export(rows);
   EXPECT_EQ(PdfPageCount(path), 2);
   const std::string first = PdfText(path, 1, 1);
@@ -111,7 +86,7 @@ TEST_F(PriceDiffPdfTest, FortyLinesRunOntoASecondPageWithoutARepeatedHeader) {
 }
 
 TEST_F(PriceDiffPdfTest, TotalIsAlwaysPriceDifferencePlusVat) {
-  core::PriceDiffRow row = Row({2026, 3, 1}, "Motorin", "1000");
+  core::PriceDiffRow row = PriceRow({2026, 3, 1}, "Motorin", "1000");
   row.PriceDiff = Dec("100");
   row.VAT = Dec("20");
   row.Total = Dec("500");
@@ -123,8 +98,9 @@ TEST_F(PriceDiffPdfTest, TotalIsAlwaysPriceDifferencePlusVat) {
 }
 
 TEST_F(PriceDiffPdfTest, ZeroLitersLeftOutNegativeLitersShownAndFuelNameAsStored) {
-  const std::string text = PdfText(Export({Row({2026, 3, 1}, "motorin", "-100"), Row({2026, 3, 4}, "Motorin", "0"),
-                                           Row({2026, 3, 7}, "Kurşunsuz Benzin 95 Oktan", "200")}));
+  const std::string text =
+      PdfText(Export({PriceRow({2026, 3, 1}, "motorin", "-100"), PriceRow({2026, 3, 4}, "Motorin", "0"),
+                      PriceRow({2026, 3, 7}, "Kurşunsuz Benzin 95 Oktan", "200")}));
   const std::vector<std::string> negative = Columns(text, "01.03.2026");
   ASSERT_EQ(negative.size(), 12u);
   EXPECT_EQ(negative[2], "motorin");
@@ -136,7 +112,7 @@ TEST_F(PriceDiffPdfTest, ZeroLitersLeftOutNegativeLitersShownAndFuelNameAsStored
 }
 
 TEST_F(PriceDiffPdfTest, BlankFirmReadsAsDash) {
-  const std::string text = PdfText(Export({Row({2026, 3, 1}, "Motorin", "10")}, "   "));
+  const std::string text = PdfText(Export({PriceRow({2026, 3, 1}, "Motorin", "10")}, "   "));
   EXPECT_NE(text.find("arasında -'den alınan 10,00 litre"), std::string::npos) << text;
 }
 
@@ -146,14 +122,13 @@ struct NoRowsCase {
 };
 void PrintTo(const NoRowsCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PriceDiffPdfNoRowsTest : public ::testing::TestWithParam<NoRowsCase> {};
 
 TEST_P(PriceDiffPdfNoRowsTest, FailsWithoutTouchingTheFile) {
   zorvet::testing::TempDir dir;
   const std::filesystem::path path = dir / "eski.pdf";
   std::ofstream(path, std::ios::binary) << "eski";
-  core::Status status = ExportPriceDifferencePDF(GetParam().rows, path, "Firma", Dec("45"), Options());
+  core::Status status = ExportPriceDifferencePDF(GetParam().rows, path, "Firma", Dec("45"), PriceOptions());
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().kind, core::ErrorKind::UserInput);
   EXPECT_EQ(status.error().message, "PDF oluşturmak için litre girilmiş satır bulunmalı.");
@@ -163,14 +138,14 @@ TEST_P(PriceDiffPdfNoRowsTest, FailsWithoutTouchingTheFile) {
 INSTANTIATE_TEST_SUITE_P(Cases, PriceDiffPdfNoRowsTest,
                          ::testing::Values(NoRowsCase{"no_rows", {}},
                                            NoRowsCase{"only_zero_liters",
-                                                      {Row({2026, 3, 1}, "Motorin", "0"),
-                                                       Row({2026, 3, 4}, "Motorin", "0.000")}}),
+                                                      {PriceRow({2026, 3, 1}, "Motorin", "0"),
+                                                       PriceRow({2026, 3, 4}, "Motorin", "0.000")}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PriceDiffPdfTest, ReplacesAnExistingFile) {
   const std::filesystem::path path = dir_ / "fiyat_farki.pdf";
   std::ofstream(path, std::ios::binary) << "eski";
-  Export({Row({2026, 3, 1}, "Motorin", "10")});
+  Export({PriceRow({2026, 3, 1}, "Motorin", "10")});
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
 }
 

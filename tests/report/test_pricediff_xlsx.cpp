@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "pricediff_fixture.hpp"
 #include "report/pricediff_lines.hpp"
 #include "report/pricediff_xlsx.hpp"
 #include "support/temp_dir.hpp"
@@ -12,29 +13,11 @@ namespace zorvet::report {
 namespace {
 
 using core::Decimal;
+using fixture::Dec;
+using fixture::PriceOptions;
+using fixture::PriceRow;
 using testing::XlsxBook;
 using testing::XlsxSheet;
-
-Decimal Dec(const char* text) { return *Decimal::Parse(text); }
-
-core::PriceDiffRow Row(core::Date start, const char* fuel, const char* liters, const char* gross = "48.5") {
-  core::PriceDiffRow row;
-  row.Group.StartDate = start;
-  row.Group.EndDate = start.AddDays(2);
-  row.Group.YakitTipi = fuel;
-  row.Group.EpdkGross = Dec(gross);
-  row.EpdkGross = Dec(gross);
-  row.Liters = Dec(liters);
-  return row;
-}
-
-PriceDiffOptions Options() {
-  PriceDiffSignatures s = DefaultPriceDiffSignatures();
-  s.PreparedBy = "Ayşe Yılmaz";
-  s.RealizationOfficer = "Çetin Öztürk";
-  s.PurchaseOfficer = "Gülşen İnce";
-  return {Dec("38.5"), Dec("0.20"), s};
-}
 
 // The workbook's date value of a day: days since 30 December 1899.
 double Serial(core::Date d) { return static_cast<double>(d.DaysSinceEpoch() + 25569); }
@@ -44,7 +27,7 @@ class PriceDiffWorkbookTest : public ::testing::Test {
   // Writes the workbook, checks that openpyxl loads it, and reads it back.
   XlsxBook Export(const std::vector<core::PriceDiffRow>& rows, const char* firm = "  Akar Petrol Ltd.  ") {
     const std::filesystem::path path = dir_ / "fiyat_farki.xlsx";
-    core::Status status = ExportPriceDifferenceXLSX(rows, path, firm, Dec("45"), Options(), clock_);
+    core::Status status = ExportPriceDifferenceXLSX(rows, path, firm, Dec("45"), PriceOptions(), clock_);
     EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().Text());
     std::string error;
     const auto names = testing::OpenpyxlSheetNames(path, &error);
@@ -69,7 +52,7 @@ class PriceDiffWorkbookTest : public ::testing::Test {
 };
 
 TEST_F(PriceDiffWorkbookTest, OneMotorinLineWithTotalSentenceAndSignatures) {
-  const XlsxBook book = Export({Row({2026, 3, 1}, "Motorin", "1000")});
+  const XlsxBook book = Export({PriceRow({2026, 3, 1}, "Motorin", "1000")});
   ASSERT_EQ(book.sheets.size(), 1u);
   const XlsxSheet& s = book.sheets[0];
   EXPECT_EQ(s.text("A1"), "YÜKLENİCİYE ÖDENECEK AKARYAKIT FİYAT FARKI HESAP ÇİZELGESİ");
@@ -83,7 +66,7 @@ TEST_F(PriceDiffWorkbookTest, OneMotorinLineWithTotalSentenceAndSignatures) {
   EXPECT_EQ(s.cell("A4")->style.numFmt, "dd\\.mm\\.yyyy");
   EXPECT_EQ(s.cell("A4")->style.fill, "FFFF99");
   const std::vector<std::pair<std::string, double>> values = {
-      {"C4", 1000},    {"D4", 45},         {"E4", 45000},   {"F4", 40.41667}, {"G4", 38.5},
+      {"C4", 1000},       {"D4", 45},      {"E4", 45000},  {"F4", 40.41667}, {"G4", 38.5},
       {"H4", 0.04978355}, {"I4", 2240.26}, {"J4", 448.05}, {"K4", 2688.31},  {"L4", 48.5}};
   for (const auto& [ref, value] : values) EXPECT_DOUBLE_EQ(s.number(ref), value) << ref;
   EXPECT_EQ(s.cell("H4")->style.numFmt, "0.#########");
@@ -122,8 +105,8 @@ TEST_F(PriceDiffWorkbookTest, OneMotorinLineWithTotalSentenceAndSignatures) {
 }
 
 TEST_F(PriceDiffWorkbookTest, SheetPrintsOnOneLandscapeA4Page) {
-  const XlsxSheet s = Export({Row({2026, 3, 1}, "Motorin", "10")}).sheets.at(0);
-  const std::map<int, double> widths = {{1, 15}, {2, 15}, {3, 12.77734375}, {4, 11}, {5, 13}, {6, 13},
+  const XlsxSheet s = Export({PriceRow({2026, 3, 1}, "Motorin", "10")}).sheets.at(0);
+  const std::map<int, double> widths = {{1, 15}, {2, 15}, {3, 12.77734375}, {4, 11},  {5, 13},  {6, 13},
                                         {7, 13}, {8, 14}, {9, 13},          {10, 11}, {11, 12}, {12, 14}};
   // The file holds the width with the writer's cell padding (under a character) added.
   for (const auto& [col, width] : widths) {
@@ -139,7 +122,7 @@ TEST_F(PriceDiffWorkbookTest, SheetPrintsOnOneLandscapeA4Page) {
   EXPECT_EQ(s.pageSetup.at("orientation"), "landscape");
   EXPECT_EQ(s.pageSetup.at("scale"), "82");
   EXPECT_TRUE(s.fitToPage);
-  const std::map<std::string, double> margins = {{"left", 0.18},  {"right", 0.18}, {"top", 0.25},
+  const std::map<std::string, double> margins = {{"left", 0.18},   {"right", 0.18},  {"top", 0.25},
                                                  {"bottom", 0.25}, {"header", 0.05}, {"footer", 0.05}};
   EXPECT_EQ(s.margins, margins);
   EXPECT_DOUBLE_EQ(s.rowHeights.at(1), 18);
@@ -149,9 +132,10 @@ TEST_F(PriceDiffWorkbookTest, SheetPrintsOnOneLandscapeA4Page) {
 }
 
 TEST_F(PriceDiffWorkbookTest, TwoFuelsGiveTwoBlocksAndAGrandTotal) {
-  core::PriceDiffRow benzin = Row({2026, 3, 4}, "Kurşunsuz Benzin 95 Oktan", "200", "52");
+  core::PriceDiffRow benzin = PriceRow({2026, 3, 4}, "Kurşunsuz Benzin 95 Oktan", "200", "52");
   benzin.Total = Dec("500");
-  const XlsxBook book = Export({Row({2026, 3, 1}, "Motorin", "1000"), benzin, Row({2026, 3, 7}, "Motorin", "10")});
+  const XlsxBook book =
+      Export({PriceRow({2026, 3, 1}, "Motorin", "1000"), benzin, PriceRow({2026, 3, 7}, "Motorin", "10")});
   const XlsxSheet& s = book.sheets.at(0);
   // Motorin: lines 4 and 5, total 6; benzin 16 rows below: title 22, line 25, total 26.
   EXPECT_DOUBLE_EQ(s.number("A4"), Serial({2026, 3, 1}));
@@ -176,8 +160,8 @@ TEST_F(PriceDiffWorkbookTest, TwoFuelsGiveTwoBlocksAndAGrandTotal) {
 }
 
 TEST_F(PriceDiffWorkbookTest, OneFuelWithThreeLines) {
-  const XlsxBook book = Export({Row({2026, 3, 1}, "Motorin", "1"), Row({2026, 3, 4}, "Motorin", "2"),
-                                Row({2026, 3, 7}, "Motorin", "3")});
+  const XlsxBook book = Export({PriceRow({2026, 3, 1}, "Motorin", "1"), PriceRow({2026, 3, 4}, "Motorin", "2"),
+                                PriceRow({2026, 3, 7}, "Motorin", "3")});
   const XlsxSheet& s = book.sheets.at(0);
   EXPECT_EQ(s.text("A7"), "TOPLAM");
   EXPECT_NE(s.text("A10").find("6,00 litre için"), std::string::npos);
@@ -189,14 +173,16 @@ TEST_F(PriceDiffWorkbookTest, OneFuelWithThreeLines) {
 }
 
 TEST_F(PriceDiffWorkbookTest, FuelTextsDifferingInCaseOrSpaceAreTwoBlocks) {
-  const XlsxSheet s = Export({Row({2026, 3, 1}, "Motorin", "10"), Row({2026, 3, 4}, "motorin ", "20")}).sheets.at(0);
+  const XlsxSheet s =
+      Export({PriceRow({2026, 3, 1}, "Motorin", "10"), PriceRow({2026, 3, 4}, "motorin ", "20")}).sheets.at(0);
   EXPECT_EQ(s.text("B5"), "MOTORIN");
   EXPECT_EQ(s.text("B25"), "MOTORIN");
   EXPECT_EQ(s.text("A40"), "GENEL TOPLAM");
 }
 
 TEST_F(PriceDiffWorkbookTest, ZeroLitersLeftOutNegativeLitersKeptAndBlankFirmIsDash) {
-  const XlsxSheet s = Export({Row({2026, 3, 1}, "Motorin", "0"), Row({2026, 3, 4}, "Motorin", "-100")}, "  ").sheets.at(0);
+  const XlsxSheet s =
+      Export({PriceRow({2026, 3, 1}, "Motorin", "0"), PriceRow({2026, 3, 4}, "Motorin", "-100")}, "  ").sheets.at(0);
   EXPECT_DOUBLE_EQ(s.number("A4"), Serial({2026, 3, 4}));
   EXPECT_DOUBLE_EQ(s.number("C4"), -100);
   EXPECT_DOUBLE_EQ(s.number("E4"), -4500);
@@ -213,12 +199,11 @@ struct NoRowsCase {
 };
 void PrintTo(const NoRowsCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PriceDiffWorkbookNoRowsTest : public ::testing::TestWithParam<NoRowsCase> {};
 
 TEST_P(PriceDiffWorkbookNoRowsTest, FailsWithItsMessageAndWritesNothing) {
   zorvet::testing::TempDir dir;
-  core::Status status = ExportPriceDifferenceXLSX(GetParam().rows, dir / "x.xlsx", "Firma", Dec("45"), Options());
+  core::Status status = ExportPriceDifferenceXLSX(GetParam().rows, dir / "x.xlsx", "Firma", Dec("45"), PriceOptions());
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().kind, core::ErrorKind::UserInput);
   EXPECT_EQ(status.error().message, GetParam().message);
@@ -229,15 +214,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PriceDiffWorkbookNoRowsTest,
     ::testing::Values(NoRowsCase{"no_rows", {}, "Excel oluşturmak için önce fiyat farkı satırı bulunmalı."},
                       NoRowsCase{"only_zero_liters",
-                                 {Row({2026, 3, 1}, "Motorin", "0")},
+                                 {PriceRow({2026, 3, 1}, "Motorin", "0")},
                                  "Excel tablosuna yazılacak litre girilmiş satır yok. Boş veya 0 litreli satırlar "
                                  "rapora eklenmez."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PriceDiffWorkbookSaveTest, MissingFolderIsTheWritersFailure) {
   zorvet::testing::TempDir dir;
-  core::PriceDiffRow row = Row({2026, 3, 1}, "Motorin", "10");
-  core::Status status = ExportPriceDifferenceXLSX({row}, dir / "yok" / "x.xlsx", "Firma", Dec("45"), Options());
+  core::PriceDiffRow row = PriceRow({2026, 3, 1}, "Motorin", "10");
+  core::Status status = ExportPriceDifferenceXLSX({row}, dir / "yok" / "x.xlsx", "Firma", Dec("45"), PriceOptions());
   EXPECT_FALSE(status.ok());
   EXPECT_FALSE(std::filesystem::exists(dir / "yok"));
 }
@@ -255,8 +240,8 @@ TEST(PriceDiffFuelNameTest, GeneralUpperCaseAndTheBenzinName) {
 
 TEST(PriceDiffEndTextTest, LatestEndDateOrToday) {
   const core::FixedClock clock(core::DateTime{{2026, 12, 14}});
-  core::PriceDiffRow late = Row({2026, 3, 29}, "Motorin", "1");
-  core::PriceDiffRow early = Row({2026, 3, 13}, "Motorin", "1");
+  core::PriceDiffRow late = PriceRow({2026, 3, 29}, "Motorin", "1");
+  core::PriceDiffRow early = PriceRow({2026, 3, 13}, "Motorin", "1");
   EXPECT_EQ(reportEndText({late, early}, clock), "31.03.2026");
   EXPECT_EQ(reportEndText({core::PriceDiffRow{}}, clock), "14.12.2026");
 }
@@ -268,7 +253,6 @@ struct LineCase {
   std::array<const char*, 5> expected;
 };
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-
 
 core::PriceDiffRow LineRow(const char* gross, const char* a2_net, const char* a1_net, const char* diff = "0",
                            const char* vat = "0", const char* total = "0") {
@@ -286,7 +270,7 @@ core::PriceDiffRow LineRow(const char* gross, const char* a2_net, const char* a1
 class PriceDiffLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(PriceDiffLineTest, ZeroValuesAreDerived) {
-  PriceDiffOptions options = Options();
+  PriceDiffOptions options = PriceOptions();
   options.A1 = Dec("0");
   const PriceDiffLine line = PriceDiffLineValues(GetParam().row, Dec("45"), options);
   EXPECT_EQ(line.B.PlainText(), "45");
@@ -302,13 +286,16 @@ TEST_P(PriceDiffLineTest, ZeroValuesAreDerived) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PriceDiffLineTest,
     ::testing::Values(
-        LineCase{"worked_line", LineRow("48.5", "0", "38.5"),
-                 {"40.4166666666666666666666666667", "0.0497835497835497835497835498",
-                  "2240.259740259740259740259741", "448.0519480519480519480519482", "2688.3116883116883116883116892"}},
+        LineCase{"worked_line",
+                 LineRow("48.5", "0", "38.5"),
+                 {"40.4166666666666666666666666667", "0.0497835497835497835497835498", "2240.259740259740259740259741",
+                  "448.0519480519480519480519482", "2688.3116883116883116883116892"}},
         LineCase{"no_price_on_the_day", LineRow("0", "0", "38.5"), {"0", "-1", "-45000", "-9000", "-54000"}},
-        LineCase{"a2_from_the_row_when_no_gross", LineRow("0", "42.35", "38.5"), {"42.35", "0.1", "4500", "900", "5400"}},
+        LineCase{
+            "a2_from_the_row_when_no_gross", LineRow("0", "42.35", "38.5"), {"42.35", "0.1", "4500", "900", "5400"}},
         LineCase{"no_a1_anywhere", LineRow("48.5", "0", "0"), {"40.4166666666666666666666666667", "0", "0", "0", "0"}},
-        LineCase{"row_values_win", LineRow("48.5", "0", "0", "100", "7", "500"),
+        LineCase{"row_values_win",
+                 LineRow("48.5", "0", "0", "100", "7", "500"),
                  {"40.4166666666666666666666666667", "0", "100", "7", "500"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
