@@ -1,0 +1,158 @@
+#include "store/company_documents.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <mutex>
+
+#include "core/text.hpp"
+#include "store/db.hpp"
+#include "store/drafts.hpp"
+#include "store/hakedis_chain.hpp"
+#include "store/hakedis_documents.hpp"
+#include "store/json.hpp"
+
+namespace zorvet::store {
+namespace {
+
+// The first key whose value, printed and trimmed, is not blank.
+std::string rowText(const core::Row& row, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) {
+    std::string v = row.Get(k);
+    if (!v.empty()) return v;
+  }
+  return "";
+}
+
+core::ValueMap summaryMembers(const core::HakedisSummary& s) {
+  auto plain = [](const core::Decimal& d) { return core::Value(d.PlainText()); };
+  return {{"total_liters", plain(s.TotalLiters)},
+          {"current_contract_total", plain(s.CurrentContractTotal)},
+          {"current_price_diff_total", plain(s.CurrentPriceDiffTotal)},
+          {"current_net_total", plain(s.CurrentNetTotal)},
+          {"current_vat_total", plain(s.CurrentVATTotal)},
+          {"current_gross_total", plain(s.CurrentGrossTotal)},
+          {"previous_net_total", plain(s.PreviousNetTotal)},
+          {"cumulative_contract_total", plain(s.CumulativeContractTotal)},
+          {"cumulative_price_diff_total", plain(s.CumulativePriceDiffTotal)},
+          {"cumulative_net_total", plain(s.CumulativeNetTotal)},
+          {"deduction_amount", plain(s.DeductionAmount)},
+          {"payable_total", plain(s.PayableTotal)}};
+}
+
+SqlValue fileIdOf(const core::Meta& header) {
+  std::string text = header.Get("file_id");
+  int64_t id = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec != std::errc() || end != text.data() + text.size() || id <= 0) return SqlValue();
+  return SqlValue(id);
+}
+
+core::Status insertReportRows(Db& db, int64_t operation_id, const std::vector<core::Row>& rows) {
+  int64_t row_no = 0;
+  for (const auto& r : rows) {
+    auto inserted = Exec(db,
+                         "INSERT INTO operation_rows (operation_id, row_no, start_date, end_date, yakit_tipi, "
+                         "epdk_gross, a2_net, liters, price_diff, vat, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                         operation_id, ++row_no, rowText(r, {"start_date"}), rowText(r, {"end_date"}),
+                         rowText(r, {"yakit_tipi"}), rowText(r, {"epdk_gross"}), rowText(r, {"a2_net"}),
+                         rowText(r, {"liters"}), rowText(r, {"price_diff"}), rowText(r, {"vat"}),
+                         rowText(r, {"current_net", "row_total", "total"}));
+    if (!inserted.ok()) return inserted.error();
+  }
+  return core::Ok();
+}
+
+std::string firstNonBlank(std::string_view a, std::string_view b) {
+  std::string t = core::TrimSpace(a);
+  return t.empty() ? core::TrimSpace(b) : t;
+}
+
+CompanyDocument documentOf(const HakedisRecordRow& r, const Contract* contract) {
+  CompanyDocument d;
+  d.RecordID = r.ID;
+  d.ContractID = r.ContractID;
+  d.CompanyName = firstNonBlank(r.ContractorName, contract ? contract->CompanyName : "");
+  d.WorkName = firstNonBlank(r.WorkName, contract ? contract->WorkName : "");
+  d.ContractNo = firstNonBlank(r.ContractNo, contract ? contract->ContractNo : "");
+  d.HakedisNo = r.HakedisNo;
+  d.PeriodStart = r.PeriodStart;
+  d.PeriodEnd = r.PeriodEnd;
+  d.Status = r.Status;
+  d.NetTotal = r.NetTotal;
+  d.PayableTotal = r.PayableTotal;
+  d.FilePath = r.FilePath;
+  d.FileExists = pathEntryExists(r.FilePath);
+  d.UpdatedAt = r.UpdatedAt;
+  return d;
+}
+
+}  // namespace
+
+std::string periodOrDash(std::string_view start, std::string_view end) {
+  std::string s = core::TrimSpace(start), e = core::TrimSpace(end);
+  if (s.empty() && e.empty()) return "-";
+  return s + " - " + e;
+}
+
+std::string CompanyDocument::PeriodLabel() const { return periodOrDash(PeriodStart, PeriodEnd); }
+
+core::Result<int64_t> SaveHakedisReport(Store& store, const core::Meta& header, const std::vector<core::Row>& rows,
+                                        std::string_view file_path, const core::HakedisSummary& summary) {
+  core::Meta notes_map = header;
+  notes_map["hakedis_status"] = core::Value("Excel Oluşturuldu");
+  notes_map["summary"] = core::Value(summaryMembers(summary));
+  auto notes = WriteJson(static_cast<const core::ValueMap&>(notes_map));
+  std::string title = fmt::format("Aylık Hakediş / Ödeme İcmali | No: {} | {} - {}", notes_map.Get("hakedis_no"),
+                                  notes_map.Get("start_date"), notes_map.Get("end_date"));
+  std::string fuel_filter = notes_map.Get("fuel_filter");
+  if (fuel_filter.empty()) fuel_filter = "Tüm Yakıtlar";
+
+  std::lock_guard lock(store.mu);
+  auto tx = Transaction::Begin(store.db());
+  if (!tx.ok()) return tx.error();
+  auto op = Exec(store.db(),
+                 "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
+                 "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
+                 "record_count, file_path, notes, created_at, file_id) "
+                 "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 title, notes_map.Get("start_date"), notes_map.Get("end_date"), fuel_filter,
+                 notes_map.Get("contractor_name"), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
+                 summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
+                 summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
+                 notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
+  if (!op.ok()) return op.error();
+  int64_t operation_id = op->last_insert_id;
+  if (auto written = insertReportRows(store.db(), operation_id, rows); !written.ok()) return written.error();
+  (void)Exec(store.db(), "DELETE FROM hakedis_drafts WHERE draft_key = ?",
+             DraftKeyFor(notes_map.Get("contract_no"), notes_map.Get("hakedis_no")));
+  if (auto committed = tx->Commit(); !committed.ok()) return committed.error();
+  return operation_id;
+}
+
+core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, int64_t company_id) {
+  auto contracts = ListContracts(store, company_id > 0 ? company_id : 0, "");
+  if (!contracts.ok()) return contracts.error();
+  std::map<int64_t, const Contract*> by_id;
+  for (const auto& c : *contracts) by_id[c.ID] = &c;
+  auto records = ListHakedisRecords(store, 0, "", true);
+  if (!records.ok()) return records.error();
+
+  std::vector<CompanyDocument> docs;
+  for (const auto& r : *records) {
+    auto it = by_id.find(r.ContractID);
+    const Contract* contract = it == by_id.end() ? nullptr : it->second;
+    if (company_id > 0 && !contract) continue;
+    docs.push_back(documentOf(r, contract));
+  }
+  std::stable_sort(docs.begin(), docs.end(), [](const CompanyDocument& a, const CompanyDocument& b) {
+    if (a.CompanyName != b.CompanyName) return a.CompanyName < b.CompanyName;
+    if (a.WorkName != b.WorkName) return a.WorkName < b.WorkName;
+    return hakedisNoOrder(a.HakedisNo) < hakedisNoOrder(b.HakedisNo);
+  });
+  return docs;
+}
+
+}  // namespace zorvet::store

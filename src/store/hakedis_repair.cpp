@@ -1,0 +1,196 @@
+#include "store/hakedis_repair.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "core/model.hpp"
+#include "core/text.hpp"
+#include "store/db.hpp"
+#include "store/hakedis_chain.hpp"
+
+namespace zorvet::store {
+namespace {
+
+constexpr const char* kSurplusReason = "Aynı dönem için birden çok kayıt var; bu kayıt fazlalık.";
+constexpr const char* kRepairRefusal = "Hakediş zincirini onarmak için önce bir iş / sözleşme seçin.";
+
+struct PeriodKeys {
+  std::string sort;   // dated periods by start date then end text; undated after them by start text
+  std::string group;  // records sharing it are one period
+};
+
+// An undated record is a period of its own, so records without a readable
+// start are never deleted as duplicates of each other.
+PeriodKeys periodKeys(const HakedisRecordRow& r) {
+  std::string start = core::TrimSpace(r.PeriodStart);
+  if (auto date = core::ParseTRDate(start); date.ok()) {
+    std::string key = fmt::format("{:04}{:02}{:02}|{}", date->year, date->month, date->day,
+                                  core::TrimSpace(r.PeriodEnd));
+    return {key, key};
+  }
+  std::string key = "99999999|" + start;
+  return {key, key + "|#" + std::to_string(r.ID)};
+}
+
+std::string periodLabel(const HakedisRecordRow& r) {
+  return core::TrimSpace(r.PeriodStart) + " - " + core::TrimSpace(r.PeriodEnd);
+}
+
+// A generated document wins, then the later change, then the higher id.
+bool betterRecord(const HakedisRecordRow& candidate, const HakedisRecordRow& best) {
+  bool cand_doc = !core::TrimSpace(candidate.FilePath).empty();
+  bool best_doc = !core::TrimSpace(best.FilePath).empty();
+  if (cand_doc != best_doc) return cand_doc;
+  if (candidate.UpdatedAt != best.UpdatedAt) return candidate.UpdatedAt > best.UpdatedAt;
+  return candidate.ID > best.ID;
+}
+
+RepairAction actionFor(const HakedisRecordRow& r) {
+  RepairAction a;
+  a.RecordID = r.ID;
+  a.Period = periodLabel(r);
+  a.OldHakedisNo = r.HakedisNo;
+  a.OldCumulativeNet = r.CumulativeNetTotal;
+  a.NetTotal = r.NetTotal;
+  a.ContractTotal = r.ContractTotal;
+  a.PriceDiffTotal = r.PriceDiffTotal;
+  return a;
+}
+
+// Every kept record first takes a number no other record can hold, so the
+// final numbers may be exchanged between records of the same contract.
+core::Status freeNumbers(Db& db, const RepairPlan& plan) {
+  for (const auto& a : plan.Actions) {
+    if (a.Delete) continue;
+    auto moved = Exec(db, "UPDATE hakedis_records SET hakedis_no = ? WHERE id = ?",
+                      "onarim-" + std::to_string(a.RecordID), a.RecordID);
+    if (!moved.ok()) return moved.error();
+  }
+  return core::Ok();
+}
+
+core::Status writeKept(Db& db, const RepairPlan& plan, const std::string& stamp) {
+  core::Decimal contract_sum, price_diff_sum;
+  for (const auto& a : plan.Actions) {
+    if (a.Delete) continue;
+    contract_sum += moneyValue(a.ContractTotal);
+    price_diff_sum += moneyValue(a.PriceDiffTotal);
+    auto written = Exec(db,
+                        "UPDATE hakedis_records SET hakedis_no = ?, cumulative_net_total = ?, "
+                        "cumulative_contract_total = ?, cumulative_price_diff_total = ?, updated_at = ? WHERE id = ?",
+                        a.NewHakedisNo, a.NewCumulativeNet, plainMoney(contract_sum), plainMoney(price_diff_sum),
+                        stamp, a.RecordID);
+    if (!written.ok()) return written.error();
+  }
+  return core::Ok();
+}
+
+struct Kept {
+  const HakedisRecordRow* record;
+  std::string sort_key;
+};
+
+}  // namespace
+
+bool RepairAction::Changed() const {
+  return Delete || OldHakedisNo != NewHakedisNo || normalizedMoney(OldCumulativeNet) != normalizedMoney(NewCumulativeNet);
+}
+
+int RepairPlan::Deletions() const {
+  return static_cast<int>(std::count_if(Actions.begin(), Actions.end(), [](const RepairAction& a) { return a.Delete; }));
+}
+
+int RepairPlan::Renumbers() const {
+  return static_cast<int>(std::count_if(Actions.begin(), Actions.end(), [](const RepairAction& a) {
+    return !a.Delete && a.OldHakedisNo != a.NewHakedisNo;
+  }));
+}
+
+int RepairPlan::Recalculations() const {
+  return static_cast<int>(std::count_if(Actions.begin(), Actions.end(), [](const RepairAction& a) {
+    return !a.Delete && normalizedMoney(a.OldCumulativeNet) != normalizedMoney(a.NewCumulativeNet);
+  }));
+}
+
+bool RepairPlan::Empty() const {
+  return std::none_of(Actions.begin(), Actions.end(), [](const RepairAction& a) { return a.Changed(); });
+}
+
+std::string RepairPlan::Summary() const {
+  if (Empty()) return "Hakediş zinciri zaten tutarlı; değişiklik gerekmiyor.";
+  return fmt::format("{} kayıt silinecek, {} kaydın numarası değişecek, {} kaydın kümülatifi yeniden hesaplanacak.",
+                     Deletions(), Renumbers(), Recalculations());
+}
+
+RepairPlan planChainRepair(int64_t contract_id, const std::vector<HakedisRecordRow>& records) {
+  RepairPlan plan;
+  plan.ContractID = contract_id;
+
+  struct Group {
+    std::vector<const HakedisRecordRow*> members;
+    size_t best = 0;
+    std::string sort_key;
+  };
+  std::vector<Group> groups;
+  std::map<std::string, size_t> index;
+  for (const auto& r : records) {
+    PeriodKeys keys = periodKeys(r);
+    auto [it, inserted] = index.emplace(keys.group, groups.size());
+    if (inserted) groups.push_back({{}, 0, keys.sort});
+    Group& g = groups[it->second];
+    g.members.push_back(&r);
+    if (g.members.size() > 1 && betterRecord(r, *g.members[g.best])) g.best = g.members.size() - 1;
+  }
+
+  std::vector<Kept> kept;
+  for (const auto& g : groups) {
+    for (size_t i = 0; i < g.members.size(); ++i) {
+      if (i == g.best) continue;
+      RepairAction a = actionFor(*g.members[i]);
+      a.Delete = true;
+      a.Reason = kSurplusReason;
+      plan.Actions.push_back(std::move(a));
+    }
+    kept.push_back({g.members[g.best], g.sort_key});
+  }
+
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.sort_key < b.sort_key; });
+  core::Decimal running;
+  int number = 0;
+  for (const auto& k : kept) {
+    running += moneyValue(k.record->NetTotal);
+    RepairAction a = actionFor(*k.record);
+    a.NewHakedisNo = std::to_string(++number);
+    a.NewCumulativeNet = plainMoney(running);
+    plan.Actions.push_back(std::move(a));
+  }
+  return plan;
+}
+
+core::Result<RepairPlan> PlanHakedisChainRepair(Store& store, int64_t contract_id) {
+  auto resolved = resolveChainContract(store, contract_id, kRepairRefusal);
+  if (!resolved.ok()) return resolved.error();
+  auto records = ListHakedisRecords(store, *resolved, "", true);
+  if (!records.ok()) return records.error();
+  return planChainRepair(*resolved, *records);
+}
+
+core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan) {
+  if (plan.Empty()) return core::Ok();
+  std::lock_guard lock(store.mu);
+  auto tx = Transaction::Begin(store.db());
+  if (!tx.ok()) return tx.error();
+  for (const auto& a : plan.Actions) {
+    if (!a.Delete) continue;
+    auto deleted = Exec(store.db(), "DELETE FROM hakedis_records WHERE id = ?", a.RecordID);
+    if (!deleted.ok()) return deleted.error();
+  }
+  if (auto freed = freeNumbers(store.db(), plan); !freed.ok()) return freed;
+  if (auto written = writeKept(store.db(), plan, store.NowText()); !written.ok()) return written;
+  return tx->Commit();
+}
+
+}  // namespace zorvet::store

@@ -1,0 +1,238 @@
+// Writing work files: creation and renumbering under the conflict rules,
+// events, progress, lock and revision.
+#include <mutex>
+
+#include "core/text.hpp"
+#include "store/db.hpp"
+#include "store/json.hpp"
+#include "store/workfiles.hpp"
+
+namespace zorvet::store {
+namespace {
+
+constexpr const char* kNoContract = "Dosya oluşturmak için iş / sözleşme seçilmelidir.";
+constexpr const char* kContractMissing = "Seçilen iş / sözleşme bulunamadı.";
+constexpr const char* kLocked = "Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır.";
+constexpr const char* kHasRecords =
+    "Bu dosyada hakediş veya rapor kaydı bulunduğu için üzerine kayıt yapılamaz. Mevcut dosyayı açın ya da yeni "
+    "numara kullanın.";
+
+// The columns the conflict rules look at.
+struct MinimalFile {
+  int64_t ID = 0;
+  int64_t ContractID = 0;
+  std::string FileNo;
+  std::string Status;
+  int64_t IsLocked = 0;
+};
+
+template <class... A>
+std::optional<MinimalFile> minimalFile(Store& store, std::string_view where, const A&... binds) {
+  auto row = QueryRow(store.db(),
+                      std::string("SELECT id, contract_id, file_no, status, is_locked FROM work_files ") +
+                          std::string(where),
+                      binds...);
+  if (!row.ok() || !row->has_value()) return std::nullopt;
+  const SqlRow& r = **row;
+  return MinimalFile{r.Int(0), r.Int(1), r.Text(2), r.Text(3), r.Int(4)};
+}
+
+core::Error duplicateNumber(Store& store, const std::string& number, int64_t holder_id) {
+  std::map<std::string, std::string> existing;
+  if (auto holder = GetFile(store, holder_id); holder.ok() && holder->has_value()) {
+    existing = {{"file_no", (*holder)->FileNo}, {"work_name", (*holder)->WorkName}};
+  }
+  return core::NewDuplicateFileNumberError(number, std::move(existing));
+}
+
+std::string eventDetails(int64_t contract_id, const std::string& file_no) {
+  JsonWriter w;
+  w.BeginObject().Key("contract_id").Int(contract_id).Key("file_no").String(file_no).EndObject();
+  auto text = std::move(w).Finish();
+  return text.ok() ? *text : std::string();
+}
+
+// The caller holds the store's mutex.
+core::Status insertFileEvent(Store& store, int64_t file_id, std::string_view action, std::string_view details,
+                             const std::string& stamp) {
+  return StatusOf(Exec(store.db(),
+                       "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (?, ?, ?, ?)",
+                       file_id, action, details, stamp));
+}
+
+// Records that another contract's file may be taken over only while nothing
+// has been recorded in it. The caller holds the store's mutex.
+core::Status checkTakeover(Store& store, const MinimalFile& target) {
+  auto row = QueryRow(store.db(),
+                      "SELECT (SELECT COUNT(*) FROM hakedis_records WHERE file_id = ?) + "
+                      "(SELECT COUNT(*) FROM hakedis_drafts WHERE file_id = ?) + "
+                      "(SELECT COUNT(*) FROM operations WHERE file_id = ?)",
+                      target.ID, target.ID, target.ID);
+  if (!row.ok()) return row.error();
+  if (row->has_value() && (*row)->Int(0) > 0) return core::NewFileManagementError(kHasRecords);
+  return core::Ok();
+}
+
+struct FileValues {
+  FileNumber number;
+  int64_t contract_id;
+  std::string name;
+  std::string status;
+};
+
+core::Result<FileWriteResult> writeTarget(Store& store, MinimalFile target, const FileValues& v) {
+  std::lock_guard lock(store.mu);
+  std::string stamp = store.NowText();
+  // Read again under the mutex: the file may have been locked meanwhile.
+  if (auto fresh = minimalFile(store, "WHERE id = ?", target.ID)) target = *fresh;
+  if (target.IsLocked != 0 && target.Status != kRevisionOpen) return core::NewLockedFileError(kLocked);
+  if (target.ContractID != v.contract_id) {
+    if (auto ok = checkTakeover(store, target); !ok.ok()) return ok.error();
+  }
+  std::string status = v.status.empty() ? target.Status : v.status;
+  auto written = Exec(store.db(),
+                      "UPDATE work_files SET file_year = ?, file_seq = ?, file_no = ?, contract_id = ?, file_name = ?, "
+                      "status = ?, updated_at = ? WHERE id = ?",
+                      v.number.Year, v.number.Seq, v.number.Text, v.contract_id, v.name, status, stamp, target.ID);
+  if (!written.ok()) return written.error();
+  (void)insertFileEvent(store, target.ID, "Dosya bilgileri güncellendi", eventDetails(v.contract_id, v.number.Text),
+                        stamp);
+  auto file = reloadFile(store, target.ID, kContractMissing);
+  if (!file.ok()) return file.error();
+  return FileWriteResult{std::move(*file), "updated"};
+}
+
+core::Result<FileWriteResult> insertFile(Store& store, const FileValues& v) {
+  std::lock_guard lock(store.mu);
+  std::string stamp = store.NowText();
+  std::string status = v.status.empty() ? "Taslak" : v.status;
+  auto inserted = Exec(store.db(),
+                       "INSERT INTO work_files (file_year, file_seq, file_no, contract_id, file_name, status, "
+                       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                       v.number.Year, v.number.Seq, v.number.Text, v.contract_id, v.name, status, stamp, stamp);
+  if (!inserted.ok()) return inserted.error();
+  int64_t id = inserted->last_insert_id;
+  (void)insertFileEvent(store, id, "Dosya oluşturuldu", eventDetails(v.contract_id, v.number.Text), stamp);
+  auto file = reloadFile(store, id, kContractMissing);
+  if (!file.ok()) return file.error();
+  return FileWriteResult{std::move(*file), "created"};
+}
+
+// Runs a one-statement change of the file under the mutex, then records the
+// event (its failure ignored) and reads the file back.
+template <class... A>
+core::Result<WorkFile> changeFile(Store& store, int64_t file_id, const char* missing, const char* action,
+                                  const char* details, std::string_view sql, const A&... binds) {
+  auto file = GetFile(store, file_id);
+  if (!file.ok()) return file.error();
+  if (!file->has_value()) return core::NewFileManagementError(missing);
+  {
+    std::lock_guard lock(store.mu);
+    std::string stamp = store.NowText();
+    auto changed = Exec(store.db(), sql, binds..., stamp, stamp, file_id);
+    if (!changed.ok()) return changed.error();
+  }
+  (void)RecordFileEvent(store, file_id, action, details);
+  return reloadFile(store, file_id, missing);
+}
+
+}  // namespace
+
+core::Result<FileWriteResult> CreateOrUpdateFile(Store& store, int64_t contract_id, std::string_view typed_no,
+                                                 std::string_view file_name, std::string_view status,
+                                                 bool allow_takeover) {
+  if (contract_id < 1) return core::NewFileManagementError(kNoContract);
+  auto number = NormalizeFileNo(typed_no, 0, store.clock());
+  if (!number.ok()) return number.error();
+  auto contract = GetContract(store, contract_id);
+  if (!contract.ok() || !contract->has_value()) return core::NewFileManagementError(kContractMissing);
+
+  FileValues values{*number, contract_id,
+                    core::TrimSpace(file_name).empty() ? (*contract)->WorkName : std::string(file_name),
+                    std::string(status)};
+  auto by_number = minimalFile(store, "WHERE file_no = ?", number->Text);
+  auto own = minimalFile(store, "WHERE contract_id = ?", contract_id);
+  if (by_number) {
+    if (by_number->ContractID != contract_id && !allow_takeover) {
+      return duplicateNumber(store, number->Text, by_number->ID);
+    }
+    if (own && own->ID != by_number->ID) {
+      return core::NewFileManagementError("Seçilen iş zaten " + own->FileNo +
+                                          " dosyasına bağlıdır. Önce mevcut dosyayı açın veya onun numarasını "
+                                          "değiştirin.");
+    }
+    return writeTarget(store, *by_number, values);
+  }
+  if (own) return writeTarget(store, *own, values);
+  return insertFile(store, values);
+}
+
+core::Result<WorkFile> EnsureFileForContract(Store& store, int64_t contract_id, int year) {
+  auto existing = GetFileForContract(store, contract_id);
+  if (!existing.ok()) return existing.error();
+  if (existing->has_value()) return **existing;
+  auto contract = GetContract(store, contract_id);
+  std::string name = contract.ok() && contract->has_value() ? (*contract)->WorkName : "Yeni Dosya";
+  auto created = CreateOrUpdateFile(store, contract_id, SuggestNextFileNo(store, year), name, "Devam Ediyor", false);
+  if (!created.ok()) return created.error();
+  return std::move(created->File);
+}
+
+core::Status RecordFileEvent(Store& store, int64_t file_id, std::string_view action, std::string_view details) {
+  std::lock_guard lock(store.mu);
+  std::string stamp = store.NowText();
+  if (auto inserted = insertFileEvent(store, file_id, action, details, stamp); !inserted.ok()) return inserted;
+  return StatusOf(Exec(store.db(), "UPDATE work_files SET last_action = ?, updated_at = ? WHERE id = ?", action,
+                       stamp, file_id));
+}
+
+core::Result<std::vector<WorkFileEvent>> ListFileEvents(Store& store, int64_t file_id, int limit) {
+  if (limit <= 0) limit = 100;
+  auto rows = QueryRows(store.db(),
+                        "SELECT id, file_id, action, details, created_at FROM work_file_events WHERE file_id = ? "
+                        "ORDER BY created_at DESC, id DESC LIMIT ?",
+                        file_id, limit);
+  if (!rows.ok()) return rows.error();
+  std::vector<WorkFileEvent> events;
+  for (const auto& r : *rows) events.push_back({r.Int(0), r.Int(1), r.Text(2), r.Text(3), r.Text(4)});
+  return events;
+}
+
+core::Status UpdateFileProgress(Store& store, int64_t file_id, std::string_view section,
+                                std::string_view hakedis_no, std::string_view action, std::string_view status) {
+  auto loaded = GetFile(store, file_id);
+  if (!loaded.ok()) return loaded.error();
+  if (!loaded->has_value()) return core::Ok();
+  const WorkFile& file = **loaded;
+  std::string no = hakedis_no.empty() ? file.CurrentHakedisNo : std::string(hakedis_no);
+  std::string sec = section.empty() ? file.LastSection : std::string(section);
+  std::string act = action.empty() ? file.LastAction : std::string(action);
+  std::string st = status.empty() ? file.Status : std::string(status);
+  if (st.empty()) st = "Devam Ediyor";
+  {
+    std::lock_guard lock(store.mu);
+    auto updated = Exec(store.db(),
+                        "UPDATE work_files SET current_hakedis_no = ?, last_section = ?, last_action = ?, status = ?, "
+                        "updated_at = ? WHERE id = ?",
+                        no, sec, act, st, store.NowText(), file_id);
+    if (!updated.ok()) return updated.error();
+  }
+  if (action.empty()) return core::Ok();
+  return RecordFileEvent(store, file_id, action, sec);
+}
+
+core::Result<WorkFile> LockFile(Store& store, int64_t file_id) {
+  return changeFile(store, file_id, "Kilitlenecek dosya bulunamadı.", "Dosya kilitlendi",
+                    "Onaylanan dosya düzenlemeye kapatıldı.",
+                    "UPDATE work_files SET status = 'Kilitli', is_locked = 1, locked_at = ?, updated_at = ? "
+                    "WHERE id = ?");
+}
+
+core::Result<WorkFile> OpenRevision(Store& store, int64_t file_id) {
+  return changeFile(store, file_id, "Revize açılacak dosya bulunamadı.", "Revize açıldı",
+                    "Kilitli dosya bilinçli olarak düzenlemeye açıldı.",
+                    "UPDATE work_files SET status = 'Revize Açıldı', is_locked = 0, "
+                    "revision_no = COALESCE(revision_no, 0) + 1, reopened_at = ?, updated_at = ? WHERE id = ?");
+}
+
+}  // namespace zorvet::store
