@@ -2,7 +2,10 @@
 // with a duplicated period and a cumulative break every fifty.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,7 +14,6 @@
 #include "store/hakedis_chain.hpp"
 #include "store/hakedis_repair.hpp"
 #include "store/store.hpp"
-#include "support/temp_dir.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
@@ -21,12 +23,20 @@ namespace {
 constexpr int kStatements = 500;
 
 struct ChainDb {
-  zorvet::testing::TempDir dir{"zorvet-bench-chain"};
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zorvet-bench-chain-" + std::to_string(::getpid()));
   zc::FixedClock clock{zc::DateTime{{2026, 3, 14}, 9, 0, 0}};
   std::unique_ptr<zs::Store> store;
   int64_t contract = 0;
 
+  ~ChainDb() {
+    store.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
   ChainDb() {
+    std::filesystem::create_directories(dir);
     auto opened = zs::Store::Open(dir / "brevol.db", clock);
     if (!opened.ok()) {
       std::fprintf(stderr, "%s\n", opened.error().Text().c_str());
@@ -60,19 +70,25 @@ ChainDb& Chain() {
 
 void BM_CheckHakedisChain(benchmark::State& state) {
   ChainDb& db = Chain();
+  size_t findings = 0;
   for (auto _ : state) {
     auto report = zs::CheckHakedisChain(*db.store, db.contract);
+    findings = report.ok() ? report->Findings.size() : 0;
     benchmark::DoNotOptimize(report);
   }
+  state.counters["findings"] = static_cast<double>(findings);
 }
 BENCHMARK(BM_CheckHakedisChain)->Unit(benchmark::kMillisecond);
 
 void BM_PlanHakedisChainRepair(benchmark::State& state) {
   ChainDb& db = Chain();
+  size_t changed = 0;
   for (auto _ : state) {
     auto plan = zs::PlanHakedisChainRepair(*db.store, db.contract);
+    changed = plan.ok() ? static_cast<size_t>(plan->Deletions() + plan->Renumbers()) : 0;
     benchmark::DoNotOptimize(plan);
   }
+  state.counters["deleted_or_renumbered"] = static_cast<double>(changed);
 }
 BENCHMARK(BM_PlanHakedisChainRepair)->Unit(benchmark::kMillisecond);
 
