@@ -19,8 +19,11 @@ std::string PlainFileName(const std::filesystem::path& path) {
   return name;
 }
 
+// The three settings every connection has, then a page cache of 16 MiB so a
+// statement history or a year of prices is read from memory.
 Status ApplyConnectionSettings(sqlite3* h) {
-  for (const char* sql : {"PRAGMA busy_timeout=8000", "PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON"}) {
+  for (const char* sql : {"PRAGMA busy_timeout=8000", "PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
+                          "PRAGMA cache_size=-16384"}) {
     char* err = nullptr;
     if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string text = err ? err : sqlite3_errmsg(h);
@@ -60,6 +63,38 @@ SqlValue IdOrNull(int64_t id) { return id > 0 ? SqlValue(id) : SqlValue(); }
 const SqlValue& SqlRow::at(size_t i) const {
   static const SqlValue kNull;
   return i < values_.size() ? values_[i] : kNull;
+}
+
+bool RowView::IsNull(size_t i) const { return sqlite3_column_type(stmt_, static_cast<int>(i)) == SQLITE_NULL; }
+
+std::string RowView::Text(size_t i, std::string_view fallback) const {
+  int col = static_cast<int>(i);
+  switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_NULL:
+      return std::string(fallback);
+    case SQLITE_INTEGER:
+      return std::to_string(sqlite3_column_int64(stmt_, col));
+    case SQLITE_FLOAT:
+      return SqlValue(sqlite3_column_double(stmt_, col)).Text();
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+      return text ? std::string(text, sqlite3_column_bytes(stmt_, col)) : std::string();
+    }
+  }
+}
+
+int64_t RowView::Int(size_t i, int64_t fallback) const {
+  int col = static_cast<int>(i);
+  switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(stmt_, col);
+    case SQLITE_FLOAT:
+      return static_cast<int64_t>(sqlite3_column_double(stmt_, col));
+    case SQLITE_NULL:
+      return fallback;
+    default:
+      return SqlValue(Text(i)).Int(fallback);
+  }
 }
 
 // ---- Db ----
@@ -274,6 +309,19 @@ Result<ExecResult> ExecV(Db& db, std::string_view sql, const std::vector<SqlValu
   if (Status s = stmt->BindAll(binds); !s) return s.error();
   if (Status s = stmt->Run(); !s) return s.error();
   return ExecResult{stmt->Changes(), stmt->LastInsertId()};
+}
+
+Status QueryEachV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds,
+                  const std::function<void(const RowView&)>& each) {
+  auto stmt = Stmt::Prepare(db, sql);
+  if (!stmt) return stmt.error();
+  if (Status s = stmt->BindAll(binds); !s) return s;
+  while (true) {
+    auto more = stmt->Step();
+    if (!more) return more.error();
+    if (!*more) return core::Ok();
+    each(stmt->View());
+  }
 }
 
 Result<std::vector<SqlRow>> QueryRowsV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds) {

@@ -11,6 +11,7 @@
 // query (QueryRows does) before running a nested one.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -78,6 +79,19 @@ class SqlRow {
   std::vector<SqlValue> values_;
 };
 
+// The current row of a running query, read in place; valid only inside the
+// QueryEach callback. The same getters as SqlRow.
+class RowView {
+ public:
+  explicit RowView(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  bool IsNull(size_t i) const;
+  std::string Text(size_t i, std::string_view fallback = "") const;
+  int64_t Int(size_t i, int64_t fallback = 0) const;
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
 class Db {
  public:
   // Opens (creating when missing) the file at the plain UTF-8 path, never as
@@ -139,6 +153,7 @@ class Stmt {
   Status Run();
   // The current row's columns.
   SqlRow Current() const;
+  RowView View() const { return RowView(stmt_); }
   // Reads every remaining row.
   Result<std::vector<SqlRow>> ReadAll();
   // Rows changed by the last run and the last inserted id, read while the
@@ -181,6 +196,10 @@ struct ExecResult {
 };
 
 Result<ExecResult> ExecV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds);
+// Calls `each` for every row of one query without copying the rows first;
+// the callback must not run another statement.
+Status QueryEachV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds,
+                  const std::function<void(const RowView&)>& each);
 Result<std::vector<SqlRow>> QueryRowsV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds);
 
 // Runs one statement with its values; gives the changes and the inserted id.

@@ -3,6 +3,7 @@
 #include "store/hakedis_records.hpp"
 
 #include <charconv>
+#include <map>
 
 #include "core/text.hpp"
 #include "store/json.hpp"
@@ -190,34 +191,31 @@ Status WriteRecordItems(Store& s, int64_t record_id, const std::vector<core::Row
   return core::Ok();
 }
 
-core::ValueMap ScanItemMap(const SqlRow& r) {
+// The item map of a row whose item columns start at `at`; keys inserted in
+// their sorted order, so each insert is at the end.
+template <class R>
+core::ValueMap ScanItemMap(const R& r, size_t at = 0) {
   core::ValueMap m;
-  m["row_no"] = core::Value(r.Int(0));
-  m["fuel_name"] = m["yakit_tipi"] = core::Value(r.Text(1));
-  m["unit"] = core::Value(r.Text(2, "Litre"));
-  m["quantity"] = m["liters"] = core::Value(r.Text(3));
-  const char* keys[] = {"contract_price", "contract_amount", "price_diff", "net_amount", "vat_amount",
-                        "gross_amount"};
-  size_t col = 4;
-  for (const char* k : keys) m[k] = core::Value(r.Text(col++));
+  std::string fuel = r.Text(at + 1), quantity = r.Text(at + 3);
+  auto put = [&m](const char* key, core::Value v) { m.emplace_hint(m.end(), key, std::move(v)); };
+  put("contract_amount", core::Value(r.Text(at + 5)));
+  put("contract_price", core::Value(r.Text(at + 4)));
+  put("fuel_name", core::Value(fuel));
+  put("gross_amount", core::Value(r.Text(at + 9)));
+  put("liters", core::Value(quantity));
+  put("net_amount", core::Value(r.Text(at + 7)));
+  put("price_diff", core::Value(r.Text(at + 6)));
+  put("quantity", core::Value(std::move(quantity)));
+  put("row_no", core::Value(r.Int(at)));
+  put("unit", core::Value(r.Text(at + 2, "Litre")));
+  put("vat_amount", core::Value(r.Text(at + 8)));
+  put("yakit_tipi", core::Value(std::move(fuel)));
   return m;
 }
 
 constexpr std::string_view kSelectItems =
     "SELECT row_no, fuel_name, unit, quantity, contract_price, contract_amount, price_diff, net_amount, "
     "vat_amount, gross_amount FROM hakedis_record_items WHERE record_id=? ORDER BY row_no";
-
-Result<std::vector<core::ValueMap>> ReadItems(Stmt& stmt, int64_t record_id) {
-  Status st = stmt.Bind({record_id});
-  if (!st) return st.error();
-  auto rows = stmt.ReadAll();
-  stmt.Reset();
-  if (!rows) return rows.error();
-  std::vector<core::ValueMap> out;
-  out.reserve(rows->size());
-  for (const SqlRow& r : *rows) out.push_back(ScanItemMap(r));
-  return out;
-}
 
 core::ValueMap HistoryMap(const SqlRow& r) {
   core::ValueMap m;
@@ -341,49 +339,60 @@ core::Result<bool> HakedisNoExistsForContract(Store& s, int64_t contract_id, std
 }
 
 core::Result<std::vector<core::ValueMap>> ListHakedisRecordItems(Store& s, int64_t record_id) {
-  auto stmt = Stmt::Prepare(s.db(), kSelectItems);
-  if (!stmt) return stmt.error();
-  return ReadItems(*stmt, record_id);
+  auto rows = QueryRows(s.db(), kSelectItems, record_id);
+  if (!rows) return rows.error();
+  std::vector<core::ValueMap> out;
+  out.reserve(rows->size());
+  for (const SqlRow& r : *rows) out.push_back(ScanItemMap(r));
+  return out;
 }
 
 core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int64_t contract_id,
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no) {
   int64_t number = WholeNumber(hakedis_no);
-  std::string sql =
-      "SELECT id, hakedis_no, period_start, period_end, COALESCE(report_date, ''), COALESCE(invoice_no, ''), "
-      "COALESCE(contract_total, '0'), COALESCE(price_diff_total, '0'), COALESCE(net_total, '0'), "
-      "COALESCE(vat_total, '0'), COALESCE(gross_total, '0'), COALESCE(payable_total, '0'), "
-      "cumulative_contract_total, cumulative_price_diff_total, cumulative_net_total FROM hakedis_records "
-      "WHERE COALESCE(status, '')<>'Taslak'";
+  std::string where = " WHERE COALESCE(r.status, '')<>'Taslak'";
   std::vector<SqlValue> binds;
   if (contract_id > 0) {
-    sql += " AND contract_id=?";
+    where += " AND r.contract_id=?";
     binds.emplace_back(contract_id);
   }
   if (!contract_no.empty()) {
-    sql += " AND COALESCE(contract_no, '')=?";
+    where += " AND COALESCE(r.contract_no, '')=?";
     binds.emplace_back(core::TrimSpace(contract_no));
   }
   if (number > 0) {
-    sql += " AND CAST(hakedis_no AS INTEGER)<?";
+    where += " AND CAST(r.hakedis_no AS INTEGER)<?";
     binds.emplace_back(number);
   }
-  sql += " ORDER BY CAST(hakedis_no AS INTEGER), id";
-  auto rows = QueryRowsV(s.db(), sql, binds);
+  auto rows = QueryRowsV(s.db(),
+                         "SELECT r.id, r.hakedis_no, r.period_start, r.period_end, COALESCE(r.report_date, ''), "
+                         "COALESCE(r.invoice_no, ''), COALESCE(r.contract_total, '0'), "
+                         "COALESCE(r.price_diff_total, '0'), COALESCE(r.net_total, '0'), COALESCE(r.vat_total, '0'), "
+                         "COALESCE(r.gross_total, '0'), COALESCE(r.payable_total, '0'), r.cumulative_contract_total, "
+                         "r.cumulative_price_diff_total, r.cumulative_net_total FROM hakedis_records r" +
+                             where + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
+                         binds);
   if (!rows) return rows.error();
-
   std::vector<core::ValueMap> out;
   out.reserve(rows->size());
   for (const SqlRow& r : *rows) out.push_back(HistoryMap(r));
-  auto items_stmt = Stmt::Prepare(s.db(), kSelectItems);
-  if (!items_stmt) return out;  // records stay without items
-  items_stmt->Reset();
+
+  // The items of every selected record in one pass: the items table has no
+  // index on record_id, so a query per record would scan it once per record.
+  std::map<int64_t, core::ValueList> by_record;
+  Status items = QueryEachV(s.db(),
+                          "SELECT i.record_id, i.row_no, i.fuel_name, i.unit, i.quantity, i.contract_price, "
+                          "i.contract_amount, i.price_diff, i.net_amount, i.vat_amount, i.gross_amount "
+                          "FROM hakedis_record_items i CROSS JOIN hakedis_records r ON r.id = i.record_id" +
+                              where + " ORDER BY i.record_id, i.row_no",
+                          binds, [&](const RowView& item) {
+                            by_record[item.Int(0)].push_back(core::Value(ScanItemMap(item, 1)));
+                          });
+  if (!items) return out;  // the records stay, without items
   for (size_t i = 0; i < out.size(); ++i) {
-    auto items = ReadItems(*items_stmt, (*rows)[i].Int(0));
-    if (!items) continue;  // the record stays, without items
-    core::ValueList list(items->begin(), items->end());
-    out[i]["items"] = core::Value(std::move(list));
+    auto it = by_record.find((*rows)[i].Int(0));
+    out[i]["items"] = core::Value(it == by_record.end() ? core::ValueList() : std::move(it->second));
   }
   return out;
 }

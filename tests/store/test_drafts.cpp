@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "store/drafts.hpp"
+#include "store/json.hpp"
+#include "store/store.hpp"
+#include "store_fixture.hpp"
+
+namespace zs = zorvet::store;
+namespace zc = zorvet::core;
+
+namespace {
+
+class DraftsTest : public zs::testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    zs::Contract c;
+    c.CompanyName = "Akın Petrol";
+    c.ContractNo = "K-45";
+    c.WorkName = "Akaryakıt Alımı";
+    contract_ = zs::UpsertContract(store(), c).value_or(0);
+    ASSERT_GT(contract_, 0);
+    // Drafts of contract 12 need that contract row for the joins only.
+    Sql("INSERT INTO contracts(id, company_id, work_name, created_at, updated_at) VALUES(12, 1, 'On İki', 't', 't')");
+  }
+  zs::HakedisDraft Save(int64_t contract, const std::string& contract_no, const std::string& no,
+                        zc::ValueMap payload = {}, const std::string& status = "Taslak") {
+    auto d = zs::SaveHakedisAutosaveDraft(store(), contract, contract_no, no, payload, status,
+                                          "Kullanıcı taslağı kaydetti");
+    EXPECT_TRUE(d.ok()) << d.error().Text();
+    return d.ok() ? *d : zs::HakedisDraft{};
+  }
+  int64_t contract_ = 0;
+};
+
+}  // namespace
+
+TEST(DraftKeys, BothFormsTrimAndFillTheBlankParts) {
+  struct Case {
+    int64_t id;
+    const char* contract_no;
+    const char* no;
+    const char* v2;
+    const char* older;
+  } cases[] = {{12, "K-45", " 3 ", "ID12::3", "K-45::3"},
+               {0, "", "", "GENEL::TASLAK", "GENEL::TASLAK"},
+               {-1, " K-45 ", "", "K-45::TASLAK", "K-45::TASLAK"},
+               {7, "", "", "ID7::TASLAK", "GENEL::TASLAK"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v2);
+    EXPECT_EQ(zs::DraftKeyV2(c.id, c.contract_no, c.no), c.v2);
+    EXPECT_EQ(zs::DraftKeyFor(c.contract_no, c.no), c.older);
+  }
+}
+
+TEST_F(DraftsTest, SaveSetsTheStoresKeysAndLiftsColumnsFromThePayload) {
+  zc::ValueMap payload{{"start_date", zc::Value("")},
+                       {"period_start", zc::Value("01.01.2026")},
+                       {"end_date", zc::Value("31.01.2026")},
+                       {"invoice_no", zc::Value(" F-1 ")},
+                       {"status", zc::Value("ezilir")},
+                       {"rows", zc::Value(zc::ValueList{zc::Value(zc::ValueMap{{"liters", zc::Value("5")}})})}};
+  zs::HakedisDraft d = Save(12, "K-45", " 3 ", payload, "Hesaplandı");
+  EXPECT_EQ(d.DraftKey, "ID12::3");
+  EXPECT_EQ(d.HakedisNo, "3");
+  EXPECT_EQ(d.PeriodStart, "01.01.2026");
+  EXPECT_EQ(d.PeriodEnd, "31.01.2026");
+  EXPECT_EQ(d.InvoiceNo, "F-1");
+  EXPECT_EQ(d.Status, "Hesaplandı");
+  EXPECT_EQ(d.AutosaveAt, "2026-03-14T09:05:07");
+  EXPECT_EQ(d.LastAction, "Kullanıcı taslağı kaydetti");
+  EXPECT_EQ(*d.Payload["hakedis_no"].As<std::string>(), "3");
+  EXPECT_EQ(*d.Payload["contract_id"].As<double>(), 12.0);
+  EXPECT_EQ(*d.Payload["status"].As<std::string>(), "Hesaplandı");
+  EXPECT_EQ(SqlOne("SELECT payload FROM hakedis_drafts"),
+            "{\"autosave_at\":\"2026-03-14T09:05:07\",\"contract_id\":12,\"contract_no\":\"K-45\","
+            "\"end_date\":\"31.01.2026\",\"hakedis_no\":\"3\",\"invoice_no\":\" F-1 \","
+            "\"last_action\":\"Kullanıcı taslağı kaydetti\",\"period_start\":\"01.01.2026\","
+            "\"rows\":[{\"liters\":\"5\"}],\"start_date\":\"\",\"status\":\"Hesaplandı\"}");
+  EXPECT_EQ(SqlOne("SELECT deductions_json FROM hakedis_drafts"), "[]");
+}
+
+TEST_F(DraftsTest, BlankNumbersComeFromThePayloadOrTheDefaults) {
+  zs::HakedisDraft general = Save(0, "", "");
+  EXPECT_EQ(general.DraftKey, "GENEL::TASLAK");
+  EXPECT_EQ(*general.Payload["hakedis_no"].As<std::string>(), "TASLAK");
+  zs::HakedisDraft from_payload = Save(12, "", "", {{"hakedis_no", zc::Value(4.0)}, {"contract_no", zc::Value("K")}});
+  EXPECT_EQ(from_payload.DraftKey, "ID12::4");
+  EXPECT_EQ(from_payload.ContractNo, "K");
+}
+
+TEST_F(DraftsTest, SavingTheSameKeyTwiceKeepsIdAndCreation) {
+  zs::HakedisDraft first = Save(12, "K-45", "3", {{"report_date", zc::Value("01.02.2026")}});
+  At(18, 11, 0, 0);
+  std::vector<zc::DeductionItem> items{{"other", "Kesinti", *zc::Decimal::Parse("5.50")}};
+  zs::HakedisDraft second = Save(12, "K-45", "3", {{"deduction_items", zc::Value(items)}});
+  EXPECT_EQ(first.ID, second.ID);
+  EXPECT_EQ(second.CreatedAt, "2026-03-14T09:05:07");
+  EXPECT_EQ(second.UpdatedAt, "2026-03-18T11:00:00");
+  EXPECT_EQ(second.ReportDate, "");
+  EXPECT_EQ(second.Payload.count("report_date"), 0u);
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) || deductions_json FROM hakedis_drafts"),
+            "1[{\"amount\":\"5.5\",\"key\":\"other\",\"label\":\"Kesinti\"}]");
+}
+
+TEST_F(DraftsTest, OlderKeyIsFoundOnlyWithAContractNumberAndIsNeverMarked) {
+  Sql("INSERT INTO hakedis_drafts(draft_key, contract_no, hakedis_no, payload, created_at, updated_at) "
+      "VALUES('K-45::3', 'K-45', '3', '[1]', 't', 't')");
+  auto found = zs::LoadHakedisAutosaveDraft(store(), 12, "K-45", "3");
+  ASSERT_TRUE(found.ok() && *found);
+  EXPECT_EQ((*found)->DraftKey, "K-45::3");
+  EXPECT_TRUE((*found)->Payload.empty());  // not an object
+  auto without = zs::LoadHakedisAutosaveDraft(store(), 12, "", "3");
+  ASSERT_TRUE(without.ok());
+  EXPECT_FALSE(without->has_value());
+  ASSERT_TRUE(zs::SetHakedisDraftStatus(store(), 12, "K-45", "3", "Excel Oluşturuldu", "x").ok());
+  EXPECT_EQ(SqlOne("SELECT status || '|' || COALESCE(last_action, 'NULL') FROM hakedis_drafts"), "Taslak|NULL");
+}
+
+TEST_F(DraftsTest, OpenListLeavesRecordedDraftsOutAndJoinsNames) {
+  Save(12, "K-45", "1", {}, "Taslak");
+  At(15, 9, 0, 0);
+  Save(contract_, "K-45", "2", {}, "Hesaplandı");
+  At(16, 9, 0, 0);
+  Save(contract_, "K-45", "3", {}, "Taslak");
+  ASSERT_TRUE(zs::SetHakedisDraftStatus(store(), contract_, "K-45", "3", "Excel Oluşturuldu", "kayıt").ok());
+  Sql("UPDATE hakedis_drafts SET status=NULL WHERE draft_key='ID12::1'");
+  auto open = zs::ListOpenHakedisDrafts(store(), 0, "", 0);
+  ASSERT_TRUE(open.ok());
+  ASSERT_EQ(open->size(), 2u);
+  EXPECT_EQ((*open)[0].HakedisNo, "2");
+  EXPECT_EQ((*open)[0].WorkName, "Akaryakıt Alımı");
+  EXPECT_EQ((*open)[0].CompanyName, "Akın Petrol");
+  EXPECT_EQ((*open)[1].WorkName, "On İki");
+  auto mine = zs::ListOpenHakedisDrafts(store(), contract_, "K-45", 0);
+  ASSERT_TRUE(mine.ok());
+  EXPECT_EQ(mine->size(), 1u);
+  auto marked = zs::LoadHakedisAutosaveDraft(store(), contract_, "", "3");
+  ASSERT_TRUE(marked.ok() && *marked);
+  EXPECT_EQ((*marked)->AutosaveAt, "2026-03-16T09:00:00");
+  EXPECT_EQ(*(*marked)->Payload["status"].As<std::string>(), "Taslak");  // the payload keeps its last save
+}
+
+TEST_F(DraftsTest, OpenListIsLimitedToFiftyByDefault) {
+  for (int i = 1; i <= 55; ++i) Save(12, "K-45", std::to_string(i));
+  EXPECT_EQ(zs::ListOpenHakedisDrafts(store(), 0, "", 0)->size(), 50u);
+  EXPECT_EQ(zs::ListOpenHakedisDrafts(store(), 0, "", 100)->size(), 55u);
+}
+
+TEST_F(DraftsTest, DeleteRemovesTheDraftAndAMissingOneIsNoFailure) {
+  zs::HakedisDraft d = Save(12, "K-45", "1");
+  ASSERT_TRUE(zs::DeleteHakedisDraftByID(store(), d.ID).ok());
+  EXPECT_TRUE(zs::DeleteHakedisDraftByID(store(), d.ID).ok());
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_drafts"), "0");
+}
