@@ -63,9 +63,9 @@ Contract ScanContract(const SqlRow& r) {
 // Finds the company of exactly this name or creates it with the name alone.
 Result<int64_t> EnsureCompany(Store& s, const std::string& name) {
   std::lock_guard lock(s.mu);
-  auto found = QueryRow(s.db(), "SELECT id FROM companies WHERE name=?", name);
+  auto found = QueryId(s.db(), "SELECT id FROM companies WHERE name=?", name);
   if (!found) return found.error();
-  if (*found) return (*found)->Int(0);
+  if (*found) return **found;
   std::string now = s.NowText();
   auto ins = Exec(s.db(), "INSERT INTO companies(name, created_at, updated_at) VALUES(?,?,?)", name, now, now);
   if (!ins) return ins.error();
@@ -75,9 +75,9 @@ Result<int64_t> EnsureCompany(Store& s, const std::string& name) {
 // Inserts or updates the main columns of the contract of this identity.
 Result<int64_t> WriteContractMain(Store& s, const Contract& c, int64_t company_id, const std::string& number,
                                   const std::string& work_name, const std::string& now) {
-  auto found = QueryRow(s.db(),
-                        "SELECT id FROM contracts WHERE COALESCE(contract_no, '')=? AND work_name=? AND company_id=?",
-                        number, work_name, company_id);
+  auto found = QueryId(s.db(),
+                       "SELECT id FROM contracts WHERE COALESCE(contract_no, '')=? AND work_name=? AND company_id=?",
+                       number, work_name, company_id);
   if (!found) return found.error();
   std::vector<SqlValue> values = {company_id,         number,          work_name,
                                   OrDefault(c.HakedisType, "Akaryakıt Mal Alımı"),
@@ -85,25 +85,15 @@ Result<int64_t> WriteContractMain(Store& s, const Contract& c, int64_t company_i
                                   c.DeliveryDate,     c.DurationText,  c.FinishDate,
                                   c.ContractAmount,   OrDefault(c.KDVRate, "0.20"),
                                   OrDefault(c.Status, "Aktif"),        c.Notes};
-  if (!*found) {
-    values.insert(values.end(), {now, now});
-    auto ins = ExecV(s.db(),
-                     "INSERT INTO contracts(company_id, contract_no, work_name, hakedis_type, contract_date, "
-                     "tender_date, tender_decision_date, delivery_date, duration_text, finish_date, contract_amount, "
-                     "kdv_rate, status, notes, created_at, updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     values);
-    if (!ins) return ins.error();
-    return ins->last_insert_id;
-  }
-  int64_t id = (*found)->Int(0);
-  values.insert(values.end(), {now, id});
-  auto upd = ExecV(s.db(),
-                   "UPDATE contracts SET company_id=?, contract_no=?, work_name=?, hakedis_type=?, contract_date=?, "
-                   "tender_date=?, tender_decision_date=?, delivery_date=?, duration_text=?, finish_date=?, "
-                   "contract_amount=?, kdv_rate=?, status=?, notes=?, updated_at=? WHERE id=?",
-                   values);
-  if (!upd) return upd.error();
-  return id;
+  return InsertOrUpdate(s.db(), *found,
+                        "INSERT INTO contracts(company_id, contract_no, work_name, hakedis_type, contract_date, "
+                        "tender_date, tender_decision_date, delivery_date, duration_text, finish_date, "
+                        "contract_amount, kdv_rate, status, notes, created_at, updated_at) "
+                        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                        "UPDATE contracts SET company_id=?, contract_no=?, work_name=?, hakedis_type=?, "
+                        "contract_date=?, tender_date=?, tender_decision_date=?, delivery_date=?, duration_text=?, "
+                        "finish_date=?, contract_amount=?, kdv_rate=?, status=?, notes=?, updated_at=? WHERE id=?",
+                        std::move(values), now);
 }
 
 Status WriteContractExtended(Store& s, const Contract& c, int64_t id, const std::string& now) {
@@ -145,23 +135,16 @@ core::Result<int64_t> UpsertCompany(Store& s, const Company& c) {
   if (name.empty()) return core::NewUserInputError("Firma adı boş olamaz.");
   std::lock_guard lock(s.mu);
   std::string now = s.NowText();
-  auto found = QueryRow(s.db(), "SELECT id FROM companies WHERE name=?", name);
+  auto found = QueryId(s.db(), "SELECT id FROM companies WHERE name=?", name);
   if (!found) return found.error();
-  if (!*found) {
-    auto ins = Exec(s.db(),
-                    "INSERT INTO companies(name, tax_no, address, phone, email, contact_person, notes, created_at, "
-                    "updated_at) VALUES(?,?,?,?,?,?,?,?,?)",
-                    name, c.TaxNo, c.Address, c.Phone, c.Email, c.ContactPerson, c.Notes, now, now);
-    if (!ins) return ins.error();
-    return ins->last_insert_id;
-  }
-  int64_t id = (*found)->Int(0);
-  auto upd = Exec(s.db(),
-                  "UPDATE companies SET tax_no=?, address=?, phone=?, email=?, contact_person=?, notes=?, "
-                  "updated_at=? WHERE id=?",
-                  c.TaxNo, c.Address, c.Phone, c.Email, c.ContactPerson, c.Notes, now, id);
-  if (!upd) return upd.error();
-  return id;
+  std::vector<SqlValue> values = {c.TaxNo, c.Address, c.Phone, c.Email, c.ContactPerson, c.Notes};
+  if (!*found) values.insert(values.begin(), name);
+  return InsertOrUpdate(s.db(), *found,
+                        "INSERT INTO companies(name, tax_no, address, phone, email, contact_person, notes, created_at, "
+                        "updated_at) VALUES(?,?,?,?,?,?,?,?,?)",
+                        "UPDATE companies SET tax_no=?, address=?, phone=?, email=?, contact_person=?, notes=?, "
+                        "updated_at=? WHERE id=?",
+                        std::move(values), now);
 }
 
 core::Result<std::vector<Company>> ListCompanies(Store& s) {
@@ -198,20 +181,11 @@ core::Result<int64_t> UpsertContract(Store& s, const Contract& c) {
 }
 
 core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, std::string_view status) {
-  std::string sql(kSelectContract);
-  std::vector<SqlValue> binds;
-  std::string where;
-  if (company_id > 0) {
-    where += " AND c.company_id=?";
-    binds.emplace_back(company_id);
-  }
-  if (!status.empty()) {
-    where += " AND COALESCE(c.status, '')=?";
-    binds.emplace_back(status);
-  }
-  if (!where.empty()) sql += " WHERE" + where.substr(4);
-  sql += " ORDER BY c.updated_at DESC, c.id DESC";
-  auto rows = QueryRowsV(s.db(), sql, binds);
+  SqlWhere where;
+  if (company_id > 0) where.Add("c.company_id=?", company_id);
+  if (!status.empty()) where.Add("COALESCE(c.status, '')=?", status);
+  std::string sql = std::string(kSelectContract) + where.Sql() + " ORDER BY c.updated_at DESC, c.id DESC";
+  auto rows = QueryRowsV(s.db(), sql, where.Binds());
   if (!rows) return rows.error();
   std::vector<Contract> out;
   out.reserve(rows->size());

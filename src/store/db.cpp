@@ -311,6 +311,20 @@ Result<ExecResult> ExecV(Db& db, std::string_view sql, const std::vector<SqlValu
   return ExecResult{stmt->Changes(), stmt->LastInsertId()};
 }
 
+Result<int64_t> InsertOrUpdate(Db& db, std::optional<int64_t> found_id, std::string_view insert_sql,
+                               std::string_view update_sql, std::vector<SqlValue> values, const std::string& now) {
+  if (!found_id) {
+    values.insert(values.end(), {now, now});
+    auto ins = ExecV(db, insert_sql, values);
+    if (!ins) return ins.error();
+    return ins->last_insert_id;
+  }
+  values.insert(values.end(), {now, *found_id});
+  auto upd = ExecV(db, update_sql, values);
+  if (!upd) return upd.error();
+  return *found_id;
+}
+
 Status QueryEachV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds,
                   const std::function<void(const RowView&)>& each) {
   auto stmt = Stmt::Prepare(db, sql);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -219,6 +220,42 @@ Result<std::optional<SqlRow>> QueryRow(Db& db, std::string_view sql, const A&...
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<SqlRow>();
   return std::optional<SqlRow>(std::move(rows->front()));
+}
+
+// Conditions joined with AND, each with its values, for the list queries
+// whose filters apply only when given.
+class SqlWhere {
+ public:
+  SqlWhere& Add(std::string_view condition) {
+    text_ += text_.empty() ? " WHERE " : " AND ";
+    text_ += condition;
+    return *this;
+  }
+  SqlWhere& Add(std::string_view condition, SqlValue value) {
+    binds_.push_back(std::move(value));
+    return Add(condition);
+  }
+  const std::string& Sql() const { return text_; }  // "" or " WHERE a AND b"
+  const std::vector<SqlValue>& Binds() const { return binds_; }
+
+ private:
+  std::string text_;
+  std::vector<SqlValue> binds_;
+};
+
+// Inserts a new row (the values, then `now` for created_at and updated_at)
+// when no row was found, else updates the found one (the values, then `now`
+// for updated_at and the id); gives the row's id.
+Result<int64_t> InsertOrUpdate(Db& db, std::optional<int64_t> found_id, std::string_view insert_sql,
+                               std::string_view update_sql, std::vector<SqlValue> values, const std::string& now);
+
+// The integer of the first column of the first row (an id looked up), or absent.
+template <class... A>
+Result<std::optional<int64_t>> QueryId(Db& db, std::string_view sql, const A&... binds) {
+  auto row = QueryRow(db, sql, binds...);
+  if (!row) return row.error();
+  if (!*row) return std::optional<int64_t>();
+  return std::optional<int64_t>((*row)->Int(0));
 }
 
 // Status of a result whose value is not needed.

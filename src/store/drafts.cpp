@@ -149,21 +149,16 @@ core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int
 
 core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t contract_id,
                                                               std::string_view contract_no, int64_t limit) {
+  SqlWhere where;
+  where.Add("(d.status IS NULL OR d.status IN ('Taslak', 'Hesaplandı'))");
+  if (contract_id > 0) where.Add("d.contract_id=?", contract_id);
+  if (!contract_no.empty()) where.Add("COALESCE(d.contract_no, '')=?", contract_no);
+  std::vector<SqlValue> binds = where.Binds();
+  binds.emplace_back(limit > 0 ? limit : 50);
   std::string sql = "SELECT " + std::string(kDraftColumns) +
                     ", COALESCE(c.work_name, ''), COALESCE(co.name, '') FROM hakedis_drafts d "
-                    "LEFT JOIN contracts c ON c.id = d.contract_id LEFT JOIN companies co ON co.id = c.company_id "
-                    "WHERE (d.status IS NULL OR d.status IN ('Taslak', 'Hesaplandı'))";
-  std::vector<SqlValue> binds;
-  if (contract_id > 0) {
-    sql += " AND d.contract_id=?";
-    binds.emplace_back(contract_id);
-  }
-  if (!contract_no.empty()) {
-    sql += " AND COALESCE(d.contract_no, '')=?";
-    binds.emplace_back(contract_no);
-  }
-  sql += " ORDER BY d.updated_at DESC, d.id DESC LIMIT ?";
-  binds.emplace_back(limit > 0 ? limit : 50);
+                    "LEFT JOIN contracts c ON c.id = d.contract_id LEFT JOIN companies co ON co.id = c.company_id" +
+                    where.Sql() + " ORDER BY d.updated_at DESC, d.id DESC LIMIT ?";
   auto rows = QueryRowsV(s.db(), sql, binds);
   if (!rows) return rows.error();
   std::vector<HakedisDraft> out;

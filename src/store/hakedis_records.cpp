@@ -139,32 +139,23 @@ Result<RecordColumns> BuildColumns(Store& s, int64_t contract_id, const std::str
 // items; gives the record id. Runs inside the caller's transaction.
 Result<int64_t> WriteRecordMain(Store& s, int64_t contract_id, const std::string& hakedis_no,
                                 std::vector<SqlValue> values, const std::string& now) {
-  auto found = QueryRow(s.db(), "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id,
-                        hakedis_no);
+  auto found = QueryId(s.db(), "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id,
+                       hakedis_no);
   if (!found) return found.error();
-  if (!*found) {
-    values.insert(values.end(), {now, now});
-    auto ins = ExecV(s.db(),
-                     "INSERT INTO hakedis_records(contract_id, contract_no, hakedis_no, period_start, period_end, "
-                     "report_date, invoice_no, status, contractor_name, contract_total, price_diff_total, net_total, "
-                     "vat_total, gross_total, deduction_amount, payable_total, cumulative_contract_total, "
-                     "cumulative_price_diff_total, cumulative_net_total, file_path, payload, created_at, updated_at) "
-                     "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                     values);
-    if (!ins) return ins.error();
-    return ins->last_insert_id;
-  }
-  int64_t id = (*found)->Int(0);
-  values.insert(values.end(), {now, id});
-  auto upd = ExecV(s.db(),
-                   "UPDATE hakedis_records SET contract_id=?, contract_no=?, hakedis_no=?, period_start=?, "
-                   "period_end=?, report_date=?, invoice_no=?, status=?, contractor_name=?, contract_total=?, "
-                   "price_diff_total=?, net_total=?, vat_total=?, gross_total=?, deduction_amount=?, "
-                   "payable_total=?, cumulative_contract_total=?, cumulative_price_diff_total=?, "
-                   "cumulative_net_total=?, file_path=?, payload=?, updated_at=? WHERE id=?",
-                   values);
-  if (!upd) return upd.error();
-  auto del = Exec(s.db(), "DELETE FROM hakedis_record_items WHERE record_id=?", id);
+  auto id = InsertOrUpdate(
+      s.db(), *found,
+      "INSERT INTO hakedis_records(contract_id, contract_no, hakedis_no, period_start, period_end, report_date, "
+      "invoice_no, status, contractor_name, contract_total, price_diff_total, net_total, vat_total, gross_total, "
+      "deduction_amount, payable_total, cumulative_contract_total, cumulative_price_diff_total, "
+      "cumulative_net_total, file_path, payload, created_at, updated_at) "
+      "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      "UPDATE hakedis_records SET contract_id=?, contract_no=?, hakedis_no=?, period_start=?, period_end=?, "
+      "report_date=?, invoice_no=?, status=?, contractor_name=?, contract_total=?, price_diff_total=?, "
+      "net_total=?, vat_total=?, gross_total=?, deduction_amount=?, payable_total=?, cumulative_contract_total=?, "
+      "cumulative_price_diff_total=?, cumulative_net_total=?, file_path=?, payload=?, updated_at=? WHERE id=?",
+      std::move(values), now);
+  if (!id || !*found) return id;
+  auto del = Exec(s.db(), "DELETE FROM hakedis_record_items WHERE record_id=?", *id);
   if (!del) return del.error();
   return id;
 }
@@ -281,21 +272,12 @@ core::Result<int64_t> SaveHakedisRecordHeader(Store& s, int64_t contract_id, con
 
 core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t contract_id,
                                                                 std::string_view contract_no, bool include_drafts) {
-  std::string sql(kHakedisRecordSelect);
-  std::string where;
-  std::vector<SqlValue> binds;
-  if (contract_id > 0) {
-    where += " AND r.contract_id=?";
-    binds.emplace_back(contract_id);
-  }
-  if (!contract_no.empty()) {
-    where += " AND COALESCE(r.contract_no, '')=?";
-    binds.emplace_back(contract_no);
-  }
-  if (!include_drafts) where += " AND COALESCE(r.status, '')<>'Taslak'";
-  if (!where.empty()) sql += " WHERE" + where.substr(4);
-  sql += " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
-  auto rows = QueryRowsV(s.db(), sql, binds);
+  SqlWhere where;
+  if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
+  if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", contract_no);
+  if (!include_drafts) where.Add("COALESCE(r.status, '')<>'Taslak'");
+  std::string sql = std::string(kHakedisRecordSelect) + where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
+  auto rows = QueryRowsV(s.db(), sql, where.Binds());
   if (!rows) return rows.error();
   std::vector<HakedisRecordRow> out;
   out.reserve(rows->size());
@@ -351,28 +333,19 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no) {
   int64_t number = WholeNumber(hakedis_no);
-  std::string where = " WHERE COALESCE(r.status, '')<>'Taslak'";
-  std::vector<SqlValue> binds;
-  if (contract_id > 0) {
-    where += " AND r.contract_id=?";
-    binds.emplace_back(contract_id);
-  }
-  if (!contract_no.empty()) {
-    where += " AND COALESCE(r.contract_no, '')=?";
-    binds.emplace_back(core::TrimSpace(contract_no));
-  }
-  if (number > 0) {
-    where += " AND CAST(r.hakedis_no AS INTEGER)<?";
-    binds.emplace_back(number);
-  }
+  SqlWhere where;
+  where.Add("COALESCE(r.status, '')<>'Taslak'");
+  if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
+  if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", core::TrimSpace(contract_no));
+  if (number > 0) where.Add("CAST(r.hakedis_no AS INTEGER)<?", number);
   auto rows = QueryRowsV(s.db(),
                          "SELECT r.id, r.hakedis_no, r.period_start, r.period_end, COALESCE(r.report_date, ''), "
                          "COALESCE(r.invoice_no, ''), COALESCE(r.contract_total, '0'), "
                          "COALESCE(r.price_diff_total, '0'), COALESCE(r.net_total, '0'), COALESCE(r.vat_total, '0'), "
                          "COALESCE(r.gross_total, '0'), COALESCE(r.payable_total, '0'), r.cumulative_contract_total, "
                          "r.cumulative_price_diff_total, r.cumulative_net_total FROM hakedis_records r" +
-                             where + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
-                         binds);
+                             where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
+                         where.Binds());
   if (!rows) return rows.error();
   std::vector<core::ValueMap> out;
   out.reserve(rows->size());
@@ -385,8 +358,8 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
                           "SELECT i.record_id, i.row_no, i.fuel_name, i.unit, i.quantity, i.contract_price, "
                           "i.contract_amount, i.price_diff, i.net_amount, i.vat_amount, i.gross_amount "
                           "FROM hakedis_record_items i CROSS JOIN hakedis_records r ON r.id = i.record_id" +
-                              where + " ORDER BY i.record_id, i.row_no",
-                          binds, [&](const RowView& item) {
+                              where.Sql() + " ORDER BY i.record_id, i.row_no",
+                          where.Binds(), [&](const RowView& item) {
                             by_record[item.Int(0)].push_back(core::Value(ScanItemMap(item, 1)));
                           });
   if (!items) return out;  // the records stay, without items

@@ -4,6 +4,7 @@
 // written as \u003c, \u003e and \u0026, decimals as strings of their plain
 // text; so equal content always gives equal text (the version archive
 // compares hashes of it).
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -128,24 +128,20 @@ Result<std::optional<EpdkSnapshot>> LoadSnapshotWhere(Store& s, std::string_view
 // lock and inside the caller's transaction.
 Result<int64_t> ResetSnapshot(Store& s, int64_t file_id, const std::string& start, const std::string& end,
                               const std::string& filter, int64_t count, int64_t errors, const std::string& now) {
-  auto found = QueryRow(s.db(),
-                        "SELECT id FROM epdk_query_snapshots WHERE file_id=? AND start_date=? AND end_date=? AND "
-                        "fuel_filter=?",
-                        file_id, start, end, filter);
+  auto found = QueryId(s.db(),
+                       "SELECT id FROM epdk_query_snapshots WHERE file_id=? AND start_date=? AND end_date=? AND "
+                       "fuel_filter=?",
+                       file_id, start, end, filter);
   if (!found) return found.error();
-  if (!*found) {
-    auto ins = Exec(s.db(),
-                    "INSERT INTO epdk_query_snapshots(file_id, start_date, end_date, fuel_filter, record_count, "
-                    "error_count, created_at, updated_at) VALUES(?,?,?,?,?,?,?,?)",
-                    file_id, start, end, filter, count, errors, now, now);
-    if (!ins) return ins.error();
-    return ins->last_insert_id;
-  }
-  int64_t id = (*found)->Int(0);
-  auto upd = Exec(s.db(), "UPDATE epdk_query_snapshots SET record_count=?, error_count=?, updated_at=? WHERE id=?",
-                  count, errors, now, id);
-  if (!upd) return upd.error();
-  auto del = Exec(s.db(), "DELETE FROM epdk_query_snapshot_rows WHERE snapshot_id=?", id);
+  std::vector<SqlValue> values = {count, errors};
+  if (!*found) values.insert(values.begin(), {file_id, start, end, filter});
+  auto id = InsertOrUpdate(s.db(), *found,
+                           "INSERT INTO epdk_query_snapshots(file_id, start_date, end_date, fuel_filter, "
+                           "record_count, error_count, created_at, updated_at) VALUES(?,?,?,?,?,?,?,?)",
+                           "UPDATE epdk_query_snapshots SET record_count=?, error_count=?, updated_at=? WHERE id=?",
+                           std::move(values), now);
+  if (!id || !*found) return id;
+  auto del = Exec(s.db(), "DELETE FROM epdk_query_snapshot_rows WHERE snapshot_id=?", *id);
   if (!del) return del.error();
   return id;
 }

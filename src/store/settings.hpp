@@ -1,6 +1,8 @@
 #pragma once
 // Application settings (app_settings, one text per key) and the global price
 // settings of the two supported fuels (fuel_settings), with their seeds.
+// GetMatchingFuelSetting lives in fuel_prices.cpp beside the contract's own
+// fuel prices.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -76,6 +76,18 @@ class StoreTest : public ::testing::Test {
     store_ = std::move(*s);
   }
   Store& store() { return *store_; }
+  // Saves a contract through the store and gives its id.
+  int64_t AddContract(const std::string& company, const std::string& number, const std::string& work,
+                      const std::string& kdv_rate = "") {
+    Contract c;
+    c.CompanyName = company;
+    c.ContractNo = number;
+    c.WorkName = work;
+    c.KDVRate = kdv_rate;
+    auto id = UpsertContract(*store_, c);
+    EXPECT_TRUE(id.ok()) << id.error().Text();
+    return id.value_or(0);
+  }
   std::filesystem::path path() const { return dir_ / "brevol.db"; }
   RawRows Sql(const std::string& sql) { return Raw(path(), sql); }
   std::string SqlOne(const std::string& sql) { return RawOne(path(), sql); }

@@ -14,15 +14,6 @@ zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
 
 class ContractsTest : public zs::testing::StoreTest {
  protected:
-  int64_t SaveContract(const std::string& company, const std::string& number, const std::string& work) {
-    zs::Contract c;
-    c.CompanyName = company;
-    c.ContractNo = number;
-    c.WorkName = work;
-    auto id = zs::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok()) << id.error().Text();
-    return id.value_or(0);
-  }
   void AddFuelItem(int64_t contract, const std::string& name, const std::string& price, const std::string& a1,
                    int64_t row, bool active = true, const std::string& product = "") {
     zs::ContractFuelItem item;
@@ -72,8 +63,8 @@ TEST_F(ContractsTest, CompaniesListInByteOrderAndMissingOnesAreAbsent) {
 }
 
 TEST_F(ContractsTest, BlankContractTakesTheDefaultNamesAndReadsTheDefaults) {
-  int64_t id = SaveContract("  ", "", "  ");
-  EXPECT_EQ(SaveContract("", "", ""), id);
+  int64_t id = AddContract("  ", "", "  ");
+  EXPECT_EQ(AddContract("", "", ""), id);
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM contracts"), "1");
   auto c = zs::GetContract(store(), id);
   ASSERT_TRUE(c.ok() && *c);
@@ -93,7 +84,7 @@ TEST_F(ContractsTest, BlankContractTakesTheDefaultNamesAndReadsTheDefaults) {
 }
 
 TEST_F(ContractsTest, ContractIdentityIsNumberWorkNameAndCompany) {
-  int64_t first = SaveContract("Akın", "K-45", "Yakıt Alımı");
+  int64_t first = AddContract("Akın", "K-45", "Yakıt Alımı");
   zs::Contract update;
   update.CompanyName = " Akın ";
   update.ContractNo = " K-45 ";
@@ -107,23 +98,23 @@ TEST_F(ContractsTest, ContractIdentityIsNumberWorkNameAndCompany) {
   EXPECT_EQ(SqlOne("SELECT kdv_rate || '|' || advance_given_total || '|' || created_at FROM contracts WHERE id=" +
                    std::to_string(first)),
             "0.18| 100 |2026-03-14T09:05:07");
-  int64_t renamed = SaveContract("Akın", "K-45", "Yakıt Alımı 2026");
+  int64_t renamed = AddContract("Akın", "K-45", "Yakıt Alımı 2026");
   EXPECT_NE(renamed, first);
-  EXPECT_NE(SaveContract("Başka Firma", "K-45", "Yakıt Alımı"), first);
+  EXPECT_NE(AddContract("Başka Firma", "K-45", "Yakıt Alımı"), first);
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM contracts"), "3");
 }
 
 TEST_F(ContractsTest, SavingAContractKeepsTheDetailsOfAnExistingCompany) {
   ASSERT_TRUE(zs::UpsertCompany(store(), {0, "Akın", "123", "", "555"}).ok());
-  SaveContract("Akın", "1", "İş");
+  AddContract("Akın", "1", "İş");
   EXPECT_EQ(SqlOne("SELECT tax_no || '|' || phone FROM companies WHERE name='Akın'"), "123|555");
 }
 
 TEST_F(ContractsTest, ListContractsFiltersAndOrdersMostRecentFirst) {
-  int64_t a = SaveContract("A", "1", "Bir");
-  int64_t b = SaveContract("A", "2", "İki");
+  int64_t a = AddContract("A", "1", "Bir");
+  int64_t b = AddContract("A", "2", "İki");
   At(15, 9, 0, 0);
-  int64_t c = SaveContract("B", "3", "Üç");
+  int64_t c = AddContract("B", "3", "Üç");
   Sql("UPDATE contracts SET status=NULL WHERE id=" + std::to_string(b));
   auto all = zs::ListContracts(store(), 0, "");
   ASSERT_TRUE(all.ok());
@@ -138,7 +129,7 @@ TEST_F(ContractsTest, ListContractsFiltersAndOrdersMostRecentFirst) {
 }
 
 TEST_F(ContractsTest, ActiveContractIsTheStoredIdOrNothing) {
-  int64_t id = SaveContract("A", "1", "Bir");
+  int64_t id = AddContract("A", "1", "Bir");
   EXPECT_EQ(zs::GetActiveContractID(store()), 0);
   ASSERT_TRUE(zs::SetActiveContract(store(), id).ok());
   EXPECT_EQ(SqlOne("SELECT value FROM app_settings WHERE key='active_contract_id'"), std::to_string(id));
@@ -172,7 +163,7 @@ TEST(ContractRate, KDVRateDecimalReadsFractionsAndPercentages) {
 }
 
 TEST_F(ContractsTest, FuelItemUpsertDefaultsUnitAndProductAndRewritesTheLine) {
-  int64_t id = SaveContract("A", "1", "Bir");
+  int64_t id = AddContract("A", "1", "Bir");
   AddFuelItem(id, " Motorin ", "49,00000", "47,00000", 2);
   EXPECT_EQ(SqlOne("SELECT fuel_name || '|' || unit || '|' || epdk_product_name FROM contract_fuel_items"),
             "Motorin|Litre|Motorin");
@@ -195,7 +186,7 @@ TEST_F(ContractsTest, FuelItemUpsertDefaultsUnitAndProductAndRewritesTheLine) {
 }
 
 TEST_F(ContractsTest, FirstMatchingItemDecidesTheContractSetting) {
-  int64_t id = SaveContract("A", "1", "Bir");
+  int64_t id = AddContract("A", "1", "Bir");
   AddFuelItem(id, "Motorin", "49,00000", "", 1);
   AddFuelItem(id, "Motorin (Dizel)", "50,00000", "48,00000", 2, true, "Motorin");
   auto own = zs::GetContractFuelSetting(store(), id, "Motorin");
@@ -208,7 +199,7 @@ TEST_F(ContractsTest, FirstMatchingItemDecidesTheContractSetting) {
 }
 
 TEST_F(ContractsTest, ItemsMatchByOfficialProductOrByFoldedName) {
-  int64_t id = SaveContract("A", "1", "Bir");
+  int64_t id = AddContract("A", "1", "Bir");
   AddFuelItem(id, "KURŞUNSUZ BENZİN 95 OKTANLI", "52,00000", "50,00000", 1);
   AddFuelItem(id, "Özel Yakıt", "10,00000", "9,00000", 2);
   auto benzin = zs::GetContractFuelSetting(store(), id, "Kurşunsuz Benzin 95 Oktan");

@@ -14,11 +14,7 @@ class DraftsTest : public zs::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    zs::Contract c;
-    c.CompanyName = "Akın Petrol";
-    c.ContractNo = "K-45";
-    c.WorkName = "Akaryakıt Alımı";
-    contract_ = zs::UpsertContract(store(), c).value_or(0);
+    contract_ = AddContract("Akın Petrol", "K-45", "Akaryakıt Alımı");
     ASSERT_GT(contract_, 0);
     // Drafts of contract 12 need that contract row for the joins only.
     Sql("INSERT INTO contracts(id, company_id, work_name, created_at, updated_at) VALUES(12, 1, 'On İki', 't', 't')");

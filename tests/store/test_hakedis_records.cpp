@@ -22,12 +22,7 @@ class HakedisRecordsTest : public zs::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    zs::Contract c;
-    c.CompanyName = "Akın Petrol";
-    c.ContractNo = "K-45";
-    c.WorkName = "Akaryakıt Alımı";
-    c.KDVRate = "18";
-    contract_ = zs::UpsertContract(store(), c).value_or(0);
+    contract_ = AddContract("Akın Petrol", "K-45", "Akaryakıt Alımı", "18");
     ASSERT_GT(contract_, 0);
   }
   int64_t Save(const std::string& no, zc::Meta header, std::vector<zc::Row> rows = {FuelRow("1")},

@@ -14,10 +14,7 @@ class WorkItemsTest : public zs::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    zs::Contract c;
-    c.CompanyName = "A";
-    c.WorkName = "Bakım";
-    contract_ = zs::UpsertContract(store(), c).value_or(0);
+    contract_ = AddContract("A", "", "Bakım");
     ASSERT_GT(contract_, 0);
   }
   static zs::ContractWorkItem Item(const std::string& name, const std::string& price = "10") {
