@@ -48,6 +48,14 @@ std::string UpperTR(std::string_view text) {
   });
 }
 
+std::string LowerGeneral(std::string_view text) {
+  return utf8::Map(text, [](UChar32 c) -> UChar32 { return u_tolower(c); });
+}
+
+std::string UpperGeneral(std::string_view text) {
+  return utf8::Map(text, [](UChar32 c) -> UChar32 { return u_toupper(c); });
+}
+
 std::string TrimSpace(std::string_view text) {
   size_t begin = text.size(), end = 0;
   utf8::ForEach(text, [&](UChar32 c, size_t b, size_t e) {

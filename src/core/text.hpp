@@ -35,6 +35,10 @@ std::string NormalizeText(std::string_view text);
 std::string LowerTR(std::string_view text);
 // Upper case with i->İ and ı->I, per code point.
 std::string UpperTR(std::string_view text);
+// Simple lower / upper case by the general Unicode rules, per code point
+// (I->i, i->I; no Turkish special case).
+std::string LowerGeneral(std::string_view text);
+std::string UpperGeneral(std::string_view text);
 // Trims Unicode White_Space (including U+00A0) at both ends.
 std::string TrimSpace(std::string_view text);
 // Replaces invalid UTF-8 sequences by U+FFFD.

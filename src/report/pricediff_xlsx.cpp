@@ -1,8 +1,5 @@
 #include "report/pricediff_xlsx.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -51,28 +48,10 @@ void SetUpSheet(sheetWriter& sheet) {
   model->Margins = pageMargins{0.18, 0.18, 0.25, 0.25, 0.05, 0.05};
 }
 
-// General Unicode upper case, letter by letter: ı and i both become I.
-std::string UpperGeneral(std::string_view text) {
-  std::string out;
-  int32_t i = 0;
-  const int32_t length = static_cast<int32_t>(text.size());
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(text.data(), i, length, c);
-    if (c < 0) c = 0xFFFD;
-    c = u_toupper(c);
-    char buffer[U8_MAX_LENGTH];
-    int32_t n = 0;
-    U8_APPEND_UNSAFE(buffer, n, c);
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string normalizeFuelNameForReport(std::string_view fuel) {
-  const std::string upper = UpperGeneral(core::TrimSpace(fuel));
+  const std::string upper = core::UpperGeneral(core::TrimSpace(fuel));
   const std::string folded = core::NormalizeText(upper);
   if (folded.find("benz") != std::string::npos && folded.find("kursun") == std::string::npos) {
     return "KURŞUNSUZ BENZİN 95 OKTAN";

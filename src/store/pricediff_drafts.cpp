@@ -1,8 +1,5 @@
 #include "store/pricediff_drafts.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -123,25 +120,6 @@ core::Result<std::optional<PriceDifferenceDraft>> queryDraft(Store& store, std::
   if (!row.ok()) return row.error();
   if (!row->has_value()) return std::optional<PriceDifferenceDraft>();
   return std::optional<PriceDifferenceDraft>(scanPriceDraft(**row));
-}
-
-// Lower case by the general Unicode rules, code point by code point.
-std::string lowerUnicode(std::string_view text) {
-  std::string out;
-  int32_t i = 0, n = static_cast<int32_t>(text.size());
-  while (i < n) {
-    UChar32 c;
-    U8_NEXT(text.data(), i, n, c);
-    if (c < 0) c = 0xFFFD;
-    c = u_tolower(c);
-    char buf[4];
-    int32_t len = 0;
-    UBool error = false;
-    U8_APPEND(buf, len, 4, c, error);
-    (void)error;  // four bytes always hold one code point
-    out.append(buf, static_cast<size_t>(len));
-  }
-  return out;
 }
 
 struct DraftKey {
@@ -285,7 +263,7 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
       std::string fuel = core::TrimSpace(r.YakitTipi);
       if (rs.empty() || re.empty() || fuel.empty()) continue;
       core::LiterRow lr{rs, re, fuel, liters};
-      auto [it, inserted] = place.emplace(std::make_tuple(rs, re, lowerUnicode(fuel)), merged.size());
+      auto [it, inserted] = place.emplace(std::make_tuple(rs, re, core::LowerGeneral(fuel)), merged.size());
       if (inserted) {
         merged.push_back(std::move(lr));
       } else {

@@ -1,5 +1,7 @@
 #include <openssl/evp.h>
 
+#include "core/hex.hpp"
+
 #include <charconv>
 
 #include "core/decimal.hpp"
@@ -13,14 +15,7 @@ std::string HashPayload(std::string_view payload) {
   unsigned int size = 0;
   // Fails only when memory runs out; the empty text then matches no stored hash.
   if (EVP_Digest(payload.data(), payload.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(size * 2);
-  for (unsigned int i = 0; i < size; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 0xF];
-  }
-  return out;
+  return core::HexLower(digest, size);
 }
 
 std::string FormatBytes(int64_t bytes) {

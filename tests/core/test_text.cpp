@@ -73,3 +73,10 @@ TEST(ValidUTF8, ReplacesEveryBrokenSequence) {
 }
 
 }  // namespace
+
+TEST(GeneralCase, MapsEveryCodePointByTheGeneralRules) {
+  // Unlike LowerTR/UpperTR, the dotted and dotless i have no special case here.
+  EXPECT_EQ(zorvet::core::LowerGeneral("KURŞUNSUZ İ I"), "kurşunsuz i i");
+  EXPECT_EQ(zorvet::core::UpperGeneral("ı i ş"), "I I Ş");
+  EXPECT_EQ(zorvet::core::LowerGeneral("a\xff"), "a\xef\xbf\xbd");
+}
