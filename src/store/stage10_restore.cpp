@@ -85,7 +85,8 @@ PathOutcome Stage10::RestoreBackup(const fs::path& archive) {
   if (ec || !fs::exists(st)) return {{}, core::NewStage10Error("Yedek dosyası bulunamadı.")};
 
   PathOutcome safety = CreateBackup("Geri yükleme öncesi otomatik güvenlik yedeği");
-  if (!safety.ok()) return safety;
+  // Even when only its history row failed, the restore stops here with no path.
+  if (!safety.ok()) return {{}, safety.status};
   auto fail = [&](core::Status status) { return PathOutcome{safety.path, std::move(status)}; };
 
   auto work = WorkDir::Create("zorvet_restore_");

@@ -204,6 +204,17 @@ TEST_P(RestoreFailure, LeavesEverythingAsItWasWithASafetyBackup) {
 INSTANTIATE_TEST_SUITE_P(Paths, RestoreFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(RestoreTest, ASafetyBackupWhoseHistoryRowFailsStopsTheRestoreWithoutAPath) {
+  Exec("DROP TABLE backup_history");
+
+  const PathOutcome out = service->RestoreBackup(archive);
+
+  ASSERT_FALSE(out.ok());
+  EXPECT_NE(out.status.error().Text().find("backup_history"), std::string::npos) << out.status.error().Text();
+  EXPECT_TRUE(out.path.empty());
+  ExpectUntouched();
+}
+
 TEST_F(RestoreTest, PutsTheArchivedDatabaseAndFilesInPlaceAndClosesTheStore) {
   const std::string archived_db = DatabaseBytes(*this, archive);
 
