@@ -119,10 +119,26 @@ void applySettings(lxw_worksheet* ws, const sheetModel& s) {
   lxw_header_footer_options footer{};
   footer.margin = m.Footer;
   worksheet_set_footer_opt(ws, "", &footer);
-  if (s.PrintArea) {
-    const cellRange& p = *s.PrintArea;
+}
+
+std::string quotedSheetName(const std::string& name) {
+  std::string quoted = "'";
+  for (char ch : name) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// The print area as a sheet-scoped name that always quotes the sheet, as Excel
+// itself does; the library's own print area leaves a plain name unquoted.
+void applyPrintArea(lxw_workbook* wb, lxw_worksheet* ws, const sheetModel& s) {
+  if (!s.PrintArea) return;
+  const cellRange& p = *s.PrintArea;
+  char range[LXW_MAX_CELL_RANGE_LENGTH];
+  lxw_rowcol_to_range_abs(range, p.FirstRow - 1, static_cast<lxw_col_t>(p.FirstCol - 1), p.LastRow - 1,
+                          static_cast<lxw_col_t>(p.LastCol - 1));
+  const std::string name = s.name() + "!_xlnm.Print_Area";
+  const std::string formula = "=" + quotedSheetName(s.name()) + "!" + range;
+  if (workbook_define_name(wb, name.c_str(), formula.c_str()) != LXW_NO_ERROR)
     worksheet_print_area(ws, p.FirstRow - 1, p.FirstCol - 1, p.LastRow - 1, p.LastCol - 1);
-  }
 }
 
 void applyColumnsAndRows(lxw_worksheet* ws, const sheetModel& s) {
@@ -207,6 +223,7 @@ core::Status xlsxWorkbook::save() {
     lxw_worksheet* ws = workbook_get_worksheet_by_name(wb_, s->name().c_str());
     if (!ws) continue;
     writeSheet(ws, *s, formats);
+    applyPrintArea(wb_, ws, *s);
     if (s->name() == active_) worksheet_activate(ws);
   }
   lxw_workbook* wb = wb_;

@@ -238,7 +238,7 @@ TEST_F(SheetWriter, SheetSettingsReachTheFile) {
   ASSERT_EQ(book.definedNames.size(), 1u);
   EXPECT_EQ(book.definedNames[0].name, "_xlnm.Print_Area");
   EXPECT_EQ(book.definedNames[0].localSheetId, 0);
-  EXPECT_EQ(book.definedNames[0].value, "Sayfa!$A$1:$K$22");
+  EXPECT_EQ(book.definedNames[0].value, "'Sayfa'!$A$1:$K$22");
 }
 
 TEST(CellName, ColumnLettersAndFallback) {

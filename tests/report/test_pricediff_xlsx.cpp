@@ -101,7 +101,7 @@ TEST_F(PriceDiffWorkbookTest, OneMotorinLineWithTotalSentenceAndSignatures) {
   EXPECT_EQ(s.text("D14"), "Destek Hizmetleri Müdürü");
   EXPECT_EQ(s.text("H14"), "Satın Alma Görevlisi");
   EXPECT_EQ(s.text("D15"), "Harcama Yetkilisi");
-  EXPECT_EQ(PrintArea(book).substr(PrintArea(book).find('!')), "!$A$1:$K$20");
+  EXPECT_EQ(PrintArea(book), "'AKARYAKIT'!$A$1:$K$20");
 }
 
 TEST_F(PriceDiffWorkbookTest, SheetPrintsOnOneLandscapeA4Page) {
@@ -156,7 +156,7 @@ TEST_F(PriceDiffWorkbookTest, TwoFuelsGiveTwoBlocksAndAGrandTotal) {
   EXPECT_NEAR(s.number("K41"), s.number("K6") + 500, 1e-9);
   EXPECT_EQ(s.cell("E41")->style.top.style, "medium");
   EXPECT_EQ(s.cell("K41")->style.numFmt, "#,##0.00");
-  EXPECT_EQ(PrintArea(book).substr(PrintArea(book).find('!')), "!$A$1:$K$42");
+  EXPECT_EQ(PrintArea(book), "'AKARYAKIT'!$A$1:$K$42");
 }
 
 TEST_F(PriceDiffWorkbookTest, OneFuelWithThreeLines) {
@@ -169,7 +169,7 @@ TEST_F(PriceDiffWorkbookTest, OneFuelWithThreeLines) {
   EXPECT_EQ(s.text("D17"), "Harcama Yetkilisi");
   EXPECT_EQ(s.text("D13"), "09.03.2026");
   EXPECT_EQ(s.cell("A22"), nullptr);
-  EXPECT_EQ(PrintArea(book).substr(PrintArea(book).find('!')), "!$A$1:$K$22");
+  EXPECT_EQ(PrintArea(book), "'AKARYAKIT'!$A$1:$K$22");
 }
 
 TEST_F(PriceDiffWorkbookTest, FuelTextsDifferingInCaseOrSpaceAreTwoBlocks) {
