@@ -5,13 +5,14 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <mutex>
 
 #include "core/text.hpp"
+#include "store/contracts.hpp"
 #include "store/db.hpp"
 #include "store/drafts.hpp"
 #include "store/hakedis_chain.hpp"
 #include "store/hakedis_documents.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/json.hpp"
 
 namespace zorvet::store {
@@ -110,26 +111,24 @@ core::Result<int64_t> SaveHakedisReport(Store& store, const core::Meta& header, 
   std::string fuel_filter = notes_map.Get("fuel_filter");
   if (fuel_filter.empty()) fuel_filter = "Tüm Yakıtlar";
 
-  std::lock_guard lock(store.mu);
-  auto tx = Transaction::Begin(store.db());
-  if (!tx.ok()) return tx.error();
-  auto op = Exec(store.db(),
-                 "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
-                 "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
-                 "record_count, file_path, notes, created_at, file_id) "
-                 "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 title, notes_map.Get("start_date"), notes_map.Get("end_date"), fuel_filter,
-                 notes_map.Get("contractor_name"), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
-                 summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
-                 summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
-                 notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
-  if (!op.ok()) return op.error();
-  int64_t operation_id = op->last_insert_id;
-  if (auto written = insertReportRows(store.db(), operation_id, rows); !written.ok()) return written.error();
-  (void)Exec(store.db(), "DELETE FROM hakedis_drafts WHERE draft_key = ?",
-             DraftKeyFor(notes_map.Get("contract_no"), notes_map.Get("hakedis_no")));
-  if (auto committed = tx->Commit(); !committed.ok()) return committed.error();
-  return operation_id;
+  return store.Write([&](Db& db) -> core::Result<int64_t> {
+    auto op = Exec(db,
+                   "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
+                   "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
+                   "record_count, file_path, notes, created_at, file_id) "
+                   "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   title, notes_map.Get("start_date"), notes_map.Get("end_date"), fuel_filter,
+                   notes_map.Get("contractor_name"), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
+                   summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
+                   summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
+                   notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
+    if (!op.ok()) return op.error();
+    int64_t operation_id = op->last_insert_id;
+    if (auto written = insertReportRows(db, operation_id, rows); !written.ok()) return written.error();
+    (void)Exec(db, "DELETE FROM hakedis_drafts WHERE draft_key = ?",
+               DraftKeyFor(notes_map.Get("contract_no"), notes_map.Get("hakedis_no")));
+    return operation_id;
+  });
 }
 
 core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, int64_t company_id) {

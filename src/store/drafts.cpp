@@ -59,8 +59,8 @@ HakedisDraft ScanDraft(const SqlRow& r) {
 }
 
 Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) {
-  auto row = QueryRow(s.db(), "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?",
-                      key);
+  auto row = s.Read([&](Db& db) { return QueryRow(db, "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?",
+                      key); });
   if (!row) return row.error();
   if (!*row) return std::optional<HakedisDraft>();
   return std::optional<HakedisDraft>(ScanDraft(**row));
@@ -115,8 +115,8 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
   for (SqlValue& v : LiftedColumns(copy)) values.push_back(std::move(v));
   values.insert(values.end(), {DeductionsJson(copy), now, last_action, now, now});
   {
-    std::lock_guard lock(s.mu);
-    auto r = ExecV(s.db(),
+    auto r = s.Write([&](Db& db) {
+      return ExecV(db,
                    "INSERT INTO hakedis_drafts(draft_key, contract_id, contract_no, hakedis_no, status, payload, "
                    "period_start, period_end, report_date, invoice_no, invoice_date, invoice_amount, acceptance_no, "
                    "acceptance_date, movable_no, movable_date, deductions_json, autosave_at, last_action, "
@@ -131,6 +131,7 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
                    "deductions_json=excluded.deductions_json, autosave_at=excluded.autosave_at, "
                    "last_action=excluded.last_action, updated_at=excluded.updated_at",
                    values);
+    });
     if (!r) return r.error();
   }
   auto saved = LoadHakedisAutosaveDraft(s, contract_id, contract, number);
@@ -159,7 +160,7 @@ core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t 
                     ", COALESCE(c.work_name, ''), COALESCE(co.name, '') FROM hakedis_drafts d "
                     "LEFT JOIN contracts c ON c.id = d.contract_id LEFT JOIN companies co ON co.id = c.company_id" +
                     where.Sql() + " ORDER BY d.updated_at DESC, d.id DESC LIMIT ?";
-  auto rows = QueryRowsV(s.db(), sql, binds);
+  auto rows = s.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows) return rows.error();
   std::vector<HakedisDraft> out;
   out.reserve(rows->size());
@@ -175,17 +176,15 @@ core::Status SetHakedisDraftStatus(Store& s, int64_t contract_id, std::string_vi
                                    std::string_view hakedis_no, std::string_view status,
                                    std::string_view last_action) {
   std::string key = DraftKeyV2(contract_id, contract_no, hakedis_no);
-  std::lock_guard lock(s.mu);
   std::string now = s.NowText();
-  return StatusOf(Exec(s.db(),
-                       "UPDATE hakedis_drafts SET status=?, last_action=?, autosave_at=?, updated_at=? "
-                       "WHERE draft_key=?",
-                       status, last_action, now, now, key));
+  return StatusOf(s.Write([&](Db& db) {
+    return Exec(db, "UPDATE hakedis_drafts SET status=?, last_action=?, autosave_at=?, updated_at=? WHERE draft_key=?",
+                status, last_action, now, now, key);
+  }));
 }
 
 core::Status DeleteHakedisDraftByID(Store& s, int64_t id) {
-  std::lock_guard lock(s.mu);
-  return StatusOf(Exec(s.db(), "DELETE FROM hakedis_drafts WHERE id=?", id));
+  return StatusOf(s.Write([&](Db& db) { return Exec(db, "DELETE FROM hakedis_drafts WHERE id=?", id); }));
 }
 
 }  // namespace zorvet::store

@@ -6,8 +6,9 @@
 #include <map>
 
 #include "core/text.hpp"
-#include "store/json.hpp"
+#include "store/contracts.hpp"
 #include "store/drafts.hpp"
+#include "store/json.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -137,13 +138,13 @@ Result<RecordColumns> BuildColumns(Store& s, int64_t contract_id, const std::str
 
 // Inserts the record, or replaces the found one's columns and drops its
 // items; gives the record id. Runs inside the caller's transaction.
-Result<int64_t> WriteRecordMain(Store& s, int64_t contract_id, const std::string& hakedis_no,
+Result<int64_t> WriteRecordMain(Db& db, int64_t contract_id, const std::string& hakedis_no,
                                 std::vector<SqlValue> values, const std::string& now) {
-  auto found = QueryId(s.db(), "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id,
+  auto found = QueryId(db, "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id,
                        hakedis_no);
   if (!found) return found.error();
   auto id = InsertOrUpdate(
-      s.db(), *found,
+      db, *found,
       "INSERT INTO hakedis_records(contract_id, contract_no, hakedis_no, period_start, period_end, report_date, "
       "invoice_no, status, contractor_name, contract_total, price_diff_total, net_total, vat_total, gross_total, "
       "deduction_amount, payable_total, cumulative_contract_total, cumulative_price_diff_total, "
@@ -155,13 +156,13 @@ Result<int64_t> WriteRecordMain(Store& s, int64_t contract_id, const std::string
       "cumulative_price_diff_total=?, cumulative_net_total=?, file_path=?, payload=?, updated_at=? WHERE id=?",
       std::move(values), now);
   if (!id || !*found) return id;
-  auto del = Exec(s.db(), "DELETE FROM hakedis_record_items WHERE record_id=?", *id);
+  auto del = Exec(db, "DELETE FROM hakedis_record_items WHERE record_id=?", *id);
   if (!del) return del.error();
   return id;
 }
 
-Status WriteRecordItems(Store& s, int64_t record_id, const std::vector<core::Row>& rows) {
-  auto stmt = Stmt::Prepare(s.db(),
+Status WriteRecordItems(Db& db, int64_t record_id, const std::vector<core::Row>& rows) {
+  auto stmt = Stmt::Prepare(db,
                             "INSERT INTO hakedis_record_items(record_id, row_no, fuel_name, unit, quantity, "
                             "contract_price, contract_amount, price_diff, net_amount, vat_amount, gross_amount, "
                             "payload) VALUES(?,?,?,?,?,?,?,?,?,?,?,?)");
@@ -251,23 +252,21 @@ core::Result<int64_t> SaveHakedisRecordHeader(Store& s, int64_t contract_id, con
                                               std::string_view status) {
   auto cols = BuildColumns(s, contract_id, hakedis_no, header, rows, status);
   if (!cols) return cols.error();
-  std::lock_guard lock(s.mu);
-  std::string now = s.NowText();
   // One transaction: a failure part-way leaves the earlier statement as it was.
-  auto tx = Transaction::Begin(s.db());
-  if (!tx) return tx.error();
-  auto id = WriteRecordMain(s, contract_id, hakedis_no, std::move(cols->main), now);
-  if (!id) return id.error();
-  std::vector<SqlValue> second = std::move(cols->second);
-  second.emplace_back(*id);
-  auto upd = ExecV(s.db(),
-                   "UPDATE hakedis_records SET invoice_date=?, invoice_amount=?, acceptance_no=?, acceptance_date=?, "
-                   "movable_no=?, movable_date=?, deductions_json=? WHERE id=?",
-                   second);
-  if (!upd) return upd.error();
-  if (Status st = WriteRecordItems(s, *id, rows); !st) return st.error();
-  if (Status st = tx->Commit(); !st) return st.error();
-  return *id;
+  return s.Write([&](Db& db) -> Result<int64_t> {
+    std::string now = s.NowText();
+    auto id = WriteRecordMain(db, contract_id, hakedis_no, std::move(cols->main), now);
+    if (!id) return id.error();
+    std::vector<SqlValue> second = std::move(cols->second);
+    second.emplace_back(*id);
+    auto upd = ExecV(db,
+                     "UPDATE hakedis_records SET invoice_date=?, invoice_amount=?, acceptance_no=?, "
+                     "acceptance_date=?, movable_no=?, movable_date=?, deductions_json=? WHERE id=?",
+                     second);
+    if (!upd) return upd.error();
+    if (Status st = WriteRecordItems(db, *id, rows); !st) return st.error();
+    return *id;
+  });
 }
 
 core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t contract_id,
@@ -277,7 +276,7 @@ core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t
   if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", contract_no);
   if (!include_drafts) where.Add("COALESCE(r.status, '')<>'Taslak'");
   std::string sql = std::string(kHakedisRecordSelect) + where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
-  auto rows = QueryRowsV(s.db(), sql, where.Binds());
+  auto rows = s.Read([&](Db& db) { return QueryRowsV(db, sql, where.Binds()); });
   if (!rows) return rows.error();
   std::vector<HakedisRecordRow> out;
   out.reserve(rows->size());
@@ -286,23 +285,24 @@ core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t
 }
 
 core::Result<std::optional<HakedisRecordRow>> GetHakedisRecord(Store& s, int64_t id) {
-  auto row = QueryRow(s.db(), std::string(kHakedisRecordSelect) + " WHERE r.id=?", id);
+  auto row = s.Read([&](Db& db) { return QueryRow(db, std::string(kHakedisRecordSelect) + " WHERE r.id=?", id); });
   if (!row) return row.error();
   if (!*row) return std::optional<HakedisRecordRow>();
   return std::optional<HakedisRecordRow>(ScanHakedisRecord(**row));
 }
 
 core::Status SetHakedisRecordFile(Store& s, int64_t record_id, std::string_view file_path, int64_t file_id) {
-  std::lock_guard lock(s.mu);
-  return StatusOf(Exec(s.db(), "UPDATE hakedis_records SET file_path=?, file_id=?, updated_at=? WHERE id=?",
-                       file_path, IdOrNull(file_id), s.NowText(), record_id));
+  return StatusOf(s.Write([&](Db& db) {
+    return Exec(db, "UPDATE hakedis_records SET file_path=?, file_id=?, updated_at=? WHERE id=?", file_path,
+                IdOrNull(file_id), s.NowText(), record_id);
+  }));
 }
 
 core::Result<int64_t> NextHakedisNoForContract(Store& s, int64_t contract_id, std::string_view contract_no) {
   std::vector<SqlValue> binds;
   std::string sql = "SELECT COALESCE(MAX(CAST(hakedis_no AS INTEGER)), 0) FROM hakedis_records" +
                     ContractScope(contract_id, contract_no, binds);
-  auto row = QueryRowsV(s.db(), sql, binds);
+  auto row = s.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!row) return row.error();  // never "1": that would let a save replace statement 1
   return (row->empty() ? 0 : row->front().Int(0)) + 1;
 }
@@ -315,13 +315,13 @@ core::Result<bool> HakedisNoExistsForContract(Store& s, int64_t contract_id, std
   std::string sql = "SELECT COUNT(*) FROM hakedis_records" + ContractScope(contract_id, contract_no, binds) +
                     " AND hakedis_no=?";
   binds.emplace_back(number);
-  auto row = QueryRowsV(s.db(), sql, binds);
+  auto row = s.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!row) return row.error();
   return !row->empty() && row->front().Int(0) > 0;
 }
 
 core::Result<std::vector<core::ValueMap>> ListHakedisRecordItems(Store& s, int64_t record_id) {
-  auto rows = QueryRows(s.db(), kSelectItems, record_id);
+  auto rows = s.Read([&](Db& db) { return QueryRows(db, kSelectItems, record_id); });
   if (!rows) return rows.error();
   std::vector<core::ValueMap> out;
   out.reserve(rows->size());
@@ -338,14 +338,14 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
   if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", core::TrimSpace(contract_no));
   if (number > 0) where.Add("CAST(r.hakedis_no AS INTEGER)<?", number);
-  auto rows = QueryRowsV(s.db(),
+  auto rows = s.Read([&](Db& db) { return QueryRowsV(db,
                          "SELECT r.id, r.hakedis_no, r.period_start, r.period_end, COALESCE(r.report_date, ''), "
                          "COALESCE(r.invoice_no, ''), COALESCE(r.contract_total, '0'), "
                          "COALESCE(r.price_diff_total, '0'), COALESCE(r.net_total, '0'), COALESCE(r.vat_total, '0'), "
                          "COALESCE(r.gross_total, '0'), COALESCE(r.payable_total, '0'), r.cumulative_contract_total, "
                          "r.cumulative_price_diff_total, r.cumulative_net_total FROM hakedis_records r" +
                              where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
-                         where.Binds());
+                         where.Binds()); });
   if (!rows) return rows.error();
   std::vector<core::ValueMap> out;
   out.reserve(rows->size());
@@ -354,14 +354,14 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
   // The items of every selected record in one pass: the items table has no
   // index on record_id, so a query per record would scan it once per record.
   std::map<int64_t, core::ValueList> by_record;
-  Status items = QueryEachV(s.db(),
+  Status items = s.Read([&](Db& db) { return QueryEachV(db,
                           "SELECT i.record_id, i.row_no, i.fuel_name, i.unit, i.quantity, i.contract_price, "
                           "i.contract_amount, i.price_diff, i.net_amount, i.vat_amount, i.gross_amount "
                           "FROM hakedis_record_items i CROSS JOIN hakedis_records r ON r.id = i.record_id" +
                               where.Sql() + " ORDER BY i.record_id, i.row_no",
                           where.Binds(), [&](const RowView& item) {
                             by_record[item.Int(0)].push_back(core::Value(ScanItemMap(item, 1)));
-                          });
+                          }); });
   if (!items) return out;  // the records stay, without items
   for (size_t i = 0; i < out.size(); ++i) {
     auto it = by_record.find((*rows)[i].Int(0));

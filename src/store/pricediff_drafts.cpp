@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
 #include "core/text.hpp"
 #include "store/db.hpp"
@@ -116,7 +115,7 @@ PriceDifferenceDraft scanPriceDraft(const SqlRow& row) {
 template <class... A>
 core::Result<std::optional<PriceDifferenceDraft>> queryDraft(Store& store, std::string_view where,
                                                              const A&... binds) {
-  auto row = QueryRow(store.db(), std::string(kDraftColumns) + std::string(where), binds...);
+  auto row = store.Read([&](Db& db) { return QueryRow(db, std::string(kDraftColumns) + std::string(where), binds...); });
   if (!row.ok()) return row.error();
   if (!row->has_value()) return std::optional<PriceDifferenceDraft>();
   return std::optional<PriceDifferenceDraft>(scanPriceDraft(**row));
@@ -193,10 +192,10 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
   std::string json = encodePriceDraftPayload(payload);
   std::string st = core::TrimSpace(status).empty() ? "Taslak" : std::string(status);
   {
-    std::lock_guard lock(store.mu);
+    auto saved = store.Write([&](Db& db) {
     std::string stamp = store.clock().Now().TimestampMicro();
-    auto saved = Exec(
-        store.db(),
+    return Exec(
+        db,
         "INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, firma, contract_price, "
         "a1_net, kdv_rate, status, total_liters, price_diff_total, vat_total, grand_total, report_path, payload, "
         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
@@ -212,6 +211,7 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
         sumDraftField(payload.Rows, DraftField::Liters), sumDraftField(payload.Rows, DraftField::PriceDiff),
         sumDraftField(payload.Rows, DraftField::VAT), sumDraftField(payload.Rows, DraftField::Total), report_path,
         json, stamp, stamp);
+    });
     if (!saved.ok()) return saved.error();
   }
   return LoadPriceDifferenceDraft(store, file_id, start, end, fuel_filter, false);
@@ -247,7 +247,7 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
     binds.emplace_back(e);
   }
   sql += " ORDER BY " + draftTimeOrder("updated_at") + " ASC, id ASC";
-  auto rows = QueryRowsV(store.db(), sql, binds);
+  auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows.ok()) return rows.error();
 
   std::vector<core::LiterRow> merged;
@@ -275,11 +275,12 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
 }
 
 core::Status MarkPriceDifferenceReported(Store& store, int64_t draft_id, std::string_view report_path) {
-  std::lock_guard lock(store.mu);
-  return StatusOf(Exec(store.db(),
-                       "UPDATE price_difference_drafts SET status = 'Rapor Oluşturuldu', report_path = ?, "
-                       "updated_at = ? WHERE id = ?",
-                       report_path, store.NowText(), draft_id));
+  return StatusOf(store.Write([&](Db& db) {
+    return Exec(db,
+                "UPDATE price_difference_drafts SET status = 'Rapor Oluşturuldu', report_path = ?, "
+                "updated_at = ? WHERE id = ?",
+                report_path, store.NowText(), draft_id);
+  }));
 }
 
 core::Result<std::optional<PriceDifferenceDraft>> GetPriceDifferenceDraftByID(Store& store, int64_t draft_id) {
