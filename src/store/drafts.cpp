@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/json.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -35,7 +38,7 @@ std::string ArgOrPayload(std::string_view arg, const core::ValueMap& payload, co
 }
 
 std::string DeductionsJson(const core::ValueMap& payload) {
-  auto it = payload.find("deduction_items");
+  auto it = payload.find(keys::header::kDeductionItems);
   if (it == payload.end() || it->second.IsNull()) return "[]";
   auto json = WriteJson(it->second);
   return json ? *json : "[]";
@@ -68,16 +71,16 @@ Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) 
 
 // The ten columns lifted from the payload, in the insert's order.
 std::vector<SqlValue> LiftedColumns(const core::ValueMap& m) {
-  return {FirstFilled(m, {"start_date", "period_start"}),
-          FirstFilled(m, {"end_date", "period_end"}),
-          FirstFilled(m, {"report_date"}),
-          FirstFilled(m, {"invoice_no"}),
-          FirstFilled(m, {"invoice_date"}),
-          FirstFilled(m, {"invoice_amount"}),
-          FirstFilled(m, {"acceptance_no"}),
-          FirstFilled(m, {"acceptance_date"}),
-          FirstFilled(m, {"movable_no"}),
-          FirstFilled(m, {"movable_date"})};
+  return {FirstFilled(m, {keys::header::kStartDate, keys::header::kPeriodStart}),
+          FirstFilled(m, {keys::header::kEndDate, keys::header::kPeriodEnd}),
+          FirstFilled(m, {keys::header::kReportDate}),
+          FirstFilled(m, {keys::header::kInvoiceNo}),
+          FirstFilled(m, {keys::header::kInvoiceDate}),
+          FirstFilled(m, {keys::header::kInvoiceAmount}),
+          FirstFilled(m, {keys::header::kAcceptanceNo}),
+          FirstFilled(m, {keys::header::kAcceptanceDate}),
+          FirstFilled(m, {keys::header::kMovableNo}),
+          FirstFilled(m, {keys::header::kMovableDate})};
 }
 
 }  // namespace
@@ -97,16 +100,16 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
                                                     std::string_view hakedis_no, const core::ValueMap& payload,
                                                     std::string_view status, std::string_view last_action) {
   std::string now = s.NowText();
-  std::string number = ArgOrPayload(hakedis_no, payload, "hakedis_no");
-  std::string contract = ArgOrPayload(contract_no, payload, "contract_no");
+  std::string number = ArgOrPayload(hakedis_no, payload, keys::header::kHakedisNo);
+  std::string contract = ArgOrPayload(contract_no, payload, keys::header::kContractNo);
   if (number.empty()) number = "TASLAK";
   core::ValueMap copy = payload;
-  copy["contract_id"] = core::Value(contract_id);
-  copy["contract_no"] = core::Value(contract);
-  copy["hakedis_no"] = core::Value(number);
-  copy["status"] = core::Value(std::string(status));
-  copy["last_action"] = core::Value(std::string(last_action));
-  copy["autosave_at"] = core::Value(now);
+  copy[keys::header::kContractID] = core::Value(contract_id);
+  copy[keys::header::kContractNo] = core::Value(contract);
+  copy[keys::header::kHakedisNo] = core::Value(number);
+  copy[keys::header::kStatus] = core::Value(std::string(status));
+  copy[keys::header::kLastAction] = core::Value(std::string(last_action));
+  copy[keys::header::kAutosaveAt] = core::Value(now);
   auto json = WriteJson(copy);
   if (!json) return json.error();
   std::string key = DraftKeyV2(contract_id, contract, number);

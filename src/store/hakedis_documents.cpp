@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/contracts.hpp"
 #include "store/db.hpp"
@@ -11,6 +12,8 @@
 #include "store/json.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 namespace {
 
 constexpr const char* kNoDocument = "Evrak üretilmemiş.";
@@ -56,17 +59,17 @@ bool blankPayload(std::string_view text) {
 // A row built from the item's columns, for items whose payload is empty.
 core::Row rowFromColumns(const SqlRow& r) {
   core::Row row;
-  row["yakit_tipi"] = core::Value(r.Text(1));
-  row["fuel_name"] = core::Value(r.Text(1));
-  row["unit"] = core::Value(r.Text(2));
-  row["quantity"] = core::Value(r.Text(3));
-  row["liters"] = core::Value(r.Text(3));
-  row["contract_price"] = core::Value(r.Text(4));
-  row["contract_amount"] = core::Value(r.Text(5));
-  row["price_diff"] = core::Value(r.Text(6));
-  row["net_amount"] = core::Value(r.Text(7));
-  row["vat_amount"] = core::Value(r.Text(8));
-  row["gross_amount"] = core::Value(r.Text(9));
+  row[keys::row::kYakitTipi] = core::Value(r.Text(1));
+  row[keys::row::kFuelName] = core::Value(r.Text(1));
+  row[keys::row::kUnit] = core::Value(r.Text(2));
+  row[keys::row::kQuantity] = core::Value(r.Text(3));
+  row[keys::row::kLiters] = core::Value(r.Text(3));
+  row[keys::row::kContractPrice] = core::Value(r.Text(4));
+  row[keys::row::kContractAmount] = core::Value(r.Text(5));
+  row[keys::row::kPriceDiff] = core::Value(r.Text(6));
+  row[keys::row::kNetAmount] = core::Value(r.Text(7));
+  row[keys::row::kVATAmount] = core::Value(r.Text(8));
+  row[keys::row::kGrossAmount] = core::Value(r.Text(9));
   return row;
 }
 
@@ -105,7 +108,7 @@ core::Result<HakedisPayload> HakedisRecordPayload(Store& store, int64_t record_i
   std::string payload = (*record)->Text(0);
   if (!blankPayload(payload)) header = core::Meta(ReadJsonObject(payload));
   // The rows are read from the item rows, one per calculation row.
-  header.erase("rows");
+  header.erase(keys::header::kRows);
   auto rows = hakedisRecordRows(store, record_id);
   if (!rows.ok()) return rows.error();
   return HakedisPayload{std::move(header), std::move(*rows)};

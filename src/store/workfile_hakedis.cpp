@@ -3,12 +3,15 @@
 #include <charconv>
 #include <set>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/json.hpp"
 #include "store/workfiles.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 namespace {
 
 // Statement statuses after which the next hakediş gets the next number.
@@ -113,8 +116,8 @@ core::Result<std::optional<core::ValueMap>> LoadHakedisSnapshot(Store& store, in
   if (!record->has_value()) return std::optional<core::ValueMap>();
   const SqlRow& r = **record;
   core::ValueMap map = ReadJsonObject(r.Text(1));
-  if (map.find("rows") == map.end()) {
-    if (auto rows = itemPayloadRows(store, r.Int(0))) map["rows"] = core::Value(std::move(*rows));
+  if (map.find(keys::header::kRows) == map.end()) {
+    if (auto rows = itemPayloadRows(store, r.Int(0))) map[keys::header::kRows] = core::Value(std::move(*rows));
   }
   markSource(map, "record", r, 2);
   return std::optional<core::ValueMap>(std::move(map));
