@@ -1,14 +1,12 @@
 #include "epdk/soap.hpp"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
-
-#include "core/hex.hpp"
 
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
 
+#include "core/sha256.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::epdk {
@@ -207,7 +205,7 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
                                                  CutBytes(CollapseSpaces(inner), kSummaryBytes)));
   }
 
-  const std::string hash = Sha256Hex(inner);
+  const std::string hash = core::Sha256Hex(inner);
   std::vector<core::FuelPrice> prices;
   for (auto& record : CollectPriceNodes(data.document_element())) {
     auto price = ParsePrice(record["Fiyat"]);
@@ -249,13 +247,6 @@ std::string CutBytes(std::string_view text, std::size_t max_bytes) {
   // Back off over continuation bytes so the cut never splits a character.
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return std::string(text.substr(0, end));
-}
-
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr) != 1) return {};
-  return core::HexLower(digest, len);
 }
 
 }  // namespace zorvet::epdk

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "core/paths.hpp"
+
 namespace zorvet::store {
 
 namespace {
@@ -13,8 +15,7 @@ Error DbError(sqlite3* h) { return core::NewError(h ? sqlite3_errmsg(h) : "out o
 // sqlite3_open_v2 reads a "file:" name as a URI when URI names are enabled
 // process-wide; "./" in front keeps such a relative path a plain file name.
 std::string PlainFileName(const std::filesystem::path& path) {
-  std::u8string u8 = path.u8string();
-  std::string name(u8.begin(), u8.end());
+  std::string name = core::PathText(path);
   if (name.rfind("file:", 0) == 0) name = "./" + name;
   return name;
 }

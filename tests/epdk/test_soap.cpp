@@ -1,6 +1,7 @@
 // The request envelope and the reading of answers, without a server.
 #include <gtest/gtest.h>
 
+#include "core/sha256.hpp"
 #include "epdk/soap.hpp"
 #include "fake_soap_server.hpp"
 
@@ -63,7 +64,7 @@ TEST(ParseResponse, ReadsTheRecordsOfTheEscapedInnerData) {
     EXPECT_EQ(p.Tarih, kDay);
     EXPECT_EQ(p.Kaynak, "EPDK - En Yüksek İşlem Hacimli 8 Firma Ortalama Bayi Fiyatı");
     EXPECT_EQ(p.SorguNo, 71);
-    EXPECT_EQ(p.RawHash, Sha256Hex(kInner));  // of the trimmed inner data
+    EXPECT_EQ(p.RawHash, core::Sha256Hex(kInner));  // of the trimmed inner data
   }
 }
 
@@ -79,7 +80,7 @@ TEST(ParseResponse, SameInnerDataGivesTheSameHashWhateverTheEnvelope) {
 }
 
 TEST(Sha256Hex, KnownDigest) {
-  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(core::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 struct EmptyCase {
