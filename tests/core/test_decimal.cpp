@@ -5,17 +5,14 @@
 #include <string>
 
 #include "core/decimal.hpp"
+#include "support/decimals.hpp"
 
 using zorvet::core::Decimal;
 using zorvet::core::QuantizeHalfUp;
 
 namespace {
 
-Decimal Dec(const char* text) {
-  auto d = Decimal::Parse(text);
-  EXPECT_TRUE(d.has_value()) << text;
-  return d.value_or(Decimal());
-}
+using zorvet::testing::Dec;
 
 struct ParseCase {
   const char* text;

@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "store/json.hpp"
+#include "support/decimals.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
 
 namespace {
 
-zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 }  // namespace
 
