@@ -34,6 +34,7 @@ size_t Utf8Length(std::string_view s, size_t i, uint32_t& cp) {
 // Go's shortest float form for JSON: fixed between 1e-6 and 1e21, else
 // exponent form without a padded exponent ("1e-7", "1e+21").
 std::string JsonDouble(double d) {
+  if (d == 0) return "0";  // -0 reads back as 0: one content, one text
   char buf[64];
   double a = std::fabs(d);
   bool exp_form = a != 0 && (a < 1e-6 || a >= 1e21);

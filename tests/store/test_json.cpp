@@ -104,3 +104,17 @@ TEST(Json, WrittenTextReadsBackToTheSameText) {
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(*first, *second);
 }
+
+TEST(Json, NegativeZeroIsWrittenAsZero) {
+  for (const char* text : {"-0.0", "-0", "0", "-0e5", "-0.000"}) {
+    SCOPED_TRACE(text);
+    auto read = zs::ReadJson(text);
+    ASSERT_TRUE(read.has_value());
+    auto json = zs::WriteJson(*read);
+    ASSERT_TRUE(json.ok());
+    EXPECT_EQ(*json, "0");
+  }
+  auto json = zs::WriteJson(zc::ValueMap{{"l", zc::Value(zc::ValueList{zc::Value(-0.0), zc::Value(-0.5)})}});
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(*json, "{\"l\":[0,-0.5]}");
+}
