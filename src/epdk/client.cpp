@@ -129,8 +129,10 @@ core::Result<std::vector<core::FuelPrice>> Client::FetchDay(std::stop_token stop
           return std::move(outcome.prices);
         }
         last = outcome.prices.error();
-        // A certificate that does not verify may be a man in the middle: a
+        // A TLS failure (a certificate that does not verify, an unreadable
+        // trust store, a broken handshake) may be a man in the middle: a
         // plain-HTTP address would hand him the answer, so the day ends here.
+        // Only failures before TLS starts move on to the next address.
         if (failure == PostFailure::TlsVerification) return core::NewEpdkServiceError(last->Text());
         if (failure == PostFailure::Transport) break;
         if (k < retries && !Pause(RetryPause * (k + 1), stop)) return CancelledError();
