@@ -15,10 +15,13 @@ namespace {
 // The service's addresses and namespace. Everything else reaches them only
 // through the client's settings, so tests and deployments can point elsewhere.
 constexpr std::string_view kHostA = "lisansws.epdk.gov.tr";
+// The older name of the service host, kept as a fallback; that it still
+// answers could not be confirmed.
 constexpr std::string_view kHostB = "lisansws.epdk.org.tr";
 constexpr std::string_view kServicePath =
     "/services/bildirimPetrol8FirmaBulten.bildirimPetrol8FirmaBultenHttpSoap11Endpoint";
-constexpr std::string_view kServiceNamespace = "http://genel.service.ws.epdk.gov.tr";
+// The namespace of genelSorgu in the service's WSDL, the trailing "/" included.
+constexpr std::string_view kServiceNamespace = "http://genel.service.ws.epvys.g222.tubitak.gov.tr/";
 
 constexpr std::size_t kStatusBodyBytes = 500;
 

@@ -78,6 +78,36 @@ TEST(ParseResponse, SameInnerDataGivesTheSameHashWhateverTheEnvelope) {
   EXPECT_EQ(escaped->front().RawHash, wrapped->front().RawHash);
 }
 
+TEST(ParseResponse, ReadsTheServicesOwnAnswerEscapedAndAsCdata) {
+  for (bool cdata : {false, true}) {
+    SCOPED_TRACE(cdata ? "CDATA" : "escaped");
+    auto prices = ParseResponse(testing::ServiceAnswer(testing::kServiceInner, cdata), kDay);
+    ASSERT_TRUE(prices.ok()) << prices.error().Text();
+    ASSERT_EQ(prices->size(), 2u);
+    const struct {
+      const char* fuel;
+      const char* price;
+    } want[] = {{"Motorin", "52.35"}, {"Kurşunsuz Benzin 95 Oktan", "88.82875"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const auto& p = (*prices)[i];
+      EXPECT_EQ(p.YakitTipi, want[i].fuel);
+      EXPECT_EQ(p.Birim, "Litre");
+      EXPECT_EQ(p.Fiyat.PlainText(), want[i].price);
+      EXPECT_EQ(p.Tarih, kDay);
+      EXPECT_EQ(p.SorguNo, 71);
+      EXPECT_EQ(p.RawHash, Sha256Hex(testing::kServiceInner));  // the same for both forms
+    }
+  }
+}
+
+TEST(ParseResponse, AServiceFaultIsSummedUpWithItsText) {
+  auto prices = ParseResponse(testing::ServiceFault("Sorgu Yetkisi Yok!"), kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+  EXPECT_EQ(prices.error().Text(), "SOAP cevabında return alanı bulunamadı. Özet: S:Server Sorgu Yetkisi Yok!");
+}
+
 TEST(Sha256Hex, KnownDigest) {
   EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
