@@ -210,7 +210,7 @@ std::string ReferenceProblem(std::string_view xml) {
       if (!IsKnownReference(name)) {
         const std::string_view shown = semi == std::string_view::npos || semi - i > 40 ? xml.substr(i, 1)
                                                                                       : xml.substr(i, semi - i + 1);
-        return fmt::format("tanımsız varlık başvurusu {} (konum {})", shown, i);
+        return fmt::format("geçersiz varlık başvurusu {} (konum {})", shown, i);
       }
       i = semi + 1;
     } else {

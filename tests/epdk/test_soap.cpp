@@ -181,13 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The inner data must be well-formed XML that needs no DTD.
         FailureCase{"UndeclaredEntityInInner", SoapAnswer("<Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
                                                           "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"),
-                    "İç veri XML olarak okunamadı: tanımsız varlık başvurusu &nbsp; (konum 33). ",
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &nbsp; (konum 33). ",
                     ". İç veri başlangıcı: <Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
                     "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"},
         FailureCase{"UndeclaredEntityLeftByTheEnvelope",
                     "<E><return>&lt;Sonuc&gt;&lt;Kayit&gt;&lt;YakitTipi&gt;&xxe;&lt;/YakitTipi&gt;&lt;Birim&gt;L"
                     "&lt;/Birim&gt;&lt;Fiyat&gt;1&lt;/Fiyat&gt;&lt;/Kayit&gt;&lt;/Sonuc&gt;</return></E>",
-                    "İç veri XML olarak okunamadı: tanımsız varlık başvurusu &xxe; (konum 25). ",
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &xxe; (konum 25). ",
                     "<YakitTipi>&xxe;</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat></Kayit></Sonuc>"},
         FailureCase{"DtdInInner",
                     SoapAnswer("<!DOCTYPE Sonuc [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
@@ -201,11 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BareAmpersandInInner",
                     SoapAnswer("<Sonuc><Kayit><YakitTipi>A & B</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat>"
                                "</Kayit></Sonuc>"),
-                    "İç veri XML olarak okunamadı: tanımsız varlık başvurusu & (konum 27). ", "</Kayit></Sonuc>"},
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu & (konum 27). ", "</Kayit></Sonuc>"},
         FailureCase{"ReferenceToACharacterXmlForbids",
                     SoapAnswer("<Sonuc><Kayit><YakitTipi>A&#0;</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat>"
                                "</Kayit></Sonuc>"),
-                    "İç veri XML olarak okunamadı: tanımsız varlık başvurusu &#0; (konum 26). ", "</Kayit></Sonuc>"}),
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &#0; (konum 26). ", "</Kayit></Sonuc>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseResponse, InnerDataMayUseThePredefinedEntitiesCharacterReferencesCdataAndComments) {
