@@ -150,6 +150,28 @@ TEST(DecimalConvert, FromDoubleIsShortestAndToDoubleIsNearest) {
   EXPECT_EQ(Dec("-1e-400").ToDouble(), 0.0);
 }
 
+TEST(DecimalConvert, FromDoubleOfLargeWholeDoublesIsTheShortestText) {
+  const struct {
+    double value;
+    const char* plain;
+  } cases[] = {
+      {1152921504606846976.0, "1152921504606847000"},  // 2^60
+      {-1152921504606846976.0, "-1152921504606847000"},
+      {1e23, "100000000000000000000000"},
+      {9007199254740993.0, "9007199254740992"},  // 2^53 + 1 rounds to 2^53
+      {123456789012345678.0, "123456789012345680"},
+      {1e15, "1000000000000000"},
+      {0.0, "0"},
+      {-0.0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const Decimal d = Decimal::FromDouble(c.value);
+    EXPECT_EQ(d.PlainText(), c.plain);
+    EXPECT_EQ(d.ToDouble(), c.value);  // still the same double
+  }
+}
+
 TEST(DecimalConstants, AreTheFixedValues) {
   EXPECT_EQ(zorvet::core::Zero().PlainText(), "0");
   EXPECT_EQ(zorvet::core::One().PlainText(), "1");
