@@ -50,6 +50,7 @@ namespace zorvet::ui {
 
 class App;
 class Dialogs;
+class MainFrame;  // main_frame.hpp: header, navigation, status line, log box, content area
 class Platform;
 struct Palette;  // theme.hpp
 
@@ -64,30 +65,6 @@ inline constexpr std::string_view kMainWindowTitle = "Zorvet 4.8.2 - Sözleşme,
 inline constexpr std::string_view kDefaultWorkType = "Akaryakıt Mal Alımı";
 // At most this many operation-log lines are kept.
 inline constexpr std::size_t kLogLimit = 500;
-
-// What the App needs of the main frame (header, navigation, status line, log
-// box, content area). The frame implements it; without a frame every call
-// that would reach a frame widget is skipped.
-class FrameHooks {
- public:
-  virtual ~FrameHooks() = default;
-  // Builds the whole frame into the main window (with the main menu).
-  virtual void build() = 0;
-  // Shows a page in the shared scrolling area, at its natural height.
-  virtual void setContent(const std::string& key, const std::string& title, QWidget* page) = 0;
-  // Shows a page that fills the content area (tables, tabs).
-  virtual void setContentFixed(const std::string& key, const std::string& title, QWidget* page) = 0;
-  // Rebuilds the navigation column (and its open-file line).
-  virtual void refreshLeftNav() = 0;
-  // Rebuilds the whole frame and reopens the page that was shown.
-  virtual void rebuildInterface() = 0;
-  // The key of the page shown ("" before the first).
-  virtual std::string activeNav() const = 0;
-  // Widget updates handed over by the App on the UI thread.
-  virtual void setStatusText(const QString& text) = 0;
-  virtual void setLogText(const QString& text) = 0;
-  virtual void setClockText(const QString& text) = 0;
-};
 
 // The shared period and fuel selection, made by the official-price screen and
 // read and set by the calculation windows; null until that screen was built.
@@ -125,8 +102,6 @@ class LongJob {
 
 // A page or window opener registered under its key (see App::RegisterAction).
 using Action = std::function<void(App&)>;
-// Builds the main frame for an App (the frame of the main window).
-using FrameFactory = std::function<std::unique_ptr<FrameHooks>(App&)>;
 
 // What NewAppWith takes besides the store and the folders; every member may
 // be left empty to get the program's own.
@@ -135,7 +110,10 @@ struct AppDeps {
   std::unique_ptr<Dialogs> dialogs;       // the Qt dialogs
   std::unique_ptr<Platform> platform;     // this operating system's layer
   std::unique_ptr<epdk::Client> client;   // NewAppClient()
-  FrameFactory frame;                     // no frame (tests of the bare App)
+  // Registers the page and window openers (RegisterAction) before the frame
+  // is built and the dashboard shown.
+  std::function<void(App&)> register_actions;
+  bool build_frame = true;                // false: no main frame (tests of the bare App)
   bool show_dashboard = true;             // open "dashboard" after the frame is built
 };
 
@@ -165,7 +143,7 @@ class App final : public Messages {
   Platform& platform() { return *platform_; }
   // The main window: the parent of every dialog, also of secondary windows' ones.
   QMainWindow* mainWindow() const { return win_; }
-  FrameHooks* frame() const { return frame_.get(); }
+  MainFrame* frame() const { return frame_.get(); }  // null without a frame
   QApplication& qapp() const { return qapp_; }
 
   // ---- theme settings (read at start; the theme page changes them) ----
@@ -245,17 +223,18 @@ class App final : public Messages {
   // "theme", "openbyno"). A later registration replaces an earlier one.
   void RegisterAction(std::string key, Action action);
   bool HasAction(std::string_view key) const;
-  // Runs the key's opener; an unregistered key opens a placeholder page
-  // under that key. "" opens the dashboard.
+  // Runs the key's opener (through the frame when there is one); an
+  // unregistered key opens a placeholder page under that key; "" opens the dashboard.
   void showScreenByKey(std::string_view key);
   void ShowDashboard() { showScreenByKey("dashboard"); }
 
-  // Forwarded to the frame; skipped without one.
+  // Forwarded to the frame; skipped without one. The App keeps no page widgets.
   void setContent(std::string_view key, std::string_view title, QWidget* page);
   void setContentFixed(std::string_view key, std::string_view title, QWidget* page);
   void refreshLeftNav();
   void rebuildInterface();
   std::string activeNav() const;
+  void applyNavStatus();
 
   // The shared period and fuel selection of the calculation screens.
   SharedSelection& shared() { return shared_; }
@@ -278,7 +257,9 @@ class App final : public Messages {
   const core::Clock* clock_;
   std::unique_ptr<Dialogs> dialogs_;
   std::unique_ptr<Platform> platform_;
-  std::unique_ptr<FrameHooks> frame_;
+  std::unique_ptr<MainFrame> frame_;
+  class Host;  // the frame's view of the App
+  std::unique_ptr<Host> host_;
   std::string theme_name_ = "system";
   float scale_ = 1.0f;
 
