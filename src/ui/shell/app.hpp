@@ -31,8 +31,11 @@
 #include "store/contracts.hpp"
 #include "store/stage10.hpp"
 #include "store/store.hpp"
+#include "epdk/client.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/dialogs.hpp"
 #include "ui/shell/messages.hpp"
+#include "ui/shell/platform.hpp"
 
 class QApplication;
 class QComboBox;
@@ -42,16 +45,10 @@ class QObject;
 class QTimer;
 class QWidget;
 
-namespace zorvet::epdk {
-class Client;
-}
-
 namespace zorvet::ui {
 
 class App;
-class Dialogs;
 class MainFrame;  // main_frame.hpp: header, navigation, status line, log box, content area
-class Platform;
 struct Palette;  // theme.hpp
 
 // The archive service (versions, calendar, dashboard counts, backups).
@@ -223,9 +220,11 @@ class App final : public Messages {
   // "theme", "openbyno"). A later registration replaces an earlier one.
   void RegisterAction(std::string key, Action action);
   bool HasAction(std::string_view key) const;
-  // Runs the key's opener (through the frame when there is one); an
-  // unregistered key opens a placeholder page under that key; "" opens the dashboard.
+  // Opens one of the twelve page keys; any other key (also "") opens the dashboard.
   void showScreenByKey(std::string_view key);
+  // Runs any registered key (page, window, dialog); unregistered keys open a
+  // placeholder page. The frame's navigation rows and menu items call this.
+  void runAction(std::string_view key);
   void ShowDashboard() { showScreenByKey("dashboard"); }
 
   // Forwarded to the frame; skipped without one. The App keeps no page widgets.
@@ -269,7 +268,7 @@ class App final : public Messages {
   mutable std::mutex log_mu_;
   std::vector<std::string> log_lines_;
 
-  std::unique_ptr<QObject> context_;  // receiver of posted work; its end drops what is pending
+  std::shared_ptr<std::atomic<bool>> alive_;  // false once the App is gone: posted work is dropped
   std::unique_ptr<QTimer> clock_timer_;
   std::map<std::string, Action, std::less<>> actions_;
   SharedSelection shared_;
@@ -277,12 +276,11 @@ class App final : public Messages {
   std::shared_ptr<LongJob::Slot> job_slot_;
 };
 
-// ui_scale as stored: "," read as ".", 0.8..1.6 inclusive, else 1.
-float ParseUiScale(std::string_view stored);
-// The requireFuelWork explanation for a work name and type.
-std::string FuelWorkRefusal(std::string_view feature, std::string_view work_name, std::string_view work_type);
 // The About text.
 std::string AboutText();
+// The QApplication with the program's identity (organisation "Vexal Yazılım",
+// application "Zorvet", desktop file name "Vexal.Yazilim.Zorvet").
+std::unique_ptr<QApplication> NewToolkitApplication(int& argc, char** argv);
 // The price client of the program: the service's addresses, 30 s, one retry,
 // over the program's transport.
 std::unique_ptr<epdk::Client> NewAppClient();
