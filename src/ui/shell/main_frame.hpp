@@ -9,20 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include <QLabel>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
 #include <QString>
+#include <QWidget>
 
 #include "ui/shell/theme.hpp"
 
-class QLabel;
 class QMainWindow;
 class QMenuBar;
-class QPlainTextEdit;
-class QScrollArea;
-class QStackedWidget;
-class QVBoxLayout;
-class QWidget;
 
 namespace zorvet::ui {
 
@@ -47,8 +46,6 @@ bool IsScreenKey(std::string_view key);
 std::string NavLabel(std::string_view key);
 
 class MainFrame : public QObject {
-  Q_OBJECT
-
  public:
   MainFrame(QMainWindow* win, FrameHost& host);
   ~MainFrame() override;
