@@ -1,0 +1,74 @@
+#include "ui/support/app_fixture.hpp"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <gtest/gtest.h>
+
+#include "store/settings.hpp"
+
+namespace zorvet::testing {
+
+QApplication& TestApplication() {
+  static int argc = 1;
+  static char name[] = "zorvet-ui-test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+core::Status RecordingPlatform::OpenWithSystem(const std::filesystem::path& path) {
+  if (auto ok = ui::CheckOpenable(path); !ok) return ok;
+  opened.push_back(path);
+  return core::Ok();
+}
+
+AppFixture::AppFixture(AppFixtureOptions options) : dir_("zorvet-ui"), clock_(options.now) {
+  QApplication& qapp = TestApplication();
+  paths_ = config::PathsUnder(dir_.path(), dir_.path());
+  for (const auto* d : {&paths_.DataDir, &paths_.ExportDir, &paths_.LogDir, &paths_.UpdateDir,
+                        &paths_.HistoryReportDir, &paths_.TicketDir})
+    std::filesystem::create_directories(*d);
+  auto opened = store::Store::Open(paths_.DBPath, clock_);
+  if (!opened.ok()) {
+    ADD_FAILURE() << "store: " << opened.error().Text();
+    return;
+  }
+  store_ = std::move(opened.value());
+  for (const auto& [key, value] : options.settings) {
+    auto saved = store::SaveAppSetting(*store_, key, value);
+    if (!saved.ok()) ADD_FAILURE() << saved.error().Text();
+  }
+  ui::AppDeps deps;
+  deps.clock = &clock_;
+  auto dialogs = std::make_unique<ui::ScriptedDialogs>();
+  dialogs_ = dialogs.get();
+  deps.dialogs = std::move(dialogs);
+  auto platform = std::make_unique<RecordingPlatform>();
+  platform_ = platform.get();
+  deps.platform = std::move(platform);
+  deps.client = std::move(options.client);
+  deps.register_actions = std::move(options.register_actions);
+  deps.build_frame = options.build_frame;
+  deps.show_dashboard = options.show_dashboard;
+  app_ = ui::App::NewAppWith(qapp, *store_, paths_, std::move(deps));
+}
+
+AppFixture::~AppFixture() {
+  app_.reset();
+  Drain();  // deleteLater of pages and dialogs
+  if (store_) (void)store_->Close();
+}
+
+void AppFixture::Drain() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+}  // namespace zorvet::testing
