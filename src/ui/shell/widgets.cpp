@@ -549,5 +549,6 @@ QLineEdit* entryWith(const QString& text) {
 }
 
 QLineEdit* entryWith(std::string_view text) { return entryWith(Q(text)); }
+QLineEdit* entryWith(const char* text) { return entryWith(QString::fromUtf8(text)); }
 
 }  // namespace zorvet::ui

@@ -208,5 +208,6 @@ QWidget* splitActionBar(QWidget* content, QWidget* action);
 // A single-line entry holding a first text.
 QLineEdit* entryWith(const QString& text);
 QLineEdit* entryWith(std::string_view text);
+QLineEdit* entryWith(const char* text);
 
 }  // namespace zorvet::ui
