@@ -18,9 +18,7 @@
 #include "ui/shell/app.hpp"
 #include "ui/shell/qt_message_log.hpp"
 
-#ifdef ZORVET_UI_HAS_FRAME
 #include "ui/shell/icons.hpp"
-#endif
 
 namespace {
 
@@ -79,9 +77,7 @@ int main(int argc, char** argv) {
     if (qt_turkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
       qapp->installTranslator(&qt_turkish);
-#ifdef ZORVET_UI_HAS_FRAME
     ui::LoadIconFont();
-#endif
     ui::AppDeps deps;
     deps.register_actions = ui::RegisterAllPages;
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));

@@ -25,7 +25,6 @@
 #include "ui/shell/window_size.hpp"
 #include "ui/shell/worktype.hpp"
 
-#ifdef ZORVET_UI_HAS_FRAME
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -35,13 +34,6 @@
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/shell/theme_apply.hpp"
-#endif
-
-#ifndef ZORVET_UI_HAS_FRAME
-namespace zorvet::ui {
-class MainFrame {};
-}  // namespace zorvet::ui
-#endif
 
 namespace zorvet::ui {
 
@@ -94,7 +86,6 @@ void LongJob::Release() {
 
 // ---- the frame's view of the App ----
 
-#ifdef ZORVET_UI_HAS_FRAME
 class App::Host final : public FrameHost {
  public:
   explicit Host(App& app) : app_(app) {}
@@ -109,9 +100,6 @@ class App::Host final : public FrameHost {
  private:
   App& app_;
 };
-#else
-class App::Host {};
-#endif
 
 // ---- construction ----
 
@@ -145,13 +133,11 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->archive_ = std::move(archive.value());
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
-#ifdef ZORVET_UI_HAS_FRAME
   app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
   SetCurrentThemeName(app->theme_name_);
   InstallTheme(qapp, app->theme_name_, app->scale_);
   const QIcon icon = ProgramIcon();
   if (!icon.isNull()) qapp.setWindowIcon(icon);
-#endif
 
   app->win_ = new QMainWindow();
   app->win_->setObjectName(QStringLiteral("mainWindow"));
@@ -167,18 +153,14 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
 
   App* self = app.get();
   app->RegisterAction("about", [](App& a) { a.ShowAbout(); });
-#ifdef ZORVET_UI_HAS_FRAME
   app->RegisterAction("theme", [](App& a) { ShowThemeDialog(a); });
-#endif
   if (deps.register_actions) deps.register_actions(*self);
 
-#ifdef ZORVET_UI_HAS_FRAME
   if (deps.build_frame) {
     app->host_ = std::make_unique<Host>(*self);
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
     app->frame_->build();
   }
-#endif
   if (deps.show_dashboard) app->showScreenByKey("dashboard");
   return app;
 }
@@ -241,9 +223,7 @@ void App::ShowError(const core::Error& error) {
 
 void App::SetStatus(std::string_view text) {
   Post([this, text = Q(text)] {
-#ifdef ZORVET_UI_HAS_FRAME
     if (frame_) frame_->setStatusText(text);
-#endif
   });
 }
 
@@ -270,12 +250,10 @@ void App::Log(std::string_view text) {
 
 void App::handOverLog(std::string joined, std::string text) {
   Post([this, joined = Q(joined), text = Q(text)] {
-#ifdef ZORVET_UI_HAS_FRAME
     if (frame_) {
       frame_->setLogText(joined);
       frame_->setStatusText(text);
     }
-#endif
   });
 }
 
@@ -305,9 +283,7 @@ QString App::ClockText() const {
 
 void App::startClock() {
   auto tick = [this] {
-#ifdef ZORVET_UI_HAS_FRAME
     if (frame_) frame_->setClockText(ClockText());
-#endif
   };
   tick();
   if (!clock_timer_) {
@@ -497,53 +473,39 @@ void App::showScreenByKey(std::string_view key) {
 }
 
 void App::showPlaceholder(const std::string& key) {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) frame_->showPlaceholder(key);
-#endif
 }
 
 void App::setContent(std::string_view key, std::string_view title, QWidget* page) {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) {
     frame_->setContent(key, title, page);
     return;
   }
-#endif
   if (page) page->deleteLater();
 }
 
 void App::setContentFixed(std::string_view key, std::string_view title, QWidget* page) {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) {
     frame_->setContentFixed(key, title, page);
     return;
   }
-#endif
   if (page) page->deleteLater();
 }
 
 void App::refreshLeftNav() {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) frame_->refreshLeftNav();
-#endif
 }
 
 void App::rebuildInterface() {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) frame_->rebuildInterface();
-#endif
 }
 
 void App::applyNavStatus() {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) frame_->applyNavStatus();
-#endif
 }
 
 std::string App::activeNav() const {
-#ifdef ZORVET_UI_HAS_FRAME
   if (frame_) return frame_->activeNav();
-#endif
   return std::string();
 }
 
