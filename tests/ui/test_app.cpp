@@ -3,7 +3,9 @@
 // other threads, the save dialog and the long-job slot.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QWidget>
 
@@ -14,6 +16,7 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/support/app_fixture.hpp"
 
@@ -368,4 +371,30 @@ TEST(App, UnknownKeysOpenPlaceholdersAndRegisteredOnesRun) {
   f.app().runAction("workflow");         // not registered: a placeholder, nothing runs
   EXPECT_EQ(ran, (std::vector<std::string>{"files", "dashboard", "dashboard"}));
   EXPECT_TRUE(f.app().HasAction("about"));
+}
+
+TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
+  AppFixture f;  // with the real frame
+  ui::MainFrame* frame = f.app().frame();
+  ASSERT_NE(frame, nullptr);
+  f.app().startClock();
+  EXPECT_EQ(frame->clockLabel()->text(), "01.03.2026 09:05:07");
+
+  for (int i = 1; i <= 501; ++i) f.app().Log("satır " + std::to_string(i));
+  f.Drain();
+  const QStringList shown = frame->logBox()->toPlainText().split('\n');
+  ASSERT_EQ(shown.size(), 500);
+  EXPECT_EQ(shown.front(), "09:05:07  satır 2");
+  EXPECT_EQ(shown.back(), "09:05:07  satır 501");
+  EXPECT_EQ(frame->statusLabel()->text(), "satır 501");
+
+  f.app().SetStatus("Hazırlanıyor");
+  EXPECT_EQ(frame->statusLabel()->text(), "satır 501");  // not before the UI thread runs it
+  f.Drain();
+  EXPECT_EQ(frame->statusLabel()->text(), "Hazırlanıyor");
+
+  // The clock ticks on a timer of the UI thread.
+  f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
+  EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->clockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
+      << frame->clockLabel()->text().toStdString();
 }

@@ -66,6 +66,8 @@ class AppFixture {
 
   // Runs the work handed to the UI thread so far (dialogs, status, log box).
   void Drain();
+  // Runs the event loop until `done` holds or the time is up; gives `done()`.
+  static bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);
 
  private:
   TempDir dir_;
