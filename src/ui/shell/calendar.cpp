@@ -105,7 +105,11 @@ QString DatePicker::headerText() const { return header_->text(); }
 void DatePicker::render() {
   header_->setText(Q(monthNamesTR[static_cast<size_t>(month_)]) + QLatin1Char(' ') + QString::number(year_));
   while (QLayoutItem* item = grid_->takeAt(0)) {
-    if (QWidget* w = item->widget()) w->deleteLater();
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->setParent(nullptr);  // out of the grid at once, deleted once its events are done
+      w->deleteLater();
+    }
     delete item;
   }
   const int blanks = LeadingBlanks(year_, month_);
