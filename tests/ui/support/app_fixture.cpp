@@ -22,6 +22,24 @@ QApplication& TestApplication() {
   return *app;
 }
 
+namespace {
+
+// A freshly opened and closed database, made once per test program: every
+// fixture copies it instead of paying for the schema's many commits again.
+const std::filesystem::path& TemplateDb() {
+  static TempDir dir("zorvet-ui-template");
+  static std::filesystem::path file = [] {
+    std::filesystem::path f = dir / "template.db";
+    core::FixedClock clock(core::DateTime{{2026, 3, 1}, 9, 0, 0, 0});
+    auto s = store::Store::Open(f, clock);
+    if (!s.ok() || !(*s)->Close().ok()) ADD_FAILURE() << "template database failed";
+    return f;
+  }();
+  return file;
+}
+
+}  // namespace
+
 core::Status RecordingPlatform::OpenWithSystem(const std::filesystem::path& path) {
   if (auto ok = ui::CheckOpenable(path); !ok) return ok;
   opened.push_back(path);
@@ -34,6 +52,7 @@ AppFixture::AppFixture(AppFixtureOptions options) : dir_("zorvet-ui"), clock_(op
   for (const auto* d : {&paths_.DataDir, &paths_.ExportDir, &paths_.LogDir, &paths_.UpdateDir,
                         &paths_.HistoryReportDir, &paths_.TicketDir})
     std::filesystem::create_directories(*d);
+  std::filesystem::copy_file(TemplateDb(), paths_.DBPath);
   auto opened = store::Store::Open(paths_.DBPath, clock_);
   if (!opened.ok()) {
     ADD_FAILURE() << "store: " << opened.error().Text();
