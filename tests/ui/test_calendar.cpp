@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "support/app_fixture.hpp"
+#include "ui/support/app_fixture.hpp"
 #include "ui/shell/calendar.hpp"
 
 namespace zorvet::ui {

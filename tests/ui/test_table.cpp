@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QTest>
 
-#include "support/app_fixture.hpp"
+#include "ui/support/app_fixture.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/table.hpp"
 

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "store/settings.hpp"
-#include "support/app_fixture.hpp"
+#include "ui/support/app_fixture.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/shell/theme_apply.hpp"

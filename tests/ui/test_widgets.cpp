@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "support/app_fixture.hpp"
+#include "ui/support/app_fixture.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/widgets.hpp"
