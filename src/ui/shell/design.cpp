@@ -164,7 +164,9 @@ QWidget* numberedStep(const Palette& p, const QString& number, const QString& ti
   auto* d = new QLabel(description);
   d->setWordWrap(true);
   col->addWidget(d);
+  col->addStretch(1);
   row->addLayout(col, 1);
+  w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   return w;
 }
 

@@ -147,8 +147,13 @@ void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
   const Palette p = PaletteFor(name);
   SetCurrentScale(scale);
   if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) qapp.setStyle(fusion);
+#ifdef _WIN32
   QFont font(QStringLiteral("Segoe UI"));
-  font.setFamilies({QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#else
+  // A family the machine lacks makes the font matcher pick per text run.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#endif
   font.setPixelSize(static_cast<int>(std::lround(ThemeSize("text", scale))));
   qapp.setFont(font);
   qapp.setPalette(QtPaletteFor(p));
