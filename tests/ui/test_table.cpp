@@ -49,6 +49,8 @@ TEST_F(TableTest, EmptyStateFollowsRows) {
   // The overlay covers the body only: the header row stays above it.
   EXPECT_EQ(t.emptyBox()->parentWidget(), t.Table()->viewport());
   EXPECT_EQ(t.Table()->columnWidth(0), 120);
+  EXPECT_EQ(t.Fill(180), &t);
+  EXPECT_EQ(t.minimumSize(), QSize(0, 180));
   t.SetEmptyText("Henüz dosya yok.");
   EXPECT_EQ(t.emptyText(), "Henüz dosya yok.");
 

@@ -254,6 +254,12 @@ TEST_F(WidgetsTest, IconsComeFromTheFont) {
     }
     EXPECT_TRUE(drawn);
   }
+  EXPECT_EQ(PaletteIconName(LightPalette(), "search"), "light_search");
+  EXPECT_EQ(PaletteIconName(DarkPalette(), "search"), "dark_search");
+  // Made once per palette mode: the same icon again, a different one in dark.
+  EXPECT_EQ(defaultIcon("search", LightPalette()).cacheKey(), defaultIcon("search", LightPalette()).cacheKey());
+  EXPECT_NE(defaultIcon("search", LightPalette()).cacheKey(), defaultIcon("search", DarkPalette()).cacheKey());
+  EXPECT_NE(defaultIcon("search", LightPalette()).cacheKey(), mutedIcon("search", LightPalette()).cacheKey());
   EXPECT_EQ(IconGlyph("noSuchIcon"), 0);
   EXPECT_TRUE(defaultIcon("noSuchIcon", p).isNull());
   EXPECT_EQ(ProgramPixmap().size(), QSize(256, 256));

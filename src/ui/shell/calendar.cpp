@@ -119,8 +119,7 @@ void DatePicker::render() {
   for (int d = 1; d <= days; ++d, ++cell) {
     const core::Date day{year_, month_, d};
     auto* b = new QPushButton(QString::number(d));
-    b->setObjectName(QStringLiteral("day_%1").arg(d));
-    b->setAccessibleName(QString::number(d));
+    nameControl(b, QString::number(d));
     b->setCursor(Qt::PointingHandCursor);
     setImportance(b, core::SameDay(day, today_) ? 1 : 2);
     QObject::connect(b, &QPushButton::clicked, this, [this, day] { pick(day); });
@@ -137,7 +136,7 @@ QList<QWidget*> DatePicker::cells() const {
 }
 
 QPushButton* DatePicker::dayButton(int day) const {
-  return grid_host_->findChild<QPushButton*>(QStringLiteral("day_%1").arg(day));
+  return grid_host_->findChild<QPushButton*>(QString::number(day), Qt::FindDirectChildrenOnly);
 }
 
 void DatePicker::shiftMonth(int months) {

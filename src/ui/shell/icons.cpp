@@ -1,5 +1,7 @@
 #include "ui/shell/icons.hpp"
 
+#include <map>
+
 #include <QFile>
 #include <QFontDatabase>
 #include <QIconEngine>
@@ -133,12 +135,28 @@ QIcon GlyphIcon(std::string_view name, QColor color, QColor disabled) {
   return QIcon(new GlyphEngine(QChar(glyph), color, disabled));
 }
 
+std::string PaletteIconName(const Palette& p, std::string_view name) { return p.Mode + "_" + std::string(name); }
+
+namespace {
+
+// Icons are made once per (palette mode, name, colour role); UI thread only.
+QIcon Cached(const std::string& key, std::string_view name, QColor color, QColor disabled) {
+  static std::map<std::string, QIcon> cache;
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  QIcon icon = GlyphIcon(name, color, disabled);
+  if (!icon.isNull()) cache.emplace(key, icon);
+  return icon;
+}
+
+}  // namespace
+
 QIcon defaultIcon(std::string_view name, const Palette& p) {
-  return GlyphIcon(name, ToQColor(p.Text), ToQColor(p.Muted));
+  return Cached(PaletteIconName(p, name), name, ToQColor(p.Text), ToQColor(p.Muted));
 }
 
 QIcon mutedIcon(std::string_view name, const Palette& p) {
-  return GlyphIcon(name, ToQColor(p.Muted), ToQColor(p.Muted));
+  return Cached(PaletteIconName(p, name) + "#muted", name, ToQColor(p.Muted), ToQColor(p.Muted));
 }
 
 QPixmap ProgramPixmap() {

@@ -2,6 +2,7 @@
 // Icons by the toolkit names the pages use ("documentSave", "search", ...),
 // drawn from the Material Design icon font in the palette's colours, and the
 // program's own icon.
+#include <string>
 #include <string_view>
 
 #include <QColor>
@@ -23,7 +24,10 @@ char16_t IconGlyph(std::string_view name);
 // The named icon in `color` (disabled state in `disabled`); empty when the
 // font is missing or the name unknown.
 QIcon GlyphIcon(std::string_view name, QColor color, QColor disabled);
-// The named icon in the palette's text colour.
+// The cache name of an icon in a palette: the mode, "_" and the icon name,
+// so the light and dark variants never share an entry.
+std::string PaletteIconName(const Palette& p, std::string_view name);
+// The named icon in the palette's text colour (made once per palette mode).
 QIcon defaultIcon(std::string_view name, const Palette& p);
 // The muted variant that stands in cards and captions.
 QIcon mutedIcon(std::string_view name, const Palette& p);

@@ -203,8 +203,8 @@ void DataTable::SetEmptyText(const QString& text) {
   if (empty_label_ != nullptr) empty_label_->setText(text);
 }
 
-QWidget* DataTable::Fill(int min_height) {
-  setMinimumSize(0, min_height);
+QWidget* DataTable::Wrap(int min_width, int min_height) {
+  setMinimumSize(min_width, min_height);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   return this;
 }

@@ -70,8 +70,10 @@ class DataTable : public QWidget {
   // visibility until the next SetRows.
   void SetColumns(std::vector<std::string> headers, std::vector<float> widths);
   void SetEmptyText(const QString& text);
-  // This widget, at least `min_height` high, for the page's layout.
-  QWidget* Fill(int min_height);
+  // This widget, never smaller than the given size, for the page's layout;
+  // Fill is Wrap with no minimum width.
+  QWidget* Wrap(int min_width, int min_height);
+  QWidget* Fill(int min_height) { return Wrap(0, min_height); }
 
   // Selects a row as the user would (OnSelect runs); ignored when out of range.
   void SelectRow(int row);
