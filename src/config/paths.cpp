@@ -39,8 +39,15 @@ Paths InitFor(const fs::path& app_dir, std::string_view appdata) {
 }
 
 Paths Init() {
-  const char* appdata = std::getenv("APPDATA");
-  return InitFor(ExecutableDir(), appdata ? appdata : "");
+#ifdef _WIN32
+  // The wide form, so that a user name outside the code page survives.
+  const wchar_t* wide = _wgetenv(L"APPDATA");
+  const std::string appdata = wide ? PathText(fs::path(wide)) : std::string();
+#else
+  const char* narrow = std::getenv("APPDATA");
+  const std::string appdata = narrow ? narrow : "";
+#endif
+  return InitFor(ExecutableDir(), appdata);
 }
 
 }  // namespace zorvet::config

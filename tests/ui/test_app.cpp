@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <fstream>
@@ -397,4 +398,27 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
   EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->clockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
       << frame->clockLabel()->text().toStdString();
+}
+
+TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
+  AppFixture f;
+  auto* secondary = new QWidget(nullptr, Qt::Window);
+  secondary->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QWidget> alive(secondary);
+  secondary->show();
+  ASSERT_TRUE(secondary->isVisible());
+  bool timed_out = false;
+  QTimer::singleShot(50, f.app().mainWindow(), [&] { f.app().mainWindow()->close(); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    timed_out = true;
+    QCoreApplication::quit();
+  });
+  guard.start(5000);
+  EXPECT_EQ(f.app().Run(), 0);
+  EXPECT_FALSE(timed_out);
+  // Quitting closes the other windows too (their own closing runs).
+  f.Drain();
+  EXPECT_FALSE(alive);
 }

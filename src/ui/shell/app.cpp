@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMetaObject>
@@ -46,6 +47,18 @@ std::string Two(int v) {
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;
 }
+
+// Closing the main window ends the event loop, also while a secondary window
+// (hakediş, price difference) is still open.
+class QuitOnMainWindowClose final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && event->isAccepted())
+      QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -141,6 +154,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
 
   app->win_ = new QMainWindow();
   app->win_->setObjectName(QStringLiteral("mainWindow"));
+  app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
   app->win_->setWindowTitle(Q(kMainWindowTitle));
   app->win_->setWindowIcon(qapp.windowIcon());
   const WindowSize size = preferredWindowSize(*app->platform_);
