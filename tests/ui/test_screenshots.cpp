@@ -144,6 +144,38 @@ QWidget* ComponentGallery(App& app) {
   return page;
 }
 
+// A list page: a filling table with tones, a selected row, and an empty one.
+QWidget* TablePageOn(testing::AppFixture& f) {
+  const Palette p = f.app().Palette();
+  auto* page = new QWidget;
+  auto* box = new QVBoxLayout(page);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(12);
+  box->addWidget(actionBar({primaryButton("Yeni Dosya", "contentAdd", [] {}), newButton("Yenile", "viewRefresh", [] {}),
+                            newButton("Ara", "search", [] {}), newButton("Dışa Aktar", "download", [] {})}));
+  auto* table = new DataTable({"Dosya No", "Firma", "İş", "Durum", "Kilitli", "Son İşlem"}, {90, 220, 260, 120, 70, 150});
+  table->ColumnTone = [](int column, const std::string& text) {
+    if (column == 3) return statusWordImportance(text);
+    if (column == 4) return lockWordImportance(text);
+    return 0;
+  };
+  const char* firms[] = {"Vexal Akaryakıt Ltd. Şti.", "Dolmira Petrol A.Ş.", "Yıldız Temizlik", "Kuzey Yapı"};
+  const char* states[] = {"Aktif", "Kesinleşti", "Devam Ediyor", "Taslak", "Hata", "İptal"};
+  std::vector<TableRow> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back({"2026/" + std::to_string(i + 1), firms[i % 4], i % 2 ? "Araç akaryakıt alımı" : "Jeneratör yakıtı",
+                    states[i % 6], i % 5 == 0 ? "Evet" : "Hayır", "2026-03-0" + std::to_string(i % 9 + 1) + " 10:1" + std::to_string(i % 10)});
+  }
+  table->SetRows(std::move(rows));
+  table->SelectRow(2);
+  box->addWidget(panelCard(p, "Dosyalar", "Kayıtlı iş dosyaları", table->Fill(220)), 3);
+  auto* empty = new DataTable({"Tarih", "Olay", "Açıklama"}, {120, 200, 400});
+  empty->SetEmptyText("Bu dosya için kayıtlı olay yok.");
+  box->addWidget(panelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
+  f.app().setContentFixed("files", "Dosyalar", page);
+  return f.app().mainWindow();
+}
+
 QWidget* GalleryOn(testing::AppFixture& f) {
   f.app().setContent("gallery", "Bileşenler", ComponentGallery(f.app()));
   return f.app().mainWindow();
@@ -194,6 +226,7 @@ const std::vector<Shot>& Shots() {
          return w;
        }},
       {"components", GalleryOn},
+      {"data-table", TablePageOn},
       {"calculation-rows", CalculationRows},
       {"theme-dialog",
        [](testing::AppFixture& f) {
