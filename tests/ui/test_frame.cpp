@@ -248,11 +248,14 @@ TEST(Frame, PageSizingNaturalAndFixed) {
   EXPECT_GT(fill->height(), 300);
   EXPECT_EQ(Frame(f).currentPage(), fill);
   // Back to a natural page: the shared area is shown again.
+  QPointer<QLabel> fixed_page(fill);
   auto* again = new QLabel("tekrar");
   Frame(f).setContent("dashboard", "Genel Bakış", again);
   Settle();
   EXPECT_TRUE(again->isVisible());
   EXPECT_TRUE(shared->isVisible());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fixed_page.isNull());  // the page left is gone, not kept hidden
 }
 
 TEST(Frame, QuitClosesTheMainWindow) {

@@ -38,9 +38,9 @@ constexpr KeyLabel kLabels[] = {
 // Replaces the only page of a stack; the old one goes later, as it may be
 // the widget whose signal got us here.
 void ReplaceIn(QStackedWidget* stack, QWidget* next) {
-  while (stack->count() > 0) {
-    QWidget* old = stack->widget(0);
-    if (old == next) break;
+  for (int i = stack->count() - 1; i >= 0; --i) {
+    QWidget* old = stack->widget(i);
+    if (old == next) continue;
     stack->removeWidget(old);
     old->deleteLater();
   }
