@@ -9,6 +9,11 @@
 
 #include "store/settings.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig keeps its caches until the process ends; those are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace zorvet::testing {
 
 QApplication& TestApplication() {
