@@ -210,6 +210,11 @@ TEST(Frame, RebuildOfAWindowKeyOpensTheDashboard) {
   EXPECT_EQ(Frame(f).activeNav(), "pricediff");
   Frame(f).rebuildInterface();
   EXPECT_EQ(Frame(f).activeNav(), "dashboard");
+  for (const char* key : {"pricediff", "theme", ""}) {
+    Frame(f).setContent("files", "Dosyalar", new QLabel("y"));
+    f.app().showScreenByKey(key);
+    EXPECT_EQ(Frame(f).activeNav(), "dashboard") << key;
+  }
   EXPECT_TRUE(IsScreenKey("backup"));
   EXPECT_FALSE(IsScreenKey("theme"));
   EXPECT_FALSE(IsScreenKey(""));
