@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 #include "config/folders.hpp"
+#include "core/paths.hpp"
 #include "config/paths.hpp"
 #include "config/process_log.hpp"
 #include "core/clock.hpp"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<store::Store> store = std::move(opened.value());
   log.Write(std::string(ui::kProductName) + " " + std::string(ui::kVersion) +
-            " başlatıldı. Veri kökü: " + config::PathText(paths.UserDataRoot));
+            " başlatıldı. Veri kökü: " + core::PathText(paths.UserDataRoot));
 
   int rc = 0;
   {

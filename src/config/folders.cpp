@@ -1,5 +1,7 @@
 #include "config/folders.hpp"
 
+#include "core/paths.hpp"
+
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -10,15 +12,6 @@
 namespace zorvet::config {
 
 namespace fs = std::filesystem;
-
-std::string PathText(const fs::path& path) {
-  const std::u8string u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
-fs::path PathFromText(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
 
 fs::path DirOfExecutable(const fs::path& exe) {
   std::error_code ec;
@@ -43,14 +36,14 @@ bool IsProtectedDir(std::string_view dir) {
 }
 
 std::string MigrationNote(const fs::path& legacy) {
-  return "Eski kullanıcı verileri Zorvet klasörüne otomatik taşındı.\nKaynak:\n- " + PathText(legacy) + "\n" +
+  return "Eski kullanıcı verileri Zorvet klasörüne otomatik taşındı.\nKaynak:\n- " + core::PathText(legacy) + "\n" +
          "Eski klasörler güvenlik amacıyla silinmedi.\n";
 }
 
 namespace {
 
 core::Status FromErrorCode(const std::error_code& ec, const fs::path& path) {
-  return core::NewError(PathText(path) + ": " + ec.message());
+  return core::NewError(core::PathText(path) + ": " + ec.message());
 }
 
 void MakeDirs(const fs::path& dir, std::error_code& ec) {
@@ -76,14 +69,14 @@ bool Within(const fs::path& target, const fs::path& boundary) {
 
 core::Status CopyFileWhole(const fs::path& src, const fs::path& dst) {
   std::ifstream in(src, std::ios::binary);
-  if (!in) return core::NewError(PathText(src) + ": okunamadı");
+  if (!in) return core::NewError(core::PathText(src) + ": okunamadı");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return core::NewError(PathText(src) + ": okunamadı");
+  if (in.bad()) return core::NewError(core::PathText(src) + ": okunamadı");
   std::ofstream out(dst, std::ios::binary | std::ios::trunc);
-  if (!out) return core::NewError(PathText(dst) + ": yazılamadı");
+  if (!out) return core::NewError(core::PathText(dst) + ": yazılamadı");
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
-  if (!out) return core::NewError(PathText(dst) + ": yazılamadı");
+  if (!out) return core::NewError(core::PathText(dst) + ": yazılamadı");
   std::error_code ec;
   fs::permissions(dst, fs::perms(0644), fs::perm_options::replace, ec);
   return core::Ok();
@@ -148,7 +141,7 @@ void MigrateLegacyUserData(const fs::path& appdata, const fs::path& root) {
     if (SkipLink(entry, legacy)) continue;
     // Copied under a temporary name first, so that a cut-off copy is never
     // taken for a finished entry at the next start.
-    const fs::path temp = root / PathFromText("." + PathText(name) + ".zorvet-tasiniyor");
+    const fs::path temp = root / core::PathFromText("." + core::PathText(name) + ".zorvet-tasiniyor");
     std::error_code ignored;
     fs::remove_all(temp, ignored);
     if (!CopyPath(entry, temp, legacy)) {

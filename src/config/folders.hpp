@@ -15,11 +15,6 @@ inline constexpr std::string_view kMigrationNoteName = "ZORVET_MIGRASYON_NOTU.tx
 // The older program's folder inside the application-data folder.
 inline constexpr std::string_view kLegacyFolderName = "Brevol";
 
-// The path as UTF-8 text (for messages and notes), whatever the system's code page.
-std::string PathText(const std::filesystem::path& path);
-// A path from UTF-8 text.
-std::filesystem::path PathFromText(std::string_view text);
-
 // The running executable's path as the system reports it; none when it cannot.
 std::optional<std::filesystem::path> ExecutablePath();
 // The executable's folder, links resolved; the working folder, or ".", when

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "config/folders.hpp"
+#include "core/paths.hpp"
 
 namespace zorvet::config {
 
@@ -25,9 +26,9 @@ Paths PathsUnder(const fs::path& app_dir, const fs::path& root) {
 
 Paths InitFor(const fs::path& app_dir, std::string_view appdata) {
   fs::path root = app_dir;
-  if (IsProtectedDir(PathText(app_dir)) && !appdata.empty()) {
-    root = PathFromText(appdata) / "Zorvet";
-    MigrateLegacyUserData(PathFromText(appdata), root);
+  if (IsProtectedDir(core::PathText(app_dir)) && !appdata.empty()) {
+    root = core::PathFromText(appdata) / "Zorvet";
+    MigrateLegacyUserData(core::PathFromText(appdata), root);
   }
   Paths p = PathsUnder(app_dir, root);
   for (const fs::path* dir : {&p.DataDir, &p.ExportDir, &p.LogDir, &p.UpdateDir, &p.HistoryReportDir, &p.TicketDir}) {
@@ -42,7 +43,7 @@ Paths Init() {
 #ifdef _WIN32
   // The wide form, so that a user name outside the code page survives.
   const wchar_t* wide = _wgetenv(L"APPDATA");
-  const std::string appdata = wide ? PathText(fs::path(wide)) : std::string();
+  const std::string appdata = wide ? core::PathText(fs::path(wide)) : std::string();
 #else
   const char* narrow = std::getenv("APPDATA");
   const std::string appdata = narrow ? narrow : "";

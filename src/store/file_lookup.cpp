@@ -4,6 +4,8 @@
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/hakedis_chain.hpp"
+#include "store/money.hpp"
+#include "store/periods.hpp"
 #include "store/work_items.hpp"
 
 namespace zorvet::store {
@@ -19,7 +21,7 @@ void fillHakedisSummary(Store& store, FileSummary& s) {
     if (core::TrimSpace(r.HakedisNo).empty()) continue;
     s.LastHakedisNo = r.HakedisNo;
     s.LastHakedisStatus = r.Status;
-    s.LastHakedisPeriod = core::TrimSpace(r.PeriodStart + " - " + r.PeriodEnd);
+    s.LastHakedisPeriod = core::TrimSpace(periodText(r.PeriodStart, r.PeriodEnd));
     s.CumulativeNet = r.CumulativeNetTotal;
   }
   s.PayableTotal = payable.PlainText();
@@ -27,10 +29,10 @@ void fillHakedisSummary(Store& store, FileSummary& s) {
 }
 
 void fillPriceDiffSummary(Store& store, FileSummary& s) {
-  auto rows = QueryRows(store.db(),
+  auto rows = store.Read([&](Db& db) { return QueryRows(db,
                         "SELECT COALESCE(total_liters, '0'), COALESCE(price_diff_total, '0') "
                         "FROM price_difference_drafts WHERE file_id = ?",
-                        s.File.ID);
+                        s.File.ID); });
   if (!rows.ok()) return;
   core::Decimal liters, total;
   for (const auto& r : *rows) {

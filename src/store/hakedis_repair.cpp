@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/hakedis_chain.hpp"
+#include "store/money.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -36,7 +37,7 @@ PeriodKeys periodKeys(const HakedisRecordRow& r) {
 }
 
 std::string periodLabel(const HakedisRecordRow& r) {
-  return core::TrimSpace(r.PeriodStart) + " - " + core::TrimSpace(r.PeriodEnd);
+  return trimmedPeriod(r.PeriodStart, r.PeriodEnd);
 }
 
 // A generated document wins, then the later change, then the higher id.
@@ -180,17 +181,15 @@ core::Result<RepairPlan> PlanHakedisChainRepair(Store& store, int64_t contract_i
 
 core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan) {
   if (plan.Empty()) return core::Ok();
-  std::lock_guard lock(store.mu);
-  auto tx = Transaction::Begin(store.db());
-  if (!tx.ok()) return tx.error();
-  for (const auto& a : plan.Actions) {
-    if (!a.Delete) continue;
-    auto deleted = Exec(store.db(), "DELETE FROM hakedis_records WHERE id = ?", a.RecordID);
-    if (!deleted.ok()) return deleted.error();
-  }
-  if (auto freed = freeNumbers(store.db(), plan); !freed.ok()) return freed;
-  if (auto written = writeKept(store.db(), plan, store.NowText()); !written.ok()) return written;
-  return tx->Commit();
+  return store.Write([&](Db& db) -> core::Status {
+    for (const auto& a : plan.Actions) {
+      if (!a.Delete) continue;
+      auto deleted = Exec(db, "DELETE FROM hakedis_records WHERE id = ?", a.RecordID);
+      if (!deleted.ok()) return deleted.error();
+    }
+    if (auto freed = freeNumbers(db, plan); !freed.ok()) return freed;
+    return writeKept(db, plan, store.NowText());
+  });
 }
 
 }  // namespace zorvet::store

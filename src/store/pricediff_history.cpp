@@ -6,6 +6,7 @@
 #include "store/db.hpp"
 #include "store/hakedis_documents.hpp"
 #include "store/pricediff_drafts.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 
@@ -27,7 +28,7 @@ core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store
   }
   sql += "ORDER BY " + draftTimeOrder("d.updated_at") + " DESC, d.id DESC LIMIT ?";
   binds.emplace_back(limit);
-  auto rows = QueryRowsV(store.db(), sql, binds);
+  auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows.ok()) return rows.error();
   std::vector<PriceDiffHistoryItem> items;
   items.reserve(rows->size());

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "config/folders.hpp"
+#include "core/paths.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "epdk/client.hpp"
@@ -142,7 +143,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
 
   // Without the archive service the pages that need it say so themselves.
-  if (auto archive = store::NewStage10(store, app->paths_.UserDataRoot); archive.ok())
+  if (auto archive = store::NewArchive(store, app->paths_.UserDataRoot); archive.ok())
     app->archive_ = std::move(archive.value());
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
@@ -409,7 +410,7 @@ void App::saveFileDialog(std::string_view proposed_name, std::string_view extens
   {
     std::error_code ec;
     std::filesystem::directory_iterator probe(paths_.ExportDir, ec);
-    if (!ec) folder = Q(config::PathText(paths_.ExportDir));
+    if (!ec) folder = Q(core::PathText(paths_.ExportDir));
   }
   std::string ext(extension);
   std::string upper = ext.size() > 1 ? ext.substr(1) : ext;
@@ -421,11 +422,11 @@ void App::saveFileDialog(std::string_view proposed_name, std::string_view extens
                        if (!picked) return;
                        const std::string path = CompleteExtension(picked->toStdString(), ext);
                        std::error_code ec;
-                       if (!std::filesystem::exists(config::PathFromText(path), ec)) {
+                       if (!std::filesystem::exists(core::PathFromText(path), ec)) {
                          chosen(path);
                          return;
                        }
-                       const std::string name = config::PathText(config::PathFromText(path).filename());
+                       const std::string name = core::PathText(core::PathFromText(path).filename());
                        Confirm(kProductName, "\"" + name + "\" zaten var. Üzerine yazılsın mı?",
                                [chosen, path](bool yes) {
                                  if (yes) chosen(path);

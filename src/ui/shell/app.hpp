@@ -29,7 +29,7 @@
 #include "core/errors.hpp"
 #include "core/model.hpp"
 #include "store/contracts.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/store.hpp"
 #include "epdk/client.hpp"
 #include "store/workfiles.hpp"
@@ -51,8 +51,8 @@ class App;
 class MainFrame;  // main_frame.hpp: header, navigation, status line, log box, content area
 struct Palette;  // theme.hpp
 
-// The archive service (versions, calendar, dashboard counts, backups).
-using ArchiveService = store::Stage10;
+// The archive service (versions, calendar, dashboard counts, backups, restore).
+using ArchiveService = store::Archive;
 
 inline constexpr std::string_view kProductName = "Zorvet";
 inline constexpr std::string_view kVersion = "4.8.2";

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "config/folders.hpp"
+#include "core/paths.hpp"
 #include "ui/shell/platform.hpp"
 
 namespace zorvet::ui {
@@ -29,7 +30,7 @@ bool LooksLikeNetworkOrAddress(const std::string& text) {
 }  // namespace
 
 core::Status CheckOpenable(const fs::path& path) {
-  const std::string text = config::PathText(path);
+  const std::string text = core::PathText(path);
   if (text.empty()) return core::NewUserInputError("Açılacak dosya yolu boş.");
   if (LooksLikeNetworkOrAddress(text))
     return core::NewUserInputError("Ağ yolları ve adresler sistem ile açılmaz: " + text);
@@ -38,7 +39,7 @@ core::Status CheckOpenable(const fs::path& path) {
   if (ec || !fs::exists(st)) return core::NewUserInputError("Açılacak dosya veya klasör bulunamadı: " + text);
   if (fs::is_directory(st)) return core::Ok();
   if (fs::is_regular_file(st)) {
-    std::string ext = config::PathText(path.extension());
+    std::string ext = core::PathText(path.extension());
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* allowed : {".xlsx", ".pdf", ".csv", ".zip", ".txt"})
       if (ext == allowed) return core::Ok();

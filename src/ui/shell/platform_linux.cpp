@@ -8,13 +8,14 @@
 #include <QUrl>
 
 #include "config/folders.hpp"
+#include "core/paths.hpp"
 #include "ui/shell/platform.hpp"
 
 namespace zorvet::ui {
 
 namespace {
 
-QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(config::PathText(p)); }
+QString ToQString(const std::filesystem::path& p) { return QString::fromStdString(core::PathText(p)); }
 
 class QtPlatform final : public Platform {
  public:
@@ -38,7 +39,7 @@ class QtPlatform final : public Platform {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(ec ? path : absolute))))
-      return core::NewError("Dosya sistem ile açılamadı: " + config::PathText(path));
+      return core::NewError("Dosya sistem ile açılamadı: " + core::PathText(path));
     return core::Ok();
   }
 
@@ -46,7 +47,7 @@ class QtPlatform final : public Platform {
     auto exe = config::ExecutablePath();
     if (!exe) return core::NewError("Programın yolu bulunamadı.");
     if (!QProcess::startDetached(ToQString(*exe), QStringList(), ToQString(exe->parent_path())))
-      return core::NewError("Program yeniden başlatılamadı: " + config::PathText(*exe));
+      return core::NewError("Program yeniden başlatılamadı: " + core::PathText(*exe));
     return core::Ok();
   }
 };

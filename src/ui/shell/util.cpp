@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "config/folders.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
 #include "ui/shell/platform.hpp"
@@ -25,11 +26,11 @@ core::Status copyFile(const fs::path& src, const fs::path& dst) {
   std::error_code ec;
   if (dst.has_parent_path()) {
     fs::create_directories(dst.parent_path(), ec);
-    if (ec) return core::NewError(config::PathText(dst.parent_path()) + ": " + ec.message());
+    if (ec) return core::NewError(core::PathText(dst.parent_path()) + ": " + ec.message());
   }
   std::ifstream in(src, std::ios::binary);
-  if (!in) return core::NewError(config::PathText(src) + ": dosya açılamadı");
-  const fs::path temp = dst.parent_path() / config::PathFromText("." + config::PathText(dst.filename()) + ".kopyalaniyor");
+  if (!in) return core::NewError(core::PathText(src) + ": dosya açılamadı");
+  const fs::path temp = dst.parent_path() / core::PathFromText("." + core::PathText(dst.filename()) + ".kopyalaniyor");
   auto fail = [&](std::string what) {
     std::error_code ignored;
     fs::remove(temp, ignored);
@@ -37,14 +38,14 @@ core::Status copyFile(const fs::path& src, const fs::path& dst) {
   };
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(config::PathText(temp) + ": dosya oluşturulamadı");
+    if (!out) return fail(core::PathText(temp) + ": dosya oluşturulamadı");
     out << in.rdbuf();
-    if (in.bad()) return fail(config::PathText(src) + ": dosya okunamadı");
+    if (in.bad()) return fail(core::PathText(src) + ": dosya okunamadı");
     out.close();
-    if (!out) return fail(config::PathText(temp) + ": dosya yazılamadı");
+    if (!out) return fail(core::PathText(temp) + ": dosya yazılamadı");
   }
   fs::rename(temp, dst, ec);
-  if (ec) return fail(config::PathText(dst) + ": " + ec.message());
+  if (ec) return fail(core::PathText(dst) + ": " + ec.message());
   return core::Ok();
 }
 
