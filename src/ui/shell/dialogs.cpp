@@ -143,11 +143,11 @@ QStringList ScriptedDialogs::Texts(Kind kind) const {
 }
 
 void ScriptedDialogs::Information(QWidget*, const QString& title, const QString& text) {
-  records.push_back({Kind::Information, title, text, {QStringLiteral("OK")}, {}, {}});
+  records.push_back({Kind::Information, title, text, {QStringLiteral("Tamam")}, {}, {}});
 }
 
 void ScriptedDialogs::Error(QWidget*, const QString& text) {
-  records.push_back({Kind::Error, QStringLiteral("Hata"), text, {QStringLiteral("OK")}, {}, {}});
+  records.push_back({Kind::Error, QStringLiteral("Hata"), text, {QStringLiteral("Tamam")}, {}, {}});
 }
 
 void ScriptedDialogs::Confirm(QWidget*, const QString& title, const QString& text, std::function<void(bool)> answer) {
