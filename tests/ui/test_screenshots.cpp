@@ -223,6 +223,8 @@ const std::vector<Shot>& Shots() {
          f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
          f.app().Log("Tema güncellendi: light");
          f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+         f.Drain();
+         if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
          return w;
        }},
       {"components", GalleryOn},

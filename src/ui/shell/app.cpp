@@ -119,6 +119,10 @@ class App::Host final : public FrameHost {
 
 std::unique_ptr<epdk::Client> NewAppClient() { return epdk::NewClient(epdk::NewTransport()); }
 
+std::string MainWindowTitle() {
+  return std::string(kProductName) + " " + std::string(kVersion) + " - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi";
+}
+
 std::unique_ptr<QApplication> NewToolkitApplication(int& argc, char** argv) {
   auto app = std::make_unique<QApplication>(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("Vexal Yazılım"));
@@ -156,7 +160,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   app->win_ = new QMainWindow();
   app->win_->setObjectName(QStringLiteral("mainWindow"));
   app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
-  app->win_->setWindowTitle(Q(kMainWindowTitle));
+  app->win_->setWindowTitle(Q(MainWindowTitle()));
   app->win_->setWindowIcon(qapp.windowIcon());
   const WindowSize size = preferredWindowSize(*app->platform_);
   app->win_->resize(static_cast<int>(size.width), static_cast<int>(size.height));

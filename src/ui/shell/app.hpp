@@ -28,6 +28,7 @@
 #include "core/clock.hpp"
 #include "core/errors.hpp"
 #include "core/model.hpp"
+#include "core/version.hpp"
 #include "store/contracts.hpp"
 #include "store/archive.hpp"
 #include "store/store.hpp"
@@ -55,9 +56,10 @@ struct Palette;  // theme.hpp
 using ArchiveService = store::Archive;
 
 inline constexpr std::string_view kProductName = "Zorvet";
-inline constexpr std::string_view kVersion = "4.8.2";
+inline constexpr std::string_view kVersion = core::kVersion;
 inline constexpr std::string_view kAppId = "Vexal.Yazilim.Zorvet";
-inline constexpr std::string_view kMainWindowTitle = "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi";
+// "Zorvet <version> - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi".
+std::string MainWindowTitle();
 // The work type used when no contract is active.
 inline constexpr std::string_view kDefaultWorkType = "Akaryakıt Mal Alımı";
 // At most this many operation-log lines are kept.

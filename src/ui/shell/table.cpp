@@ -131,7 +131,10 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
   buildEmptyState();
 }
 
-DataTable::~DataTable() = default;
+DataTable::~DataTable() {
+  // The view dies with the children after this body: no more events to us.
+  view_->viewport()->removeEventFilter(this);
+}
 
 void DataTable::applyWidths() {
   for (size_t i = 0; i < widths_.size(); ++i) {
