@@ -36,6 +36,15 @@ Error WriteFailure(std::string_view what, const std::filesystem::path& path, con
   return NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
 }
 
+std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
+#ifdef _WIN32
+  std::wstring wide(mode, mode + std::char_traits<char>::length(mode));
+  return ::_wfopen(path.c_str(), wide.c_str());
+#else
+  return std::fopen(path.c_str(), mode);
+#endif
+}
+
 std::error_code WriteAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
 #ifdef _WIN32

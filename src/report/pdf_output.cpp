@@ -26,7 +26,7 @@ std::filesystem::path TemporarySibling(const std::filesystem::path& path) {
 
 // Empty on success; a write that came up short counts as a full disk.
 std::error_code WriteAll(const std::filesystem::path& file, std::string_view bytes) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::FILE* out = core::OpenFile(file, "wb");
   if (!out) return std::error_code(errno ? errno : EIO, std::generic_category());
   std::error_code ec;
   if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {

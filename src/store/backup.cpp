@@ -47,7 +47,7 @@ core::Result<fs::path> PlaceArchive(const fs::path& temp, const fs::path& dir, c
 }
 
 core::Status WriteTextFile(const fs::path& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::FILE* out = core::OpenFile(path, "wb");
   if (!out) return core::WriteFailure("dosya yazılamadı", path, std::error_code(errno, std::generic_category()));
   const size_t written = std::fwrite(text.data(), 1, text.size(), out);
   std::error_code ec;

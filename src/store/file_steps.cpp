@@ -25,6 +25,10 @@ core::Error FileError(std::string_view what, const fs::path& path, const std::er
 }
 
 namespace {
+#ifdef _WIN32
+constexpr int LOCK_SH = 1, LOCK_EX = 2;
+#endif
+
 std::function<void(size_t)>& RenameHook() {
   static std::function<void(size_t)> hook;
   return hook;
@@ -36,6 +40,7 @@ size_t g_renames = 0;
 // use.
 int LockFolder(const fs::path& folder, int how) {
 #ifdef _WIN32
+  (void)folder, (void)how;
   return -1;
 #else
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -26,7 +26,7 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 }
 
 core::Status WriteDurably(const fs::path& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::FILE* out = core::OpenFile(path, "wb");
   if (!out) return core::WriteFailure("dosya yazılamadı", path, std::error_code(errno, std::generic_category()));
   std::error_code ec;
   if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
@@ -43,7 +43,7 @@ struct Journal {
 };
 
 core::Result<Journal> ReadJournal(const fs::path& path) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = core::OpenFile(path, "rb");
   if (!in) return FileError("geri yükleme günlüğü okunamadı", path, std::error_code(errno, std::generic_category()));
   std::string text;
   char buf[8192];
