@@ -65,7 +65,13 @@ core::Result<Journal> ReadJournal(const fs::path& path) {
   for (const auto& pair : *moves->second.As<core::ValueList>()) {
     const auto* two = pair.As<core::ValueList>();
     if (!two || two->size() != 2 || !(*two)[0].As<std::string>() || !(*two)[1].As<std::string>()) return bad();
-    out.moves.push_back({PathFromText(*(*two)[0].As<std::string>()), PathFromText(*(*two)[1].As<std::string>())});
+    StagedFiles::Item move{PathFromText(*(*two)[0].As<std::string>()), PathFromText(*(*two)[1].As<std::string>())};
+    // Only a staged copy beside its own target is ever renamed.
+    if (!IsTempName(move.temp.filename().string()) || move.temp.parent_path() != move.target.parent_path() ||
+        move.target.filename().empty()) {
+      return bad();
+    }
+    out.moves.push_back(std::move(move));
   }
   return out;
 }

@@ -109,12 +109,28 @@ TEST_F(StartupRepair, NothingToDoWithoutJournalOrLeftovers) {
   EXPECT_TRUE(log.empty());
 }
 
-TEST_F(StartupRepair, AJournalThatDoesNotReadStopsTheStartWithoutRemovingAnything) {
-  WriteFile(root / kRestoreJournalName, "{\"moves\": [");
+TEST_F(StartupRepair, AJournalThatDoesNotReadStopsTheStartWithoutRenamingOrRemovingAnything) {
+  const std::string staged = PathText(root / "exports" / ".zorvet-tmp-0123456789abcdef");
+  const std::string elsewhere = PathText(root / "tickets" / "x.txt");
+  const std::string journals[] = {
+      "{\"moves\": [",
+      "{\"database\": \"\", \"moves\": [[\"" + staged + "\"]]}",
+      // A rename that is not of a staged copy beside its own target.
+      "{\"database\": \"\", \"moves\": [[\"" + staged + "\", \"" + elsewhere + "\"]]}",
+      "{\"database\": \"\", \"moves\": [[\"" + PathText(root / "exports" / "f00.txt") + "\", \"" +
+          PathText(root / "exports" / "f01.txt") + "\"]]}",
+  };
   WriteFile(root / "exports" / ".zorvet-tmp-0123456789abcdef", "staged");
-  auto repaired = FinishInterruptedRestore(root, {});
-  ASSERT_FALSE(repaired.ok());
-  EXPECT_TRUE(fs::exists(root / "exports" / ".zorvet-tmp-0123456789abcdef"));
+  for (const auto& text : journals) {
+    SCOPED_TRACE(text);
+    WriteFile(root / kRestoreJournalName, text);
+    auto repaired = FinishInterruptedRestore(root, {});
+    ASSERT_FALSE(repaired.ok());
+    EXPECT_EQ(ReadFile(root / "exports" / ".zorvet-tmp-0123456789abcdef"), "staged");
+    EXPECT_FALSE(fs::exists(root / "tickets" / "x.txt"));
+    EXPECT_EQ(ReadFile(root / "exports" / "f00.txt"), "live");
+    EXPECT_EQ(ReadFile(root / "exports" / "f01.txt"), "live");
+  }
 }
 
 TEST_F(StartupRepair, LeftoversOfKilledRunsAreRemovedAndNeverPacked) {
