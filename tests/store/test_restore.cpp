@@ -267,7 +267,7 @@ const FailureCase kFailures[] = {
        DeclareSize(t.root / "x.zip", 100);
        return t.root / "x.zip";
      },
-     ""},
+     "Yedek arşivindeki dosya bildirilen boyutundan büyük: "},
     {"file_where_a_folder_is_expected",
      [](const RestoreTest& t) {
        // The archive holds exports/sub/b.txt; the user's exports/sub is a file.
