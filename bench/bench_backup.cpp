@@ -1,10 +1,16 @@
 // A full backup and a restore of a 50 MB database with 200 files in the user
 // folders, beside `sqlite3 .backup` plus `zip -r` of the same data in the same
-// run; the summary line gives the backup's share of that pair.
+// run; the summary line gives the backup's share of that pair. The restore
+// of a 200 MB database runs in a child process of its own, whose peak
+// resident memory the summary gives too.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -23,8 +29,12 @@ using namespace zorvet;
 constexpr int64_t kDatabaseBytes = 50 * 1024 * 1024;
 constexpr int kFiles = 200;
 
+constexpr int64_t kLargeDatabaseBytes = 200 * 1024 * 1024;
+constexpr char kChildFlag[] = "--restore-child";
+
 // Mean seconds per iteration of each benchmark, for the summary.
 double g_backup = 0, g_pair = 0, g_restore = 0;
+double g_large_restore = 0, g_peak_mb = 0;
 
 std::string Bytes(int i, bool compressible) {
   std::string s(compressible ? 60000 : 120000, '\0');
@@ -53,12 +63,12 @@ struct Data {
   fs::path root = dir.path();
   fs::path db = root / "data" / "brevol.db";
 
-  Data() {
+  explicit Data(int64_t database_bytes = kDatabaseBytes, bool files = true) {
     fs::create_directories(db.parent_path());
     {
       auto s = store::Store::Open(db, core::DefaultClock());
       if (!s) std::abort();
-      while (fs::file_size(db) + fs::file_size(fs::path(db) += "-wal") < kDatabaseBytes) {
+      while (fs::file_size(db) + fs::file_size(fs::path(db) += "-wal") < database_bytes) {
         auto r = (*s)->Write([&](auto& db) { return store::Exec(db,
                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                              "INSERT INTO operations(operation_type, title, notes, created_at) "
@@ -69,7 +79,7 @@ struct Data {
       (void)(*s)->Read([&](auto& db) { return store::QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)"); });
     }
     const char* folders[] = {"exports", "history_reports", "tickets"};
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; files && i < kFiles; ++i) {
       const fs::path folder = root / folders[i % 3] / ("klasor" + std::to_string(i % 7));
       Write(folder / ("belge_" + std::to_string(i) + (i % 3 == 0 ? ".xlsx" : ".txt")), Bytes(i, i % 3 != 0));
     }
@@ -158,13 +168,65 @@ void BM_RestoreBackup(benchmark::State& state) {
   g_restore = total / static_cast<double>(state.iterations());
 }
 
+// The child's side: one restore, nothing else, so its peak memory is the restore's.
+int RestoreChild(const fs::path& db, const fs::path& root, const fs::path& archive) {
+  auto s = store::Store::Open(db, core::DefaultClock());
+  if (!s) return 2;
+  auto svc = store::NewArchive(**s, root);
+  if (!svc) return 3;
+  auto restored = (*svc)->RestoreBackup(archive);
+  if (!restored.ok()) {
+    std::fprintf(stderr, "%s\n", restored.status.error().Text().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+void BM_RestoreLargePeakMemory(benchmark::State& state) {
+  static Data large(kLargeDatabaseBytes, false);
+  fs::path archive = large.root / "large_source.zip";
+  if (!fs::exists(archive)) {
+    auto s = store::Store::Open(large.db, core::DefaultClock());
+    auto svc = store::NewArchive(**s, large.root);
+    auto made = (*svc)->CreateBackup("bench");
+    if (!made.ok()) std::abort();
+    fs::rename(made.path, archive);
+  }
+  double total = 0, peak = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // A fresh image: the child's peak must not include the parent's pages.
+      const std::string db = store::PathText(large.db), root = store::PathText(large.root),
+                        zip = store::PathText(archive);
+      ::execl("/proc/self/exe", "bench_backup", kChildFlag, db.c_str(), root.c_str(), zip.c_str(), nullptr);
+      ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the restore child failed");
+    peak = std::max(peak, static_cast<double>(usage.ru_maxrss) / 1024.0);  // kilobytes on Linux
+    state.PauseTiming();
+    RemoveArchives(large.root / "backups");
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peak;
+  g_large_restore = total / static_cast<double>(state.iterations());
+  g_peak_mb = peak;
+}
+
 BENCHMARK(BM_CreateBackup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_Sqlite3BackupPlusZipR)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_RestoreLargePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == kChildFlag) return RestoreChild(argv[2], argv[3], argv[4]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
@@ -172,6 +234,10 @@ int main(int argc, char** argv) {
   if (g_backup > 0 && g_pair > 0) {
     std::printf("backup %.0f ms, sqlite3 .backup + zip -r %.0f ms: %.2fx (target <= 1.5x); restore %.0f ms\n",
                 g_backup * 1000, g_pair * 1000, g_backup / g_pair, g_restore * 1000);
+  }
+  if (g_large_restore > 0) {
+    std::printf("restore of a 200 MB database %.0f ms, peak memory %.1f MB (target < 64 MB)\n",
+                g_large_restore * 1000, g_peak_mb);
   }
   return 0;
 }

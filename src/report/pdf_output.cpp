@@ -1,16 +1,19 @@
 #include "report/detail/pdf_output.hpp"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <system_error>
 
 #include "core/paths.hpp"
+#include "core/write_errors.hpp"
 
 namespace zorvet::report {
 namespace {
 
-core::Error WriteError(const std::filesystem::path& path) {
+core::Error WriteError(const std::filesystem::path& path, const std::error_code& cause = {}) {
+  if (core::IsDiskFull(cause)) return core::WriteFailure("PDF dosyası yazılamadı", path, cause);
   return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path));
 }
 
@@ -21,12 +24,16 @@ std::filesystem::path TemporarySibling(const std::filesystem::path& path) {
   return temporary;
 }
 
-bool WriteAll(const std::filesystem::path& file, std::string_view bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+// Empty on success; a write that came up short counts as a full disk.
+std::error_code WriteAll(const std::filesystem::path& file, std::string_view bytes) {
+  std::FILE* out = core::OpenFile(file, "wb");
+  if (!out) return std::error_code(errno ? errno : EIO, std::generic_category());
+  std::error_code ec;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+    ec = std::error_code(errno ? errno : ENOSPC, std::generic_category());
+  }
+  if (std::fclose(out) != 0 && !ec) ec = std::error_code(errno ? errno : EIO, std::generic_category());
+  return ec;
 }
 
 }  // namespace
@@ -34,9 +41,9 @@ bool WriteAll(const std::filesystem::path& file, std::string_view bytes) {
 core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
   const std::filesystem::path temporary = TemporarySibling(path);
   std::error_code ignored;
-  if (!WriteAll(temporary, bytes)) {
+  if (const auto failed = WriteAll(temporary, bytes)) {
     std::filesystem::remove(temporary, ignored);
-    return WriteError(path);
+    return WriteError(path, failed);
   }
   std::error_code code;
   std::filesystem::rename(temporary, path, code);

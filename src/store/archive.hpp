@@ -3,6 +3,7 @@
 // dashboard counts, and full backups with their restore.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ struct DashboardFigures {
 struct PathOutcome {
   std::filesystem::path path;
   core::Status status;
+  // A backup only: the user files left out because a restore would refuse
+  // their names (a backslash, bytes that are not UTF-8), as readable text.
+  std::vector<std::string> left_out = {};
   bool ok() const { return status.ok(); }
 };
 
@@ -117,7 +121,8 @@ class Archive {
   // Writes a full backup archive into the backup folder and records it. The
   // archive appears under its final name only when complete, and never over an
   // existing file. On failure the path is empty, except when only the history
-  // row failed.
+  // row failed. A user file whose name the restore would refuse is left out
+  // and named in `left_out`, in the manifest and (as a count) in the history.
   PathOutcome CreateBackup(std::string_view note);
   // Restores a full backup after a safety backup (whose path is returned, also
   // with every failure after it). From the closing of the database on, the
@@ -149,12 +154,38 @@ core::Result<std::string> NormalizeEventDate(std::string_view text);
 // A byte count for display: "512 B", "1,5 KB", "1.024,0 KB", "1,0 MB".
 std::string FormatBytes(int64_t bytes);
 
-// The manifest "YEDEK_BILGISI.json" of a backup, byte for byte.
-std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes);
+// The manifest "YEDEK_BILGISI.json" of a backup, byte for byte; the key
+// "left_out_files" appears only when some files were left out.
+std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes,
+                           const std::vector<std::string>& left_out = {});
 
-// Checks an archived database through a read-only handle of its own:
-// ArchiveError "Yedek veritabanı bütünlük kontrolünden geçemedi." or
-// "Yedek veritabanı açılamadı.".
+// The history note of a backup that left files out: the caller's note and
+// the count.
+std::string LeftOutNote(std::string_view note, size_t left_out);
+
+// Checks an archived database through a read-only handle of its own with the
+// full integrity check: ArchiveError "Yedek veritabanı bütünlük kontrolünden
+// geçemedi." or "Yedek veritabanı açılamadı."; a sound database without the
+// tables "contracts" and "hakedis_records" (an empty file included) is
+// "Seçilen ZIP geçerli bir ZORVET tam yedeği değil.".
 core::Status QuickCheckDatabase(const std::filesystem::path& file);
+
+// What the start-up found of interrupted runs and did about it.
+struct StartupRepair {
+  bool journal_found = false;  // a restore had been stopped during its final renames
+  int renamed = 0;             // staged files it put in place
+  int removed = 0;             // temporary files and folders of killed runs removed
+};
+using StartupLog = std::function<void(const std::string& line)>;
+
+// Called first at start-up, before the store opens the database (one of the
+// files a restore renames). A restore journal in the data root is finished:
+// every staged file still present is renamed over its target, then the
+// journal goes; `log` gets a line about it. Then every temporary name of the
+// backup and the restore left in the data root (and abandoned working
+// folders in the system temporary folder) is removed, with a log line when
+// there were some. A journal that cannot be read or finished is returned as
+// the failure, and nothing is removed then.
+core::Result<StartupRepair> FinishInterruptedRestore(const std::filesystem::path& data_root, const StartupLog& log);
 
 }  // namespace zorvet::store

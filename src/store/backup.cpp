@@ -2,10 +2,13 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 
 #include "core/decimal.hpp"
 #include "core/text.hpp"
+#include "core/write_errors.hpp"
 
 #include "store/json.hpp"
 #include "store/archive.hpp"
@@ -44,10 +47,13 @@ core::Result<fs::path> PlaceArchive(const fs::path& temp, const fs::path& dir, c
 }
 
 core::Status WriteTextFile(const fs::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return core::NewError("dosya yazılamadı: " + PathText(path));
+  std::FILE* out = core::OpenFile(path, "wb");
+  if (!out) return core::WriteFailure("dosya yazılamadı", path, std::error_code(errno, std::generic_category()));
+  const size_t written = std::fwrite(text.data(), 1, text.size(), out);
+  std::error_code ec;
+  if (written != text.size()) ec = std::error_code(errno ? errno : ENOSPC, std::generic_category());
+  if (std::fclose(out) != 0 && !ec) ec = std::error_code(errno, std::generic_category());
+  if (ec) return core::WriteFailure("dosya yazılamadı", path, ec);
   return core::Ok();
 }
 
@@ -66,7 +72,8 @@ core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const fs::path& 
   return service;
 }
 
-std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes) {
+std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes,
+                           const std::vector<std::string>& left_out) {
   const std::pair<std::string_view, std::string_view> members[] = {
       {"created_at", created_at}, {"database", database_entry}, {"notes", notes}, {"product", "ZORVET"}};
   std::string out = "{\n";
@@ -76,8 +83,24 @@ std::string BackupManifest(std::string_view created_at, std::string_view databas
     out += ": ";
     AppendJsonString(out, members[i].second);
     out += i + 1 < std::size(members) ? ",\n" : "\n";
+    // Keys stay in alphabetical order.
+    if (members[i].first == "database" && !left_out.empty()) {
+      out += "  \"left_out_files\": [";
+      for (size_t k = 0; k < left_out.size(); ++k) {
+        out += k ? ",\n    " : "\n    ";
+        AppendJsonString(out, left_out[k]);
+      }
+      out += "\n  ],\n";
+    }
   }
   return out + "}";
+}
+
+std::string LeftOutNote(std::string_view note, size_t left_out) {
+  std::string out(note);
+  if (left_out == 0) return out;
+  if (!out.empty()) out += " — ";
+  return out + fmt::format("Adı geri yüklenemeyecek {} dosya yedeğe alınmadı.", left_out);
 }
 
 core::Status Archive::SnapshotDatabase(const fs::path& target) {
@@ -89,7 +112,11 @@ core::Status Archive::SnapshotDatabase(const fs::path& target) {
   return store_.Locked([&](Db& db) -> core::Status {
     if (auto ck = QueryRows(db, "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
     // The target is a bound value, never part of the SQL text.
-    return StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
+    auto done = StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
+    if (!done && done.error().Text().find("database or disk is full") != std::string::npos) {
+      return core::WriteFailure("veritabanı kopyalanamadı", target, std::make_error_code(std::errc::no_space_on_device));
+    }
+    return done;
   });
 }
 
@@ -113,30 +140,40 @@ PathOutcome Archive::CreateBackup(std::string_view note) {
   const std::string db_entry = "data/" + PathText(store_.Path().filename());
 
   if (auto st = SnapshotDatabase(root / PathFromText(db_entry)); !st) return {{}, st};
-  if (auto st = WriteTextFile(root / "YEDEK_BILGISI.json", BackupManifest(store_.NowText(), db_entry, note)); !st) {
-    return {{}, st};
-  }
+  // A name the restore would refuse would make the whole archive unusable:
+  // such a file is left out, with the same check the restore makes.
+  std::vector<std::string> left_out;
   for (const auto folder : kUserFolders) {
     const fs::path source = user_root_ / PathFromText(folder);
     std::error_code ec;
     if (!fs::is_directory(source, ec)) continue;
-    if (auto st = CopyTree(source, root / PathFromText(folder)); !st) return {{}, st};
+    const auto keep = [&](const std::string& relative, bool is_dir) {
+      const std::string name = std::string(folder) + "/" + relative;
+      bool dir = false;
+      if (SafeEntryName(name, dir)) return true;
+      if (!is_dir) left_out.push_back(core::ValidUTF8(name));
+      return false;
+    };
+    if (auto st = CopyTree(source, root / PathFromText(folder), keep); !st) return {{}, st};
   }
+  const std::string manifest = BackupManifest(store_.NowText(), db_entry, note, left_out);
+  if (auto st = WriteTextFile(root / "YEDEK_BILGISI.json", manifest); !st) return {{}, st};
 
   // Written under a name no reader takes for a backup, flushed, then renamed:
   // an archive under its final name is always complete.
-  const fs::path temp = backup_dir_ / PathFromText(".zorvet_yedek_" + RandomSuffix() + ".tmp");
+  const fs::path temp = backup_dir_ / PathFromText(TempName(".zip"));
   auto discard = [&](core::Status st) -> PathOutcome {
     std::error_code ec;
     fs::remove(temp, ec);
-    return {{}, std::move(st)};
+    return {{}, std::move(st), {}};
   };
   if (auto st = ZipDirectory(root, temp); !st) return discard(st);
   if (auto st = SyncPath(temp, false); !st) return discard(st);
   auto placed = PlaceArchive(temp, backup_dir_, stamp);
   if (!placed) return discard(placed.error());
   (void)SyncPath(backup_dir_, true);  // the archive is complete either way; this only hastens its name to disk
-  return {*placed, RecordBackup(*placed, note)};
+  auto recorded = RecordBackup(*placed, LeftOutNote(note, left_out.size()));
+  return {*placed, std::move(recorded), std::move(left_out)};
 }
 
 std::string FormatBytes(int64_t bytes) {

@@ -1,13 +1,23 @@
 #include "store/backup_zip.hpp"
 
+#include <fcntl.h>
 #include <zip.h>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/text.hpp"
+#include "core/write_errors.hpp"
 #include "store/file_steps.hpp"
 
 // libzip takes file names as UTF-8 text on every platform, hence PathText.
@@ -19,6 +29,7 @@ constexpr zip_uint16_t kDosEpochDate = (0 << 9) | (1 << 5) | 1;
 // zlib's own default level; libzip would otherwise take the slow maximum.
 constexpr zip_uint32_t kDeflateLevel = 6;
 constexpr char kBadEntryPath[] = "Yedek arşivinde geçersiz dosya yolu bulundu.";
+constexpr char kEntryTooLarge[] = "Yedek arşivindeki dosya bildirilen boyutundan büyük: ";
 
 std::string ZipCodeText(int code) {
   zip_error_t ze;
@@ -72,7 +83,14 @@ core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesy
   });
   if (!walked) return walked;
   // The bytes are read and compressed here, one file after another.
-  if (zip_close(za.get()) != 0) return ArchiveError("yedek arşivi yazılamadı", archive, zip_strerror(za.get()));
+  if (zip_close(za.get()) != 0) {
+    zip_error_t* ze = zip_get_error(za.get());
+    const std::error_code sys(zip_error_code_system(ze), std::generic_category());
+    if (zip_error_system_type(ze) == ZIP_ET_SYS && core::IsDiskFull(sys)) {
+      return core::WriteFailure("yedek arşivi yazılamadı", archive, sys);
+    }
+    return ArchiveError("yedek arşivi yazılamadı", archive, zip_strerror(za.get()));
+  }
   za.release();
   return core::Ok();
 }
@@ -115,26 +133,44 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
   std::error_code ec;
   std::filesystem::create_directories(target.parent_path(), ec);
   if (ec) return FileError("klasör oluşturulamadı", target.parent_path(), ec);
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (zip_stat_index(za, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+    return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_strerror(za));
+  }
   zip_file_t* entry = zip_fopen_index(za, index, 0);
   if (!entry) return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_strerror(za));
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+#ifdef _WIN32
+  const int fd = ::_wopen(target.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0644);
+#else
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+#endif
   std::vector<char> buffer(1 << 16);
-  std::string failure;
-  if (!out) failure = "dosya oluşturulamadı: " + PathText(target);
-  while (failure.empty()) {
+  std::optional<core::Error> failure;
+  if (fd < 0) failure = core::WriteFailure("dosya oluşturulamadı", target, std::error_code(errno, std::generic_category()));
+  zip_uint64_t total = 0;
+  while (!failure) {
     const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
     if (n < 0) {
-      failure = "yedek arşivindeki dosya okunamadı: " + name + ": " + zip_file_strerror(entry);
+      failure = core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_file_strerror(entry));
     } else if (n == 0) {
       break;
-    } else if (!out.write(buffer.data(), n)) {
-      failure = "dosya yazılamadı: " + PathText(target);
+    } else if ((total += static_cast<zip_uint64_t>(n)) > info.size) {
+      // Never more than the archive declared, whatever the stream holds.
+      failure = core::NewArchiveError(std::string(kEntryTooLarge) + name);
+    } else if (auto werr = core::WriteAllTo(fd, std::string_view(buffer.data(), static_cast<size_t>(n)))) {
+      failure = core::WriteFailure("dosya yazılamadı", target, werr);
     }
   }
   zip_fclose(entry);
-  out.close();
-  if (failure.empty() && out.fail()) failure = "dosya yazılamadı: " + PathText(target);
-  if (!failure.empty()) return core::NewError(failure);
+#ifdef _WIN32
+  if (fd >= 0 && ::_close(fd) != 0 && !failure) {
+#else
+  if (fd >= 0 && ::close(fd) != 0 && !failure) {
+#endif
+    failure = core::WriteFailure("dosya yazılamadı", target, std::error_code(errno, std::generic_category()));
+  }
+  if (failure) return *failure;
   return core::Ok();
 }
 
@@ -162,6 +198,27 @@ core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem
     if (auto st = ExtractEntry(za.get(), index, name, target); !st) return st;
   }
   return core::Ok();
+}
+
+}  // namespace zorvet::store
+
+namespace zorvet::store {
+
+core::Result<std::uintmax_t> DeclaredSize(const std::filesystem::path& archive) {
+  int code = 0;
+  ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
+  if (!za) return core::NewArchiveError("Yedek dosyası açılamadı: " + ZipCodeText(code));
+  std::uintmax_t total = 0;
+  const zip_int64_t count = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t info;
+    zip_stat_init(&info);
+    if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
+      return core::NewError(std::string("yedek arşivi okunamadı: ") + zip_strerror(za.get()));
+    }
+    total += info.size;
+  }
+  return total;
 }
 
 }  // namespace zorvet::store

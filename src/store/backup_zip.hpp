@@ -1,6 +1,7 @@
 #pragma once
 // The ZIP side of the full backup: packing a folder and extracting an archive
 // that comes from outside, without letting any entry leave its folder.
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -25,7 +26,13 @@ bool SafeEntryName(std::string_view name, bool& is_dir);
 // not open, "Yedek arşivinde geçersiz dosya yolu bulundu." for an entry whose
 // name is not safe or would land outside `folder` (entries before it stay), or
 // the failure of an entry (a damaged one included). Links are written as plain
-// files, never created as links.
+// files, never created as links. An entry that grows past the size the
+// archive declares for it stops the extraction (ArchiveError).
 core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem::path& folder);
+
+// The sum of the sizes the archive's entries declare, before anything is
+// extracted; "Yedek dosyası açılamadı: " + the reader's message when it does
+// not open.
+core::Result<std::uintmax_t> DeclaredSize(const std::filesystem::path& archive);
 
 }  // namespace zorvet::store

@@ -4,10 +4,13 @@
 #include <random>
 #include <vector>
 
+#include "core/write_errors.hpp"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,8 +20,53 @@
 namespace zorvet::store {
 
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec) {
+  if (core::IsDiskFull(ec)) return core::WriteFailure(what, path, ec);
   return core::NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
 }
+
+namespace {
+#ifdef _WIN32
+constexpr int LOCK_SH = 1, LOCK_EX = 2;
+#endif
+
+std::function<void(size_t)>& RenameHook() {
+  static std::function<void(size_t)> hook;
+  return hook;
+}
+size_t g_renames = 0;
+
+// A shared lock on the folder for as long as it is in use; a process that
+// dies drops it, which is how the start-up tells a leftover from a folder in
+// use.
+int LockFolder(const fs::path& folder, int how) {
+#ifdef _WIN32
+  (void)folder, (void)how;
+  return -1;
+#else
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, how | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+#endif
+}
+
+void Unlock(int fd) {
+#ifndef _WIN32
+  if (fd >= 0) ::close(fd);
+#endif
+}
+}  // namespace
+
+void SetCommitRenameHook(std::function<void(size_t)> hook) { RenameHook() = std::move(hook); }
+
+std::string TempName(std::string_view extension) {
+  return std::string(kTempPrefix) + RandomSuffix() + std::string(extension);
+}
+
+bool IsTempName(std::string_view name) { return name.substr(0, kTempPrefix.size()) == kTempPrefix; }
 
 std::string RandomSuffix() {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -40,18 +88,53 @@ core::Result<WorkDir> WorkDir::Create(std::string_view prefix) {
   if (ec) return FileError("geçici klasör bulunamadı", fs::path(), ec);
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = base / (std::string(prefix) + RandomSuffix());
-    if (fs::create_directory(candidate, ec)) return WorkDir(std::move(candidate));
+    if (fs::create_directory(candidate, ec)) {
+      const int lock = LockFolder(candidate, LOCK_SH);
+      return WorkDir(std::move(candidate), lock);
+    }
     if (ec) return FileError("çalışma klasörü oluşturulamadı", candidate, ec);
   }
   return core::NewError("çalışma klasörü oluşturulamadı: " + PathText(base));
 }
 
-WorkDir::WorkDir(WorkDir&& other) noexcept : path_(std::move(other.path_)) { other.path_.clear(); }
+WorkDir::WorkDir(WorkDir&& other) noexcept : path_(std::move(other.path_)), lock_(other.lock_) {
+  other.path_.clear();
+  other.lock_ = -1;
+}
 
 WorkDir::~WorkDir() {
   if (path_.empty()) return;
   std::error_code ec;
   fs::remove_all(path_, ec);
+  Unlock(lock_);
+}
+
+int WorkDir::RemoveAbandoned(const std::vector<std::string_view>& prefixes) {
+#ifdef _WIN32
+  (void)prefixes;
+  return 0;
+#else
+  std::error_code ec;
+  const fs::path base = fs::temp_directory_path(ec);
+  if (ec) return 0;
+  std::vector<fs::path> found;
+  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const auto prefix : prefixes) {
+      if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) found.push_back(it->path());
+    }
+  }
+  int removed = 0;
+  for (const auto& folder : found) {
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) continue;
+    const int lock = LockFolder(folder, LOCK_EX);
+    if (lock < 0) continue;  // in use
+    fs::remove_all(folder, ec);
+    Unlock(lock);
+    if (!ec) ++removed;
+  }
+  return removed;
+#endif
 }
 
 namespace {
@@ -66,6 +149,7 @@ core::Status WalkFolder(const fs::path& folder, const std::string& prefix, const
   std::sort(names.begin(), names.end(),
             [](const fs::path& a, const fs::path& b) { return a.u8string() < b.u8string(); });
   for (const auto& name : names) {
+    if (IsTempName(name.string())) continue;
     const fs::path full = folder / name;
     const std::string relative = prefix + PathText(name);
     const auto own = fs::symlink_status(full, ec);
@@ -120,8 +204,7 @@ core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target
     fs::create_directories(folder, ec);
     if (ec) return FileError("klasör oluşturulamadı", folder, ec);
   }
-  fs::path temp = target;
-  temp += PathFromText(".zorvet-" + RandomSuffix() + ".tmp");
+  const fs::path temp = target.parent_path() / PathFromText(TempName());
   if (!fs::copy_file(source, temp, fs::copy_options::none, ec) || ec) {
     const auto copy_ec = ec ? ec : std::make_error_code(std::errc::io_error);
     fs::remove(temp, ec);
@@ -147,11 +230,12 @@ core::Status CopyFileTo(const fs::path& source, const fs::path& target) {
   return FileError("dosya yerine konamadı", target, rename_ec);
 }
 
-core::Status CopyTree(const fs::path& source, const fs::path& target) {
+core::Status CopyTree(const fs::path& source, const fs::path& target, const CopyFilter& keep) {
   std::error_code ec;
   fs::create_directories(target, ec);
   if (ec) return FileError("klasör oluşturulamadı", target, ec);
   return WalkSorted(source, [&](const fs::path& full, const std::string& relative, bool is_dir) -> core::Status {
+    if (keep && !keep(is_dir ? relative + "/" : relative, is_dir)) return core::Ok();
     const fs::path to = target / PathFromText(relative);
     if (!is_dir) return CopyFileTo(full, to);
     std::error_code dir_ec;
@@ -162,6 +246,7 @@ core::Status CopyTree(const fs::path& source, const fs::path& target) {
 }
 
 StagedFiles::~StagedFiles() {
+  if (kept_) return;
   std::error_code ec;
   for (size_t i = committed_; i < items_.size(); ++i) fs::remove(items_[i].temp, ec);
   // Only folders left empty go; fs::remove refuses the others.
@@ -171,6 +256,7 @@ StagedFiles::~StagedFiles() {
 core::Status StagedFiles::MakeFolders(const fs::path& folder) {
   std::error_code ec;
   if (folder.empty() || fs::is_directory(fs::symlink_status(folder, ec))) return core::Ok();
+  if (std::find(linked_.begin(), linked_.end(), folder) != linked_.end()) return core::Ok();
   if (auto st = MakeFolders(folder.parent_path()); !st) return st;
   if (!fs::create_directory(folder, ec) || ec) {
     return FileError("klasör oluşturulamadı", folder, ec ? ec : std::make_error_code(std::errc::not_a_directory));
@@ -193,7 +279,13 @@ core::Status StagedFiles::Stage(const fs::path& source, const fs::path& target) 
 }
 
 core::Status StagedFiles::StageTree(const fs::path& source, const fs::path& target) {
-  if (auto st = MakeFolders(target); !st) return st;
+  std::error_code ec;
+  const bool linked_folder = fs::is_symlink(fs::symlink_status(target, ec)) && fs::is_directory(fs::status(target, ec));
+  if (linked_folder) {
+    linked_.push_back(target);
+  } else if (auto st = MakeFolders(target); !st) {
+    return st;
+  }
   return WalkSorted(source, [&](const fs::path& full, const std::string& relative, bool is_dir) -> core::Status {
     const fs::path to = target / PathFromText(relative);
     return is_dir ? MakeFolders(to) : Stage(full, to);
@@ -204,6 +296,8 @@ core::Status StagedFiles::Commit() {
   std::vector<fs::path> folders;
   for (; committed_ < items_.size(); ++committed_) {
     const Item& item = items_[committed_];
+    if (RenameHook()) RenameHook()(g_renames);
+    ++g_renames;
     std::error_code ec;
     fs::rename(item.temp, item.target, ec);
     if (ec) return FileError("dosya yerine konamadı", item.target, ec);

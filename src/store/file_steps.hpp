@@ -36,24 +36,40 @@ class WorkDir {
   ~WorkDir();
   const fs::path& path() const { return path_; }
 
+  // Removes the folders of the system temporary folder named with one of the
+  // prefixes that no living process works in any more (a killed run's
+  // leftovers); gives how many went.
+  static int RemoveAbandoned(const std::vector<std::string_view>& prefixes);
+
  private:
-  explicit WorkDir(fs::path path) : path_(std::move(path)) {}
+  WorkDir(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}
   fs::path path_;
+  int lock_ = -1;  // held while the folder is in use (not on Windows)
 };
 
 // A random suffix of hexadecimal digits for temporary names.
 std::string RandomSuffix();
 
+// Every temporary file or folder the backup and the restore leave beside the
+// user's data has a name of this one form: the prefix, a random suffix and
+// an optional extension. The walks pass over such names, so a leftover of a
+// killed run is never packed, and the start-up clean-up recognises them.
+inline constexpr std::string_view kTempPrefix = ".zorvet-tmp-";
+std::string TempName(std::string_view extension = {});
+bool IsTempName(std::string_view name);
+
 // Visits the folder's content, parents before children, each folder's names in
 // UTF-8 byte order; `relative` uses "/" between parts. Regular files (also
 // through a link) are visited as files; real folders are visited and entered;
-// links to folders and special files are passed over. The first failure of the
-// walk or of the visitor stops it.
+// links to folders and special files are passed over, and so are temporary
+// names (IsTempName). The first failure of the walk or of the visitor stops it.
 using WalkVisitor = std::function<core::Status(const fs::path& full, const std::string& relative, bool is_dir)>;
 core::Status WalkSorted(const fs::path& root, const WalkVisitor& visit);
 
 // Copies source to a new temporary file beside target (target's folder is
-// made); `durable` flushes it to disk. Gives the temporary file's path.
+// made); `durable` flushes it to disk. Gives the temporary file's path, whose
+// name is a short TempName whatever the length of target's, so any name the
+// file system takes can be staged.
 core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target, bool durable);
 
 // Copies source into target through CopyBeside and a rename, so target is
@@ -61,8 +77,11 @@ core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target
 core::Status CopyFileTo(const fs::path& source, const fs::path& target);
 
 // Copies every folder and file of source under target at the same relative
-// path; files of target that source lacks stay.
-core::Status CopyTree(const fs::path& source, const fs::path& target);
+// path; files of target that source lacks stay. `keep`, when given, decides
+// for each relative path (folders end in "/") whether it is copied; a folder
+// it refuses is not made, its content is still offered.
+using CopyFilter = std::function<bool(const std::string& relative, bool is_dir)>;
+core::Status CopyTree(const fs::path& source, const fs::path& target, const CopyFilter& keep = {});
 
 // Files copied beside their targets and flushed to disk, waiting to be
 // renamed over them: until Commit, no target has changed, and whatever is not
@@ -73,23 +92,37 @@ class StagedFiles {
   StagedFiles(const StagedFiles&) = delete;
   StagedFiles& operator=(const StagedFiles&) = delete;
   ~StagedFiles();
-  // Fails when target is a folder or cannot be written beside.
-  core::Status Stage(const fs::path& source, const fs::path& target);
-  // Every file of source, for the same relative path under target.
-  core::Status StageTree(const fs::path& source, const fs::path& target);
-  // Renames the staged files over their targets in staging order; the first
-  // failure stops it.
-  core::Status Commit();
-
- private:
   struct Item {
     fs::path temp, target;
   };
+  // Fails when target is a folder or cannot be written beside.
+  core::Status Stage(const fs::path& source, const fs::path& target);
+  // Every file of source, for the same relative path under target. A target
+  // that is a link to a folder counts as that folder; no other link is
+  // followed (one inside it stands in the way like a file).
+  core::Status StageTree(const fs::path& source, const fs::path& target);
+  // Every staged file with its target, in staging order.
+  const std::vector<Item>& Items() const { return items_; }
+  // Renames the staged files over their targets in staging order; the first
+  // failure stops it.
+  core::Status Commit();
+  // Keeps what is not committed yet on disk when the object goes away (a
+  // journal names it, so the next start finishes the renames).
+  void Keep() { kept_ = true; }
+
+ private:
   core::Status MakeFolders(const fs::path& folder);
   std::vector<Item> items_;
   size_t committed_ = 0;
-  std::vector<fs::path> made_;  // folders made here, parents first
+  bool kept_ = false;
+  std::vector<fs::path> made_;    // folders made here, parents first
+  std::vector<fs::path> linked_;  // links to folders taken as those folders
 };
+
+// For tests that kill a process in the middle of a commit: called before
+// every rename of StagedFiles::Commit with the number of renames this
+// process made before it. Empty: nothing is called.
+void SetCommitRenameHook(std::function<void(size_t done)> hook);
 
 // Renames source to target only when target does not exist; `exists` is set
 // when that was the reason of the failure.

@@ -1,19 +1,26 @@
 // Restoring a full backup, and the check of the database it carries.
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "core/text.hpp"
 #include "store/archive.hpp"
 #include "store/file_steps.hpp"
 #include "store/backup_zip.hpp"
+#include "store/restore_journal.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
 
 namespace {
 
-constexpr std::string_view kSideFiles[] = {"-wal", "-shm", "-journal"};
+// Room kept free beyond what an archive declares: the database and the
+// program go on writing after a restore.
+constexpr char kNotABackup[] = "Seçilen ZIP geçerli bir ZORVET tam yedeği değil.";
+constexpr std::uintmax_t kSpaceMargin = 64ull << 20;
+constexpr char kNoRoom[] = "Yedeği açmak için diskte yeterli boş alan yok.";
 
 struct HandleCloser {
   void operator()(sqlite3* h) const { sqlite3_close_v2(h); }
@@ -35,20 +42,25 @@ bool IsOk(std::string text) {
   return text.size() == 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'k' || text[1] == 'K');
 }
 
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path out = path;
-  out += PathFromText(suffix);
-  return out;
-}
-
-// Side files of a database would be applied to whatever file sits under its
-// name, so none may stay beside a database that is put in place.
-core::Status RemoveSideFiles(const fs::path& db) {
-  for (const auto suffix : kSideFiles) {
-    const fs::path side = WithSuffix(db, suffix);
-    std::error_code ec;
-    fs::remove(side, ec);
-    if (fs::exists(fs::symlink_status(side, ec))) return FileError("veritabanı yan dosyası silinemedi", side, ec);
+// The extracted archive goes to the working folder and its staged copies
+// beside the user's files: each file system needs room for all of it.
+core::Status CheckRoom(std::uintmax_t declared, const fs::path& work, const fs::path& user_root) {
+  std::error_code ec;
+  const auto work_space = fs::space(work, ec);
+  if (ec) return FileError("boş alan okunamadı", work, ec);
+  const auto root_space = fs::space(user_root, ec);
+  if (ec) return FileError("boş alan okunamadı", user_root, ec);
+  bool same = false;
+#ifndef _WIN32
+  struct stat a {}, b {};
+  same = ::stat(work.c_str(), &a) == 0 && ::stat(user_root.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+#endif
+  const auto need = [&](std::uintmax_t times) {
+    return declared > (UINTMAX_MAX - kSpaceMargin) / times ? UINTMAX_MAX : declared * times + kSpaceMargin;
+  };
+  if (same ? root_space.available < need(2)
+           : work_space.available < need(1) || root_space.available < need(1)) {
+    return core::NewArchiveError(kNoRoom);
   }
   return core::Ok();
 }
@@ -65,11 +77,24 @@ core::Status QuickCheckDatabase(const fs::path& file) {
   if (rc != SQLITE_OK) return failed();
   if (!HardenHandle(db.get())) return unusable();
   sqlite3_stmt* raw_stmt = nullptr;
-  if (sqlite3_prepare_v2(db.get(), "PRAGMA quick_check", -1, &raw_stmt, nullptr) != SQLITE_OK) return failed();
+  // The full check: an index that misses a row passes the quick one.
+  if (sqlite3_prepare_v2(db.get(), "PRAGMA integrity_check(1)", -1, &raw_stmt, nullptr) != SQLITE_OK) return failed();
   std::unique_ptr<sqlite3_stmt, StmtCloser> stmt(raw_stmt);
   if (sqlite3_step(stmt.get()) != SQLITE_ROW) return failed();
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
   if (!text || !IsOk(text)) return failed();
+  // An empty file, or a database of another program, is a sound database
+  // but no backup of this one.
+  sqlite3_stmt* raw_tables = nullptr;
+  if (sqlite3_prepare_v2(db.get(),
+                         "SELECT COUNT(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                         "('contracts', 'hakedis_records')",
+                         -1, &raw_tables, nullptr) != SQLITE_OK) {
+    return failed();
+  }
+  std::unique_ptr<sqlite3_stmt, StmtCloser> tables(raw_tables);
+  if (sqlite3_step(tables.get()) != SQLITE_ROW) return failed();
+  if (sqlite3_column_int(tables.get(), 0) != 2) return core::NewArchiveError(kNotABackup);
   return core::Ok();
 }
 
@@ -92,12 +117,15 @@ PathOutcome Archive::RestoreBackup(const fs::path& archive) {
 
   auto work = WorkDir::Create("zorvet_restore_");
   if (!work) return fail(work.error());
+  auto declared = DeclaredSize(archive);
+  if (!declared) return fail(declared.error());
+  if (auto room = CheckRoom(*declared, work->path(), user_root_); !room) return fail(room);
   if (auto unpacked = UnzipTo(archive, work->path()); !unpacked) return fail(unpacked);
 
   const fs::path live = store_.Path();
   const fs::path archived_db = work->path() / "data" / live.filename();
   if (!fs::is_regular_file(fs::symlink_status(archived_db, ec))) {
-    return fail(core::NewArchiveError("Seçilen ZIP geçerli bir ZORVET tam yedeği değil."));
+    return fail(core::NewArchiveError(kNotABackup));
   }
   // Checked exactly as it will be put in place, without side files from the archive.
   if (auto cleaned = RemoveSideFiles(archived_db); !cleaned) return fail(cleaned);
@@ -115,8 +143,20 @@ PathOutcome Archive::RestoreBackup(const fs::path& archive) {
 
   if (auto closed = CloseStore(); !closed) return fail(closed);
   if (auto cleaned = RemoveSideFiles(live); !cleaned) return fail(cleaned);
-  if (auto placed = database.Commit(); !placed) return fail(placed);
-  if (auto placed = folders.Commit(); !placed) return fail(placed);
+  // From the journal on, a run killed between two renames is finished by the
+  // next start, so the data is never part old and part restored.
+  std::vector<StagedFiles::Item> moves = database.Items();
+  moves.insert(moves.end(), folders.Items().begin(), folders.Items().end());
+  if (auto journal = WriteRestoreJournal(user_root_, live, moves); !journal) return fail(journal);
+  for (StagedFiles* staged : {&database, &folders}) {
+    if (auto placed = staged->Commit(); !placed) {
+      // The journal stays with what is left, for the next start to finish.
+      database.Keep();
+      folders.Keep();
+      return fail(placed);
+    }
+  }
+  if (auto done = RemoveRestoreJournal(user_root_); !done) return fail(done);
   return {safety.path, core::Ok()};
 }
 

@@ -2,6 +2,7 @@
 // data exactly as it was, with a safety backup; a successful restore puts the
 // archived database and files in place and leaves the store closed.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -104,6 +105,81 @@ std::string DatabaseBytes(const RestoreTest& t, const fs::path& archive) {
   return bytes;
 }
 
+// Runs SQL on a database file through a plain handle of the test's own.
+void RunSql(const fs::path& file, const std::string& sql) {
+  sqlite3* h = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &h), SQLITE_OK);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err);
+  const std::string text = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(h);
+  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << text;
+}
+
+std::string SqlText(const fs::path& file, const std::string& sql) {
+  sqlite3* h = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &h), SQLITE_OK);
+  sqlite3_stmt* st = nullptr;
+  std::string out;
+  if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  }
+  sqlite3_finalize(st);
+  sqlite3_close(h);
+  return out;
+}
+
+// The archived database with one row its index does not hold: the quick
+// check passes it, the full check does not.
+std::string DatabaseMissingAnIndexRow(const RestoreTest& t, const fs::path& archive) {
+  const fs::path file = t.sys_tmp / "index-row.db";
+  fs::remove(file);
+  WriteFile(file, DatabaseBytes(t, archive));
+  const std::string root_page =
+      SqlText(file, "SELECT rootpage FROM sqlite_schema WHERE name = 'idx_backup_history_created'");
+  const std::string sql = SqlText(file, "SELECT sql FROM sqlite_schema WHERE name = 'idx_backup_history_created'");
+  EXPECT_FALSE(root_page.empty());
+  RunSql(file, "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE name = 'idx_backup_history_created'");
+  RunSql(file, "INSERT INTO backup_history(backup_path, created_at) VALUES('x', '2026-01-01T00:00:00')");
+  RunSql(file, "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES('index', 'idx_backup_history_created', "
+               "'backup_history', " + root_page + ", '" + sql + "')");
+  EXPECT_EQ(SqlText(file, "PRAGMA quick_check"), "ok");
+  EXPECT_NE(SqlText(file, "PRAGMA integrity_check"), "ok");
+  std::string bytes = ReadFile(file);
+  fs::remove(file);
+  return bytes;
+}
+
+// A sound database that holds none of the program's tables.
+std::string ForeignDatabase(const RestoreTest& t) {
+  const fs::path file = t.sys_tmp / "foreign.db";
+  fs::remove(file);
+  RunSql(file, "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes(text) VALUES('a')");
+  std::string bytes = ReadFile(file);
+  fs::remove(file);
+  return bytes;
+}
+
+// Rewrites the uncompressed size every entry declares, in its local header
+// and in the central directory alike.
+void DeclareSize(const fs::path& archive, uint32_t size) {
+  std::string bytes = ReadFile(archive);
+  const auto put = [&](size_t at) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  };
+  const auto get = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+    put(at + 24);
+    put(get(at + 42) + 22);
+  }
+  WriteFile(archive, bytes);
+}
+
 const FailureCase kFailures[] = {
     {"missing_file", [](const RestoreTest& t) { return t.root / "yok.zip"; }, "Yedek dosyası bulunamadı.", false},
     {"not_a_zip",
@@ -156,6 +232,42 @@ const FailureCase kFailures[] = {
        return t.root / "x.zip";
      },
      "Yedek veritabanı bütünlük kontrolünden geçemedi."},
+    {"database_empty",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/brevol.db", ""}, {"exports/a.txt", "foreign"}});
+       return t.root / "x.zip";
+     },
+     "Seçilen ZIP geçerli bir ZORVET tam yedeği değil."},
+    {"database_of_another_program",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/brevol.db", ForeignDatabase(t)}, {"exports/a.txt", "foreign"}});
+       return t.root / "x.zip";
+     },
+     "Seçilen ZIP geçerli bir ZORVET tam yedeği değil."},
+    {"index_misses_a_row",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/brevol.db", DatabaseMissingAnIndexRow(t, t.archive)}});
+       return t.root / "x.zip";
+     },
+     "Yedek veritabanı bütünlük kontrolünden geçemedi."},
+    {"declares_more_than_the_disk_holds",
+     [](const RestoreTest& t) {
+       // Entries of almost 4 GiB each, declared: together more than the free space.
+       const auto free = fs::space(t.root).available;
+       std::vector<ZipEntry> entries;
+       for (uintmax_t n = 0; n < free / 0xF0000000u + 2; ++n) entries.push_back({"exports/e" + std::to_string(n), "x"});
+       WriteZip(t.root / "x.zip", entries);
+       DeclareSize(t.root / "x.zip", 0xF0000000u);
+       return t.root / "x.zip";
+     },
+     "Yedeği açmak için diskte yeterli boş alan yok."},
+    {"entry_grows_past_its_declared_size",
+     [](const RestoreTest& t) {
+       WriteZip(t.root / "x.zip", {{"data/brevol.db", DatabaseBytes(t, t.archive)}, {"exports/a.txt", std::string(200000, 'a')}});
+       DeclareSize(t.root / "x.zip", 100);
+       return t.root / "x.zip";
+     },
+     "Yedek arşivindeki dosya bildirilen boyutundan büyük: "},
     {"file_where_a_folder_is_expected",
      [](const RestoreTest& t) {
        // The archive holds exports/sub/b.txt; the user's exports/sub is a file.

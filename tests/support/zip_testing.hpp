@@ -34,10 +34,11 @@ inline void WriteZip(const std::filesystem::path& archive, const std::vector<Zip
     if (e.name.back() == '/') {
       idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_RAW);
     } else {
-      // libzip reads the buffer only at close and then frees it.
-      void* copy = std::malloc(e.content.size() + 1);
-      std::memcpy(copy, e.content.data(), e.content.size());
-      zip_source_t* src = zip_source_buffer(za, copy, e.content.size(), 1);
+      // libzip reads the buffer only at close and then frees it; an empty
+      // buffer it would never free, so none is given for an empty file.
+      void* copy = e.content.empty() ? nullptr : std::malloc(e.content.size());
+      if (copy) std::memcpy(copy, e.content.data(), e.content.size());
+      zip_source_t* src = zip_source_buffer(za, copy, e.content.size(), copy ? 1 : 0);
       ASSERT_NE(src, nullptr);
       idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_RAW);
       if (idx < 0) zip_source_free(src);
