@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/clock.hpp"
-#include "store/stage10.hpp"
-#include "store/stage10_files.hpp"
+#include "store/archive.hpp"
+#include "store/file_steps.hpp"
 #include "store/store.hpp"
 
 namespace {
@@ -89,7 +89,7 @@ void RemoveArchives(const fs::path& backups) {
 void BM_CreateBackup(benchmark::State& state) {
   Data& d = Shared();
   auto s = store::Store::Open(d.db, core::DefaultClock());
-  auto svc = store::NewStage10(**s, d.root);
+  auto svc = store::NewArchive(**s, d.root);
   if (!svc) std::abort();
   double total = 0;
   for (auto _ : state) {
@@ -135,7 +135,7 @@ void BM_RestoreBackup(benchmark::State& state) {
   fs::path archive;
   {
     auto s = store::Store::Open(d.db, core::DefaultClock());
-    auto svc = store::NewStage10(**s, d.root);
+    auto svc = store::NewArchive(**s, d.root);
     auto made = (*svc)->CreateBackup("bench");
     if (!made.ok()) std::abort();
     archive = d.root / "restore_source.zip";
@@ -145,7 +145,7 @@ void BM_RestoreBackup(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto s = store::Store::Open(d.db, core::DefaultClock());
-    auto svc = store::NewStage10(**s, d.root);
+    auto svc = store::NewArchive(**s, d.root);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     auto restored = (*svc)->RestoreBackup(archive);  // its safety backup included

@@ -1,6 +1,9 @@
-// Calendar events and the dashboard counts.
+// Calendar events and the dates they are entered with.
+#include <array>
+
+#include "core/clock.hpp"
 #include "core/text.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -25,20 +28,45 @@ CalendarEvent ScanEvent(const SqlRow& r) {
   return e;
 }
 
-template <class... A>
-int64_t CountOrZero(Db& db, std::string_view sql, const A&... binds) {
-  auto row = QueryRow(db, sql, binds...);
-  return row && *row ? (*row)->Int(0) : 0;
+// The accepted forms, tried in this order: 'D', 'M' and 'Y' stand for one
+// digit each, anything else for itself.
+constexpr std::array<std::string_view, 3> kLayouts{"DD.MM.YYYY", "YYYY-MM-DD", "DD/MM/YYYY"};
+
+bool ParseWith(std::string_view text, std::string_view pattern, core::Date& out) {
+  if (text.size() != pattern.size()) return false;
+  int day = 0, month = 0, year = 0;
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    const char p = pattern[i], c = text[i];
+    if (p != 'D' && p != 'M' && p != 'Y') {
+      if (c != p) return false;
+      continue;
+    }
+    if (c < '0' || c > '9') return false;
+    int& field = p == 'D' ? day : p == 'M' ? month : year;
+    field = field * 10 + (c - '0');
+  }
+  out = core::Date{year, month, day};
+  return out.Valid();
 }
 
 }  // namespace
 
-core::Result<int64_t> Stage10::AddCalendarEvent(std::string_view date, std::string_view title,
+core::Result<std::string> NormalizeEventDate(std::string_view text) {
+  const std::string trimmed = core::TrimSpace(text);
+  if (trimmed.empty()) return core::NewArchiveError("Takvim tarihi boş bırakılamaz.");
+  for (const auto& layout : kLayouts) {
+    core::Date date;
+    if (ParseWith(trimmed, layout, date)) return date.ISO();
+  }
+  return core::NewArchiveError("Tarih GG.AA.YYYY biçiminde olmalıdır.");
+}
+
+core::Result<int64_t> Archive::AddCalendarEvent(std::string_view date, std::string_view title,
                                                 std::string_view event_type, int64_t file_id,
                                                 std::string_view hakedis_no, std::string_view notes,
                                                 std::string_view status) {
   const std::string trimmed_title = core::TrimSpace(title);
-  if (trimmed_title.empty()) return core::NewStage10Error("Takvim başlığı boş bırakılamaz.");
+  if (trimmed_title.empty()) return core::NewArchiveError("Takvim başlığı boş bırakılamaz.");
   auto day = NormalizeEventDate(date);
   if (!day) return day.error();
   const std::string now = store_.NowText();
@@ -53,7 +81,7 @@ core::Result<int64_t> Stage10::AddCalendarEvent(std::string_view date, std::stri
   return inserted->last_insert_id;
 }
 
-core::Result<std::vector<CalendarEvent>> Stage10::ListCalendarEvents(std::string_view month, std::string_view status) {
+core::Result<std::vector<CalendarEvent>> Archive::ListCalendarEvents(std::string_view month, std::string_view status) {
   std::string sql =
       "SELECT e.id, COALESCE(e.file_id, 0), COALESCE(e.hakedis_no, ''), e.event_date, e.title, "
       "COALESCE(e.event_type, 'Hatırlatma'), COALESCE(e.status, 'Bekliyor'), COALESCE(e.notes, ''), e.created_at, "
@@ -81,34 +109,16 @@ core::Result<std::vector<CalendarEvent>> Stage10::ListCalendarEvents(std::string
   return out;
 }
 
-core::Status Stage10::SetCalendarStatus(int64_t event_id, std::string_view status) {
+core::Status Archive::SetCalendarStatus(int64_t event_id, std::string_view status) {
   const std::string now = store_.NowText();
   std::lock_guard lock(store_.mu);
   return StatusOf(
       Exec(store_.db(), "UPDATE calendar_events SET status = ?, updated_at = ? WHERE id = ?", status, now, event_id));
 }
 
-core::Status Stage10::DeleteCalendarEvent(int64_t event_id) {
+core::Status Archive::DeleteCalendarEvent(int64_t event_id) {
   std::lock_guard lock(store_.mu);
   return StatusOf(Exec(store_.db(), "DELETE FROM calendar_events WHERE id = ?", event_id));
-}
-
-DashboardFigures Stage10::DashboardCounts() {
-  const core::Date today = store_.clock().Today();
-  const std::string day = today.ISO();
-  const std::string month = day.substr(0, 7);
-  Db& db = store_.db();
-  DashboardFigures f;
-  f.AllFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files");
-  f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", "Taslak",
-                            "Devam Ediyor", "Hesaplandı", "Onay Bekliyor", "Revize Açıldı");
-  f.ClosedFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?)", "Onaylandı", "Kilitli");
-  f.StatementsThisMonth = CountOrZero(
-      db, "SELECT COUNT(*) FROM hakedis_records WHERE substr(COALESCE(updated_at, created_at), 1, 7) = ?", month);
-  f.PendingEvents =
-      CountOrZero(db, "SELECT COUNT(*) FROM calendar_events WHERE COALESCE(status, 'Bekliyor') = ? AND event_date >= ?",
-                  "Bekliyor", day);
-  return f;
 }
 
 }  // namespace zorvet::store

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "stage10_zip_util.hpp"
-#include "store/stage10.hpp"
-#include "store/stage10_files.hpp"
+#include "backup_zip_util.hpp"
+#include "store/archive.hpp"
+#include "store/file_steps.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,7 +21,7 @@ namespace zorvet::store {
 
 namespace fs = std::filesystem;
 
-class Stage10Fixture : public ::testing::Test {
+class ArchiveFixture : public ::testing::Test {
  public:
   void SetUp() override {
     fs::create_directories(sys_tmp);
@@ -46,7 +46,7 @@ class Stage10Fixture : public ::testing::Test {
     auto opened = Store::Open(db_path, clock);
     ASSERT_TRUE(opened.ok()) << opened.error().Text();
     store = std::move(*opened);
-    auto made = NewStage10(*store, root);
+    auto made = NewArchive(*store, root);
     ASSERT_TRUE(made.ok()) << made.error().Text();
     service = std::move(*made);
   }
@@ -86,7 +86,7 @@ class Stage10Fixture : public ::testing::Test {
   core::FixedClock clock{core::DateTime{{2026, 3, 5}, 10, 15, 30}};
   std::optional<std::string> old_tmpdir;
   std::unique_ptr<Store> store;
-  std::unique_ptr<Stage10> service;
+  std::unique_ptr<Archive> service;
 };
 
 }  // namespace zorvet::store

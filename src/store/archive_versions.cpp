@@ -1,13 +1,17 @@
 // Archived versions of stored statements, kept by the hash of their payload.
+#include <openssl/evp.h>
+
+#include "core/hex.hpp"
 #include "core/text.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
 
 namespace {
 
-constexpr std::string_view kFirstVersionAction = "Mevcut kayıt Aşama 10 arşivine alındı";
+// Stored as the source action of every first version; existing rows carry it, so it never changes.
+constexpr std::string_view kStoredFirstVersionAction = "Mevcut kayıt Aşama 10 arşivine alındı";
 
 constexpr std::string_view kInsertVersion =
     "INSERT INTO hakedis_versions(record_id, file_id, contract_id, hakedis_no, version_no, status, payload, "
@@ -34,7 +38,15 @@ HakedisVersion ScanVersion(const SqlRow& r) {
 
 }  // namespace
 
-core::Result<int> Stage10::EnsureInitialVersions() {
+std::string HashPayload(std::string_view payload) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  // Fails only when memory runs out; the empty text then matches no stored hash.
+  if (EVP_Digest(payload.data(), payload.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
+  return core::HexLower(digest, size);
+}
+
+core::Result<int> Archive::EnsureInitialVersions() {
   // Every row is read before the first insert.
   auto rows =
       QueryRows(store_.db(),
@@ -51,14 +63,14 @@ core::Result<int> Stage10::EnsureInitialVersions() {
     std::string stamp = r.Text(7);
     if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
     auto inserted = Exec(store_.db(), kInsertVersion, r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1,
-                         r.Text(4), payload, HashPayload(payload), r.Text(6), kFirstVersionAction, stamp);
+                         r.Text(4), payload, HashPayload(payload), r.Text(6), kStoredFirstVersionAction, stamp);
     if (!inserted) return inserted.error();
     ++made;
   }
   return made;
 }
 
-core::Result<VersionCapture> Stage10::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
+core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
                                                                     const std::string& source_action) {
   auto record = QueryRow(store_.db(),
                          "SELECT id, file_id, COALESCE(status, ''), COALESCE(payload, '{}'), COALESCE(file_path, '') "
@@ -90,7 +102,7 @@ core::Result<VersionCapture> Stage10::CaptureContractHakedisVersion(int64_t cont
   return VersionCapture{latest_no + 1, true};
 }
 
-core::Result<std::vector<HakedisVersion>> Stage10::ListVersions(std::string_view search, int limit) {
+core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view search, int limit) {
   std::string sql =
       "SELECT v.id, v.record_id, COALESCE(v.file_id, 0), COALESCE(v.contract_id, 0), COALESCE(v.hakedis_no, ''), "
       "v.version_no, COALESCE(v.status, ''), COALESCE(v.payload_hash, ''), COALESCE(v.report_path, ''), "

@@ -2,7 +2,7 @@
 // the SHA-256 of the stored payload text.
 #include <gtest/gtest.h>
 
-#include "stage10_fixture.hpp"
+#include "archive_fixture.hpp"
 #include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
 
@@ -11,10 +11,10 @@ namespace {
 
 constexpr char kEmptyObjectHash[] = "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a";
 
-class VersionsTest : public Stage10Fixture {
+class VersionsTest : public ArchiveFixture {
  public:
   void SetUp() override {
-    Stage10Fixture::SetUp();
+    ArchiveFixture::SetUp();
     Company co;
     co.Name = "Akdeniz Petrol";
     auto company = UpsertCompany(*store, co);
