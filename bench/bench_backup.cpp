@@ -59,14 +59,14 @@ struct Data {
       auto s = store::Store::Open(db, core::DefaultClock());
       if (!s) std::abort();
       while (fs::file_size(db) + fs::file_size(fs::path(db) += "-wal") < kDatabaseBytes) {
-        auto r = store::Exec((*s)->db(),
+        auto r = (*s)->Write([&](auto& db) { return store::Exec(db,
                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                              "INSERT INTO operations(operation_type, title, notes, created_at) "
                              "SELECT 'price_query', 'EPDK sorgusu ' || i, hex(randomblob(500)) || "
-                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n");
+                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n"); });
         if (!r) std::abort();
       }
-      (void)store::QueryRows((*s)->db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+      (void)(*s)->Read([&](auto& db) { return store::QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)"); });
     }
     const char* folders[] = {"exports", "history_reports", "tickets"};
     for (int i = 0; i < kFiles; ++i) {

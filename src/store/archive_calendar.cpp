@@ -70,13 +70,14 @@ core::Result<int64_t> Archive::AddCalendarEvent(std::string_view date, std::stri
   auto day = NormalizeEventDate(date);
   if (!day) return day.error();
   const std::string now = store_.NowText();
-  std::lock_guard lock(store_.mu);
-  auto inserted = Exec(store_.db(),
-                       "INSERT INTO calendar_events(file_id, hakedis_no, event_date, title, event_type, status, notes, "
-                       "created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       IdOrNull(file_id), hakedis_no, *day, trimmed_title,
-                       event_type.empty() ? std::string_view("Hatırlatma") : event_type,
-                       status.empty() ? std::string_view("Bekliyor") : status, notes, now, now);
+  auto inserted = store_.Write([&](Db& db) {
+    return Exec(db,
+                "INSERT INTO calendar_events(file_id, hakedis_no, event_date, title, event_type, status, notes, "
+                "created_at, updated_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                IdOrNull(file_id), hakedis_no, *day, trimmed_title,
+                event_type.empty() ? std::string_view("Hatırlatma") : event_type,
+                status.empty() ? std::string_view("Bekliyor") : status, notes, now, now);
+  });
   if (!inserted) return inserted.error();
   return inserted->last_insert_id;
 }
@@ -101,7 +102,7 @@ core::Result<std::vector<CalendarEvent>> Archive::ListCalendarEvents(std::string
     binds.emplace_back(st);
   }
   sql += " ORDER BY e.event_date, e.id";
-  auto rows = QueryRowsV(store_.db(), sql, binds);
+  auto rows = store_.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows) return rows.error();
   std::vector<CalendarEvent> out;
   out.reserve(rows->size());
@@ -111,14 +112,14 @@ core::Result<std::vector<CalendarEvent>> Archive::ListCalendarEvents(std::string
 
 core::Status Archive::SetCalendarStatus(int64_t event_id, std::string_view status) {
   const std::string now = store_.NowText();
-  std::lock_guard lock(store_.mu);
-  return StatusOf(
-      Exec(store_.db(), "UPDATE calendar_events SET status = ?, updated_at = ? WHERE id = ?", status, now, event_id));
+  return StatusOf(store_.Write([&](Db& db) {
+    return Exec(db, "UPDATE calendar_events SET status = ?, updated_at = ? WHERE id = ?", status, now, event_id);
+  }));
 }
 
 core::Status Archive::DeleteCalendarEvent(int64_t event_id) {
-  std::lock_guard lock(store_.mu);
-  return StatusOf(Exec(store_.db(), "DELETE FROM calendar_events WHERE id = ?", event_id));
+  return StatusOf(
+      store_.Write([&](Db& db) { return Exec(db, "DELETE FROM calendar_events WHERE id = ?", event_id); }));
 }
 
 }  // namespace zorvet::store

@@ -85,21 +85,24 @@ core::Status Archive::SnapshotDatabase(const fs::path& target) {
   fs::create_directories(target.parent_path(), ec);
   if (ec) return FileError("klasör oluşturulamadı", target.parent_path(), ec);
   fs::remove(target, ec);
-  std::lock_guard lock(store_.mu);
-  if (auto ck = QueryRows(store_.db(), "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
-  // The target is a bound value, never part of the SQL text.
-  return StatusOf(Exec(store_.db(), "VACUUM INTO ?", PathText(target)));
+  // Neither step can run inside a transaction.
+  return store_.Locked([&](Db& db) -> core::Status {
+    if (auto ck = QueryRows(db, "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
+    // The target is a bound value, never part of the SQL text.
+    return StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
+  });
 }
 
 core::Status Archive::RecordBackup(const fs::path& archive, std::string_view note) {
   std::error_code ec;
   const auto size = fs::file_size(archive, ec);
   const int64_t size_bytes = ec ? 0 : static_cast<int64_t>(size);
-  std::lock_guard lock(store_.mu);
-  return StatusOf(Exec(store_.db(),
-                       "INSERT INTO backup_history(backup_path, backup_type, size_bytes, notes, created_at) "
-                       "VALUES(?, 'Tam Yedek', ?, ?, ?)",
-                       PathText(archive), size_bytes, note, store_.NowText()));
+  return StatusOf(store_.Write([&](Db& db) {
+    return Exec(db,
+                "INSERT INTO backup_history(backup_path, backup_type, size_bytes, notes, created_at) "
+                "VALUES(?, 'Tam Yedek', ?, ?, ?)",
+                PathText(archive), size_bytes, note, store_.NowText());
+  }));
 }
 
 PathOutcome Archive::CreateBackup(std::string_view note) {
@@ -153,10 +156,10 @@ std::string FormatBytes(int64_t bytes) {
 }
 
 core::Result<std::vector<BackupRecord>> Archive::ListBackups(int limit) {
-  auto rows = QueryRows(store_.db(),
+  auto rows = store_.Read([&](Db& db) { return QueryRows(db,
                         "SELECT id, backup_path, backup_type, size_bytes, notes, created_at FROM backup_history "
                         "ORDER BY created_at DESC, id DESC LIMIT ?",
-                        limit > 0 ? limit : 100);
+                        limit > 0 ? limit : 100); });
   if (!rows) return rows.error();
   std::vector<BackupRecord> out;
   out.reserve(rows->size());

@@ -19,7 +19,7 @@ DashboardFigures Archive::DashboardCounts() {
   const core::Date today = store_.clock().Today();
   const std::string day = today.ISO();
   const std::string month = day.substr(0, 7);
-  Db& db = store_.db();
+  return store_.Read([&](Db& db) {
   DashboardFigures f;
   f.AllFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files");
   f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", "Taslak",
@@ -31,6 +31,7 @@ DashboardFigures Archive::DashboardCounts() {
       CountOrZero(db, "SELECT COUNT(*) FROM calendar_events WHERE COALESCE(status, 'Bekliyor') = ? AND event_date >= ?",
                   "Bekliyor", day);
   return f;
+  });
 }
 
 }  // namespace zorvet::store

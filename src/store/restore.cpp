@@ -74,9 +74,10 @@ core::Status QuickCheckDatabase(const fs::path& file) {
 }
 
 core::Status Archive::CloseStore() {
-  std::lock_guard lock(store_.mu);
-  (void)QueryRows(store_.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
-  return store_.Close();
+  return store_.Locked([&](Db& db) -> core::Status {
+    (void)QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    return store_.Close();
+  });
 }
 
 PathOutcome Archive::RestoreBackup(const fs::path& archive) {

@@ -52,17 +52,17 @@ class ArchiveFixture : public ::testing::Test {
   }
 
   void Exec(const std::string& sql) {
-    auto done = store::Exec(store->db(), sql);
+    auto done = store->Write([&](auto& db) { return store::Exec(db, sql); });
     ASSERT_TRUE(done.ok()) << sql << ": " << done.error().Text();
   }
   std::string Setting(const std::string& key) {
-    auto row = QueryRow(store->db(), "SELECT value FROM app_settings WHERE key = ?", key);
+    auto row = store->Read([&](auto& db) { return QueryRow(db, "SELECT value FROM app_settings WHERE key = ?", key); });
     EXPECT_TRUE(row.ok()) << row.error().Text();
     return row.ok() && *row ? (*row)->Text(0) : std::string("<none>");
   }
   void SetSetting(const std::string& key, const std::string& value) {
-    auto done = store::Exec(store->db(), "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES(?, ?, ?)",
-                            key, value, store->NowText());
+    auto done = store->Write([&](auto& db) { return store::Exec(db, "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES(?, ?, ?)",
+                            key, value, store->NowText()); });
     ASSERT_TRUE(done.ok()) << done.error().Text();
   }
 

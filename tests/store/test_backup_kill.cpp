@@ -99,9 +99,9 @@ class KillTest : public ArchiveFixture {
   // The live database passes the full check and holds every row; returns its marker.
   std::string ExpectLiveIntact() {
     OpenStore();
-    auto check = QueryRow(store->db(), "PRAGMA integrity_check");
+    auto check = store->Read([&](auto& db) { return QueryRow(db, "PRAGMA integrity_check"); });
     EXPECT_TRUE(check.ok() && *check && (*check)->Text(0) == "ok");
-    auto n = QueryRow(store->db(), "SELECT COUNT(*) FROM operations");
+    auto n = store->Read([&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM operations"); });
     EXPECT_TRUE(n.ok() && *n);
     if (n.ok() && *n) {
       EXPECT_EQ((*n)->Int(0), kRows);

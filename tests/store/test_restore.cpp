@@ -52,7 +52,7 @@ std::string ArchivedSetting(const fs::path& archive, const fs::path& scratch, co
   auto s = Store::Open(scratch / "data" / "brevol.db", clock);
   EXPECT_TRUE(s.ok());
   if (!s.ok()) return {};
-  auto row = QueryRow((*s)->db(), "SELECT value FROM app_settings WHERE key = ?", key);
+  auto row = (*s)->Read([&](auto& db) { return QueryRow(db, "SELECT value FROM app_settings WHERE key = ?", key); });
   return row.ok() && *row ? (*row)->Text(0) : "<none>";
 }
 
