@@ -1,11 +1,18 @@
 #include "ui/pages.hpp"
 
+#include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/newwork_screen.hpp"
+#include "ui/screens/settings_screen.hpp"
 #include "ui/shell/app.hpp"
 
 namespace zorvet::ui {
 
 // One line per page or window: app.RegisterAction("<key>", <opener>).
 // Keys without an opener show a placeholder page.
-void RegisterAllPages(App& app) {}
+void RegisterAllPages(App& app) {
+  app.RegisterAction("contracts", [](App& a) { ShowContractsScreen(a); });
+  app.RegisterAction("newwork", [](App& a) { ShowNewWorkScreen(a); });
+  app.RegisterAction("settings", [](App& a) { ShowSettingsScreen(a); });
+}
 
 }  // namespace zorvet::ui

@@ -19,6 +19,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "store/contracts.hpp"
+#include "store/settings.hpp"
+#include "store/work_items.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/newwork_screen.hpp"
+#include "ui/screens/settings_screen.hpp"
 #include "ui/shell/calendar.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/dialogs.hpp"
@@ -214,6 +221,79 @@ QWidget* CalculationRows(testing::AppFixture& f) {
   return win;
 }
 
+// A few companies and works, one of them active, for the management pages.
+int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
+  store::Store& s = f.store();
+  auto contract = [&s](const char* company, const char* work, const char* no, const char* type, const char* rate) {
+    store::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.ContractNo = no;
+    c.HakedisType = type;
+    c.KDVRate = rate;
+    c.Status = "Aktif";
+    return store::UpsertContract(s, c).value_or(0);
+  };
+  (void)store::UpsertCompany(s, {0, "Vexal Akaryakıt Ltd. Şti.", "1234567890", "Çankaya / Ankara", "0312 555 48 20",
+                                 "info@vexal.com.tr", "Ayşe Demir", ""});
+  int64_t fuel = contract("Vexal Akaryakıt Ltd. Şti.", "2026 Yılı Akaryakıt Alımı İşi", "2026/15", "Akaryakıt Mal Alımı",
+                          "0.2");
+  int64_t build = contract("Kuzey Yapı A.Ş.", "Hizmet Binası Onarımı", "2026/22", "Yapım İşi", "0.2");
+  contract("Kuzey Yapı A.Ş.", "Bahçe Düzenlemesi", "", "Bakım / Onarım", "0.185");
+  contract("Yıldız Temizlik", "Temizlik Hizmeti", "2026/8", "Hizmet Alımı", "0.2");
+  int64_t active = fuel_active ? fuel : build;
+  if (auto file = store::EnsureFileForContract(s, active, 0); file.ok()) (void)store::SetActiveFile(s, file->ID);
+  if (fuel_active) {
+    (void)store::UpsertContractFuelItem(s, {0, fuel, "Motorin", "Litre", "49,90000", "48,05000", "Motorin", 2, true, ""});
+  } else {
+    (void)store::ReplaceContractWorkItems(s, build,
+                                          {{0, 0, "Y.16.050/03", "Kazı", "m³", "845,75", "1.250,00"},
+                                           {0, 0, "Y.21.001/01", "Beton Dökümü", "m³", "2.310,00", "320,00"},
+                                           {0, 0, "", "İskele Kurulumu", "m²", "145,50", "600,00"}});
+  }
+  return active;
+}
+
+QWidget* ContractsOn(testing::AppFixture& f, bool fuel_active) {
+  SeedWorks(f, fuel_active);
+  ContractsScreen* page = ShowContractsScreen(f.app());
+  page->registryTable()->SelectRow(fuel_active ? 4 : 2);
+  return f.app().mainWindow();
+}
+
+// The whole page, below the fold too: the page widget at its laid-out height.
+QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
+  show();
+  f.app().mainWindow()->resize(1366, 768);
+  f.app().mainWindow()->show();
+  return f.app().frame()->currentPage();
+}
+
+QWidget* NewWorkOn(testing::AppFixture& f) {
+  SeedWorks(f, true);
+  (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
+  NewWorkScreen* page = ShowNewWorkScreen(f.app());
+  auto set = [page](const char* name, const char* text) {
+    if (auto* e = page->findChild<QLineEdit*>(name)) e->setText(QString::fromUtf8(text));
+  };
+  set("CompanyName", "Dolmira Petrol A.Ş.");
+  set("CompanyTaxNo", "9876543210");
+  set("WorkName", "2026 Yılı Jeneratör Yakıtı Alımı");
+  set("ContractNo", "2026/31");
+  set("ContractDate", "02.03.2026");
+  set("ContractAmount", "4.750.000,00");
+  return f.app().mainWindow();
+}
+
+QWidget* SettingsOn(testing::AppFixture& f) {
+  (void)store::SaveAppSetting(f.store(), "prepared_by", "Mehmet Kaya");
+  (void)store::SaveAppSetting(f.store(), "spending_officer", "Zeynep Arslan");
+  (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
+  (void)store::SaveAppSetting(f.store(), "report_place", "Ankara");
+  ShowSettingsScreen(f.app());
+  return f.app().mainWindow();
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
@@ -230,6 +310,16 @@ const std::vector<Shot>& Shots() {
       {"components", GalleryOn},
       {"data-table", TablePageOn},
       {"calculation-rows", CalculationRows},
+      {"contracts-fuel", [](testing::AppFixture& f) { return ContractsOn(f, true); }},
+      {"contracts-workitems", [](testing::AppFixture& f) { return ContractsOn(f, false); }},
+      {"contracts-fuel-page",
+       [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, true); }); }, false},
+      {"contracts-workitems-page",
+       [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, false); }); }, false},
+      {"newwork", [](testing::AppFixture& f) { return NewWorkOn(f); }},
+      {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
+      {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
+      {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
       {"theme-dialog",
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {

@@ -1,0 +1,104 @@
+#pragma once
+// The companies and contracts page without widgets: the registry of companies
+// and their works, the company form's save, and making a work active together
+// with its work file.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screens/page_feedback.hpp"
+
+namespace zorvet::ui {
+
+// ---- registry ----
+
+// One registry row: a company row has no contract.
+struct RegistryEntry {
+  store::Company Company;
+  std::optional<store::Contract> Contract;
+};
+
+// The selection the page keeps: the row's company and contract ids (contract
+// 0 for a company row). Rows are found again by these after every refresh.
+struct RegistryKey {
+  int64_t CompanyID = 0;
+  int64_t ContractID = 0;
+  bool operator==(const RegistryKey&) const = default;
+};
+
+inline constexpr std::string_view kRegistryEmptyText =
+    "Henüz firma veya iş kaydı yok. Aşağıdaki Firma Bilgileri bölümünden başlayın.";
+
+// Companies in the store's order, each followed by its contracts in the
+// store's order; contracts of an unlisted company are left out.
+std::vector<RegistryEntry> BuildRegistry(const std::vector<store::Company>& companies,
+                                         const std::vector<store::Contract>& contracts);
+// The five cells "Tür", "Ad", "Sözleşme No", "KDV", "Durum" of a row.
+std::array<std::string, 5> RegistryCells(const RegistryEntry& entry);
+// The card's subtitle for the number of companies read.
+std::string RegistrySubtitle(size_t company_count);
+// The contract's VAT rate in percent, "%20", "%18,5".
+std::string VatPercentText(const store::Contract& contract);
+
+RegistryKey KeyOf(const RegistryEntry& entry);
+// The row holding the key, or -1 when it is gone.
+int FindRegistryRow(const std::vector<RegistryEntry>& entries, const RegistryKey& key);
+
+// Both lists read for the registry; a failed read is logged and leaves its
+// list empty, and `complete` false.
+struct RegistryRead {
+  std::vector<store::Company> Companies;
+  std::vector<store::Contract> Contracts;
+  bool Complete = true;
+  Feedbacks Messages;
+};
+RegistryRead ReadRegistry(store::Store& store);
+
+// ---- active work ----
+
+// Makes the contract the active one and gives it its work file: the file is
+// created when missing and activated, so the active contract and file always
+// belong to the same work. When the file step fails the active file is set
+// to none ("0"), the failure is logged and warned, and FileReady is false.
+struct Activation {
+  bool ContractActive = false;
+  bool FileReady = false;
+  std::optional<store::WorkFile> File;
+  Feedbacks Messages;
+};
+Activation ActivateWork(store::Store& store, int64_t contract_id);
+
+// "Aktif İş Yap" on the selected row (none: nothing selected). Rebuild is
+// true when the active work changed and the page must be built again.
+struct ActivationOutcome {
+  bool Rebuild = false;
+  Feedbacks Messages;
+};
+ActivationOutcome ActivateSelected(store::Store& store, const std::vector<RegistryEntry>& entries,
+                                   const std::optional<RegistryKey>& selected);
+
+// ---- company form ----
+
+struct CompanyFormValues {
+  std::string Name, TaxNo, Phone, Email, ContactPerson, Address;
+};
+CompanyFormValues CompanyFormFrom(const store::Company& company);
+
+struct CompanySave {
+  bool Saved = false;
+  std::string Name;  // trimmed, for the contract form's empty contractor entry
+  Feedbacks Messages;
+};
+// Saves the company by its trimmed name; notes, which the form does not
+// show, stay as stored.
+CompanySave SaveCompany(store::Store& store, const CompanyFormValues& form);
+
+// "Aktif iş: <work> (<number or ->)" shared by the notes of the last card.
+std::string ActiveWorkLabel(const store::Contract& contract);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,55 @@
+#pragma once
+// The entries and selects of the management forms, named by their field key
+// (labels repeat across sections, keys do not), and their texts as UTF-8.
+#include <string>
+#include <string_view>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ui/shell/components.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+inline QLineEdit* NamedEntry(std::string_view key, std::string_view start = "", std::string_view placeholder = "") {
+  QLineEdit* e = entryWith(start);
+  e->setObjectName(Q(key));
+  if (!placeholder.empty()) e->setPlaceholderText(Q(placeholder));
+  return e;
+}
+
+template <class Options>
+QComboBox* NamedSelect(std::string_view key, const Options& options) {
+  auto* c = new QComboBox;
+  c->setObjectName(Q(key));
+  for (const auto& o : options) c->addItem(Q(o));
+  c->setCurrentIndex(0);
+  return c;
+}
+
+inline QPlainTextEdit* NamedMultiLine(std::string_view key) {
+  auto* e = new QPlainTextEdit;
+  e->setObjectName(Q(key));
+  e->setTabChangesFocus(true);
+  e->setFixedHeight(64);
+  return e;
+}
+
+inline std::string Text(const QLineEdit* e) { return e->text().toStdString(); }
+inline std::string Text(const QComboBox* c) { return c->currentText().toStdString(); }
+inline std::string Text(const QPlainTextEdit* e) { return e->toPlainText().toStdString(); }
+inline void SetText(QLineEdit* e, std::string_view t) {
+  e->setText(Q(t));
+  e->setCursorPosition(0);
+}
+inline void SetText(QPlainTextEdit* e, std::string_view t) { e->setPlainText(Q(t)); }
+// Selects the option of that text; an unknown text leaves the choice as it is.
+inline void SetChoice(QComboBox* c, std::string_view t) {
+  int i = c->findText(Q(t), Qt::MatchExactly);
+  if (i >= 0) c->setCurrentIndex(i);
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,62 @@
+#pragma once
+// The new-work page without widgets: company, contract and numbered work file
+// in one action, then the work made active.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screens/page_feedback.hpp"
+
+namespace zorvet::ui {
+
+inline constexpr std::string_view kNewCompanyOption = "+ Yeni firma gir";
+
+// The entries of the page, as typed; HakedisType is the selected option.
+struct NewWorkInput {
+  std::string CompanyName, CompanyTaxNo, CompanyPhone;
+  std::string WorkName, ContractNo;
+  std::string HakedisType = "Akaryakıt Mal Alımı";
+  std::string IdareName, Department, ContractDate, ContractAmount;
+  std::string KDVRate = "20";
+  std::string FileYear, FileCode, FileName;
+};
+
+// "2026/03" from the trimmed year and code; "-" when either is blank.
+std::string FileNoText(std::string_view year, std::string_view code);
+// A suggestion "yyyy/n" as its two parts; any other shape gives the clock's
+// year and "1".
+std::pair<std::string, std::string> SplitSuggestedFileNo(std::string_view suggestion, const core::Clock& clock);
+
+// The company select's options: "+ Yeni firma gir", then the names.
+std::vector<std::string> CompanyOptions(const std::vector<store::Company>& companies);
+// The first company of that exact name, for filling the three entries.
+std::optional<store::Company> CompanyNamed(const std::vector<store::Company>& companies, std::string_view name);
+
+struct NewWorkStart {
+  std::vector<store::Company> Companies;
+  std::string IdareName, Department;
+  std::string FileYear, FileCode;
+  Feedbacks Messages;
+};
+// What the page is built from: companies, the default administration texts
+// and the next free file number of the year.
+NewWorkStart ReadNewWorkStart(store::Store& store, const core::Clock& clock);
+
+struct NewWorkResult {
+  bool Done = false;  // the work is active; the page goes on to its workflow
+  std::optional<store::WorkFile> File;
+  Feedbacks Messages;
+};
+// Each step's failure ends the action and leaves the earlier records saved;
+// a second run with the same inputs finds the same company and contract. A
+// registered company keeps its address, e-mail, contact and notes; a stored
+// contract keeps every field this page does not show.
+NewWorkResult CreateNewWork(store::Store& store, const core::Clock& clock, const NewWorkInput& input);
+
+}  // namespace zorvet::ui

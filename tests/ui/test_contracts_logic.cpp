@@ -1,0 +1,336 @@
+// The companies and contracts page's logic: registry rows and selection,
+// activation with the work file, the company save and the contract form.
+#include <gtest/gtest.h>
+
+#include "ui/screens/contract_form_logic.hpp"
+#include "ui/screens/contracts_logic.hpp"
+#include "ui/logic_fixture.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+class ContractsLogicTest : public LogicTest {
+ protected:
+  std::vector<RegistryEntry> Registry() {
+    RegistryRead read = ReadRegistry(store());
+    EXPECT_TRUE(read.Complete);
+    return BuildRegistry(read.Companies, read.Contracts);
+  }
+  // A contract saved through the form's own save.
+  int64_t SaveForm(const ContractFormValues& form) {
+    ContractSave saved = SaveContract(store(), form, false);
+    EXPECT_TRUE(saved.ContractID.has_value());
+    return saved.ContractID.value_or(0);
+  }
+  ContractFormValues Form(const std::string& company, const std::string& work, const std::string& number = "") {
+    ContractFormValues f;
+    f.CompanyName = company;
+    f.WorkName = work;
+    f.ContractNo = number;
+    return f;
+  }
+};
+
+TEST_F(ContractsLogicTest, RegistryListsEachCompanyThenItsWorksInStoreOrder) {
+  int64_t beta = AddCompany("Beta İnşaat");
+  int64_t alfa = AddCompany("Alfa Yapı");
+  int64_t hidden = AddCompany("Gizli");
+  int64_t a1 = AddContract("Yol Bakımı", "Yapım İşi", alfa, "2026/4");
+  int64_t a2 = AddContract("Akaryakıt Alımı", "Akaryakıt Mal Alımı", alfa, "  ");
+  int64_t b1 = AddContract("Temizlik", "Hizmet Alımı", beta, "T-1");
+  AddContract("Listede yok", "Mal Alımı", hidden, "X");
+  Run("UPDATE contracts SET kdv_rate = '0.185', status = ' ', updated_at = '2026-03-02' WHERE id = ?", a2);
+  Run("UPDATE contracts SET kdv_rate = '18', status = 'Aktif', updated_at = '2026-03-01' WHERE id = ?", a1);
+  Run("UPDATE contracts SET kdv_rate = '0', status = 'Askıda' WHERE id = ?", b1);
+
+  auto companies = store::ListCompanies(store());
+  auto contracts = store::ListContracts(store(), 0, "");
+  ASSERT_TRUE(companies.ok() && contracts.ok());
+  std::erase_if(*companies, [&](const store::Company& c) { return c.ID == hidden; });
+  auto entries = BuildRegistry(*companies, *contracts);
+
+  std::vector<std::array<std::string, 5>> cells;
+  for (const auto& e : entries) cells.push_back(RegistryCells(e));
+  std::vector<std::array<std::string, 5>> want = {
+      {"Firma", "Alfa Yapı", "", "", ""},
+      {"  İş", "    Akaryakıt Alımı", "-", "%18,5", "-"},
+      {"  İş", "    Yol Bakımı", "2026/4", "%18", "Aktif"},
+      {"Firma", "Beta İnşaat", "", "", ""},
+      {"  İş", "    Temizlik", "T-1", "%20", "Askıda"},
+  };
+  EXPECT_EQ(cells, want);
+  EXPECT_EQ(RegistrySubtitle(2), "Satır seçince bilgiler aşağıdaki formlara yüklenir.");
+  EXPECT_EQ(RegistrySubtitle(0), "Henüz firma yok. Aşağıdaki Firma Bilgileri bölümünden ilk firmayı kaydedin.");
+}
+
+TEST_F(ContractsLogicTest, SelectionIsFoundAgainAfterASaveReordersTheRowsAndClearedWhenGone) {
+  int64_t co = AddCompany("Alfa");
+  int64_t first = AddContract("Birinci", "Yapım İşi", co, "1");
+  int64_t second = AddContract("İkinci", "Yapım İşi", co, "2");
+  Run("UPDATE contracts SET updated_at = '2026-01-01' WHERE id = ?", first);
+  Run("UPDATE contracts SET updated_at = '2026-02-01' WHERE id = ?", second);
+  auto before = Registry();
+  RegistryKey picked{co, first};
+  ASSERT_EQ(FindRegistryRow(before, picked), 2);
+
+  // Saving the first contract again moves it to the top of its company.
+  ContractFormValues f = ContractFormFrom(*store::GetContract(store(), first).value());
+  SaveForm(f);
+  auto after = Registry();
+  int row = FindRegistryRow(after, picked);
+  ASSERT_EQ(row, 1);
+  EXPECT_EQ(after[static_cast<size_t>(row)].Contract->WorkName, "Birinci");
+
+  // Activation acts on the picked contract, not on whatever now sits at its old index.
+  EXPECT_TRUE(ActivateSelected(store(), after, picked).Rebuild);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
+
+  Run("DELETE FROM contracts WHERE id = ?", first);
+  EXPECT_EQ(FindRegistryRow(Registry(), picked), -1);
+  EXPECT_EQ(FindRegistryRow(Registry(), RegistryKey{co, 0}), 0);
+}
+
+TEST_F(ContractsLogicTest, ActivationRefusesWithoutAWorkRowSelected) {
+  int64_t co = AddCompany("Alfa");
+  int64_t c = AddContract("Yol", "Yapım İşi", co, "1");
+  auto entries = Registry();
+  struct Case {
+    const char* name;
+    std::optional<RegistryKey> selected;
+    std::string answer;
+  } cases[] = {
+      {"nothing picked yet", std::nullopt, "Önce listeden bir iş seçin."},
+      {"company row", RegistryKey{co, 0}, "Firma değil, altındaki işi seçin."},
+      {"row gone", RegistryKey{co, c + 100}, "Önce listeden bir iş seçin."},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    ActivationOutcome out = ActivateSelected(store(), entries, tc.selected);
+    EXPECT_EQ(out.Messages.items(), (Expected{{K::Info, tc.answer}}));
+    EXPECT_FALSE(out.Rebuild);
+  }
+  EXPECT_EQ(Setting("active_contract_id"), store::testing::kNull);
+  EXPECT_EQ(Count("work_files"), 0);
+  // An empty registry answers the same.
+  EXPECT_EQ(ActivateSelected(store(), {}, std::nullopt).Messages.items(),
+            (Expected{{K::Info, "Önce listeden bir iş seçin."}}));
+}
+
+TEST_F(ContractsLogicTest, ActivationMakesTheContractAndItsNewFileActive) {
+  int64_t co = AddCompany("Alfa");
+  int64_t c = AddContract("Yol Bakımı", "Yapım İşi", co, "1");
+  ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
+  EXPECT_EQ(out.Messages.items(), (Expected{{K::Info, "Aktif iş: Yol Bakımı"}}));
+  EXPECT_TRUE(out.Rebuild);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(c));
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE contract_id = " + std::to_string(c)), "2026/1");
+  EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(c)));
+}
+
+// Whatever fails in the file step, the active file never stays another work's.
+struct FileStepFailure {
+  const char* name;
+  bool on_update;
+  const char* table;
+  const char* when;
+  const char* warning;
+};
+
+class ActivationFileStepTest : public ContractsLogicTest, public ::testing::WithParamInterface<FileStepFailure> {};
+
+TEST_P(ActivationFileStepTest, WarnsAndLeavesNoOtherWorksFileActive) {
+  const FileStepFailure& tc = GetParam();
+  int64_t co = AddCompany("Alfa");
+  int64_t old_work = AddContract("Eski İş", "Yapım İşi", co, "1");
+  int64_t old_file = AddWorkFile(old_work, 2026, 1);
+  ASSERT_TRUE(store::SetActiveFile(store(), old_file).ok());
+  int64_t c = AddContract("Yeni İş", "Yapım İşi", co, "2");
+  if (tc.on_update) {
+    RefuseUpdates(tc.table, tc.when);
+  } else {
+    RefuseInserts(tc.table, tc.when);
+  }
+
+  ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
+  const auto& items = out.Messages.items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].kind, K::Log);
+  EXPECT_EQ(items[1].kind, K::Warning);
+  EXPECT_EQ(items[1].text, items[0].text);
+  EXPECT_EQ(items[1].text.rfind(tc.warning, 0), 0u) << items[1].text;
+  EXPECT_NE(items[1].text.find("engel"), std::string::npos) << items[1].text;
+  EXPECT_TRUE(out.Rebuild);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(c));
+  EXPECT_EQ(Setting("active_file_id"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ActivationFileStepTest,
+    ::testing::Values(FileStepFailure{"FileCannotBeMade", false, "work_files", "1", "Dosya oluşturulamadı: "},
+                      FileStepFailure{"FileCannotBeActivated", true, "app_settings",
+                                      "NEW.key = 'active_file_id' AND NEW.value <> '0'", "Dosya aktif yapılamadı: "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContractsLogicTest, AFailedContractActivationShowsTheErrorOnly) {
+  int64_t co = AddCompany("Alfa");
+  int64_t c = AddContract("Yol", "Yapım İşi", co, "1");
+  RefuseInserts("app_settings");
+  ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
+  ASSERT_EQ(out.Messages.items().size(), 1u);
+  EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
+  EXPECT_FALSE(out.Rebuild);
+  EXPECT_EQ(Count("work_files"), 0);
+}
+
+TEST_F(ContractsLogicTest, CompanySaveTrimsFindsByNameAndKeepsStoredNotes) {
+  CompanySave blank = SaveCompany(store(), {"   ", "1", "", "", "", ""});
+  EXPECT_EQ(blank.Messages.items(), (Expected{{K::Error, "Firma adı boş bırakılamaz."}}));
+  EXPECT_EQ(Count("companies"), 0);
+
+  CompanySave first = SaveCompany(store(), {" Alfa Yapı ", " 1234567890 ", "0312", "a@b.tr", "Ayşe", " Ankara "});
+  EXPECT_EQ(first.Messages.items(),
+            (Expected{{K::Log, "Firma kaydedildi: Alfa Yapı"},
+                      {K::Info,
+                       "Firma kaydedildi.\n\nŞimdi aşağıdaki \"İş / Sözleşme Bilgileri\" bölümünden bu firmaya iş "
+                       "tanımlayabilirsiniz."}}));
+  EXPECT_EQ(first.Name, "Alfa Yapı");
+  Run("UPDATE companies SET notes = 'önemli not'");
+
+  SaveCompany(store(), {"Alfa Yapı", "999", "", "", "", "İzmir"});
+  EXPECT_EQ(Sql("SELECT name, tax_no, phone, email, address, notes FROM companies"),
+            (store::testing::RawRows{{"Alfa Yapı", "999", "", "", "İzmir", "önemli not"}}));
+
+  // A changed name registers a further company and leaves the first as it was.
+  SaveCompany(store(), {"Alfa Yapı A.Ş.", "999", "", "", "", ""});
+  EXPECT_EQ(Sql("SELECT name FROM companies ORDER BY name"),
+            (store::testing::RawRows{{"Alfa Yapı"}, {"Alfa Yapı A.Ş."}}));
+}
+
+TEST_F(ContractsLogicTest, ContractFormReadsTheVATEntryAsAPercentage) {
+  struct Case {
+    std::string typed, stored, shown, error;
+  } cases[] = {
+      {"%18", "0.18", "18", ""},
+      {" 18 ", "0.18", "18", ""},
+      {"18", "0.18", "18", ""},
+      {"18,5", "0.185", "18,5", ""},
+      {"", "0.2", "20", ""},
+      {"0", "0", "20", ""},  // the store reads a zero rate as 20 %
+      {"101", "", "", "KDV oranı 0 ile 100 arasında olmalıdır."},
+      {"-1", "", "", "KDV oranı 0 ile 100 arasında olmalıdır."},
+      {"1.2.3", "", "", "Geçersiz yüzde değeri: 1.2.3"},
+  };
+  int n = 0;
+  for (const auto& tc : cases) {
+    SCOPED_TRACE("VAT entry '" + tc.typed + "'");
+    ContractFormValues f = Form("Alfa", "İş " + std::to_string(++n));
+    f.KDVRate = tc.typed;
+    int64_t before = Count("contracts");
+    ContractSave saved = SaveContract(store(), f, false);
+    if (!tc.error.empty()) {
+      EXPECT_EQ(saved.Messages.items(), (Expected{{K::Error, tc.error}}));
+      EXPECT_EQ(Count("contracts"), before);
+      continue;
+    }
+    ASSERT_TRUE(saved.ContractID);
+    EXPECT_EQ(Column("contracts", "kdv_rate", *saved.ContractID), tc.stored);
+    auto c = store::GetContract(store(), *saved.ContractID);
+    EXPECT_EQ(ContractFormFrom(**c).KDVRate, tc.shown);
+    EXPECT_EQ(VatPercentText(**c), "%" + tc.shown);
+  }
+}
+
+TEST_F(ContractsLogicTest, ContractSaveStoresTrimmedTextsAsTypedAndFindsTheContractByIdentity) {
+  ContractFormValues blank = Form("Alfa", "  ");
+  EXPECT_EQ(SaveContract(store(), blank, false).Messages.items(), (Expected{{K::Error, "İşin adı boş bırakılamaz."}}));
+  EXPECT_EQ(Count("contracts"), 0);
+
+  ContractFormValues f = Form(" Alfa ", " Yol Bakımı ", " 2026/4 ");
+  f.HakedisType = "Yapım İşi";
+  f.ContractDate = "2026-05-01";
+  f.TenderDate = " 01.04.2026 ";
+  f.ContractAmount = "1.250.000,00";
+  f.ProjectNo = "P-7";
+  f.StampTaxRate = "0,948";
+  f.ContractVATMode = "KDV Dahil";
+  f.Status = "Askıda";
+  ContractSave saved = SaveContract(store(), f, false);
+  EXPECT_EQ(saved.Messages.items(),
+            (Expected{{K::Log, "Sözleşme kaydedildi: Yol Bakımı"}, {K::Info, "Sözleşme kaydedildi."}}));
+  ASSERT_TRUE(saved.ContractID);
+  auto c = **store::GetContract(store(), *saved.ContractID);
+  EXPECT_EQ(c.CompanyName, "Alfa");
+  EXPECT_EQ(c.ContractNo, "2026/4");
+  EXPECT_EQ(c.ContractDate, "2026-05-01");
+  EXPECT_EQ(c.TenderDate, "01.04.2026");
+  EXPECT_EQ(c.ContractAmount, "1.250.000,00");
+  EXPECT_EQ(c.StampTaxRate, "0,948");
+  EXPECT_EQ(c.ContractAmountVATMode, "KDV Dahil");
+  EXPECT_EQ(c.Status, "Askıda");
+  EXPECT_EQ(ContractFormFrom(c).HakedisType, "Yapım İşi");
+  EXPECT_EQ(Setting("active_contract_id"), store::testing::kNull);
+
+  // The same identity again updates; a changed work name is a second contract.
+  EXPECT_EQ(SaveContract(store(), f, false).ContractID, saved.ContractID);
+  f.WorkName = "Yol Bakımı 2";
+  EXPECT_NE(SaveContract(store(), f, false).ContractID, saved.ContractID);
+  EXPECT_EQ(Count("contracts"), 2);
+  EXPECT_EQ(Column("contracts", "work_name", *saved.ContractID), "Yol Bakımı");
+
+  // A blank contractor files the work under "Tanımsız Firma".
+  ContractSave orphan = SaveContract(store(), Form(" ", "Sahipsiz"), false);
+  EXPECT_EQ(store::GetContract(store(), *orphan.ContractID).value()->CompanyName, "Tanımsız Firma");
+}
+
+TEST_F(ContractsLogicTest, LoadingAContractSetsEverySelectFromThatContract) {
+  int64_t co = AddCompany("Alfa");
+  int64_t known = AddContract("Bilinen", "yapım işi", co, "1");
+  Run("UPDATE contracts SET status = 'Tamamlandı', contract_amount_vat_mode = 'KDV Dahil' WHERE id = ?", known);
+  int64_t odd = AddContract("Yabancı", "Özel Tür", co, "2");
+  Run("UPDATE contracts SET status = 'Devam Ediyor', contract_amount_vat_mode = 'Belirsiz' WHERE id = ?", odd);
+
+  ContractFormValues a = ContractFormFrom(**store::GetContract(store(), known));
+  EXPECT_EQ(a.HakedisType, "Yapım İşi");
+  EXPECT_EQ(a.Status, "Tamamlandı");
+  EXPECT_EQ(a.ContractVATMode, "KDV Dahil");
+
+  // Loaded right after the first one: no choice of the first survives.
+  ContractFormValues b = ContractFormFrom(**store::GetContract(store(), odd));
+  EXPECT_EQ(b.HakedisType, "Akaryakıt Mal Alımı");
+  EXPECT_EQ(b.Status, "Aktif");
+  EXPECT_EQ(b.ContractVATMode, "KDV Hariç");
+  EXPECT_EQ(b.WorkName, "Yabancı");
+
+  ContractFormValues cleared = ClearedContractForm(a);
+  ContractFormValues want;
+  want.Status = "Tamamlandı";
+  want.ContractVATMode = "KDV Dahil";
+  EXPECT_EQ(cleared, want);
+  EXPECT_EQ(ContractAmountHint(), "Örn: 1.250.000,00");
+}
+
+TEST_F(ContractsLogicTest, SaveAndActivateMakesTheWorkAndItsFileActive) {
+  ContractSave saved = SaveContract(store(), Form("Alfa", "Yol Bakımı", "1"), true);
+  ASSERT_TRUE(saved.ContractID);
+  EXPECT_EQ(saved.Messages.items(),
+            (Expected{{K::Log, "Sözleşme kaydedildi: Yol Bakımı"},
+                      {K::Info,
+                       "Sözleşme kaydedildi ve aktif çalışma dosyası hazırlandı.\n\nFiyatları aşağıdaki \"İş "
+                       "Kalemleri\" bölümünden girin."}}));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.ContractID));
+  EXPECT_EQ(Setting("active_file_id"),
+            SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(*saved.ContractID)));
+
+  // With the file step failing the contract stays saved, active, without a file and without a success text.
+  RefuseInserts("work_files");
+  ContractSave second = SaveContract(store(), Form("Alfa", "Köprü", "2"), true);
+  ASSERT_TRUE(second.ContractID);
+  ASSERT_EQ(second.Messages.items().size(), 3u);
+  EXPECT_EQ(second.Messages.items()[0], (Feedback{K::Log, "Sözleşme kaydedildi: Köprü"}));
+  EXPECT_EQ(second.Messages.items()[2].kind, K::Warning);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*second.ContractID));
+  EXPECT_EQ(Setting("active_file_id"), "0");
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing

@@ -1,0 +1,238 @@
+// The page "Firma ve Sözleşmeler" driven as a user would, checking the store
+// after each action.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTableView>
+
+#include "store/contracts.hpp"
+#include "store/work_items.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screen_helpers.hpp"
+#include "ui/screens/contract_form.hpp"
+#include "ui/screens/contracts_fuel_card.hpp"
+#include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/contracts_workitems.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/table.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+class ContractsScreenTest : public ScreenTest {
+ protected:
+  ContractsScreen* Open() {
+    app().showScreenByKey("contracts");
+    ContractsScreen* page = Shown<ContractsScreen>();
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  int64_t AddContract(const std::string& company, const std::string& work, const std::string& number,
+                      const std::string& type = "Akaryakıt Mal Alımı") {
+    store::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.ContractNo = number;
+    c.HakedisType = type;
+    auto id = store::UpsertContract(store(), c);
+    EXPECT_TRUE(id.ok());
+    return id.value_or(0);
+  }
+  std::vector<std::string> Row(ContractsScreen* page, int row) {
+    return page->registryTable()->model()->rows().at(static_cast<size_t>(row));
+  }
+};
+
+TEST_F(ContractsScreenTest, AnEmptyStoreShowsTheInvitationAndActivationAsksForAWork) {
+  ContractsScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Firmalar / İşler / Sözleşmeler");
+  EXPECT_TRUE(page->registryTable()->emptyShown());
+  EXPECT_EQ(page->registryTable()->emptyText().toStdString(),
+            "Henüz firma veya iş kaydı yok. Aşağıdaki Firma Bilgileri bölümünden başlayın.");
+  EXPECT_TRUE(page->showsFuelCard());
+  Click(page, "Aktif İş Yap");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir iş seçin."});
+}
+
+TEST_F(ContractsScreenTest, CompanySaveListsTheCompanyAndOffersItToTheContractForm) {
+  ContractsScreen* page = Open();
+  Type(page, "Name", "  <b>Alfa</b> Yapı ");
+  Type(page, "TaxNo", "1234567890");
+  Find<QPlainTextEdit>(page, "Address")->setPlainText("Çankaya\nAnkara");
+  Click(page, "Firmayı Kaydet");
+  EXPECT_EQ(Said(Kind::Information),
+            std::vector<std::string>{"Firma kaydedildi.\n\nŞimdi aşağıdaki \"İş / Sözleşme Bilgileri\" bölümünden bu "
+                                     "firmaya iş tanımlayabilirsiniz."});
+  EXPECT_EQ(Sql("SELECT name, tax_no, address FROM companies"),
+            (store::testing::RawRows{{"<b>Alfa</b> Yapı", "1234567890", "Çankaya\nAnkara"}}));
+  EXPECT_EQ(Row(page, 0), (std::vector<std::string>{"Firma", "<b>Alfa</b> Yapı", "", "", ""}));
+  EXPECT_EQ(EntryText(page, "CompanyName"), "<b>Alfa</b> Yapı");
+  EXPECT_EQ(EntryText(page, "Name"), "  <b>Alfa</b> Yapı ");  // the form keeps what was typed
+
+  Click(page, "Yeni Firma");
+  EXPECT_EQ(EntryText(page, "Name"), "");
+  Click(page, "Firmayı Kaydet");
+  EXPECT_EQ(Said(Kind::Error), std::vector<std::string>{"Firma adı boş bırakılamaz."});
+  EXPECT_EQ(Count("companies"), 1);
+}
+
+TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStoredNow) {
+  int64_t c = AddContract("Alfa", "Yol Bakımı", "2026/4", "Yapım İşi");
+  ContractsScreen* page = Open();
+  // The company changes after the list was read.
+  ASSERT_TRUE(store::UpsertCompany(store(), {0, "Alfa", "999", "", "0312", "", "", ""}).ok());
+  page->registryTable()->SelectRow(1);
+  EXPECT_EQ(EntryText(page, "WorkName"), "Yol Bakımı");
+  EXPECT_EQ(EntryText(page, "KDVRate"), "20");
+  EXPECT_EQ(Find<QComboBox>(page, "HakedisType")->currentText().toStdString(), "Yapım İşi");
+  EXPECT_EQ(EntryText(page, "TaxNo"), "999");
+  EXPECT_EQ(EntryText(page, "Phone"), "0312");
+
+  // Another work's select values never leak into this one.
+  int64_t odd = AddContract("Alfa", "Garip", "X", "Özel Tür");
+  store::testing::Raw(store().Path(), "UPDATE contracts SET status = 'Devam Ediyor' WHERE id = " + std::to_string(odd));
+  Click(page, "Yenile");
+  Choose(page, "Status", "Askıda");
+  int row = -1;
+  for (int i = 0; i < page->registryTable()->rowCount(); ++i) {
+    if (Row(page, i)[1] == "    Garip") row = i;
+  }
+  ASSERT_GE(row, 0);
+  page->registryTable()->SelectRow(row);
+  EXPECT_EQ(Find<QComboBox>(page, "HakedisType")->currentText().toStdString(), "Akaryakıt Mal Alımı");
+  EXPECT_EQ(Find<QComboBox>(page, "Status")->currentText().toStdString(), "Aktif");
+  (void)c;
+}
+
+TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersTheRows) {
+  int64_t first = AddContract("Alfa", "Birinci", "1", "Yapım İşi");
+  f.clock().Set(core::DateTime{{2026, 3, 14}, 10, 0, 0, 0});
+  int64_t second = AddContract("Alfa", "İkinci", "2", "Yapım İşi");
+  ContractsScreen* page = Open();
+  ASSERT_EQ(Row(page, 2)[1], "    Birinci");
+  page->registryTable()->SelectRow(2);
+
+  // Saving the picked contract moves it up to row 1, where "İkinci" was.
+  f.clock().Set(core::DateTime{{2026, 3, 14}, 11, 0, 0, 0});
+  Click(page, "İşi / Sözleşmeyi Kaydet");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Sözleşme kaydedildi."});
+  ASSERT_EQ(Row(page, 1)[1], "    Birinci");
+  EXPECT_EQ(page->registryTable()->selectedRow(), 1);
+
+  Click(page, "Aktif İş Yap");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Aktif iş: Birinci"});
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
+  EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(first)));
+
+  // The page was built again: the work items card follows the non-fuel work, the pick is still marked.
+  ContractsScreen* rebuilt = Shown<ContractsScreen>();
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_NE(rebuilt, page);
+  EXPECT_FALSE(rebuilt->showsFuelCard());
+  EXPECT_EQ(rebuilt->registryTable()->selectedRow(), 1);
+  EXPECT_EQ(EntryText(rebuilt, "WorkName"), "");
+  (void)second;
+}
+
+TEST_F(ContractsScreenTest, SaveAndActivateWithAChangedKindRebuildsThePageAndRefillsTheForms) {
+  ContractsScreen* page = Open();
+  Type(page, "CompanyName", "Alfa");
+  Type(page, "WorkName", "Köprü Yapımı");
+  Type(page, "ContractNo", "2026/9");
+  Type(page, "KDVRate", "18,5");
+  Type(page, "TenderDate", "2026-05-01");
+  Choose(page, "HakedisType", "Yapım İşi");
+  Click(page, "Kaydet ve Aktif Yap");
+  EXPECT_EQ(Said(Kind::Information),
+            std::vector<std::string>{"Sözleşme kaydedildi ve aktif çalışma dosyası hazırlandı.\n\nFiyatları aşağıdaki "
+                                     "\"İş Kalemleri\" bölümünden girin."});
+  std::string id = SqlOne("SELECT id FROM contracts");
+  EXPECT_EQ(Setting("active_contract_id"), id);
+  EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files WHERE contract_id = " + id));
+  EXPECT_EQ(SqlOne("SELECT kdv_rate FROM contracts"), "0.185");
+
+  ContractsScreen* rebuilt = Shown<ContractsScreen>();
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_NE(rebuilt, page);
+  EXPECT_FALSE(rebuilt->showsFuelCard());
+  EXPECT_EQ(EntryText(rebuilt, "WorkName"), "Köprü Yapımı");
+  EXPECT_EQ(EntryText(rebuilt, "KDVRate"), "18,5");
+  EXPECT_EQ(EntryText(rebuilt, "TenderDate"), "2026-05-01");
+  EXPECT_EQ(EntryText(rebuilt, "Name"), "Alfa");
+  EXPECT_EQ(Row(rebuilt, 1), (std::vector<std::string>{"  İş", "    Köprü Yapımı", "2026/9", "%18,5", "Aktif"}));
+
+  Type(rebuilt, "KDVRate", "1.2.3");
+  Click(rebuilt, "İşi / Sözleşmeyi Kaydet");
+  EXPECT_EQ(Said(Kind::Error), std::vector<std::string>{"Geçersiz yüzde değeri: 1.2.3"});
+  EXPECT_EQ(SqlOne("SELECT kdv_rate FROM contracts"), "0.185");
+}
+
+TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThreeEmptyRows) {
+  int64_t c = AddContract("Alfa", "Yol", "", "Yapım İşi");
+  ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
+  ContractsScreen* page = Open();
+  WorkItemsCard* card = page->workItemsCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->rowCount(), 3);
+  Click(page, "Satır Ekle");
+  EXPECT_EQ(card->rowCount(), 4);
+  EXPECT_NE(page->findChild<QWidget*>("workItem_4"), nullptr);
+
+  Type(page, "ItemName_1", "Kazı");
+  Type(page, "Quantity_1", "1.250,00");
+  Type(page, "ItemName_3", "KAZI");
+  Click(page, "İş Kalemlerini Kaydet");
+  EXPECT_EQ(Said(Kind::Error),
+            std::vector<std::string>{"KAZI iş kalemi cetvelde birden fazla kez var. Adlar benzersiz olmalıdır."});
+  EXPECT_EQ(Count("contract_work_items"), 0);
+
+  Type(page, "ItemName_3", "Dolgu");
+  Click(page, "İş Kalemlerini Kaydet");
+  EXPECT_EQ(Sql("SELECT row_no, item_name, unit, contract_quantity FROM contract_work_items ORDER BY row_no"),
+            (store::testing::RawRows{{"1", "Kazı", "Adet", "1.250,00"}, {"2", "Dolgu", "Adet", ""}}));
+  EXPECT_EQ(Status(), "2 iş kalemi kaydedildi.");
+  ContractsScreen* rebuilt = Shown<ContractsScreen>();
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(rebuilt->workItemsCard()->rowCount(), 5);
+  EXPECT_EQ(EntryText(rebuilt, "ItemName_2"), "Dolgu");
+}
+
+TEST_F(ContractsScreenTest, FuelPricesAreSavedForTheActiveWorkAndTheGeneralSetting) {
+  int64_t c = AddContract("Alfa", "Akaryakıt Alımı", "2026/1");
+  ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
+  ContractsScreen* page = Open();
+  ASSERT_NE(page->fuelCard(), nullptr);
+  Click(page, "Varsayılan Değerleri Getir");
+  EXPECT_EQ(Status(), "Varsayılan değerler forma yazıldı. Kaydetmeyi unutmayın.");
+  EXPECT_EQ(EntryText(page, "motorin_B"), "49,90000");
+  Type(page, "benzin_B", "");
+  Type(page, "benzin_A1", "");
+  Type(page, "motorin_B", "50,5");
+  Click(page, "İş Kalemlerini Kaydet");
+  EXPECT_EQ(Said(Kind::Information),
+            std::vector<std::string>{"Fiyat ayarları kaydedildi:\n\nMotorin: B=50,50  A1=48,05"});
+  EXPECT_EQ(Sql("SELECT fuel_name, contract_price, a1_net, row_no FROM contract_fuel_items"),
+            (store::testing::RawRows{{"Motorin", "50,50000", "48,05000", "2"}}));
+  EXPECT_EQ(SqlOne("SELECT contract_price FROM fuel_settings WHERE fuel_name = 'Motorin'"), "50,50000");
+}
+
+TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
+  int64_t c = AddContract("<b>X</b>", "<i>İş</i>", "");
+  ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
+  ContractsScreen* page = Open();
+  auto* note = Find<QLabel>(page, "fuelActiveNote");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->textFormat(), Qt::PlainText);
+  EXPECT_EQ(note->text().toStdString(), "Aktif iş: <i>İş</i> (-) — değerler hem bu işe hem genel ayara yazılır.");
+  page->registryTable()->SelectRow(1);
+  Click(page, "Aktif İş Yap");
+  auto said = f.dialogs().records;
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().text.toStdString(), "Aktif iş: <i>İş</i>");
+  EXPECT_EQ(said.back().title.toStdString(), "Zorvet");
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing
