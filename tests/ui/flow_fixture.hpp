@@ -86,3 +86,54 @@ class FlowTest : public store::testing::StoreTest {
 };
 
 }  // namespace zorvet::ui::testing
+
+#include "ui/shell/messages.hpp"
+
+namespace zorvet::ui::testing {
+
+// Records every message the flows give, in order.
+class RecordedMessages : public Messages {
+ public:
+  void ShowInfo(std::string_view title, std::string_view message) override {
+    Add("info", std::string(title) + ": " + std::string(message));
+  }
+  void ShowWarning(std::string_view message) override { Add("warning", std::string(message)); }
+  void ShowError(const core::Error& error) override { Add("error", error.Text()); }
+  void SetStatus(std::string_view text) override { Add("status", std::string(text)); }
+  void Log(std::string_view text) override { Add("log", std::string(text)); }
+  void Confirm(std::string_view, std::string_view message, std::function<void(bool)> answer) override {
+    Add("confirm", std::string(message));
+    answer(true);
+  }
+  // The texts of one kind, in order.
+  std::vector<std::string> Of(const std::string& kind) const {
+    std::lock_guard lock(mu_);
+    std::vector<std::string> out;
+    for (const auto& [k, text] : all_) {
+      if (k == kind) out.push_back(text);
+    }
+    return out;
+  }
+  std::vector<std::string> Dialogs() const {
+    std::vector<std::string> out;
+    std::lock_guard lock(mu_);
+    for (const auto& [k, text] : all_) {
+      if (k == "info" || k == "warning" || k == "error") out.push_back(k + ": " + text);
+    }
+    return out;
+  }
+  void Clear() {
+    std::lock_guard lock(mu_);
+    all_.clear();
+  }
+
+ private:
+  void Add(std::string kind, std::string text) {
+    std::lock_guard lock(mu_);
+    all_.emplace_back(std::move(kind), std::move(text));
+  }
+  mutable std::mutex mu_;
+  std::vector<std::pair<std::string, std::string>> all_;
+};
+
+}  // namespace zorvet::ui::testing
