@@ -99,8 +99,10 @@ TEST_F(FetchFlowTest, AStopKeepsTheDaysBeforeIt) {
   std::mutex mu;
   std::condition_variable cv;
   bool release = false;
+  std::promise<void> third_asked;
   FakeSoapServer server([&](const Received& r, httplib::Response& res) {
     if (zorvet::testing::DayOf(r.body).substr(0, 2) == "03") {
+      third_asked.set_value();
       std::unique_lock lock(mu);
       cv.wait_for(lock, 10s, [&] { return release; });
     }
@@ -109,11 +111,9 @@ TEST_F(FetchFlowTest, AStopKeepsTheDaysBeforeIt) {
   auto client = zorvet::testing::ClientFor({server.Url()});
   client->Retries = 0;
   FetchRun run;
-  std::promise<void> two_days;
-  auto fetch = Start(*client, "01.03.2026", "10.03.2026", "Motorin", run, [&](int index) {
-    if (index == 2) two_days.set_value();
-  });
-  ASSERT_EQ(two_days.get_future().wait_for(20s), std::future_status::ready);
+  auto fetch = Start(*client, "01.03.2026", "10.03.2026", "Motorin", run);
+  // Stopped while the third day's request is in hand: that day counts as failed.
+  ASSERT_EQ(third_asked.get_future().wait_for(20s), std::future_status::ready);
   fetch->Stop();
   const FetchOutcome out = Wait(run);
   {
