@@ -1,4 +1,4 @@
-#include "report/pdf_layer.hpp"
+#include "report/detail/pdf_layer.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/paths.hpp"
 #include "core/text.hpp"
-#include "report/pdf_font_face.hpp"
-#include "report/pdf_output.hpp"
-#include "report/pdf_text_run.hpp"
-#include "report/pdf_wrap.hpp"
+#include "report/detail/pdf_font_face.hpp"
+#include "report/detail/pdf_output.hpp"
+#include "report/detail/pdf_text_run.hpp"
+#include "report/detail/pdf_wrap.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -272,7 +273,7 @@ void PdfLayer::AddFontFile(std::string_view family, PdfFontStyle style, const st
   std::ifstream in(file, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   cairo_font_face_t* face = in.bad() ? nullptr : impl_->loader.LoadOwned(std::move(bytes));
-  impl_->AddFace(family, style, face, reinterpret_cast<const char*>(file.u8string().c_str()));
+  impl_->AddFace(family, style, face, core::PathText(file).c_str());
 }
 
 void PdfLayer::AddFontMemory(std::string_view family, PdfFontStyle style, std::span<const unsigned char> bytes) {

@@ -1,20 +1,17 @@
-#include "report/pdf_output.hpp"
+#include "report/detail/pdf_output.hpp"
 
 #include <fstream>
 #include <random>
 #include <string>
 #include <system_error>
 
+#include "core/paths.hpp"
+
 namespace zorvet::report {
 namespace {
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 core::Error WriteError(const std::filesystem::path& path) {
-  return core::NewError("PDF dosyası yazılamadı: " + PathText(path));
+  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path));
 }
 
 std::filesystem::path TemporarySibling(const std::filesystem::path& path) {

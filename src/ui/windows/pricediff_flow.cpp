@@ -7,7 +7,8 @@
 #include "core/text.hpp"
 #include "core/value.hpp"
 #include "report/pdf.hpp"
-#include "report/pricediff_lines.hpp"
+// The documents' own line rules, so the window shows exactly what they print.
+#include "report/detail/pricediff_lines.hpp"
 #include "report/pricediff_xlsx.hpp"
 #include "store/contracts.hpp"
 #include "store/priceflow.hpp"

@@ -17,7 +17,7 @@
 #include "core/errors.hpp"
 #include "core/model.hpp"
 #include "core/pricediff.hpp"
-#include "report/pricediff_options.hpp"
+#include "report/options.hpp"
 #include "store/pricediff_drafts.hpp"
 #include "store/pricediff_history.hpp"
 #include "store/workfiles.hpp"
