@@ -9,6 +9,7 @@
 #include "flow_fixture.hpp"
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
+#include "ui/shell/util.hpp"
 #include "ui/windows/pricediff_flow.hpp"
 
 namespace zorvet::ui {
@@ -348,7 +349,7 @@ TEST(PriceDiffHelpers, LitersForEntryAndHistoryStates) {
                         {"abc", "abc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(NormalizeLitersForEntry(c.in), c.out);
+    EXPECT_EQ(normalizeLitersForEntry(c.in), c.out);
   }
   store::PriceDiffHistoryItem item;
   EXPECT_EQ(ReportState(item), "Yok");

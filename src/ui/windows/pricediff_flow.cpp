@@ -14,6 +14,7 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/store.hpp"
+#include "ui/shell/util.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 
 namespace zorvet::ui {
@@ -51,23 +52,6 @@ std::string MoneyOf(std::string_view text) {
 Decimal ValueOf(std::string_view text) { return core::DDefault(core::Value(std::string(text)), Decimal()); }
 
 }  // namespace
-
-std::string NormalizeLitersForEntry(std::string_view text) {
-  std::string trimmed = core::TrimSpace(text);
-  if (trimmed.empty()) return trimmed;
-  const Decimal value = ValueOf(trimmed);
-  if (value.IsZero()) return trimmed;
-  return core::DecimalTR(value, 5, 0);
-}
-
-core::Status CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code ec;
-  if (to.has_parent_path()) std::filesystem::create_directories(to.parent_path(), ec);
-  if (ec) return core::NewError("Klasör oluşturulamadı: " + to.parent_path().string() + ": " + ec.message());
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return core::NewError("Dosya kopyalanamadı: " + to.string() + ": " + ec.message());
-  return core::Ok();
-}
 
 report::PriceDiffSignatures PriceDiffSignaturesFrom(store::Store& store) {
   const report::PriceDiffSignatures d = report::DefaultPriceDiffSignatures();
@@ -351,7 +335,7 @@ bool PriceDiffWork::RestoreDraft() {
     if (!core::TrimSpace(row.PriceDiff).empty() && !ValueOf(row.PriceDiff).IsZero()) had_results = true;
   }
   for (std::size_t i = 0; i < groups_.size() && i < Liters.size(); ++i) {
-    if (auto it = liters.find(groups_[i].Key()); it != liters.end()) Liters[i] = NormalizeLitersForEntry(it->second);
+    if (auto it = liters.find(groups_[i].Key()); it != liters.end()) Liters[i] = normalizeLitersForEntry(it->second);
   }
   if (!core::TrimSpace(draft.Firma).empty()) Firma = draft.Firma;
 
@@ -409,7 +393,7 @@ bool PriceDiffWork::ExportPdf(const std::filesystem::path& path) {
 void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
   std::vector<std::string> failed_steps;
   const std::filesystem::path copy = ArchiveCopyPath(archive_dir_, clock_.Now(), written);
-  auto copied = CopyFileTo(written, copy);
+  auto copied = copyFile(written, copy);
   if (!copied.ok()) {
     messages_.Log("Fiyat farkı raporu arşive kopyalanamadı: " + copied.error().Text());
     failed_steps.push_back("Arşiv kopyası alınamadı: " + copied.error().Text());

@@ -37,11 +37,6 @@ inline constexpr std::string_view kBothFuelsPlaceholder = "Satır bazında sözl
 inline constexpr std::string_view kStatusDraft = "Taslak";
 inline constexpr std::string_view kStatusCalculated = "Hesaplandı";
 
-// The display form of stored liters: Turkish notation with up to five
-// decimals; blank stays blank, zero or unreadable text stays as it is.
-std::string NormalizeLitersForEntry(std::string_view text);
-// Copies the file, creating the destination's folder first.
-core::Status CopyFileTo(const std::filesystem::path& from, const std::filesystem::path& to);
 // The signature block of the price-difference documents from the settings.
 report::PriceDiffSignatures PriceDiffSignaturesFrom(store::Store& store);
 

@@ -1,0 +1,16 @@
+#include "ui/pages.hpp"
+
+#include "ui/shell/app.hpp"
+#include "ui/windows/epdk_screen.hpp"
+#include "ui/windows/pricediff_window.hpp"
+
+namespace zorvet::ui {
+
+// One line per page or window: app.RegisterAction("<key>", <opener>).
+// Keys without an opener show a placeholder page.
+void RegisterAllPages(App& app) {
+  app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
+  app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
+}
+
+}  // namespace zorvet::ui
