@@ -4,6 +4,8 @@
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/windows/epdk_screen.hpp"
+#include "ui/windows/pricediff_window.hpp"
 
 namespace zorvet::ui {
 
@@ -13,6 +15,8 @@ void RegisterAllPages(App& app) {
   app.RegisterAction("contracts", [](App& a) { ShowContractsScreen(a); });
   app.RegisterAction("newwork", [](App& a) { ShowNewWorkScreen(a); });
   app.RegisterAction("settings", [](App& a) { ShowSettingsScreen(a); });
+  app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
+  app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
 }
 
 }  // namespace zorvet::ui

@@ -33,7 +33,13 @@
 #include "ui/shell/table.hpp"
 #include "ui/shell/theme_apply.hpp"
 #include "ui/shell/widgets.hpp"
+#include "store/contracts.hpp"
+#include "store/settings.hpp"
+#include "store/workfiles.hpp"
 #include "ui/support/app_fixture.hpp"
+#include "ui/windows/epdk_screen.hpp"
+#include "ui/windows/pricediff_history.hpp"
+#include "ui/windows/pricediff_window.hpp"
 
 namespace zorvet::ui {
 namespace {
@@ -292,6 +298,55 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   (void)store::SaveAppSetting(f.store(), "report_place", "Ankara");
   ShowSettingsScreen(f.app());
   return f.app().mainWindow();
+
+// A fuel contract with its active work file, the diesel setting, and a
+// fetched March of both fuels in the price cache.
+void FuelWorkWithPrices(testing::AppFixture& f) {
+  store::Contract c;
+  c.ContractNo = "2026/7";
+  c.WorkName = "Akaryakıt Alımı";
+  c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
+  c.HakedisType = "Akaryakıt Mal Alımı";
+  auto id = store::UpsertContract(f.store(), c);
+  auto file = store::EnsureFileForContract(f.store(), *id, 2026);
+  (void)f.app().SetActiveFile(file->ID);
+  (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
+  (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
+  std::vector<core::FuelPrice> prices;
+  for (int day = 1; day <= 31; ++day) {
+    for (const char* fuel : {"Motorin", "Kurşunsuz Benzin 95 Oktan"}) {
+      core::FuelPrice p;
+      p.Tarih = {2026, 3, day};
+      p.YakitTipi = fuel;
+      p.Birim = "TL/LT";
+      const bool diesel = std::string_view(fuel) == "Motorin";
+      p.Fiyat = *core::Decimal::Parse(diesel ? (day < 12 ? "48.5" : day < 24 ? "49.12" : "50.3")
+                                             : (day < 18 ? "51.06" : "52.4"));
+      p.Kaynak = "EPDK";
+      prices.push_back(p);
+    }
+  }
+  f.app().SetPrices(prices);
+  ShowEpdkScreen(f.app());
+  f.Drain();
+  f.app().shared().startEntry->setText("01.03.2026");
+  f.app().shared().endEntry->setText("31.03.2026");
+}
+
+QWidget* EpdkScreenOn(testing::AppFixture& f) {
+  FuelWorkWithPrices(f);
+  ShowEpdkScreen(f.app());
+  if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
+  return f.app().mainWindow();
+}
+
+PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
+  FuelWorkWithPrices(f);
+  PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
+  const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
+  for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
+  w->calculate(true);
+  return w;
 }
 
 const std::vector<Shot>& Shots() {
@@ -327,6 +382,19 @@ const std::vector<Shot>& Shots() {
            d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
                            BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
                            [](bool) {});
+         });
+       },
+       false},
+      {"epdk-screen", EpdkScreenOn},
+      {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
+      {"pricediff-history",
+       [](testing::AppFixture& f) {
+         PriceDifferenceWindow* w = CalculatedWindow(f);
+         const int64_t file_id = w->work().Opening().FileID;
+         w->close();
+         return OpenDialog(f, [&](Dialogs& d) {
+           QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
+           d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
          });
        },
        false},

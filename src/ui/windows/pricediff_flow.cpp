@@ -1,0 +1,468 @@
+#include "ui/windows/pricediff_flow.hpp"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+#include "core/text.hpp"
+#include "core/value.hpp"
+#include "report/pdf.hpp"
+// The documents' own line rules, so the window shows exactly what they print.
+#include "report/detail/pricediff_lines.hpp"
+#include "report/pricediff_xlsx.hpp"
+#include "store/contracts.hpp"
+#include "store/priceflow.hpp"
+#include "store/settings.hpp"
+#include "store/store.hpp"
+#include "ui/shell/util.hpp"
+#include "ui/windows/price_fetch_flow.hpp"
+
+namespace zorvet::ui {
+
+using core::Decimal;
+using core::PriceGroup;
+
+namespace {
+
+std::string Dashed(std::string_view text) {
+  std::string s = core::TrimSpace(text);
+  for (char& c : s) {
+    if (c == '.') c = '-';
+  }
+  return s;
+}
+
+std::string TimeText(std::string_view stamp) {
+  std::string s(stamp);
+  for (char& c : s) {
+    if (c == 'T') c = ' ';
+  }
+  return s;
+}
+
+std::string DashIfBlank(std::string_view text) {
+  std::string s = core::TrimSpace(text);
+  return s.empty() ? "-" : std::string(text);
+}
+
+std::string MoneyOf(std::string_view text) {
+  return core::MoneyTR(core::DDefault(core::Value(std::string(text)), Decimal()), 2);
+}
+
+Decimal ValueOf(std::string_view text) { return core::DDefault(core::Value(std::string(text)), Decimal()); }
+
+}  // namespace
+
+report::PriceDiffSignatures PriceDiffSignaturesFrom(store::Store& store) {
+  const report::PriceDiffSignatures d = report::DefaultPriceDiffSignatures();
+  report::PriceDiffSignatures s;
+  s.PreparedBy = store::GetAppSetting(store, "prepared_by", d.PreparedBy);
+  s.PreparedTitle = store::GetAppSetting(store, "prepared_title", d.PreparedTitle);
+  s.RealizationOfficer = store::GetAppSetting(store, "realization_officer", d.RealizationOfficer);
+  s.RealizationTitle = store::GetAppSetting(store, "realization_title", d.RealizationTitle);
+  s.SpendingTitle = store::GetAppSetting(store, "spending_title", d.SpendingTitle);
+  s.PurchaseOfficer = store::GetAppSetting(store, "purchase_officer", d.PurchaseOfficer);
+  s.PurchaseOfficerTitle = store::GetAppSetting(store, "purchase_officer_title", d.PurchaseOfficerTitle);
+  return s;
+}
+
+std::string ProposedPriceDiffXlsxName(std::string_view filter, std::string_view start, std::string_view end) {
+  std::string fuel(filter);
+  for (char& c : fuel) {
+    if (c == ' ') c = '_';
+  }
+  return "fiyat_farki_" + core::NormalizeText(fuel) + "_" + Dashed(start) + "_" + Dashed(end) + ".xlsx";
+}
+
+std::string ProposedPriceDiffPdfName(std::string_view start, std::string_view end) {
+  return "fiyat_farki_" + Dashed(start) + "_" + Dashed(end) + ".pdf";
+}
+
+std::filesystem::path ArchiveCopyPath(const std::filesystem::path& archive_dir, const core::DateTime& now,
+                                      const std::filesystem::path& written) {
+  return archive_dir / fmt::format("{:04d}{:02d}{:02d}_{:02d}{:02d}{:02d}_{}", now.date.year, now.date.month,
+                                   now.date.day, now.hour, now.minute, now.second, written.filename().string());
+}
+
+PriceDiffWork::PriceDiffWork(store::Store& store, Messages& messages, const core::Clock& clock,
+                             PriceDiffOpening opening, std::filesystem::path archive_dir, PriceLoader loader)
+    : store_(store),
+      messages_(messages),
+      clock_(clock),
+      opening_(std::move(opening)),
+      archive_dir_(std::move(archive_dir)),
+      loader_(std::move(loader)) {
+  Reset(core::kFilterBoth);
+}
+
+void PriceDiffWork::Reset(std::string_view shared_filter) {
+  FuelFilter = FuelFilterOrDefault(shared_filter);
+  Firma = opening_.CompanyName;
+  BText.clear();
+  A1Text.clear();
+  KdvText = core::DecimalTR(opening_.ContractKdvRate * Decimal(100), 2, 0);
+  LoadFuelSettings();
+  row_status_.clear();
+  save_status_ = std::string(opening_.ReadOnly ? kLockedSaveStatus : kNotSaved);
+  total_text_ = "Toplam: 0,00 TL";
+  // A rebuilt window belongs to no draft until it saves or restores one.
+  draft_id_ = 0;
+}
+
+void PriceDiffWork::LoadFuelSettings() {
+  const std::string canonical = core::CanonicalFuelFilterName(FuelFilter);
+  if (canonical.empty() || canonical == core::kFilterBoth) {
+    BText.clear();
+    A1Text.clear();
+    BPlaceholder = A1Placeholder = std::string(kBothFuelsPlaceholder);
+    return;
+  }
+  BPlaceholder = "Sözleşme fiyatı (B)";
+  A1Placeholder = "İhale tarihi KDV hariç fiyat (A1)";
+  auto setting = store::ResolveFuelSetting(store_, opening_.ContractID, canonical);
+  if (setting.ok() && setting->has_value()) {
+    BText = (*setting)->ContractPrice;
+    A1Text = (*setting)->A1Net;
+  }
+}
+
+Decimal PriceDiffWork::KdvRate() const {
+  auto rate = core::PercentRateFromText(KdvText, Decimal(20));
+  return rate.ok() ? *rate : core::DefaultKDVRate();
+}
+
+core::Result<std::pair<Decimal, Decimal>> PriceDiffWork::FuelValuesForGroup(const PriceGroup& group) const {
+  auto setting = store::ResolveFuelSetting(store_, opening_.ContractID, group.YakitTipi);
+  if (setting.ok() && setting->has_value()) {
+    return std::pair{ValueOf((*setting)->ContractPrice), ValueOf((*setting)->A1Net)};
+  }
+  const Decimal b = core::MustDecimalFromText(core::TrimSpace(BText));
+  const Decimal a1 = core::MustDecimalFromText(core::TrimSpace(A1Text));
+  if (!b.IsZero() && !a1.IsZero()) return std::pair{b, a1};
+  return core::NewUserInputError(group.YakitTipi +
+                                 " için Sözleşme Fiyatı (B) / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları "
+                                 "ekranından kaydedin.");
+}
+
+std::map<std::string, std::string> PriceDiffWork::ExistingLiters() const {
+  std::map<std::string, std::string> out;
+  for (std::size_t i = 0; i < groups_.size() && i < Liters.size(); ++i) {
+    out[groups_[i].Key()] = core::TrimSpace(Liters[i]);
+  }
+  return out;
+}
+
+bool PriceDiffWork::BuildGroupRows(std::string_view start, std::string_view end) {
+  const std::map<std::string, std::string> typed = ExistingLiters();
+  const std::vector<core::FuelPrice> prices = loader_ ? loader_(start, end, FuelFilter) : std::vector<core::FuelPrice>{};
+  auto s = core::ParseTRDate(start);
+  auto e = core::ParseTRDate(end);
+  if (!s.ok() || !e.ok()) {
+    row_status_ = "Dönem tarihleri geçersiz.";
+    return false;
+  }
+  const std::string new_start = core::TrimSpace(start), new_end = core::TrimSpace(end);
+  if (new_start != period_start_ || new_end != period_end_ || FuelFilter != built_filter_) draft_id_ = 0;
+  period_start_ = new_start;
+  period_end_ = new_end;
+  built_filter_ = FuelFilter;
+
+  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, *s, *e, FuelFilter);
+  groups_ = diag.Groups;
+  Liters.assign(groups_.size(), std::string());
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    if (auto it = typed.find(groups_[i].Key()); it != typed.end()) Liters[i] = it->second;
+  }
+  results_.clear();
+  has_results_ = false;
+  built_rate_ = KdvRate();
+
+  row_status_ = fmt::format("{} EPDK kaydı / {}-{} gün / {} tarih aralığı", diag.PriceCount, diag.CompleteDays,
+                            diag.TotalDays, groups_.size());
+  if (!diag.MissingDays.empty()) row_status_ += fmt::format(" — {} gün eksik", diag.MissingDays.size());
+  return true;
+}
+
+bool PriceDiffWork::PeriodDiffers(std::string_view start, std::string_view end) const {
+  return core::TrimSpace(start) != period_start_ || core::TrimSpace(end) != period_end_;
+}
+
+bool PriceDiffWork::FollowSharedPeriod(std::string_view start, std::string_view end) {
+  if (!PeriodDiffers(start, end)) return true;
+  const std::string before = period_start_ + " - " + period_end_;
+  if (!BuildGroupRows(start, end)) {
+    messages_.ShowWarning("Dönem tarihleri geçersiz.");
+    return false;
+  }
+  messages_.ShowInfo("Bilgi", "Dönem değiştiği için tarih aralıkları yenilendi (" + before + " yerine " +
+                                  period_start_ + " - " + period_end_ +
+                                  "). Satırları kontrol edip işlemi yeniden başlatın.");
+  return false;
+}
+
+bool PriceDiffWork::Calculate(bool save) {
+  if (opening_.ReadOnly) return false;
+  const Decimal rate = KdvRate();
+  std::vector<core::PriceDiffRow> rows;
+  rows.reserve(groups_.size());
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    const Decimal liters = core::MustDecimalFromText(core::TrimSpace(i < Liters.size() ? Liters[i] : ""));
+    auto values = FuelValuesForGroup(groups_[i]);
+    if (!values.ok()) {
+      messages_.ShowError(values.error());
+      return false;
+    }
+    rows.push_back(core::CalculatePriceDiffRow(groups_[i], liters, values->first, values->second, rate));
+  }
+  results_ = std::move(rows);
+  has_results_ = true;
+  calc_b_ = core::MustDecimalFromText(core::TrimSpace(BText));
+  calc_a1_ = core::MustDecimalFromText(core::TrimSpace(A1Text));
+  calc_rate_ = rate;
+  const report::PriceDiffOptions options = DocumentOptions();
+  Decimal total;
+  for (const core::PriceDiffRow& row : results_) total += report::PriceDiffLineValues(row, calc_b_, options).Total;
+  total_text_ = "Toplam: " + core::MoneyTR(total, 2) + " TL";
+  if (save) SaveWork(true, kStatusCalculated);
+  return true;
+}
+
+const std::vector<std::string>& PriceDiffWork::HeaderRow() {
+  static const std::vector<std::string> header{"Tarih Aralığı", "Yakıt",       "A2 EPDK (KDV Hariç)",
+                                               "Güncel Tutar (KDV Dahil)", "Litre (M)", "Fiyat Farkı",
+                                               "KDV",           "Toplam"};
+  return header;
+}
+
+std::vector<std::string> PriceDiffWork::GroupCells(std::size_t index) const {
+  const PriceGroup& g = groups_.at(index);
+  return {g.TarihAraligi(), g.YakitTipi, core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, built_rate_), 5, 2),
+          core::DecimalTR(g.EpdkGross, 5, 0)};
+}
+
+std::string PriceDiffWork::ResultText(std::size_t index, ResultField field) const {
+  if (!has_results_ || index >= results_.size()) return "-";
+  // The documents' own line rules, so the screen never shows another figure.
+  const report::PriceDiffLine line = report::PriceDiffLineValues(results_[index], calc_b_, DocumentOptions());
+  switch (field) {
+    case ResultField::PriceDiff: return core::MoneyTR(line.PriceDiff, 2);
+    case ResultField::VAT: return core::MoneyTR(line.VAT, 2);
+    case ResultField::Total: return core::MoneyTR(line.Total, 2);
+  }
+  return "-";
+}
+
+store::PriceDraftPayload PriceDiffWork::Payload() const {
+  store::PriceDraftPayload p;
+  p.FileID = opening_.FileID;
+  p.FileNo = opening_.File ? opening_.File->FileNo : std::string();
+  p.StartDate = period_start_;
+  p.EndDate = period_end_;
+  p.FuelFilter = built_filter_;
+  p.Firma = core::TrimSpace(Firma);
+  p.ContractPrice = core::TrimSpace(BText);
+  p.A1Net = core::TrimSpace(A1Text);
+  const Decimal rate = KdvRate();
+  p.KDVRate = rate.PlainText();
+  std::map<std::string, const core::PriceDiffRow*> by_key;
+  for (const core::PriceDiffRow& row : results_) by_key[row.Group.Key()] = &row;
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    const PriceGroup& g = groups_[i];
+    store::PriceDraftRow r;
+    r.StartDate = g.StartDate.ISO();
+    r.EndDate = g.EndDate.ISO();
+    r.YakitTipi = g.YakitTipi;
+    r.EpdkGross = g.EpdkGross.PlainText();
+    r.A2Net = core::NetPriceFromGross(g.EpdkGross, rate).PlainText();
+    r.Liters = i < Liters.size() ? core::TrimSpace(Liters[i]) : std::string();
+    r.ContractPrice = r.A1Net = r.PriceDiff = r.VAT = r.Total = "0";
+    if (auto it = by_key.find(g.Key()); it != by_key.end()) {
+      r.ContractPrice = it->second->ContractPrice.PlainText();
+      r.A1Net = it->second->A1Net.PlainText();
+      r.PriceDiff = it->second->PriceDiff.PlainText();
+      r.VAT = it->second->VAT.PlainText();
+      r.Total = it->second->Total.PlainText();
+    }
+    p.Rows.push_back(std::move(r));
+  }
+  return p;
+}
+
+bool PriceDiffWork::SaveWork(bool silent, std::string_view status) {
+  if (opening_.ReadOnly) {
+    if (!silent) messages_.ShowWarning("Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi uygulanmalıdır.");
+    return false;
+  }
+  if (opening_.FileID <= 0) {
+    if (!silent) messages_.ShowWarning("Fiyat farkı çalışmasını kaydetmek için önce bir dosya seçin.");
+    return false;
+  }
+  auto saved = store::SavePriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_,
+                                               core::TrimSpace(Firma), core::TrimSpace(BText),
+                                               core::TrimSpace(A1Text), KdvRate(), Payload(), status, "");
+  std::optional<core::Error> failure;
+  if (!saved.ok()) {
+    failure = saved.error();
+  } else if (!saved->has_value()) {
+    failure = core::NewUserInputError("Dönem tarihleri geçersiz.");
+  }
+  if (failure) {
+    if (!silent) messages_.ShowError(*failure);
+    messages_.Log("Fiyat farkı kayıt hatası: " + failure->Text());
+    return false;
+  }
+  const store::PriceDifferenceDraft& draft = **saved;
+  draft_id_ = draft.ID;
+  save_status_ = "Son kayıt: " + TimeText(draft.UpdatedAt) + " / " + std::string(status);
+  (void)store::UpdateFileProgress(store_, opening_.FileID, "Fiyat Farkı", "",
+                                  "Fiyat farkı çalışması kaydedildi (" + built_filter_ + ")",
+                                  status == kStatusCalculated ? "Hesaplandı" : "Devam Ediyor");
+  if (!silent) messages_.ShowInfo("Bilgi", "Fiyat farkı çalışması aktif dosyaya kaydedildi.");
+  return true;
+}
+
+bool PriceDiffWork::RestoreDraft() {
+  if (opening_.FileID <= 0) return false;
+  auto loaded =
+      store::LoadPriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_, true);
+  if (!loaded.ok() || !loaded->has_value()) return false;
+  const store::PriceDifferenceDraft& draft = **loaded;
+
+  std::map<std::string, std::string> liters;
+  bool had_results = false;
+  for (const store::PriceDraftRow& row : draft.Payload.Rows) {
+    liters[row.StartDate + "|" + row.EndDate + "|" + row.YakitTipi] = row.Liters;
+    if (!core::TrimSpace(row.PriceDiff).empty() && !ValueOf(row.PriceDiff).IsZero()) had_results = true;
+  }
+  for (std::size_t i = 0; i < groups_.size() && i < Liters.size(); ++i) {
+    if (auto it = liters.find(groups_[i].Key()); it != liters.end()) Liters[i] = normalizeLitersForEntry(it->second);
+  }
+  if (!core::TrimSpace(draft.Firma).empty()) Firma = draft.Firma;
+
+  // Another period's draft lends its liters, never its identity: a later
+  // save or report of this work must not overwrite or mark it.
+  const bool same_work = draft.FileID == opening_.FileID && draft.StartDate == core::ISODateText(period_start_) &&
+                         draft.EndDate == core::ISODateText(period_end_) &&
+                         core::TrimSpace(draft.FuelFilter) == core::TrimSpace(built_filter_);
+  if (same_work) {
+    draft_id_ = draft.ID;
+    save_status_ = "Son kayıt: " + TimeText(draft.UpdatedAt) + " / " + draft.Status;
+  }
+  if (had_results) Calculate(false);
+  return true;
+}
+
+bool PriceDiffWork::EnsureResults() { return has_results_ || Calculate(true); }
+
+std::string PriceDiffWork::ProposedXlsxName() const {
+  return ProposedPriceDiffXlsxName(built_filter_, period_start_, period_end_);
+}
+
+std::string PriceDiffWork::ProposedPdfName() const { return ProposedPriceDiffPdfName(period_start_, period_end_); }
+
+report::PriceDiffOptions PriceDiffWork::DocumentOptions() const {
+  report::PriceDiffOptions options;
+  options.A1 = calc_a1_;
+  options.VATRate = calc_rate_;
+  options.Signatures = PriceDiffSignaturesFrom(store_);
+  return options;
+}
+
+bool PriceDiffWork::ExportWorkbook(const std::filesystem::path& path) {
+  auto st = report::ExportPriceDifferenceXLSX(results_, path, core::TrimSpace(Firma), calc_b_, DocumentOptions(),
+                                              clock_);
+  if (!st.ok()) {
+    messages_.ShowError(st.error());
+    return false;
+  }
+  ArchiveAndRegister(path);
+  return true;
+}
+
+bool PriceDiffWork::ExportPdf(const std::filesystem::path& path) {
+  auto st = report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(Firma), calc_b_, DocumentOptions());
+  if (!st.ok()) {
+    messages_.ShowError(st.error());
+    return false;
+  }
+  messages_.Log("Fiyat farkı PDF raporu oluşturuldu: " + path.string());
+  messages_.ShowInfo("Bilgi", "PDF raporu oluşturuldu.");
+  return true;
+}
+
+void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
+  std::vector<std::string> failed_steps;
+  const std::filesystem::path copy = ArchiveCopyPath(archive_dir_, clock_.Now(), written);
+  auto copied = copyFile(written, copy);
+  if (!copied.ok()) {
+    messages_.Log("Fiyat farkı raporu arşive kopyalanamadı: " + copied.error().Text());
+    failed_steps.push_back("Arşiv kopyası alınamadı: " + copied.error().Text());
+  }
+  const std::string recorded = copied.ok() ? copy.string() : written.string();
+
+  auto report = store::SavePriceDiffReport(store_, period_start_, period_end_, built_filter_, core::TrimSpace(Firma),
+                                           calc_b_, calc_a1_, calc_rate_, results_, recorded, opening_.FileID);
+  if (!report.ok()) {
+    messages_.Log("Fiyat farkı raporu geçmişe yazılamadı: " + report.error().Text());
+    failed_steps.push_back("Rapor geçmişe yazılamadı: " + report.error().Text());
+  }
+  if (draft_id_ > 0) {
+    // Only the draft of the period and fuel the rows were built for.
+    auto draft = store::GetPriceDifferenceDraftByID(store_, draft_id_);
+    if (draft.ok() && draft->has_value() && (*draft)->FileID == opening_.FileID &&
+        (*draft)->StartDate == core::ISODateText(period_start_) && (*draft)->EndDate == core::ISODateText(period_end_) &&
+        core::TrimSpace((*draft)->FuelFilter) == core::TrimSpace(built_filter_)) {
+      (void)store::MarkPriceDifferenceReported(store_, draft_id_, recorded);
+    }
+  }
+  (void)store::UpdateFileProgress(store_, opening_.FileID, "Fiyat Farkı", "", "Fiyat farkı raporu oluşturuldu",
+                                  "Hesaplandı");
+  messages_.Log("Fiyat farkı Excel raporu oluşturuldu: " + written.string());
+  if (failed_steps.empty()) {
+    messages_.ShowInfo("Bilgi", "Fiyat farkı raporu oluşturuldu ve arşive kaydedildi.");
+    return;
+  }
+  std::string text = "Fiyat farkı raporu oluşturuldu: " + written.string();
+  for (const std::string& step : failed_steps) text += "\n" + step;
+  messages_.ShowWarning(text);
+}
+
+// ---- history ----
+
+std::string ReportState(const store::PriceDiffHistoryItem& item) {
+  if (core::TrimSpace(item.ReportPath).empty()) return "Yok";
+  return item.ReportFound ? "Var" : "Eksik";
+}
+
+std::vector<std::string> HistoryCells(const store::PriceDiffHistoryItem& item) {
+  return {DashIfBlank(item.FileNo),         DashIfBlank(item.PeriodLabel()), DashIfBlank(item.FuelFilter),
+          DashIfBlank(item.Status),         MoneyOf(item.TotalLiters),       MoneyOf(item.PriceDiffTotal),
+          MoneyOf(item.GrandTotal),         ReportState(item)};
+}
+
+std::string HistoryDetail(const store::PriceDiffHistoryItem& item) {
+  return "Dönem: " + item.PeriodLabel() + "   |   Yakıt: " + DashIfBlank(item.FuelFilter) + "\n" +
+         "Yüklenici: " + DashIfBlank(item.Firma) + "   |   Durum: " + DashIfBlank(item.Status) + "\n" +
+         "Fiyat Farkı: " + MoneyOf(item.PriceDiffTotal) + " TL   |   KDV: " + MoneyOf(item.VATTotal) +
+         " TL   |   Genel Toplam: " + MoneyOf(item.GrandTotal) + " TL\n" + "Rapor: " + DashIfBlank(item.ReportPath) +
+         "\n" + "Son güncelleme: " + TimeText(item.UpdatedAt);
+}
+
+std::string HistoryCountText(std::size_t count) { return fmt::format("{} çalışma listeleniyor.", count); }
+
+void OpenHistoryReport(const store::PriceDiffHistoryItem& item, Messages& messages,
+                       const std::function<core::Status(const std::filesystem::path&)>& open) {
+  const std::string path = core::TrimSpace(item.ReportPath);
+  if (path.empty()) {
+    messages.ShowWarning("Bu çalışma için arşivlenmiş rapor yok.");
+    return;
+  }
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    messages.ShowWarning("Rapor kaydı var fakat dosya bulunamadı:\n" + path);
+    return;
+  }
+  if (auto st = open(path); !st.ok()) messages.ShowError(st.error());
+}
+
+}  // namespace zorvet::ui

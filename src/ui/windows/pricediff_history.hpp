@@ -1,0 +1,24 @@
+#pragma once
+// The dialog "Geçmiş Fiyat Farkı Çalışmaları": the saved price-difference
+// works of a work file (of every file for 0), newest first, with their
+// report state; reopening a work or its archived workbook.
+#include <cstdint>
+#include <functional>
+
+#include "store/pricediff_history.hpp"
+
+class QWidget;
+
+namespace zorvet::ui {
+
+class App;
+
+// The dialog's content; null (the error shown) when the list cannot be read.
+QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
+                                      std::function<void(const store::PriceDiffHistoryItem&)> chosen);
+void ShowPriceDiffHistory(App& app, int64_t file_id, std::function<void(const store::PriceDiffHistoryItem&)> chosen);
+// Reopens a saved work: the shared period and filter, its file made active,
+// then a new price-difference window.
+void OpenPriceDiffWork(App& app, const store::PriceDiffHistoryItem& item);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,84 @@
+#pragma once
+// The price-difference window "Fiyat Farkı Hesabı - Zorvet": the period
+// groups of the shared period, liters per group, B, A1 and VAT, the
+// calculation, the saved work, the two documents and the history.
+#include <memory>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "store/pricediff_history.hpp"
+#include "ui/windows/pricediff_flow.hpp"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zorvet::ui {
+
+class App;
+
+class PriceDifferenceWindow : public QWidget {
+ public:
+  PriceDifferenceWindow(App& app, PriceDiffOpening opening);
+  ~PriceDifferenceWindow() override;
+
+  // Creates every widget anew from the work's state.
+  void build();
+  void buildGroupRows();
+  void restoreDraft();
+  bool calculate(bool save);
+  void refreshResultColumns();
+  bool saveWork(bool silent, std::string_view status);
+  void exportExcel();
+  void exportPDF();
+  void goToHakedis();
+  void showHistory();
+  void loadHistoryItem(const store::PriceDiffHistoryItem& item);
+
+  PriceDiffWork& work() { return work_; }
+  QComboBox* fuelSelect() const { return fuel_; }
+  QLineEdit* firmaEntry() const { return firma_; }
+  QLineEdit* bEntry() const { return b_; }
+  QLineEdit* a1Entry() const { return a1_; }
+  QLineEdit* kdvEntry() const { return kdv_; }
+  const std::vector<QLineEdit*>& literEntries() const { return liters_; }
+  QLabel* diffLabel(std::size_t i) const { return i < diff_.size() ? diff_[i] : nullptr; }
+  QLabel* totalLabel() const { return total_label_; }
+  QLabel* rowStatus() const { return row_status_; }
+  QLabel* saveStatus() const { return save_status_; }
+
+ private:
+  // Entries into the work before an action, the work's texts back after it.
+  void pull();
+  void pushEntries();
+  void renderRows();
+  void refreshLabels();
+  // False (and the rows rebuilt) when the shared period moved since the rows were built.
+  bool followSharedPeriod();
+
+  App& app_;
+  PriceDiffWork work_;
+  QPointer<QWidget> content_;
+  QComboBox* fuel_ = nullptr;
+  QLineEdit* firma_ = nullptr;
+  QLineEdit* b_ = nullptr;
+  QLineEdit* a1_ = nullptr;
+  QLineEdit* kdv_ = nullptr;
+  QVBoxLayout* rows_box_ = nullptr;
+  QWidget* rows_host_ = nullptr;
+  std::vector<QLineEdit*> liters_;
+  std::vector<QLabel*> diff_, vat_, total_;
+  QLabel* row_status_ = nullptr;
+  QLabel* save_status_ = nullptr;
+  QLabel* total_label_ = nullptr;
+};
+
+// Opens a new window on the active work file (App.OpenPriceDifferenceWindow);
+// null when the active work is not a fuel work.
+PriceDifferenceWindow* OpenPriceDifferenceWindow(App& app);
+
+}  // namespace zorvet::ui

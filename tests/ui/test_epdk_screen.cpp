@@ -1,0 +1,360 @@
+// The official-price page on a real App, offscreen, against the loopback
+// SOAP server: fetch, stop, no connection, refusals, filter, quick periods,
+// views, the shared entries kept across builds, and the CSV export.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <condition_variable>
+#include <fstream>
+#include <future>
+#include <sstream>
+
+#include "epdk/fake_soap_server.hpp"
+#include "store/contracts.hpp"
+#include "store/priceflow.hpp"
+#include "store/workfiles.hpp"
+#include "ui/pages.hpp"
+#include "ui/shell/main_frame.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/support/app_fixture.hpp"
+#include "ui/windows/epdk_screen.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ScriptedDialogs::Kind;
+using zorvet::testing::AppFixture;
+using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::FakeSoapServer;
+using zorvet::testing::Received;
+
+void DayPrices(const Received& r, httplib::Response& res) {
+  const std::string day = zorvet::testing::DayOf(r.body).substr(0, 2);
+  res.set_content(zorvet::testing::SoapAnswer(zorvet::testing::RecordsXml(
+                      {{"Motorin", "TL/lt", day + ",5"}, {"Kurşunsuz Benzin 95 Oktan", "TL/lt", "50"}})),
+                  "text/xml");
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Answers like DayPrices but holds the third day until released (or 10 s).
+struct HeldServer {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool released = false;
+  std::atomic<int> third_asked{0};
+  FakeSoapServer server{[this](const Received& r, httplib::Response& res) {
+    if (zorvet::testing::DayOf(r.body).substr(0, 2) == "03") {
+      ++third_asked;
+      std::unique_lock lock(mu);
+      cv.wait_for(lock, 10s, [this] { return released; });
+    }
+    DayPrices(r, res);
+  }};
+  void Release() {
+    {
+      std::lock_guard lock(mu);
+      released = true;
+    }
+    cv.notify_all();
+  }
+  ~HeldServer() { Release(); }
+};
+
+class EpdkScreenTest : public ::testing::Test {
+ protected:
+  void Make(std::vector<std::string> addresses, core::DateTime now = {{2026, 3, 14}, 9, 5, 7, 0}) {
+    AppFixtureOptions o;
+    o.now = now;
+    o.show_dashboard = false;
+    o.register_actions = RegisterAllPages;
+    auto client = zorvet::testing::ClientFor(std::move(addresses), &pauses_);
+    client->Retries = 0;
+    o.client = std::move(client);
+    fx_ = std::make_unique<AppFixture>(std::move(o));
+  }
+  App& app() { return fx_->app(); }
+
+  int64_t ActiveFile(const char* type = "Akaryakıt Mal Alımı") {
+    store::Contract c;
+    c.ContractNo = "S-1";
+    c.WorkName = "Akaryakıt Alımı";
+    c.CompanyName = "Deneme Petrol";
+    c.HakedisType = type;
+    auto id = store::UpsertContract(fx_->store(), c);
+    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
+    EXPECT_TRUE(app().SetActiveFile(file->ID).ok());
+    return file->ID;
+  }
+
+  void Show(const char* start, const char* end) {
+    ShowEpdkScreen(app());
+    fx_->Drain();
+    ASSERT_TRUE(app().shared().startEntry);
+    app().shared().startEntry->setText(start);
+    app().shared().endEntry->setText(end);
+  }
+  QPushButton* Button(const char* name) {
+    return app().frame()->currentPage()->findChild<QPushButton*>(name);
+  }
+  void Click(const char* name) {
+    QPushButton* b = Button(name);
+    ASSERT_NE(b, nullptr) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  // Waits until no fetch holds the stop slot and every finishing step ran.
+  void WaitIdle() {
+    QTRY_VERIFY_WITH_TIMEOUT(!EpdkFetchRunning(app()), 20000);
+    fx_->Drain();
+  }
+  std::string ScreenStatus() { return EpdkStatus(app())->text().toStdString(); }
+  std::string MainStatus() { return app().frame()->statusLabel()->text().toStdString(); }
+  int Rows() { return EpdkTable(app())->rowCount(); }
+  zorvet::testing::PauseRecorder pauses_;
+  std::unique_ptr<AppFixture> fx_;
+};
+
+TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
+  FakeSoapServer server(DayPrices);
+  Make({server.Url()});
+  const int64_t file_id = ActiveFile();
+  Show("01.03.2026", "03.03.2026");
+  EXPECT_EQ(app().frame()->activeNav(), "epdk");
+  EXPECT_EQ(ScreenStatus(), "Hazır. Dönem seçip 'Verileri Çek' düğmesine basın.");
+  EXPECT_TRUE(EpdkTable(app())->emptyShown());
+
+  Click("Verileri Çek");
+  EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
+  EXPECT_FALSE(EpdkProgress(app())->isHidden());
+  WaitIdle();
+  EXPECT_EQ(ScreenStatus(), "6 kayıt alındı, 0 gün hatalı.");
+  EXPECT_EQ(EpdkFetchButton(app())->text(), "Verileri Çek (EPDK)");
+  EXPECT_TRUE(EpdkProgress(app())->isHidden());
+  // Grouped: diesel changes every day, unleaded stays at 50.
+  EXPECT_EQ(Rows(), 4);
+  EXPECT_EQ(EpdkTable(app())->model()->rows()[0],
+            (TableRow{"01.03.2026 - 03.03.2026", "3", "Kurşunsuz Benzin 95 Oktan", "TL/lt", "41,66667", "50"}));
+  app().frame()->currentPage()->findChild<QRadioButton*>("Günlük")->click();
+  EXPECT_EQ(Rows(), 6);
+  EXPECT_EQ(EpdkTable(app())->model()->headers()[0], "Tarih");
+
+  // Stored: the price table, the snapshot, the query record, the file's progress.
+  auto stored = store::LoadPricesBetween(fx_->store(), "01.03.2026", "03.03.2026", "");
+  EXPECT_EQ(stored->size(), 6u);
+  auto snap = store::LoadLatestEpdkSnapshot(fx_->store(), file_id);
+  ASSERT_TRUE(snap.ok() && snap->has_value());
+  EXPECT_EQ((*snap)->RecordCount, 6);
+  auto ops = store::ListOperations(fx_->store(), 10);
+  ASSERT_EQ(ops->size(), 1u);
+  EXPECT_EQ(ops->front().OperationType, "price_query");
+  EXPECT_EQ(ops->front().FileID, file_id);
+  auto file = store::GetFile(fx_->store(), file_id);
+  EXPECT_EQ((*file)->LastAction, "EPDK fiyatları çekildi");
+  EXPECT_EQ(app().Prices().size(), 6u);
+}
+
+TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
+  HeldServer held;
+  Make({held.server.Url()});
+  ActiveFile();
+  Show("01.03.2026", "05.03.2026");
+  Click("Verileri Çek");
+  QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 1, 20000);
+  Click("Verileri Çek");  // the same button now stops
+  fx_->Drain();
+  EXPECT_EQ(MainStatus(), "Sorgu durduruldu.");
+  EXPECT_EQ(EpdkFetchButton(app())->text(), "Verileri Çek (EPDK)");
+  // A new fetch before the stopped one has shown its summary.
+  Click("Verileri Çek");
+  EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
+  QTRY_VERIFY_WITH_TIMEOUT(ScreenStatus() == "4 kayıt alındı, 1 gün hatalı.", 20000);
+  EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
+  EXPECT_TRUE(EpdkFetchRunning(app()));
+  QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 2, 20000);
+  Click("Verileri Çek");
+  WaitIdle();
+  EXPECT_EQ(ScreenStatus(), "4 kayıt alındı, 1 gün hatalı.");
+  EXPECT_EQ(store::LoadPricesBetween(fx_->store(), "01.03.2026", "05.03.2026", "")->size(), 4u);
+}
+
+TEST_F(EpdkScreenTest, ClosingTheProgramDuringAFetchStopsIt) {
+  HeldServer held;
+  Make({held.server.Url()});
+  Show("01.03.2026", "05.03.2026");
+  Click("Verileri Çek");
+  QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 1, 20000);
+  const auto started = std::chrono::steady_clock::now();
+  fx_.reset();  // the held day is abandoned, not waited for
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST_F(EpdkScreenTest, NoConnectionFallsBackToLocalRecords) {
+  Make({zorvet::testing::RefusingUrl()});
+  ActiveFile();
+  core::FuelPrice p;
+  p.Tarih = {2026, 3, 2};
+  p.YakitTipi = "Motorin";
+  p.Birim = "TL/lt";
+  p.Fiyat = core::Decimal(48);
+  ASSERT_TRUE(store::UpsertMany(fx_->store(), {p}).ok());
+  Show("01.03.2026", "03.03.2026");
+  Click("Verileri Çek");
+  WaitIdle();
+  EXPECT_EQ(ScreenStatus(), "İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 1");
+  EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(EpdkScreenTest, RangeRefusalsStartNothing) {
+  Make({zorvet::testing::RefusingUrl()});
+  struct Case {
+    const char *start, *end, *error;
+  };
+  const Case cases[] = {
+      {"01.01.2026", "02.01.2027", "Tek seferde en fazla 366 günlük veri çekilebilir."},
+      {"10.03.2026", "09.03.2026", "Bitiş tarihi başlangıç tarihinden küçük olamaz."},
+      {"2026.03.01", "09.03.2026", "Tarih formatı hatalı. Örnek: 01.05.2026"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    Show(c.start, c.end);
+    fx_->dialogs().Clear();
+    Click("Verileri Çek");
+    fx_->Drain();
+    EXPECT_FALSE(EpdkFetchRunning(app()));
+    EXPECT_EQ(fx_->dialogs().Texts(Kind::Error), QStringList{c.error});
+    EXPECT_EQ(EpdkFetchButton(app())->text(), "Verileri Çek (EPDK)");
+  }
+}
+
+TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
+  Make({zorvet::testing::RefusingUrl()}, {{2026, 1, 15}, 10, 0, 0, 0});
+  Show("01.03.2026", "03.03.2026");
+  EXPECT_EQ(app().shared().startEntry->text(), "01.03.2026");
+  QPointer<QLineEdit> start = app().shared().startEntry;
+
+  Click("Geçen Ay");
+  fx_->Drain();
+  EXPECT_EQ(PeriodStart(app()), "01.12.2025");
+  EXPECT_EQ(PeriodEnd(app()), "31.12.2025");
+  EXPECT_EQ(MainStatus(), "Dönem seçildi: 01.12.2025 - 31.12.2025");
+  Click("Bu Ay");
+  EXPECT_EQ(PeriodEnd(app()), "31.01.2026");
+
+  core::FuelPrice diesel;
+  diesel.Tarih = {2026, 1, 2};
+  diesel.YakitTipi = "Motorin";
+  diesel.Birim = "TL/lt";
+  diesel.Fiyat = core::Decimal(48);
+  core::FuelPrice unleaded = diesel;
+  unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
+  app().SetPrices({diesel, unleaded, diesel});
+  app().shared().fuelSelect->setCurrentIndex(0);
+  EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
+  SetEpdkViewMode(app(), "Günlük");
+
+  // Another page, then this one again: the same entries with their texts, the same view.
+  app().showScreenByKey("settings");
+  fx_->Drain();
+  ASSERT_TRUE(start);
+  ShowEpdkScreen(app());
+  fx_->Drain();
+  EXPECT_EQ(app().shared().startEntry.data(), start.data());
+  EXPECT_EQ(PeriodStart(app()), "01.01.2026");
+  EXPECT_EQ(FuelFilter(app()), "Motorin");
+  EXPECT_TRUE(app().frame()->currentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
+  EXPECT_EQ(Rows(), 2);
+}
+
+TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {
+  Make({zorvet::testing::RefusingUrl()});
+  ActiveFile("Yapım İşi");
+  ShowEpdkScreen(app());
+  fx_->Drain();
+  EXPECT_FALSE(app().shared().startEntry);
+  EXPECT_EQ(fx_->dialogs().records.size(), 1u);
+}
+
+TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
+  Make({zorvet::testing::RefusingUrl()});
+  Show("01.03.2026", "31.03.2026");
+  std::vector<core::FuelPrice> prices;
+  for (int day = 1; day <= 3; ++day) {
+    core::FuelPrice p;
+    p.Tarih = {2026, 3, day};
+    p.YakitTipi = "Motorin";
+    p.Birim = "TL;lt";
+    p.Fiyat = *core::Decimal::Parse("48.5");
+    prices.push_back(p);
+  }
+  app().SetPrices(prices);
+  const auto dir = fx_->root() / "cikti";
+  std::filesystem::create_directories(dir);
+
+  SetEpdkViewMode(app(), "Günlük");
+  fx_->dialogs().files.push_back(QString::fromStdString((dir / "gunluk").string()));
+  Click("CSV Dışa Aktar");
+  fx_->Drain();
+  ASSERT_EQ(fx_->dialogs().records.front().proposed, "epdk_fiyatlari_01-03-2026_31-03-2026.csv");
+  EXPECT_EQ(ReadAll(dir / "gunluk.csv"),
+            "\xEF\xBB\xBFTarih;Yakıt Tipi;Birim;Fiyat (KDV Hariç)\n"
+            "01.03.2026;Motorin;\"TL;lt\";40,41667\n"
+            "02.03.2026;Motorin;\"TL;lt\";40,41667\n"
+            "03.03.2026;Motorin;\"TL;lt\";40,41667\n");
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information).back(), "Fiyat listesi CSV olarak kaydedildi.");
+
+  SetEpdkViewMode(app(), "Tarih Aralığı");
+  fx_->dialogs().files.push_back(QString::fromStdString((dir / "aralik.CSV").string()));
+  exportPricesCSV(app());
+  fx_->Drain();
+  EXPECT_EQ(ReadAll(dir / "aralik.CSV"),
+            "\xEF\xBB\xBF"
+            "Başlangıç;Bitiş;Gün;Yakıt Tipi;Birim;A2 (KDV Hariç);Güncel Tutar (KDV Dahil)\n"
+            "01.03.2026;03.03.2026;3;Motorin;\"TL;lt\";40,41667;48,5\n");
+  fx_->dialogs().files.push_back(QString::fromStdString((dir / "liste.txt").string()));
+  exportPricesCSV(app());
+  fx_->Drain();
+  EXPECT_TRUE(std::filesystem::exists(dir / "liste.txt.csv"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "liste.txt"));
+
+  Click("Listeyi Temizle");
+  EXPECT_EQ(ScreenStatus(), "Liste temizlendi.");
+  EXPECT_EQ(Rows(), 0);
+  fx_->dialogs().Clear();
+  exportPricesCSV(app());
+  fx_->Drain();
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Dışa aktarılacak kayıt yok."});
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::SaveFile).size(), 0);
+}
+
+TEST_F(EpdkScreenTest, LocalLoadReportsItsCount) {
+  Make({zorvet::testing::RefusingUrl()});
+  Show("01.03.2026", "03.03.2026");
+  Click("Yerel Veriden Yükle");
+  EXPECT_EQ(ScreenStatus(),
+            "Bu dönem ve yakıt türü için yerel kayıt bulunamadı. İnternet erişimi olduğunda EPDK sorgusu yapın.");
+  core::FuelPrice p;
+  p.Tarih = {2026, 3, 2};
+  p.YakitTipi = "Motorin";
+  p.Birim = "TL/lt";
+  p.Fiyat = core::Decimal(48);
+  ASSERT_TRUE(store::UpsertMany(fx_->store(), {p}).ok());
+  Click("Yerel Veriden Yükle");
+  EXPECT_EQ(ScreenStatus(), "Yerel kayıtlardan 1 satır yüklendi (Benzin & Motorin).");
+  EXPECT_EQ(Rows(), 1);
+}
+
+}  // namespace
+}  // namespace zorvet::ui

@@ -1,0 +1,288 @@
+// The price-difference window and its history dialog on a real App,
+// offscreen: the worked example typed into the window, liters across a
+// rebuild, the VAT entry, save and restore, both documents through the save
+// dialog, the archive copy, the history rows and "Raporu Aç", a locked file.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "store/contracts.hpp"
+#include "store/priceflow.hpp"
+#include "store/settings.hpp"
+#include "store/workfiles.hpp"
+#include "ui/pages.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/support/app_fixture.hpp"
+#include "ui/windows/epdk_screen.hpp"
+#include "ui/windows/pricediff_history.hpp"
+#include "ui/windows/pricediff_window.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+using zorvet::testing::AppFixture;
+using zorvet::testing::AppFixtureOptions;
+
+core::FuelPrice Price(int day, const char* fuel, const char* gross) {
+  core::FuelPrice p;
+  p.Tarih = {2026, 3, day};
+  p.YakitTipi = fuel;
+  p.Birim = "TL/lt";
+  p.Fiyat = *core::Decimal::Parse(gross);
+  return p;
+}
+
+class PriceDiffWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppFixtureOptions o;
+    o.now = {{2026, 3, 14}, 9, 5, 7, 0};
+    o.show_dashboard = false;
+    o.register_actions = RegisterAllPages;
+    fx_ = std::make_unique<AppFixture>(std::move(o));
+    store::Contract c;
+    c.ContractNo = "S-1";
+    c.WorkName = "Akaryakıt Alımı";
+    c.CompanyName = "Deneme Petrol";
+    c.HakedisType = "Akaryakıt Mal Alımı";
+    auto id = store::UpsertContract(fx_->store(), c);
+    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
+    file_id_ = file->ID;
+    ASSERT_TRUE(app().SetActiveFile(file_id_).ok());
+    ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
+    app().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
+                     Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
+                     Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
+    ShowEpdkScreen(app());
+    fx_->Drain();
+    app().shared().startEntry->setText("01.03.2026");
+    app().shared().endEntry->setText("03.03.2026");
+    SelectSharedFuel(app(), "Motorin");
+  }
+  void TearDown() override {
+    for (auto& w : windows_) {
+      if (w) w->close();
+    }
+    fx_->Drain();
+  }
+  App& app() { return fx_->app(); }
+
+  PriceDifferenceWindow* Open() {
+    PriceDifferenceWindow* w = OpenPriceDifferenceWindow(app());
+    windows_.emplace_back(w);
+    fx_->Drain();
+    return w;
+  }
+  static QPushButton* Button(QWidget* w, const char* name) {
+    auto* b = w->findChild<QPushButton*>(name);
+    EXPECT_NE(b, nullptr) << name;
+    return b;
+  }
+  static void Click(QWidget* w, const char* name) {
+    if (QPushButton* b = Button(w, name)) b->click();
+  }
+  // The row of the diesel group.
+  static std::size_t Diesel(PriceDifferenceWindow* w) {
+    const auto& groups = w->work().Groups();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (groups[i].YakitTipi == "Motorin") return i;
+    }
+    ADD_FAILURE() << "no diesel group";
+    return 0;
+  }
+  std::vector<std::string> RowResults(PriceDifferenceWindow* w, std::size_t i) {
+    QWidget* row = w->literEntries()[i]->parentWidget();
+    std::vector<std::string> out;
+    for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) out.push_back(label->text().toStdString());
+    return {out.end() - 3, out.end()};
+  }
+  int64_t file_id_ = 0;
+  std::unique_ptr<AppFixture> fx_;
+  std::vector<QPointer<PriceDifferenceWindow>> windows_;
+};
+
+TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
+  PriceDifferenceWindow* w = Open();
+  EXPECT_EQ(w->windowTitle(), "Fiyat Farkı Hesabı - Zorvet");
+  EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
+  EXPECT_EQ(w->bEntry()->text(), "40,00000");
+  EXPECT_EQ(w->kdvEntry()->text(), "20");
+  EXPECT_EQ(w->saveStatus()->text(), "Henüz kaydedilmedi");
+  EXPECT_EQ(w->rowStatus()->text(), "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
+
+  QTest::keyClicks(w->literEntries()[0], "1000");
+  Click(w, "Hesapla");
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
+  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+  // The silent save after a calculation.
+  auto draft = store::LoadPriceDifferenceDraft(fx_->store(), file_id_, "01.03.2026", "03.03.2026", "Motorin", false);
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_EQ((*draft)->Status, "Hesaplandı");
+  EXPECT_TRUE(fx_->dialogs().records.empty());
+
+  // A VAT entry that does not read counts as 20 %.
+  w->kdvEntry()->setText("yirmi");
+  Click(w, "Hesapla");
+  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+
+  // Another filter: the diesel liters stay, the results go back to "-".
+  w->fuelSelect()->setCurrentText("Benzin & Motorin");
+  EXPECT_EQ(w->bEntry()->text(), "");
+  EXPECT_EQ(w->bEntry()->placeholderText(), "Satır bazında sözleşme ayarından okunur");
+  ASSERT_EQ(w->literEntries().size(), 3u);
+  const std::size_t diesel = Diesel(w);
+  EXPECT_EQ(w->literEntries()[diesel]->text(), "1000");
+  EXPECT_EQ(RowResults(w, diesel), (std::vector<std::string>{"-", "-", "-"}));
+  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+}
+
+TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
+  PriceDifferenceWindow* w = Open();
+  QTest::keyClicks(w->literEntries()[0], "900");
+  Click(w, "Çalışmayı Kaydet");
+  w->literEntries()[0]->setText("1250,5");
+  Click(w, "Çalışmayı Kaydet");
+  fx_->Drain();
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+            (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
+                         "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
+  EXPECT_EQ(w->saveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
+  EXPECT_EQ(history->size(), 1u);
+
+  PriceDifferenceWindow* again = Open();
+  EXPECT_EQ(again->literEntries()[0]->text(), "1.250,5");
+  EXPECT_EQ(again->saveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+}
+
+TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
+  PriceDifferenceWindow* w = Open();
+  QTest::keyClicks(w->literEntries()[0], "1000");
+  const auto out = fx_->root() / "cikti";
+  std::filesystem::create_directories(out);
+
+  // The workbook on a fresh window: calculated and saved first.
+  fx_->dialogs().files.push_back(QString::fromStdString((out / "ff").string()));
+  Click(w, "Excel Raporu");
+  fx_->Drain();
+  ASSERT_EQ(fx_->dialogs().records.size(), 2u);
+  EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
+  EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
+  const auto copy = app().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
+  EXPECT_TRUE(std::filesystem::exists(copy));
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
+
+  // The PDF: no archive copy, no record.
+  fx_->dialogs().Clear();
+  fx_->dialogs().files.push_back(QString::fromStdString((out / "ff.pdf").string()));
+  Click(w, "PDF Raporu");
+  fx_->Drain();
+  EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
+  EXPECT_TRUE(std::filesystem::exists(out / "ff.pdf"));
+  int archived = 0;
+  for (const auto& e : std::filesystem::directory_iterator(app().paths().HistoryReportDir)) {
+    (void)e;
+    ++archived;
+  }
+  EXPECT_EQ(archived, 1);
+  EXPECT_EQ(store::ListOperations(fx_->store(), 10)->size(), 1u);
+
+  // The history: "Var", the detail, "Raporu Aç" hands the copy to the system.
+  std::vector<TableRow> rows;
+  std::string detail;
+  auto look = [&](QWidget* content) {
+    auto* table = content->findChild<DataTable*>("historyTable");
+    ASSERT_NE(table, nullptr);
+    rows = table->model()->rows();
+    table->SelectRow(0);
+    detail = content->findChild<QLabel*>("historyDetail")->text().toStdString();
+    Click(content, "Raporu Aç");
+  };
+  fx_->dialogs().Clear();
+  fx_->dialogs().fills.push_back(look);
+  Click(w, "Geçmiş Çalışmalar");
+  fx_->Drain();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0], (TableRow{"2026/1", "01.03.2026 - 03.03.2026", "Motorin", "Rapor Oluşturuldu", "1.000,00",
+                               "6.190,48", "7.428,57", "Var"}));
+  EXPECT_EQ(detail.substr(0, detail.find('\n')), "Dönem: 01.03.2026 - 03.03.2026   |   Yakıt: Motorin");
+  ASSERT_EQ(fx_->platform().opened.size(), 1u);
+  EXPECT_EQ(fx_->platform().opened[0], copy);
+  EXPECT_EQ(fx_->dialogs().records[0].title, "Geçmiş Fiyat Farkı Çalışmaları");
+
+  // The copy deleted: "Eksik", and "Raporu Aç" says where it was.
+  std::filesystem::remove(copy);
+  fx_->dialogs().Clear();
+  fx_->dialogs().fills.push_back(look);
+  Click(w, "Geçmiş Çalışmalar");
+  fx_->Drain();
+  EXPECT_EQ(rows[0].back(), "Eksik");
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+            QStringList{QString::fromStdString("Rapor kaydı var fakat dosya bulunamadı:\n" + copy.string())});
+  EXPECT_EQ(fx_->platform().opened.size(), 1u);
+}
+
+TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
+  PriceDifferenceWindow* w = Open();
+  w->literEntries()[0]->setText("1000");
+  Click(w, "Hesapla");
+  // Elsewhere the shared period moved; reopening the work brings it back.
+  app().shared().endEntry->setText("02.03.2026");
+  fx_->dialogs().fills.push_back([](QWidget* content) {
+    EXPECT_EQ(content->findChild<QLabel*>("historyCount")->text(), "1 çalışma listeleniyor.");
+    Click(content, "Çalışmayı Aç");  // nothing selected
+    content->findChild<DataTable*>("historyTable")->SelectRow(0);
+    Click(content, "Çalışmayı Aç");
+  });
+  Click(w, "Geçmiş Çalışmalar");
+  fx_->Drain();
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
+  EXPECT_EQ(PeriodEnd(app()), "03.03.2026");
+  EXPECT_EQ(w->literEntries()[0]->text(), "1.000");
+  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+}
+
+TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
+  PriceDifferenceWindow* w = Open();
+  w->literEntries()[0]->setText("1000");
+  Click(w, "Hesapla");
+  app().shared().endEntry->setText("02.03.2026");
+  fx_->dialogs().Clear();
+  Click(w, "Çalışmayı Kaydet");
+  fx_->Drain();
+  ASSERT_EQ(fx_->dialogs().records.size(), 1u);
+  EXPECT_TRUE(fx_->dialogs().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
+  EXPECT_EQ(w->work().PeriodEnd(), "02.03.2026");
+  EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
+  // Only the first period's draft exists, from the calculation.
+  auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
+  ASSERT_EQ(history->size(), 1u);
+  EXPECT_EQ(history->front().EndDate, "03.03.2026");
+}
+
+TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
+  ASSERT_TRUE(store::LockFile(fx_->store(), file_id_).ok());
+  PriceDifferenceWindow* w = Open();
+  EXPECT_EQ(w->saveStatus()->text(), "Bu dosya kilitli. Değişiklik için önce revize açın.");
+  for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Button(w, name)->isEnabled());
+  }
+  EXPECT_TRUE(Button(w, "Geçmiş Çalışmalar")->isEnabled());
+  EXPECT_FALSE(w->literEntries()[0]->isEnabled());
+  EXPECT_FALSE(w->calculate(true));
+  w->exportExcel();
+  fx_->Drain();
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+            QStringList{"Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir."});
+}
+
+}  // namespace
+}  // namespace zorvet::ui
