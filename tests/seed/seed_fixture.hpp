@@ -2,6 +2,7 @@
 // A user-data root on a temporary folder with its store and archive service,
 // and helpers to put statements into the store the way a user would.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -82,6 +83,40 @@ class SeedTest : public ::testing::Test {
     auto saved = store::CalculateAndSaveHakedisRecord(*store_, contract_id, number, header, {row}, status, file_path);
     EXPECT_TRUE(saved.ok()) << saved.error().Text();
     return saved.ok() ? saved->RecordID : 0;
+  }
+
+  // Every row of the tables the seed operations write, as text: equal
+  // fingerprints mean nothing was written in between.
+  std::string Fingerprint() {
+    std::string out;
+    for (const char* table : {"companies", "contracts", "contract_fuel_items", "hakedis_records",
+                              "hakedis_record_items", "operations", "hakedis_versions", "app_settings", "work_files",
+                              "work_file_events", "backup_history"}) {
+      out += std::string("#") + table + "\n" + Sql(std::string("SELECT * FROM ") + table + " ORDER BY rowid");
+    }
+    return out;
+  }
+  // Rows of a query on the store's file through a connection of its own,
+  // cells separated by "|" and rows by "\n".
+  std::string Sql(const std::string& sql) {
+    sqlite3* h = nullptr;
+    std::string out;
+    if (sqlite3_open_v2((root() / "data" / "zorvet.db").c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(h, 8000);
+      auto collect = [](void* o, int n, char** values, char**) {
+        auto* text = static_cast<std::string*>(o);
+        for (int i = 0; i < n; ++i) *text += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+        *text += "\n";
+        return 0;
+      };
+      char* err = nullptr;
+      if (sqlite3_exec(h, sql.c_str(), collect, &out, &err) != SQLITE_OK) ADD_FAILURE() << (err ? err : "") << sql;
+      sqlite3_free(err);
+    } else {
+      ADD_FAILURE() << "raw open failed";
+    }
+    sqlite3_close(h);
+    return out;
   }
 
   zorvet::testing::TempDir dir_{"zorvet-seed"};
