@@ -1,10 +1,12 @@
 // The one-time import of the record set on a temporary user-data root.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "core/decimal.hpp"
 #include "seed/import.hpp"
+#include "seed/tasks.hpp"
 #include "seed_fixture.hpp"
 #include "store/json.hpp"
 #include "store/priceflow.hpp"
@@ -220,6 +222,42 @@ TEST_F(ImportTest, ChecksNameTheStatementKeyAndBothFigures) {
   auto goods = assertPeriodTotals("1", s, march);
   ASSERT_FALSE(goods.ok());
   EXPECT_EQ(goods.error().Text(), "1 no.lu hakediş contract_total uyuşmazlığı: 1125320.58 != 1125320.57");
+}
+
+TEST_F(ImportTest, TaskReportsTheOutcomeAndAFailureStopsWithItsMessage) {
+  EXPECT_EQ(ImportConfirmText(),
+            "DOLMİRA 2026 Mart, Nisan ve Mayıs manuel hakedişleri içe aktarılacak.\nMevcut kayıtlar ezilmez; "
+            "yalnızca eksik olanlar eklenir. Devam edilsin mi?");
+  std::vector<std::string> events;
+  TaskSink sink;
+  sink.Status = [&](const std::string& t) { events.push_back("status: " + t); };
+  sink.Log = [&](const std::string& t) { events.push_back("log: " + t); };
+  sink.Info = [&](const std::string& title, const std::string& t) { events.push_back("info: " + title + ": " + t); };
+  sink.Error = [&](const core::Error& e) { events.push_back("error: " + e.Text()); };
+  sink.RefreshDashboard = [&] { events.push_back("refresh"); };
+
+  // The workbooks' folder cannot be made: the first statement stays stored, no marker.
+  fs::create_directories(reportFolder().parent_path());
+  { std::ofstream(reportFolder()) << "x"; }
+  RunImportTask(store(), archive(), root(), sink);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0], "status: Dolmira 2026 hakedişleri aktarılıyor...");
+  EXPECT_EQ(events[1].rfind("error: Evrak klasörü oluşturulamadı: ", 0), 0u) << events[1];
+  EXPECT_EQ(events[2], "status: İçe aktarma başarısız.");
+  EXPECT_EQ(store::GetAppSetting(store(), kMarkerKey, ""), "");
+
+  fs::remove(reportFolder());
+  events.clear();
+  RunImportTask(store(), archive(), root(), sink);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "status: Dolmira 2026 hakedişleri aktarılıyor...",
+                        "log: Dolmira 2026 aktarımı: completed",
+                        "refresh",
+                        "info: Zorvet: Dolmira 2026 aktarımı tamamlandı.\nDosya: 2026/1\nYeni kayıt: 2\n"
+                        "Mevcut kayıt: 1\nRapor: 3",
+                    }));
+  EXPECT_EQ(HakedisReports(), 3u);
+  EXPECT_NE(store::GetAppSetting(store(), kMarkerKey, ""), "");
 }
 
 }  // namespace
