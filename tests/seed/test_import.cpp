@@ -208,6 +208,22 @@ TEST_F(ImportTest, StoredStatementsStayAsTheyAreAndAnEarlierOneShiftsTheNumbers)
   EXPECT_EQ(april_after->FilePath, pathText(reportFilePath(root(), OfficialStatements()[1])));
 }
 
+TEST_F(ImportTest, AnActiveWorkFileStaysActive) {
+  store::Contract other;
+  other.CompanyName = "Orvakent Su";
+  other.ContractNo = "2026/5";
+  other.WorkName = "Su Alımı";
+  auto cid = store::UpsertContract(store(), other);
+  ASSERT_TRUE(cid.ok());
+  auto file = store::EnsureFileForContract(store(), *cid, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(store::SetActiveFile(store(), file->ID).ok());
+  ImportResult r = Import();
+  EXPECT_EQ(r.FileNo, "2026/2");
+  EXPECT_EQ(store::GetActiveFileID(store()), file->ID);
+  EXPECT_EQ(store::GetActiveContractID(store()), *cid);
+}
+
 TEST_F(ImportTest, ChecksNameTheStatementKeyAndBothFigures) {
   const OfficialStatement& march = OfficialStatements()[0];
   core::HakedisSummary s;

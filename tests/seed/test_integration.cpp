@@ -230,6 +230,10 @@ TEST(IntegrationTexts, ConfirmationShowsTheTargetOrderAndThePlannedChain) {
             "sütunlar baştan hesaplanır. Sonraki dönemler (örn. Haziran) kendiliğinden\n"
             "kayar. İşlem öncesinde otomatik yedek alınır.\n\n"
             "Devam edilsin mi?");
+  IntegrationResult nothing;
+  EXPECT_EQ(nothing.Summary(),
+            "Dosya - — 0 hakediş eklendi, 0 kaydın tutarı düzeltildi, 0 kayıt yeniden numaralandırıldı.\n"
+            "0 hakediş evrağı güncel zincire göre yeniden üretildi.\n\nZincir:");
   auto planned = PlannedChain();
   ASSERT_EQ(planned.size(), 3u);
   EXPECT_EQ(planned[2].Status, "Mayıs 2026");
