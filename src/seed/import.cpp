@@ -14,7 +14,7 @@
 #include "store/json.hpp"
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/workfiles.hpp"
 
 namespace zorvet::seed {

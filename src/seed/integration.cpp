@@ -8,7 +8,7 @@
 #include "seed/documents.hpp"
 #include "store/hakedis_documents.hpp"
 #include "store/hakedis_repair.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/workfiles.hpp"
 
 namespace zorvet::seed {

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "core/errors.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 
 namespace zorvet::seed {
 
-using ArchiveService = store::Stage10;
+using ArchiveService = store::Archive;
 
 // Progress of a running operation. Every member may be empty.
 struct Progress {

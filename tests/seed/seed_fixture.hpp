@@ -15,7 +15,7 @@
 #include "store/contracts.hpp"
 #include "store/hakedis_documents.hpp"
 #include "store/hakedis_records.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
 
@@ -30,7 +30,7 @@ class SeedTest : public ::testing::Test {
     auto s = store::Store::Open(root() / "data" / "zorvet.db", clock_);
     ASSERT_TRUE(s.ok()) << s.error().Text();
     store_ = std::move(*s);
-    auto a = store::NewStage10(*store_, root());
+    auto a = store::NewArchive(*store_, root());
     ASSERT_TRUE(a.ok()) << a.error().Text();
     archive_ = std::move(*a);
   }
