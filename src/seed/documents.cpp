@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx.hpp"
 #include "seed/record_set.hpp"
@@ -17,6 +18,7 @@ namespace zorvet::seed {
 
 namespace fs = std::filesystem;
 using core::TrimSpace;
+namespace h = core::keys::header;
 
 namespace {
 
@@ -163,20 +165,20 @@ DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, co
     }
     progress.step(fmt::format("{} no.lu hakediş evrağı yazılıyor...", r.HakedisNo));
     core::Meta header = payload->Header.value_or(core::Meta{});
-    header.Set("hakedis_no", r.HakedisNo);
-    header.Set("start_date", r.PeriodStart);
-    header.Set("end_date", r.PeriodEnd);
-    header.Set("contract_id", contract_id);
-    if (file_id > 0) header.Set("file_id", file_id);
-    if (!blank(r.InvoiceNo)) header.Set("invoice_no", r.InvoiceNo);
+    header.Set(h::kHakedisNo, r.HakedisNo);
+    header.Set(h::kStartDate, r.PeriodStart);
+    header.Set(h::kEndDate, r.PeriodEnd);
+    header.Set(h::kContractID, contract_id);
+    if (file_id > 0) header.Set(h::kFileID, file_id);
+    if (!blank(r.InvoiceNo)) header.Set(h::kInvoiceNo, r.InvoiceNo);
     if (contract->has_value()) {
       const store::Contract& c = **contract;
-      fillIfEmpty(header, "work_name", c.WorkName);
-      fillIfEmpty(header, "contract_no", c.ContractNo);
-      fillIfEmpty(header, "contractor_name", c.CompanyName);
-      fillIfEmpty(header, "idare_name", c.IdareName);
-      fillIfEmpty(header, "department_name", c.DepartmentName);
-      fillIfEmpty(header, "kdv_rate", c.KDVRate);
+      fillIfEmpty(header, h::kWorkName, c.WorkName);
+      fillIfEmpty(header, h::kContractNo, c.ContractNo);
+      fillIfEmpty(header, h::kContractorName, c.CompanyName);
+      fillIfEmpty(header, h::kIdareName, c.IdareName);
+      fillIfEmpty(header, h::kDepartmentName, c.DepartmentName);
+      fillIfEmpty(header, h::kVATRate, c.KDVRate);
     }
     auto summary = store::CalculateHakedisForContract(s, contract_id, r.HakedisNo, header, payload->Rows);
     if (!summary.ok()) {

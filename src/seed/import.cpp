@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "seed/documents.hpp"
 #include "store/company_documents.hpp"
@@ -21,6 +22,7 @@ namespace zorvet::seed {
 
 namespace fs = std::filesystem;
 using core::TrimSpace;
+namespace h = core::keys::header;
 
 namespace {
 
@@ -101,10 +103,10 @@ core::Result<int64_t> matchingReportOperation(store::Store& s, int64_t contract_
     auto parsed = store::ReadJson(op.Notes);
     const core::ValueMap* notes = parsed ? parsed->As<core::ValueMap>() : nullptr;
     if (!notes) continue;
-    auto id = jsonInteger(member(*notes, "contract_id"));
-    bool ours = (id && *id == contract_id) || memberText(*notes, "contract_no") == kContractNo;
+    auto id = jsonInteger(member(*notes, h::kContractID));
+    bool ours = (id && *id == contract_id) || memberText(*notes, h::kContractNo) == kContractNo;
     if (!ours) continue;
-    if (memberText(*notes, "hakedis_no") == want) return op.ID;
+    if (memberText(*notes, h::kHakedisNo) == want) return op.ID;
   }
   return int64_t{0};
 }
@@ -169,7 +171,7 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
     std::optional<store::HakedisRecordRow> found = recordForSource(s, out.ContractID, st);
     std::string number = found && !found->HakedisNo.empty() ? found->HakedisNo
                                                             : freeHakedisNo(s, out.ContractID, st);
-    header.Set("hakedis_no", number);
+    header.Set(h::kHakedisNo, number);
     auto summary = store::CalculateHakedisForContract(s, out.ContractID, number, header, rows);
     if (!summary.ok()) return fail(summary.error());
     if (auto check = assertPeriodTotals(st.Number, *summary, st); !check.ok()) return fail(check.error());
@@ -186,7 +188,7 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
       }
     } else if (differs) {
       core::Meta official = officialMeta(header, number, st);
-      official.Set("file_path", path_text);
+      official.Set(h::kFilePath, path_text);
       auto id = store::SaveHakedisRecordHeader(s, out.ContractID, number, official, rows, "Kesinleşti");
       if (!id.ok()) return fail(id.error());
       record_id = *id;

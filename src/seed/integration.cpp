@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "seed/documents.hpp"
 #include "store/hakedis_documents.hpp"
@@ -15,6 +16,7 @@ namespace zorvet::seed {
 
 namespace fs = std::filesystem;
 using core::TrimSpace;
+namespace h = core::keys::header;
 
 namespace {
 
@@ -106,7 +108,7 @@ core::Status ensureReports(store::Store& s, int64_t contract_id, int64_t file_id
     const fs::path path = reportFilePath(user_root, st);
     if (store::pathEntryExists(pathText(path))) continue;
     core::Meta header = baseMeta(file_id, contract, st);
-    header.Set("hakedis_no", found->HakedisNo);
+    header.Set(h::kHakedisNo, found->HakedisNo);
     std::vector<core::Row> rows = statementRows(st);
     auto summary = store::CalculateHakedisForContract(s, contract_id, found->HakedisNo, header, rows);
     if (!summary.ok()) return summary.error();
@@ -163,9 +165,9 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
         continue;
       }
       core::Meta official = officialMeta(header, found->HakedisNo, st);
-      official.Set("file_path", TrimSpace(found->FilePath).empty() ? pathText(reportFilePath(user_root, st))
+      official.Set(h::kFilePath, TrimSpace(found->FilePath).empty() ? pathText(reportFilePath(user_root, st))
                                                                    : found->FilePath);
-      if (!TrimSpace(found->InvoiceNo).empty()) official.Set("invoice_no", found->InvoiceNo);
+      if (!TrimSpace(found->InvoiceNo).empty()) official.Set(h::kInvoiceNo, found->InvoiceNo);
       std::string status = needsFinalStatus(found->Status) ? std::string("Kesinleşti") : found->Status;
       auto id = store::SaveHakedisRecordHeader(s, out.ContractID, found->HakedisNo, official, rows, status);
       if (!id.ok()) return fail(id.error());
@@ -173,7 +175,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
     } else {
       std::string number = freeHakedisNo(s, out.ContractID, st);
       core::Meta official = officialMeta(header, number, st);
-      official.Set("file_path", pathText(reportFilePath(user_root, st)));
+      official.Set(h::kFilePath, pathText(reportFilePath(user_root, st)));
       auto id = store::SaveHakedisRecordHeader(s, out.ContractID, number, official, rows, "Kesinleşti");
       if (!id.ok()) return fail(id.error());
       ++out.Added;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <map>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "seed/progress.hpp"
 #include "store/hakedis_documents.hpp"
@@ -15,6 +16,8 @@ namespace zorvet::seed {
 namespace {
 
 using core::TrimSpace;
+namespace h = core::keys::header;
+namespace row = core::keys::row;
 
 bool blank(std::string_view text) { return TrimSpace(text).empty(); }
 
@@ -144,56 +147,56 @@ void saveDefaultSignatures(store::Store& s) {
 
 core::Meta baseMeta(int64_t file_id, const store::Contract& contract, const OfficialStatement& st) {
   core::Meta m;
-  m.Set("file_id", file_id > 0 ? file_id : int64_t{0});
+  m.Set(h::kFileID, file_id > 0 ? file_id : int64_t{0});
   m.Set("file_no", std::string(kFileNo));
-  m.Set("contract_id", contract.ID);
-  m.Set("contract_no", std::string(kContractNo));
-  m.Set("contractor_name", orDefault(contract.CompanyName, kContractorLegalName));
-  m.Set("work_name", orDefault(contract.WorkName, kWorkName));
-  m.Set("idare_name", orDefault(contract.IdareName, kIdareName));
-  m.Set("department_name", orDefault(contract.DepartmentName, kDepartmentName));
-  m.Set("hakedis_no", st.Number);
-  m.Set("start_date", st.PeriodStart);
-  m.Set("end_date", st.PeriodEnd);
-  m.Set("report_date", st.ReportDate);
-  m.Set("invoice_no", st.InvoiceNo);
-  m.Set("invoice_date", st.InvoiceDate);
-  m.Set("invoice_amount", st.InvoiceAmount);
-  for (const char* key : {"acceptance_no", "acceptance_date", "movable_no", "movable_date"}) m.Set(key, "");
-  m.Set("kdv_rate", "0.20");
-  m.Set("deduction_amount", "0");
-  for (const char* key : {"income_tax_rate", "stamp_tax_rate", "vat_withholding_rate", "sgk_deduction",
-                          "machine_rental_deduction", "delay_penalty", "advance_offset",
-                          "price_diff_guarantee_deduction", "previous_deduction", "other_deduction"}) {
+  m.Set(h::kContractID, contract.ID);
+  m.Set(h::kContractNo, std::string(kContractNo));
+  m.Set(h::kContractorName, orDefault(contract.CompanyName, kContractorLegalName));
+  m.Set(h::kWorkName, orDefault(contract.WorkName, kWorkName));
+  m.Set(h::kIdareName, orDefault(contract.IdareName, kIdareName));
+  m.Set(h::kDepartmentName, orDefault(contract.DepartmentName, kDepartmentName));
+  m.Set(h::kHakedisNo, st.Number);
+  m.Set(h::kStartDate, st.PeriodStart);
+  m.Set(h::kEndDate, st.PeriodEnd);
+  m.Set(h::kReportDate, st.ReportDate);
+  m.Set(h::kInvoiceNo, st.InvoiceNo);
+  m.Set(h::kInvoiceDate, st.InvoiceDate);
+  m.Set(h::kInvoiceAmount, st.InvoiceAmount);
+  for (const char* key : {h::kAcceptanceNo, h::kAcceptanceDate, h::kMovableNo, h::kMovableDate}) m.Set(key, "");
+  m.Set(h::kVATRate, "0.20");
+  m.Set(h::kDeductionAmount, "0");
+  for (const char* key : {h::kIncomeTaxRate, h::kStampTaxRate, h::kVATWithholdingRate, h::kSGKDeduction,
+                          h::kMachineRentalDeduction, h::kDelayPenalty, h::kAdvanceOffset,
+                          h::kPriceDiffGuaranteeDeduction, h::kPreviousDeduction, h::kOtherDeduction}) {
     m.Set(key, "0");
   }
-  m.Set("deduction_note", "");
-  m.Set("fuel_filter", "Tüm Yakıtlar");
-  m.Set("prepared_by", std::string(kPreparedBy));
-  m.Set("prepared_title", "Gerçekleştirme Görevlisi");
-  m.Set("purchase_officer", std::string(kPurchaseOfficer));
-  m.Set("purchase_officer_title", "Satın Alma Personeli");
-  m.Set("realization_officer", std::string(kRealizationOfficer));
-  m.Set("realization_title", "Destek Hizmetleri Müdürü");
-  m.Set("spending_officer", "");
-  m.Set("spending_title", "Harcama Yetkilisi");
+  m.Set(h::kDeductionNote, "");
+  m.Set(h::kFuelFilter, "Tüm Yakıtlar");
+  m.Set(h::kPreparedBy, std::string(kPreparedBy));
+  m.Set(h::kPreparedTitle, "Gerçekleştirme Görevlisi");
+  m.Set(h::kPurchaseOfficer, std::string(kPurchaseOfficer));
+  m.Set(h::kPurchaseOfficerTitle, "Satın Alma Personeli");
+  m.Set(h::kRealizationOfficer, std::string(kRealizationOfficer));
+  m.Set(h::kRealizationTitle, "Destek Hizmetleri Müdürü");
+  m.Set(h::kSpendingOfficer, "");
+  m.Set(h::kSpendingTitle, "Harcama Yetkilisi");
   m.Set("contractor_official", "");
   m.Set("contractor_official_title", "Yüklenici");
   m.Set("report_place", "Orvakent");
-  m.Set("application_year", contract.ApplicationYear);
-  m.Set("project_no", contract.ProjectNo);
-  m.Set("tender_date", contract.TenderDate);
-  m.Set("tender_decision_date", contract.TenderDecisionDate);
-  m.Set("tender_decision_no", contract.TenderDecisionNo);
-  m.Set("contract_date", contract.ContractDate);
-  m.Set("delivery_date", contract.DeliveryDate);
-  m.Set("duration_text", contract.DurationText);
-  m.Set("finish_date", contract.FinishDate);
-  m.Set("revised_finish_date", contract.RevisedFinishDate);
-  m.Set("contract_amount", contract.ContractAmount);
-  m.Set("contract_amount_vat_mode", contract.ContractAmountVATMode);
-  m.Set("advance_given_total", contract.AdvanceGivenTotal);
-  m.Set("advance_deducted_total", contract.AdvanceDeductedTotal);
+  m.Set(h::kApplicationYear, contract.ApplicationYear);
+  m.Set(h::kProjectNo, contract.ProjectNo);
+  m.Set(h::kTenderDate, contract.TenderDate);
+  m.Set(h::kTenderDecisionDate, contract.TenderDecisionDate);
+  m.Set(h::kTenderDecisionNo, contract.TenderDecisionNo);
+  m.Set(h::kContractDate, contract.ContractDate);
+  m.Set(h::kDeliveryDate, contract.DeliveryDate);
+  m.Set(h::kDurationText, contract.DurationText);
+  m.Set(h::kFinishDate, contract.FinishDate);
+  m.Set(h::kRevisedFinishDate, contract.RevisedFinishDate);
+  m.Set(h::kContractAmount, contract.ContractAmount);
+  m.Set(h::kContractAmountVATMode, contract.ContractAmountVATMode);
+  m.Set(h::kAdvanceGivenTotal, contract.AdvanceGivenTotal);
+  m.Set(h::kAdvanceDeductedTotal, contract.AdvanceDeductedTotal);
   m.Set("import_source", std::string(kImportSource));
   m.Set("original_source_file", st.SourceFile);
   return m;
@@ -201,16 +204,16 @@ core::Meta baseMeta(int64_t file_id, const store::Contract& contract, const Offi
 
 core::Meta officialMeta(const core::Meta& header, const std::string& hakedis_no, const OfficialStatement& st) {
   core::Meta m = header;
-  m.Set("hakedis_no", hakedis_no);
-  m.Set("contract_total", st.ContractTotal);
-  m.Set("price_diff_total", st.PriceDiffTotal);
-  m.Set("net_total", st.NetTotal);
-  m.Set("vat_total", st.VATTotal);
-  m.Set("gross_total", st.GrossTotal);
-  m.Set("payable_total", st.GrossTotal);  // the statements carry no deductions
-  m.Set("cumulative_contract_total", st.CumulativeContractTotal);
-  m.Set("cumulative_price_diff_total", st.CumulativePriceDiffTotal);
-  m.Set("cumulative_net_total", st.CumulativeNetTotal);
+  m.Set(h::kHakedisNo, hakedis_no);
+  m.Set(h::kContractTotal, st.ContractTotal);
+  m.Set(h::kPriceDiffTotal, st.PriceDiffTotal);
+  m.Set(h::kNetTotal, st.NetTotal);
+  m.Set(h::kVATTotal, st.VATTotal);
+  m.Set(h::kGrossTotal, st.GrossTotal);
+  m.Set(h::kPayableTotal, st.GrossTotal);  // the statements carry no deductions
+  m.Set(h::kCumulativeContractTotal, st.CumulativeContractTotal);
+  m.Set(h::kCumulativePriceDiffTotal, st.CumulativePriceDiffTotal);
+  m.Set(h::kCumulativeNetTotal, st.CumulativeNetTotal);
   return m;
 }
 
@@ -219,14 +222,14 @@ std::vector<core::Row> statementRows(const OfficialStatement& st) {
   rows.reserve(st.Rows.size());
   for (const OfficialFuelRow& f : st.Rows) {
     core::Row r;
-    r.Set("fuel_name", f.FuelName);
-    r.Set("yakit_tipi", f.FuelName);
-    r.Set("unit", f.Unit);
-    r.Set("liters", f.Liters);
-    r.Set("contract_price", f.ContractPrice);
-    r.Set("price_diff", f.PriceDiff);
-    r.Set("start_date", st.PeriodStart);
-    r.Set("end_date", st.PeriodEnd);
+    r.Set(row::kFuelName, f.FuelName);
+    r.Set(row::kYakitTipi, f.FuelName);
+    r.Set(row::kUnit, f.Unit);
+    r.Set(row::kLiters, f.Liters);
+    r.Set(row::kContractPrice, f.ContractPrice);
+    r.Set(row::kPriceDiff, f.PriceDiff);
+    r.Set(row::kStartDate, st.PeriodStart);
+    r.Set(row::kEndDate, st.PeriodEnd);
     rows.push_back(std::move(r));
   }
   return rows;
