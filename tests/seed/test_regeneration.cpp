@@ -162,6 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafeCase{"DataFolder", "data/ocak.xlsx", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RegenerationTest, AWorkbookUnderTheReportArchiveIsRewrittenInPlace) {
+  const fs::path archived = root() / "history_reports" / "2026" / "20260131_0900_ocak.xlsx";
+  put(archived, "old");
+  int64_t id = January("1", "  " + pathText(archived) + " ");
+  DocumentRun run = Regenerate();
+  ASSERT_TRUE(run.status.ok()) << run.status.error().Text();
+  EXPECT_EQ(run.result.Files, std::vector<std::string>{pathText(archived)});
+  EXPECT_TRUE(zorvet::testing::ReadXlsx(archived));
+  EXPECT_FALSE(fs::exists(exportDir()));
+  EXPECT_EQ(Row(id).FilePath, pathText(archived));
+}
+
 TEST_F(RegenerationTest, AnotherContractsDocumentIsNeverTaken) {
   store::Contract c;
   c.CompanyName = "Orvakent Su";
