@@ -24,7 +24,7 @@ namespace {
 
 bool blank(std::string_view text) { return TrimSpace(text).empty(); }
 
-std::string baseName(const std::string& path) { return pathText(store::utf8Path(path).filename()); }
+std::string baseName(const std::string& path) { return core::PathText(core::PathFromText(path).filename()); }
 
 // Whether `inner` lies strictly inside `outer`, both already canonical.
 bool inside(const fs::path& inner, const fs::path& outer) {
@@ -34,7 +34,7 @@ bool inside(const fs::path& inner, const fs::path& outer) {
   return i != inner.end();
 }
 
-std::string pathKey(const fs::path& p) { return pathText(p.lexically_normal()); }
+std::string pathKey(const fs::path& p) { return core::PathText(p.lexically_normal()); }
 
 // A place in the folder for the statement's document that no file and no
 // other statement holds: the name itself, else "_2", "_3", ... before ".xlsx".
@@ -45,7 +45,7 @@ core::Result<fs::path> freeDocumentPath(const fs::path& folder, const store::Hak
   const std::string stem = fmt::format("Zorvet_Hakedis_{}_{}", safeNamePart(r.HakedisNo), safeNamePart(end));
   for (int n = 1; n <= 999; ++n) {
     std::string name = n == 1 ? stem + ".xlsx" : fmt::format("{}_{}.xlsx", stem, n);
-    fs::path candidate = folder / store::utf8Path(name);
+    fs::path candidate = folder / core::PathFromText(name);
     std::error_code ec;
     fs::file_status st = fs::symlink_status(candidate, ec);
     bool occupied = ec ? st.type() != fs::file_type::not_found : fs::exists(st);
@@ -116,12 +116,12 @@ core::Status materializeReport(const std::vector<core::Row>& rows, const fs::pat
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (!fs::create_directory(*it, ec) && !fs::is_directory(*it)) {
-      return core::NewError("Evrak klasörü oluşturulamadı: " + pathText(dir));
+      return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
     }
     fs::permissions(*it, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec, ec);
   }
-  if (!dir.empty() && !fs::is_directory(dir)) return core::NewError("Evrak klasörü oluşturulamadı: " + pathText(dir));
+  if (!dir.empty() && !fs::is_directory(dir)) return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
   return report::ExportHakedisWorkbook(rows, path, header, summary, clock);
 }
 
@@ -145,7 +145,7 @@ DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, co
   std::set<std::string> held;
   if (auto all = store::ListHakedisRecords(s, 0, "", true); all.ok()) {
     for (const auto& r : *all) {
-      if (!blank(r.FilePath)) held.insert(pathKey(store::utf8Path(TrimSpace(r.FilePath))));
+      if (!blank(r.FilePath)) held.insert(pathKey(core::PathFromText(TrimSpace(r.FilePath))));
     }
   }
 
@@ -201,8 +201,8 @@ DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, co
 
     const std::string stored = TrimSpace(r.FilePath);
     fs::path path;
-    if (!stored.empty() && rewritablePath(store::utf8Path(stored), user_root)) {
-      path = store::utf8Path(stored);
+    if (!stored.empty() && rewritablePath(core::PathFromText(stored), user_root)) {
+      path = core::PathFromText(stored);
     } else {
       auto free = freeDocumentPath(export_dir, r, held);
       if (!free.ok()) {
@@ -215,7 +215,7 @@ DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, co
       run.status = w;
       return run;
     }
-    const std::string written = pathText(path);
+    const std::string written = core::PathText(path);
     if (written != stored) {
       if (auto w = store::SetHakedisRecordFile(s, r.ID, written, file_id); !w.ok()) {
         run.status = w;

@@ -125,7 +125,7 @@ std::optional<ImportResult> alreadyImported(store::Store& s, const fs::path& use
   for (const auto& r : *records) numbers.insert(r.HakedisNo);
   for (const OfficialStatement& st : OfficialStatements()) {
     if (!numbers.contains(st.Number)) return std::nullopt;
-    if (!store::pathEntryExists(pathText(reportFilePath(user_root, st)))) return std::nullopt;
+    if (!store::pathEntryExists(core::PathText(reportFilePath(user_root, st)))) return std::nullopt;
   }
   ImportResult r;
   r.Status = "already_imported";
@@ -177,7 +177,7 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
     if (auto check = assertPeriodTotals(st.Number, *summary, st); !check.ok()) return fail(check.error());
     const bool differs = !assertExpected(st.Number, *summary, st).ok();
     const fs::path path = reportFilePath(user_root, st);
-    const std::string path_text = pathText(path);
+    const std::string path_text = core::PathText(path);
 
     int64_t record_id = 0;
     if (found) {

@@ -106,7 +106,7 @@ core::Status ensureReports(store::Store& s, int64_t contract_id, int64_t file_id
     auto found = recordForSource(s, contract_id, st);
     if (!found) continue;
     const fs::path path = reportFilePath(user_root, st);
-    if (store::pathEntryExists(pathText(path))) continue;
+    if (store::pathEntryExists(core::PathText(path))) continue;
     core::Meta header = baseMeta(file_id, contract, st);
     header.Set(h::kHakedisNo, found->HakedisNo);
     std::vector<core::Row> rows = statementRows(st);
@@ -114,7 +114,7 @@ core::Status ensureReports(store::Store& s, int64_t contract_id, int64_t file_id
     if (!summary.ok()) return summary.error();
     if (auto w = materializeReport(rows, path, header, *summary, s.clock()); !w.ok()) return w;
     if (TrimSpace(found->FilePath).empty()) {
-      if (auto w = store::SetHakedisRecordFile(s, found->ID, pathText(path), file_id); !w.ok()) return w;
+      if (auto w = store::SetHakedisRecordFile(s, found->ID, core::PathText(path), file_id); !w.ok()) return w;
     }
   }
   return core::Ok();
@@ -138,7 +138,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
     progress.log("Entegrasyon öncesi yedek alınamadı: " + backup.status.error().Text());
     return fail(core::NewError(std::string(kNoBackup) + backup.status.error().Text()));
   }
-  progress.log("Entegrasyon öncesi yedek: " + pathText(backup.path));
+  progress.log("Entegrasyon öncesi yedek: " + core::PathText(backup.path));
 
   progress.step("Dolmira 2026 hakedişleri entegre ediliyor...");
   auto contract_id = ensureContract(s);
@@ -165,7 +165,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
         continue;
       }
       core::Meta official = officialMeta(header, found->HakedisNo, st);
-      official.Set(h::kFilePath, TrimSpace(found->FilePath).empty() ? pathText(reportFilePath(user_root, st))
+      official.Set(h::kFilePath, TrimSpace(found->FilePath).empty() ? core::PathText(reportFilePath(user_root, st))
                                                                    : found->FilePath);
       if (!TrimSpace(found->InvoiceNo).empty()) official.Set(h::kInvoiceNo, found->InvoiceNo);
       std::string status = needsFinalStatus(found->Status) ? std::string("Kesinleşti") : found->Status;
@@ -175,7 +175,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
     } else {
       std::string number = freeHakedisNo(s, out.ContractID, st);
       core::Meta official = officialMeta(header, number, st);
-      official.Set(h::kFilePath, pathText(reportFilePath(user_root, st)));
+      official.Set(h::kFilePath, core::PathText(reportFilePath(user_root, st)));
       auto id = store::SaveHakedisRecordHeader(s, out.ContractID, number, official, rows, "Kesinleşti");
       if (!id.ok()) return fail(id.error());
       ++out.Added;
@@ -218,7 +218,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
   if (auto w = ensureReports(s, out.ContractID, out.FileID, user_root, **contract); !w.ok()) return fail(w.error());
 
   DocumentRun docs = RegenerateContractDocuments(
-      s, out.ContractID, user_root / "exports" / store::utf8Path(kReportFolder), user_root, progress);
+      s, out.ContractID, user_root / "exports" / core::PathFromText(kReportFolder), user_root, progress);
   out.Documents = docs.result.Regenerated;
   if (!docs.status.ok()) return fail(docs.status.error());
 

@@ -44,11 +44,6 @@ std::string periodKey(std::string_view start, std::string_view end) {
 
 core::Error StoppedError() { return core::NewError("İşlem kullanıcı tarafından durduruldu."); }
 
-std::string pathText(const std::filesystem::path& p) {
-  std::u8string u8 = p.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
 core::Result<int64_t> ensureContract(store::Store& s) {
   store::Contract old;
   if (auto all = store::ListContracts(s, 0, ""); all.ok()) {
@@ -266,7 +261,7 @@ std::filesystem::path reportFilePath(const std::filesystem::path& user_root, con
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), number);
   if (ec != std::errc() || end != t.data() + t.size()) number = 0;
   std::string name = fmt::format("Zorvet_2026_1_Hakedis_{:02d}_{}.xlsx", number, st.MonthASCII);
-  return user_root / "exports" / store::utf8Path(kReportFolder) / store::utf8Path(name);
+  return user_root / "exports" / core::PathFromText(kReportFolder) / core::PathFromText(name);
 }
 
 }  // namespace zorvet::seed

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/paths.hpp"
 #include "core/value.hpp"
 #include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
@@ -78,8 +79,5 @@ std::optional<store::HakedisRecordRow> recordForSource(store::Store& s, int64_t 
 std::string freeHakedisNo(store::Store& s, int64_t contract_id, const OfficialStatement& st);
 // <root>/exports/Dolmira_2026_Hakedişleri/Zorvet_2026_1_Hakedis_NN_<Month>.xlsx
 std::filesystem::path reportFilePath(const std::filesystem::path& user_root, const OfficialStatement& st);
-
-// The path as UTF-8 text, the form stored in the records.
-std::string pathText(const std::filesystem::path& p);
 
 }  // namespace zorvet::seed

@@ -42,7 +42,7 @@ class SeedTest : public ::testing::Test {
   const fs::path& root() const { return dir_.path(); }
   store::Store& store() { return *store_; }
   ArchiveService* archive() { return archive_.get(); }
-  fs::path reportFolder() const { return root() / "exports" / store::utf8Path(kReportFolder); }
+  fs::path reportFolder() const { return root() / "exports" / core::PathFromText(kReportFolder); }
 
   std::vector<store::HakedisRecordRow> records(int64_t contract_id, bool drafts = true) {
     auto r = store::ListHakedisRecords(*store_, contract_id, "", drafts);

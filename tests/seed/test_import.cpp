@@ -30,7 +30,7 @@ class ImportTest : public SeedTest {
   }
   std::set<std::string> ReportFolderNames() {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(reportFolder())) names.insert(pathText(e.path().filename()));
+    for (const auto& e : fs::directory_iterator(reportFolder())) names.insert(core::PathText(e.path().filename()));
     return names;
   }
   size_t HakedisReports() {
@@ -92,7 +92,7 @@ TEST_F(ImportTest, EmptyStoreGetsTheContractFileStatementsWorkbooksLogVersionsAn
     EXPECT_EQ(statements[i].InvoiceNo, st.InvoiceNo);
     EXPECT_EQ(core::Decimal::Parse(statements[i].NetTotal), core::Decimal::Parse(st.NetTotal));
     EXPECT_EQ(core::Decimal::Parse(statements[i].CumulativeNetTotal), core::Decimal::Parse(st.CumulativeNetTotal));
-    EXPECT_EQ(statements[i].FilePath, pathText(reportFilePath(root(), st)));
+    EXPECT_EQ(statements[i].FilePath, core::PathText(reportFilePath(root(), st)));
     auto book = zorvet::testing::ReadXlsx(reportFilePath(root(), st));
     ASSERT_TRUE(book);
     ExpectOfficialFigures(*book, st, static_cast<int>(i));
@@ -205,7 +205,7 @@ TEST_F(ImportTest, StoredStatementsStayAsTheyAreAndAnEarlierOneShiftsTheNumbers)
   EXPECT_EQ(april_after->NetTotal, april_before->NetTotal);
   EXPECT_EQ(april_after->HakedisNo, "7");
   EXPECT_EQ(april_after->Payload, april_before->Payload);
-  EXPECT_EQ(april_after->FilePath, pathText(reportFilePath(root(), OfficialStatements()[1])));
+  EXPECT_EQ(april_after->FilePath, core::PathText(reportFilePath(root(), OfficialStatements()[1])));
 }
 
 TEST_F(ImportTest, AnActiveWorkFileStaysActive) {

@@ -77,7 +77,7 @@ TEST_F(IntegrationTest, RightAfterTheImportNothingChangesButTheDocumentsAreRewri
   EXPECT_TRUE(zorvet::testing::ReadXlsx(may)) << "the workbook at the stored path is written again";
   ASSERT_EQ(std::distance(fs::directory_iterator(reportFolder()), fs::directory_iterator()), 3);
   ASSERT_EQ(log_.size(), 1u);
-  EXPECT_EQ(log_[0].rfind("Entegrasyon öncesi yedek: " + pathText(archive()->BackupDir() / "ZORVET_TAM_YEDEK_"), 0),
+  EXPECT_EQ(log_[0].rfind("Entegrasyon öncesi yedek: " + core::PathText(archive()->BackupDir() / "ZORVET_TAM_YEDEK_"), 0),
             0u)
       << log_[0];
   auto file = store::GetFile(store(), r.FileID);
@@ -109,8 +109,8 @@ TEST_F(IntegrationTest, MissingMayIsAddedAndJuneMovesBehindIt) {
   EXPECT_EQ(r.Summary().substr(0, r.Summary().find('\n')),
             "Dosya 2026/1 — 1 hakediş eklendi, 0 kaydın tutarı düzeltildi, 2 kayıt yeniden numaralandırıldı.");
   // June had no document: it gets one in the set's folder, stored with the work-file link.
-  EXPECT_EQ(june_row->FilePath, pathText(reportFolder() / "Zorvet_Hakedis_4_30-06-2026.xlsx"));
-  EXPECT_TRUE(fs::is_regular_file(store::utf8Path(june_row->FilePath)));
+  EXPECT_EQ(june_row->FilePath, core::PathText(reportFolder() / "Zorvet_Hakedis_4_30-06-2026.xlsx"));
+  EXPECT_TRUE(fs::is_regular_file(core::PathFromText(june_row->FilePath)));
   EXPECT_EQ(Sql("SELECT count(*) FROM hakedis_records WHERE file_id = " + std::to_string(r.FileID)), "4\n");
 }
 

@@ -85,12 +85,12 @@ TEST(RecordSet, WorkbookPathsUseTheNumberAndTheMonthWithoutTurkishLetters) {
   const char* names[] = {"Zorvet_2026_1_Hakedis_01_Mart.xlsx", "Zorvet_2026_1_Hakedis_02_Nisan.xlsx",
                          "Zorvet_2026_1_Hakedis_03_Mayis.xlsx"};
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(pathText(reportFilePath(root_dir, OfficialStatements()[i])),
+    EXPECT_EQ(core::PathText(reportFilePath(root_dir, OfficialStatements()[i])),
               std::string("/srv/zorvet/exports/Dolmira_2026_Hakedişleri/") + names[i]);
   }
   OfficialStatement odd = OfficialStatements()[0];
   odd.Number = "1A";
-  EXPECT_EQ(pathText(reportFilePath(root_dir, odd).filename()), "Zorvet_2026_1_Hakedis_00_Mart.xlsx");
+  EXPECT_EQ(core::PathText(reportFilePath(root_dir, odd).filename()), "Zorvet_2026_1_Hakedis_00_Mart.xlsx");
 }
 
 TEST(RecordSet, StatementRowsCarryTheOfficialPriceDifference) {

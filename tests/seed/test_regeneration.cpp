@@ -59,7 +59,7 @@ class RegenerationTest : public SeedTest {
 TEST_F(RegenerationTest, RewritesInPlaceNamesTheRestSkipsRowlessAndLeavesDrafts) {
   const fs::path kept = root() / "exports" / "Eski" / "ocak.xlsx";
   put(kept, "old");
-  int64_t with_path = January("1", pathText(kept));
+  int64_t with_path = January("1", core::PathText(kept));
   int64_t without = storeOther(cid_, "2", "01.02.2026", "28.02.2026", "800");
   core::Meta bare;
   bare.Set("start_date", "01.03.2026");
@@ -74,13 +74,13 @@ TEST_F(RegenerationTest, RewritesInPlaceNamesTheRestSkipsRowlessAndLeavesDrafts)
   EXPECT_EQ(run.result.Regenerated, 2);
   EXPECT_EQ(run.result.Skipped, 1);
   const fs::path named = exportDir() / "Zorvet_Hakedis_2_28-02-2026.xlsx";
-  EXPECT_EQ(run.result.Files, (std::vector<std::string>{pathText(kept), pathText(named)}));
+  EXPECT_EQ(run.result.Files, (std::vector<std::string>{core::PathText(kept), core::PathText(named)}));
   EXPECT_EQ(run.result.Summary(),
             "2 hakediş evrağı güncel zincire göre yeniden üretildi:\n  ocak.xlsx\n  Zorvet_Hakedis_2_28-02-2026.xlsx\n\n"
             "1 kayıt atlandı (hesap satırı bulunamadı).");
   EXPECT_TRUE(zorvet::testing::ReadXlsx(kept));
   EXPECT_EQ(Row(with_path).UpdatedAt, kept_updated) << "a kept path is not stored again";
-  EXPECT_EQ(Row(without).FilePath, pathText(named));
+  EXPECT_EQ(Row(without).FilePath, core::PathText(named));
   EXPECT_EQ(Sql("SELECT file_id FROM hakedis_records WHERE id = " + std::to_string(without)),
             std::to_string(file_id_) + "\n");
   EXPECT_TRUE(zorvet::testing::ReadXlsx(named));
@@ -96,8 +96,8 @@ TEST_F(RegenerationTest, DocumentsCarryTheStoredTotalsUnlessBothNetsAreZero) {
   Sql("UPDATE hakedis_records SET net_total = '0', cumulative_net_total = '' WHERE id = " + std::to_string(b));
   DocumentRun run = Regenerate();
   ASSERT_TRUE(run.status.ok()) << run.status.error().Text();
-  auto first = zorvet::testing::ReadXlsx(store::utf8Path(Row(a).FilePath));
-  auto second = zorvet::testing::ReadXlsx(store::utf8Path(Row(b).FilePath));
+  auto first = zorvet::testing::ReadXlsx(core::PathFromText(Row(a).FilePath));
+  auto second = zorvet::testing::ReadXlsx(core::PathFromText(Row(b).FilePath));
   ASSERT_TRUE(first && second);
   EXPECT_DOUBLE_EQ(first->sheet("Ör No 4")->number("C22"), 12345.67);
   EXPECT_DOUBLE_EQ(first->sheet("Ör No 4-8")->number("C6"), 99999.99);
@@ -143,12 +143,12 @@ TEST_P(UnsafeStoredPath, IsNeverWrittenAndTheNewPathIsStored) {
   } else if (!c.stored.empty()) {
     put(stored, "outside");
   }
-  int64_t id = January("1", pathText(stored));
+  int64_t id = January("1", core::PathText(stored));
   DocumentRun run = Regenerate();
   ASSERT_TRUE(run.status.ok()) << run.status.error().Text();
   const fs::path fresh = exportDir() / "Zorvet_Hakedis_1_31-01-2026.xlsx";
-  EXPECT_EQ(run.result.Files, std::vector<std::string>{pathText(fresh)});
-  EXPECT_EQ(Row(id).FilePath, pathText(fresh));
+  EXPECT_EQ(run.result.Files, std::vector<std::string>{core::PathText(fresh)});
+  EXPECT_EQ(Row(id).FilePath, core::PathText(fresh));
   EXPECT_EQ(slurp(victim), "outside");
   if (!c.link && !c.stored.empty()) EXPECT_EQ(slurp(stored), "outside");
 }
@@ -165,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RegenerationTest, AWorkbookUnderTheReportArchiveIsRewrittenInPlace) {
   const fs::path archived = root() / "history_reports" / "2026" / "20260131_0900_ocak.xlsx";
   put(archived, "old");
-  int64_t id = January("1", "  " + pathText(archived) + " ");
+  int64_t id = January("1", "  " + core::PathText(archived) + " ");
   DocumentRun run = Regenerate();
   ASSERT_TRUE(run.status.ok()) << run.status.error().Text();
-  EXPECT_EQ(run.result.Files, std::vector<std::string>{pathText(archived)});
+  EXPECT_EQ(run.result.Files, std::vector<std::string>{core::PathText(archived)});
   EXPECT_TRUE(zorvet::testing::ReadXlsx(archived));
   EXPECT_FALSE(fs::exists(exportDir()));
-  EXPECT_EQ(Row(id).FilePath, pathText(archived));
+  EXPECT_EQ(Row(id).FilePath, core::PathText(archived));
 }
 
 TEST_F(RegenerationTest, AnotherContractsDocumentIsNeverTaken) {
@@ -190,14 +190,14 @@ TEST_F(RegenerationTest, AnotherContractsDocumentIsNeverTaken) {
   int64_t ours = January("1");
   DocumentRun run = Regenerate();
   ASSERT_TRUE(run.status.ok());
-  EXPECT_EQ(Row(ours).FilePath, pathText(exportDir() / "Zorvet_Hakedis_1_31-01-2026_2.xlsx"));
+  EXPECT_EQ(Row(ours).FilePath, core::PathText(exportDir() / "Zorvet_Hakedis_1_31-01-2026_2.xlsx"));
   EXPECT_EQ(slurp(theirs), their_bytes);
 
   // A name a statement holds counts as taken even when its file is gone.
   fs::remove(theirs);
   int64_t third = storeOther(cid_, "1 ", "02.01.2026", "31.01.2026", "100");
   ASSERT_TRUE(Regenerate().status.ok());
-  EXPECT_EQ(Row(third).FilePath, pathText(exportDir() / "Zorvet_Hakedis_1_31-01-2026_3.xlsx"));
+  EXPECT_EQ(Row(third).FilePath, core::PathText(exportDir() / "Zorvet_Hakedis_1_31-01-2026_3.xlsx"));
 }
 
 TEST(SafeNames, StoredTextsBecomeOneNamePart) {
@@ -214,8 +214,8 @@ TEST_F(RegenerationTest, AHostileNumberStaysInTheChosenFolder) {
   DocumentRun run = Regenerate();
   ASSERT_TRUE(run.status.ok()) << run.status.error().Text();
   ASSERT_EQ(run.result.Files.size(), 1u);
-  EXPECT_EQ(store::utf8Path(run.result.Files[0]).parent_path(), exportDir());
-  EXPECT_EQ(Row(id).FilePath, pathText(exportDir() / "Zorvet_Hakedis_-..-x_31-01-2026.xlsx"));
+  EXPECT_EQ(core::PathFromText(run.result.Files[0]).parent_path(), exportDir());
+  EXPECT_EQ(Row(id).FilePath, core::PathText(exportDir() / "Zorvet_Hakedis_-..-x_31-01-2026.xlsx"));
 }
 
 TEST_F(RegenerationTest, AFailureKeepsWhatWasWrittenBefore) {
