@@ -155,8 +155,8 @@ class FlowTest : public store::testing::StoreTest {
   }
 
   // The contract of the statement; the session opens with OpenWith.
-  void FuelContract() {
-    contract_ = MakeContract("Akaryakıt Mal Alımı");
+  void FuelContract(const std::string& number = "S-1") {
+    contract_ = MakeContract("Akaryakıt Mal Alımı", "", number);
     contract_id_ = contract_.ID;
   }
   void WorkContract() {
@@ -169,8 +169,8 @@ class FlowTest : public store::testing::StoreTest {
     return Open(std::move(file));
   }
   // A fuel work with March's Motorin prices and its settings.
-  Session& FuelSession(bool with_file = true) {
-    FuelContract();
+  Session& FuelSession(bool with_file = true, const std::string& number = "S-1") {
+    FuelContract(number);
     MarchMotorin();
     return OpenWith(with_file);
   }

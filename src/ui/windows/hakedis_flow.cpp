@@ -94,6 +94,12 @@ std::string LitersForEntry(std::string_view text) {
   return value.IsZero() ? trimmed : core::DecimalTR(value, 5, 0);
 }
 
+std::string TypedLitersForEntry(std::string_view text) {
+  std::string trimmed = core::TrimSpace(text);
+  core::Decimal value = core::MustDecimalFromText(trimmed);
+  return value.IsZero() ? trimmed : core::DecimalTR(value, 5, 0);
+}
+
 StatementContext MakeContext(store::Store& store, store::Contract contract, std::optional<store::WorkFile> file) {
   StatementContext ctx;
   ctx.contract = std::move(contract);
@@ -187,7 +193,11 @@ RowsView Session::BuildFuelRows(const Form& form) {
     auto found = merged.liters.find(key);
     bool from_price_work = merged.overriding.count(key) > 0;
     if (from_price_work) ++taken;
-    view.entries.push_back(found == merged.liters.end() ? "" : LitersForEntry(found->second));
+    std::string liters;
+    if (found != merged.liters.end()) {
+      liters = from_price_work ? TypedLitersForEntry(found->second) : LitersForEntry(found->second);
+    }
+    view.entries.push_back(liters);
     view.locked.push_back(ctx_.readOnly || from_price_work);
     view.cells.push_back({g.TarihAraligi(), g.YakitTipi, g.EpdkGrossTR(),
                           core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 2),

@@ -74,6 +74,9 @@ std::vector<SummaryLine> SummaryLines(const core::HakedisSummary& summary);
 // A stored liters text as the entry shows it: Turkish number text with up to
 // five decimals; blank, zero or unreadable text unchanged (trimmed).
 std::string LitersForEntry(std::string_view text);
+// Liters of the price-difference work, kept as the user typed them there
+// (every "." a thousands mark, as that window read them): "1.200" is 1200.
+std::string TypedLitersForEntry(std::string_view text);
 
 // The workbook about to be written: everything the calculation gave, so the
 // file, the record and the report operation carry the same statement.
