@@ -79,7 +79,9 @@ class RecordingHost : public Host {
 };
 
 class FlowTest : public store::testing::StoreTest {
- protected:
+ public:
+  using StoreTest::path;
+  using StoreTest::store;
   void SetUp() override {
     StoreTest::SetUp();
     host_ = std::make_unique<RecordingHost>(store(), clock_, dir_.path());
