@@ -27,6 +27,22 @@ std::string DashIfBlank(const std::string& text) {
   return core::TrimSpace(text).empty() ? "-" : text;
 }
 
+// The fuels' prices read once per rebuild or calculation, not once per row.
+class PriceCache {
+ public:
+  PriceCache(store::Store& store, int64_t contract_id) : store_(store), contract_id_(contract_id) {}
+  const FuelPrices& For(const std::string& fuel) {
+    auto it = prices_.find(fuel);
+    if (it == prices_.end()) it = prices_.emplace(fuel, SettingsFor(store_, contract_id_, fuel)).first;
+    return it->second;
+  }
+
+ private:
+  store::Store& store_;
+  int64_t contract_id_;
+  std::map<std::string, FuelPrices> prices_;
+};
+
 std::string Entry(const std::vector<std::string>& entries, size_t i) {
   return i < entries.size() ? core::TrimSpace(entries[i]) : std::string();
 }
@@ -186,9 +202,10 @@ RowsView Session::BuildFuelRows(const Form& form) {
   view.headers = {"Tarih Aralığı", "Yakıt", "Güncel Tutar", "A2 KDV Hariç", "B", "A1", "Litre (Fiyat Farkı)"};
   view.trailing = {false, false, true, true, true, true, false};
   core::Decimal rate = KdvRate(form[Field::Kdv]);
+  PriceCache cache(store_, ctx_.contract.ID);
   int taken = 0;
   for (const core::PriceGroup& g : groups_) {
-    FuelPrices prices = SettingsFor(store_, ctx_.contract.ID, g.YakitTipi);
+    const FuelPrices& prices = cache.For(g.YakitTipi);
     core::LiterKey key = core::LiterRowKey(g.StartDate.ISO(), g.EndDate.ISO(), g.YakitTipi);
     auto found = merged.liters.find(key);
     bool from_price_work = merged.overriding.count(key) > 0;
@@ -269,11 +286,12 @@ std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::ve
 bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& entries) {
   core::Decimal rate = KdvRate(form[Field::Kdv]);
   resultRows_.clear();
+  PriceCache cache(store_, ctx_.contract.ID);
   for (size_t i = 0; i < groups_.size(); ++i) {
     const core::PriceGroup& g = groups_[i];
     core::Decimal liters = core::MustDecimalFromText(Entry(entries, i));
     if (liters.IsZero()) continue;
-    FuelPrices prices = SettingsFor(store_, ctx_.contract.ID, g.YakitTipi);
+    const FuelPrices& prices = cache.For(g.YakitTipi);
     if (prices.contract_price.IsZero() || prices.a1_net.IsZero()) {
       host_.ShowError(core::NewUserInputError(
           g.YakitTipi +
