@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/clock.hpp"
-#include "store/stage10.hpp"
-#include "store/stage10_files.hpp"
+#include "store/archive.hpp"
+#include "store/file_steps.hpp"
 #include "store/store.hpp"
 
 namespace {
@@ -59,14 +59,14 @@ struct Data {
       auto s = store::Store::Open(db, core::DefaultClock());
       if (!s) std::abort();
       while (fs::file_size(db) + fs::file_size(fs::path(db) += "-wal") < kDatabaseBytes) {
-        auto r = store::Exec((*s)->db(),
+        auto r = (*s)->Write([&](auto& db) { return store::Exec(db,
                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                              "INSERT INTO operations(operation_type, title, notes, created_at) "
                              "SELECT 'price_query', 'EPDK sorgusu ' || i, hex(randomblob(500)) || "
-                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n");
+                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n"); });
         if (!r) std::abort();
       }
-      (void)store::QueryRows((*s)->db(), "PRAGMA wal_checkpoint(TRUNCATE)");
+      (void)(*s)->Read([&](auto& db) { return store::QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)"); });
     }
     const char* folders[] = {"exports", "history_reports", "tickets"};
     for (int i = 0; i < kFiles; ++i) {
@@ -89,7 +89,7 @@ void RemoveArchives(const fs::path& backups) {
 void BM_CreateBackup(benchmark::State& state) {
   Data& d = Shared();
   auto s = store::Store::Open(d.db, core::DefaultClock());
-  auto svc = store::NewStage10(**s, d.root);
+  auto svc = store::NewArchive(**s, d.root);
   if (!svc) std::abort();
   double total = 0;
   for (auto _ : state) {
@@ -135,7 +135,7 @@ void BM_RestoreBackup(benchmark::State& state) {
   fs::path archive;
   {
     auto s = store::Store::Open(d.db, core::DefaultClock());
-    auto svc = store::NewStage10(**s, d.root);
+    auto svc = store::NewArchive(**s, d.root);
     auto made = (*svc)->CreateBackup("bench");
     if (!made.ok()) std::abort();
     archive = d.root / "restore_source.zip";
@@ -145,7 +145,7 @@ void BM_RestoreBackup(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto s = store::Store::Open(d.db, core::DefaultClock());
-    auto svc = store::NewStage10(**s, d.root);
+    auto svc = store::NewArchive(**s, d.root);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     auto restored = (*svc)->RestoreBackup(archive);  // its safety backup included

@@ -43,23 +43,24 @@ struct ChainDb {
       std::abort();
     }
     store = std::move(*opened);
-    auto tx = zs::Transaction::Begin(store->db());
-    contract = zs::Exec(store->db(),
-                        "INSERT INTO contracts (work_name, created_at, updated_at) VALUES ('Akaryakıt', 'x', 'x')")
-                   ->last_insert_id;
-    zc::Date month{2000, 1, 1};
-    for (int i = 1; i <= kStatements; ++i) {
-      // Every fiftieth statement repeats the previous month and breaks the chain.
-      if (i % 50 != 0) month = month.AddDays(31);
-      zc::Date start{month.year, month.month, 1};
-      std::string cumulative = std::to_string(i % 50 == 0 ? 0 : 100 * i);
-      (void)zs::Exec(store->db(),
-                     "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, status, "
-                     "net_total, cumulative_net_total, contract_total, price_diff_total, created_at, updated_at) "
-                     "VALUES (?, ?, ?, ?, 'Kesinleşti', '100', ?, '90', '10', 'x', '2026-03-01T10:00:00')",
-                     contract, std::to_string(i), start.TR(), start.AddDays(27).TR(), cumulative);
-    }
-    (void)tx->Commit();
+    // One transaction for the whole chain.
+    (void)store->Write([&](zs::Db& db) -> zs::Status {
+      contract = zs::Exec(db, "INSERT INTO contracts (work_name, created_at, updated_at) VALUES ('Akaryakıt', 'x', 'x')")
+                     ->last_insert_id;
+      zc::Date month{2000, 1, 1};
+      for (int i = 1; i <= kStatements; ++i) {
+        // Every fiftieth statement repeats the previous month and breaks the chain.
+        if (i % 50 != 0) month = month.AddDays(31);
+        zc::Date start{month.year, month.month, 1};
+        std::string cumulative = std::to_string(i % 50 == 0 ? 0 : 100 * i);
+        (void)zs::Exec(db,
+                       "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, status, "
+                       "net_total, cumulative_net_total, contract_total, price_diff_total, created_at, updated_at) "
+                       "VALUES (?, ?, ?, ?, 'Kesinleşti', '100', ?, '90', '10', 'x', '2026-03-01T10:00:00')",
+                       contract, std::to_string(i), start.TR(), start.AddDays(27).TR(), cumulative);
+      }
+      return zs::Status();
+    });
   }
 };
 

@@ -35,7 +35,7 @@ Error NewFileManagementError(std::string message) { return Make(ErrorKind::FileM
 Error NewFileNumberError(std::string message) { return Make(ErrorKind::FileNumber, std::move(message)); }
 Error NewLockedFileError(std::string message) { return Make(ErrorKind::LockedFile, std::move(message)); }
 Error NewPriceWorkflowError(std::string message) { return Make(ErrorKind::PriceWorkflow, std::move(message)); }
-Error NewStage10Error(std::string message) { return Make(ErrorKind::Stage10, std::move(message)); }
+Error NewArchiveError(std::string message) { return Make(ErrorKind::Archive, std::move(message)); }
 
 Error NewDuplicateFileNumberError(std::string file_no, std::map<std::string, std::string> existing) {
   std::string message = file_no;

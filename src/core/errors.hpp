@@ -19,7 +19,7 @@ enum class ErrorKind {
   DuplicateFileNumber,
   LockedFile,
   PriceWorkflow,
-  Stage10,
+  Archive,
 };
 
 struct Error {
@@ -47,7 +47,7 @@ Error NewFileManagementError(std::string message);
 Error NewFileNumberError(std::string message);
 Error NewLockedFileError(std::string message);
 Error NewPriceWorkflowError(std::string message);
-Error NewStage10Error(std::string message);
+Error NewArchiveError(std::string message);
 // Reads as file_no + " dosya numarası zaten kullanılıyor.".
 Error NewDuplicateFileNumberError(std::string file_no, std::map<std::string, std::string> existing);
 // A Generic error whose text is "context: <cause text>"; the cause's kind stays findable.

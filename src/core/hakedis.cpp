@@ -1,6 +1,7 @@
 #include "core/hakedis.hpp"
 
 #include "core/hakedis_maps.hpp"
+#include "core/keys.hpp"
 
 namespace zorvet::core {
 
@@ -8,13 +9,13 @@ namespace {
 
 // The header's VAT rate, a fraction exactly as it reads ("0.2").
 Decimal SummaryRate(const Meta& meta) {
-  if (!MapHasValue(meta, "kdv_rate")) return DefaultKDVRate();
-  return DDefault(MapFind(meta, "kdv_rate"), DefaultKDVRate());
+  if (!MapHasValue(meta, keys::header::kVATRate)) return DefaultKDVRate();
+  return DDefault(MapFind(meta, keys::header::kVATRate), DefaultKDVRate());
 }
 
 // A row with neither liters nor a goods amount takes no part.
 bool RowCounts(const Row& row) {
-  return !RowDecimal(row, {"liters", "miktar"}).IsZero() || !RowDecimal(row, {"contract_amount"}).IsZero();
+  return !RowDecimal(row, {keys::row::kLiters, keys::row::kMiktar}).IsZero() || !RowDecimal(row, {keys::row::kContractAmount}).IsZero();
 }
 
 void SetPreviousTotals(HakedisSummary& s, const Meta& meta) {
@@ -25,18 +26,18 @@ void SetPreviousTotals(HakedisSummary& s, const Meta& meta) {
     s.PreviousNetTotal = last.CumulativeNetTotal;
     return;
   }
-  s.PreviousContractTotal = D(MapFind(meta, "previous_contract_total"));
-  s.PreviousPriceDiffTotal = D(MapFind(meta, "previous_price_diff_total"));
-  s.PreviousNetTotal = D(MapFind(meta, "previous_total"));
+  s.PreviousContractTotal = D(MapFind(meta, keys::header::kPreviousContractTotal));
+  s.PreviousPriceDiffTotal = D(MapFind(meta, keys::header::kPreviousPriceDiffTotal));
+  s.PreviousNetTotal = D(MapFind(meta, keys::header::kPreviousTotal));
 }
 
 // With no itemised deduction, a lump "deduction_amount" of the header stands.
 void ApplyLumpDeduction(HakedisSummary& s, const Meta& meta) {
   if (!s.DeductionAmount.IsZero()) return;
-  Decimal lump = Round2(D(MapFind(meta, "deduction_amount")));
+  Decimal lump = Round2(D(MapFind(meta, keys::header::kDeductionAmount)));
   if (lump.IsZero()) return;
-  std::string label = MapText(meta, "deduction_note");
-  s.DeductionItems = {{"other", label.empty() ? "Kesinti / Mahsup" : label, lump}};
+  std::string label = MapText(meta, keys::header::kDeductionNote);
+  s.DeductionItems = {{keys::header::kOther, label.empty() ? "Kesinti / Mahsup" : label, lump}};
   s.DeductionAmount = lump;
 }
 
@@ -57,11 +58,11 @@ void FillRecordTotals(HakedisRecord& r, const HakedisSummary& s) {
 
 HakedisRecord CurrentRecordOf(const HakedisSummary& s, const Meta& meta) {
   HakedisRecord r;
-  r.HakedisNo = meta.Get("hakedis_no");
-  r.StartDate = meta.Get("start_date");
-  r.EndDate = meta.Get("end_date");
-  r.ReportDate = meta.Get("report_date");
-  r.InvoiceNo = meta.Get("invoice_no");
+  r.HakedisNo = meta.Get(keys::header::kHakedisNo);
+  r.StartDate = meta.Get(keys::header::kStartDate);
+  r.EndDate = meta.Get(keys::header::kEndDate);
+  r.ReportDate = meta.Get(keys::header::kReportDate);
+  r.InvoiceNo = meta.Get(keys::header::kInvoiceNo);
   FillRecordTotals(r, s);
   r.DeductionItems = s.DeductionItems;
   return r;
@@ -86,10 +87,10 @@ void SumRows(HakedisSummary& s, const std::vector<Row>& rows) {
 NormalizedRow NormalizeHakedisRow(const Row& row, const Decimal& rate) {
   NormalizedRow n;
   n.Source = row;
-  n.Liters = RowDecimal(row, {"liters", "miktar", "quantity"});
-  n.ContractPrice = RowDecimal(row, {"contract_price", "unit_price", "birim_fiyat"});
-  n.ContractAmount = RowDecimal(row, {"contract_amount", "mal_tutari", "amount"});
-  n.PriceDiff = RowDecimal(row, {"price_diff", "fiyat_farki"});
+  n.Liters = RowDecimal(row, {keys::row::kLiters, keys::row::kMiktar, keys::row::kQuantity});
+  n.ContractPrice = RowDecimal(row, {keys::row::kContractPrice, keys::row::kUnitPrice, keys::row::kBirimFiyat});
+  n.ContractAmount = RowDecimal(row, {keys::row::kContractAmount, keys::row::kMalTutari, keys::row::kAmount});
+  n.PriceDiff = RowDecimal(row, {keys::row::kPriceDiff, keys::row::kFiyatFarki});
   if (n.ContractAmount.IsZero() && !n.Liters.IsZero() && !n.ContractPrice.IsZero()) {
     n.ContractAmount = n.Liters * n.ContractPrice;
   }

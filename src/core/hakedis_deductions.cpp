@@ -2,13 +2,14 @@
 
 #include "core/hakedis.hpp"
 #include "core/hakedis_maps.hpp"
+#include "core/keys.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::core {
 
 namespace {
 
-constexpr const char* kOtherKey = "other";
+constexpr const char* kOtherKey = keys::deduction::kOther;
 constexpr const char* kOtherLabel = "Diğer Kesinti";
 
 enum class Base { Net, VAT, Amount };
@@ -22,16 +23,16 @@ struct DeductionRule {
 
 // The ten deductions in the order the statement lists them.
 constexpr std::array<DeductionRule, 10> kDeductionRules = {{
-    {"income_tax", "Gelir / Kurumlar Vergisi", "income_tax_rate", Base::Net},
-    {"stamp_tax", "Damga Vergisi", "stamp_tax_rate", Base::Net},
-    {"vat_withholding", "KDV Tevkifatı", "vat_withholding_rate", Base::VAT},
-    {"sgk", "SGK Kesintisi", "sgk_deduction", Base::Amount},
-    {"machine_rental", "İdare Makinesi / Araç Kirası", "machine_rental_deduction", Base::Amount},
-    {"delay_penalty", "Gecikme Cezası", "delay_penalty", Base::Amount},
-    {"advance_offset", "Avans Mahsubu", "advance_offset", Base::Amount},
-    {"price_diff_guarantee", "Fiyat Farkı / Teminat Kesintisi", "price_diff_guarantee_deduction", Base::Amount},
-    {"previous_deduction", "Önceki Hakedişten Kesinti", "previous_deduction", Base::Amount},
-    {kOtherKey, nullptr, "other_deduction", Base::Amount},
+    {keys::deduction::kIncomeTax, "Gelir / Kurumlar Vergisi", keys::header::kIncomeTaxRate, Base::Net},
+    {keys::deduction::kStampTax, "Damga Vergisi", keys::header::kStampTaxRate, Base::Net},
+    {keys::deduction::kVATWithholding, "KDV Tevkifatı", keys::header::kVATWithholdingRate, Base::VAT},
+    {keys::deduction::kSGK, "SGK Kesintisi", keys::header::kSGKDeduction, Base::Amount},
+    {keys::deduction::kMachineRental, "İdare Makinesi / Araç Kirası", keys::header::kMachineRentalDeduction, Base::Amount},
+    {keys::deduction::kDelayPenalty, "Gecikme Cezası", keys::header::kDelayPenalty, Base::Amount},
+    {keys::deduction::kAdvanceOffset, "Avans Mahsubu", keys::header::kAdvanceOffset, Base::Amount},
+    {keys::deduction::kPriceDiffGuarantee, "Fiyat Farkı / Teminat Kesintisi", keys::header::kPriceDiffGuaranteeDeduction, Base::Amount},
+    {keys::deduction::kPreviousDeduction, "Önceki Hakedişten Kesinti", keys::header::kPreviousDeduction, Base::Amount},
+    {kOtherKey, nullptr, keys::header::kOtherDeduction, Base::Amount},
 }};
 
 std::string OrDefault(std::string text, const char* fallback) {
@@ -53,11 +54,11 @@ std::vector<DeductionItem> FromItems(const std::vector<DeductionItem>& source) {
 std::vector<DeductionItem> FromMaps(const MapList& source) {
   std::vector<DeductionItem> out;
   for (const ValueMap& m : source) {
-    Decimal amount = Round2(D(MapFind(m, "amount")));
+    Decimal amount = Round2(D(MapFind(m, keys::deduction::kAmount)));
     if (amount.IsZero()) continue;
-    std::string label = MapText(m, "label");
-    if (label.empty()) label = MapText(m, "name");
-    out.push_back({OrDefault(MapText(m, "key"), kOtherKey), OrDefault(std::move(label), kOtherLabel), amount});
+    std::string label = MapText(m, keys::deduction::kLabel);
+    if (label.empty()) label = MapText(m, keys::deduction::kName);
+    out.push_back({OrDefault(MapText(m, keys::deduction::kKey), kOtherKey), OrDefault(std::move(label), kOtherLabel), amount});
   }
   return out;
 }
@@ -74,15 +75,15 @@ std::vector<DeductionItem> FromRules(const Meta& meta, const Decimal& net, const
     }
     amount = Round2(amount);
     if (amount.IsZero()) continue;
-    std::string label = rule.label != nullptr ? rule.label : OrDefault(MapText(meta, "deduction_note"), kOtherLabel);
+    std::string label = rule.label != nullptr ? rule.label : OrDefault(MapText(meta, keys::header::kDeductionNote), kOtherLabel);
     out.push_back({rule.key, std::move(label), amount});
   }
   return out;
 }
 
 const Value* DeductionSource(const Meta& meta) {
-  const Value* source = MapFind(meta, "deduction_items");
-  if (source == nullptr || source->IsNull()) source = MapFind(meta, "deductions");
+  const Value* source = MapFind(meta, keys::header::kDeductionItems);
+  if (source == nullptr || source->IsNull()) source = MapFind(meta, keys::header::kDeductions);
   return source;
 }
 

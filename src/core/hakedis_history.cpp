@@ -3,6 +3,7 @@
 
 #include "core/hakedis.hpp"
 #include "core/hakedis_maps.hpp"
+#include "core/keys.hpp"
 
 namespace zorvet::core {
 
@@ -24,31 +25,31 @@ struct RunningTotals {
 
 HakedisRecord HistoryRecord(const ValueMap& m, RunningTotals& run) {
   HakedisRecord r;
-  r.HakedisNo = MapText(m, "hakedis_no");
-  r.StartDate = MapText(m, "start_date");
-  r.EndDate = MapText(m, "end_date");
-  r.ReportDate = MapText(m, "report_date");
-  r.InvoiceNo = MapText(m, "invoice_no");
-  r.ContractTotal = FirstOf(m, "contract_total", "current_contract_total");
-  r.PriceDiffTotal = FirstOf(m, "price_diff_total", "current_price_diff_total");
-  if (MapHasValue(m, "current_net_total")) {
-    r.CurrentNetTotal = MapDecimal(MapFind(m, "current_net_total"));
-  } else if (MapHasValue(m, "net_total")) {
-    r.CurrentNetTotal = MapDecimal(MapFind(m, "net_total"));
+  r.HakedisNo = MapText(m, keys::header::kHakedisNo);
+  r.StartDate = MapText(m, keys::header::kStartDate);
+  r.EndDate = MapText(m, keys::header::kEndDate);
+  r.ReportDate = MapText(m, keys::header::kReportDate);
+  r.InvoiceNo = MapText(m, keys::header::kInvoiceNo);
+  r.ContractTotal = FirstOf(m, keys::header::kContractTotal, keys::header::kCurrentContractTotal);
+  r.PriceDiffTotal = FirstOf(m, keys::header::kPriceDiffTotal, keys::header::kCurrentPriceDiffTotal);
+  if (MapHasValue(m, keys::header::kCurrentNetTotal)) {
+    r.CurrentNetTotal = MapDecimal(MapFind(m, keys::header::kCurrentNetTotal));
+  } else if (MapHasValue(m, keys::header::kNetTotal)) {
+    r.CurrentNetTotal = MapDecimal(MapFind(m, keys::header::kNetTotal));
   } else {
     r.CurrentNetTotal = r.ContractTotal + r.PriceDiffTotal;
   }
-  run.contract = Carry(m, "cumulative_contract_total", run.contract, r.ContractTotal);
-  run.price_diff = Carry(m, "cumulative_price_diff_total", run.price_diff, r.PriceDiffTotal);
-  run.net = Carry(m, "cumulative_net_total", run.net, r.CurrentNetTotal);
+  run.contract = Carry(m, keys::header::kCumulativeContractTotal, run.contract, r.ContractTotal);
+  run.price_diff = Carry(m, keys::header::kCumulativePriceDiffTotal, run.price_diff, r.PriceDiffTotal);
+  run.net = Carry(m, keys::header::kCumulativeNetTotal, run.net, r.CurrentNetTotal);
   r.CumulativeContractTotal = run.contract;
   r.CumulativePriceDiffTotal = run.price_diff;
   r.CumulativeNetTotal = run.net;
-  r.CurrentVATTotal = MapDecimal(MapFind(m, "current_vat_total"));
-  r.CurrentGrossTotal = MapDecimal(MapFind(m, "current_gross_total"));
-  r.DeductionAmount = MapDecimal(MapFind(m, "deduction_amount"));
-  r.PayableTotal = MapDecimal(MapFind(m, "payable_total"));
-  r.Items = HistoryItems(MapFind(m, "items"));
+  r.CurrentVATTotal = MapDecimal(MapFind(m, keys::header::kCurrentVATTotal));
+  r.CurrentGrossTotal = MapDecimal(MapFind(m, keys::header::kCurrentGrossTotal));
+  r.DeductionAmount = MapDecimal(MapFind(m, keys::header::kDeductionAmount));
+  r.PayableTotal = MapDecimal(MapFind(m, keys::header::kPayableTotal));
+  r.Items = HistoryItems(MapFind(m, keys::header::kItems));
   return r;
 }
 
@@ -58,7 +59,7 @@ std::vector<HakedisRecord> NormalizeHistory(const std::vector<ValueMap>& history
   // Order by number without copying the maps; equal numbers keep input order.
   std::vector<int64_t> numbers;
   numbers.reserve(history.size());
-  for (const ValueMap& m : history) numbers.push_back(HakedisNoValue(MapText(m, "hakedis_no")));
+  for (const ValueMap& m : history) numbers.push_back(HakedisNoValue(MapText(m, keys::header::kHakedisNo)));
   std::vector<size_t> order(history.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return numbers[a] < numbers[b]; });

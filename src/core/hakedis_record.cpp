@@ -1,32 +1,33 @@
 #include "core/hakedis.hpp"
+#include "core/keys.hpp"
 
 namespace zorvet::core {
 
 ValueMap DeductionItemToMap(const DeductionItem& item) {
-  return ValueMap{{"key", item.Key}, {"label", item.Label}, {"amount", item.Amount}};
+  return ValueMap{{keys::deduction::kKey, item.Key}, {keys::deduction::kLabel, item.Label}, {keys::deduction::kAmount, item.Amount}};
 }
 
 ValueMap HakedisRecordToMap(const HakedisRecord& r) {
   ValueMap m{
-      {"hakedis_no", r.HakedisNo},
-      {"start_date", r.StartDate},
-      {"end_date", r.EndDate},
-      {"report_date", r.ReportDate},
-      {"invoice_no", r.InvoiceNo},
-      {"contract_total", r.ContractTotal},
-      {"price_diff_total", r.PriceDiffTotal},
-      {"current_net_total", r.CurrentNetTotal},
-      {"row_net_total", r.RowNetTotal},
-      {"current_vat_total", r.CurrentVATTotal},
-      {"current_gross_total", r.CurrentGrossTotal},
-      {"deduction_amount", r.DeductionAmount},
-      {"deduction_items", r.DeductionItems},
-      {"payable_total", r.PayableTotal},
-      {"cumulative_contract_total", r.CumulativeContractTotal},
-      {"cumulative_price_diff_total", r.CumulativePriceDiffTotal},
-      {"cumulative_net_total", r.CumulativeNetTotal},
+      {keys::header::kHakedisNo, r.HakedisNo},
+      {keys::header::kStartDate, r.StartDate},
+      {keys::header::kEndDate, r.EndDate},
+      {keys::header::kReportDate, r.ReportDate},
+      {keys::header::kInvoiceNo, r.InvoiceNo},
+      {keys::header::kContractTotal, r.ContractTotal},
+      {keys::header::kPriceDiffTotal, r.PriceDiffTotal},
+      {keys::header::kCurrentNetTotal, r.CurrentNetTotal},
+      {keys::header::kRowNetTotal, r.RowNetTotal},
+      {keys::header::kCurrentVATTotal, r.CurrentVATTotal},
+      {keys::header::kCurrentGrossTotal, r.CurrentGrossTotal},
+      {keys::header::kDeductionAmount, r.DeductionAmount},
+      {keys::header::kDeductionItems, r.DeductionItems},
+      {keys::header::kPayableTotal, r.PayableTotal},
+      {keys::header::kCumulativeContractTotal, r.CumulativeContractTotal},
+      {keys::header::kCumulativePriceDiffTotal, r.CumulativePriceDiffTotal},
+      {keys::header::kCumulativeNetTotal, r.CumulativeNetTotal},
   };
-  if (!r.Items.empty()) m.emplace("items", ValueList(r.Items.begin(), r.Items.end()));
+  if (!r.Items.empty()) m.emplace(keys::header::kItems, ValueList(r.Items.begin(), r.Items.end()));
   return m;
 }
 

@@ -1,5 +1,6 @@
 #include "core/pricediff.hpp"
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::core {
@@ -58,21 +59,21 @@ HakedisCalcRow CalculateHakedisRow(const PriceGroup& group, const Decimal& liter
 
 Row HakedisCalcRow::ToEngineRow() const {
   Row row;
-  row["start_date"] = StartDate;
-  row["end_date"] = EndDate;
-  row["yakit_tipi"] = YakitTipi;
-  row["epdk_gross"] = EpdkGross.PlainText();
-  row["a2_net"] = A2Net.PlainText();
-  row["liters"] = Liters.PlainText();
-  row["contract_price"] = ContractPrice.PlainText();
-  row["a1_net"] = A1Net.PlainText();
-  row["contract_amount"] = ContractAmount.PlainText();
-  row["contract_vat"] = ContractVAT.PlainText();
-  row["ratio"] = Ratio.PlainText();
-  row["price_diff"] = PriceDiff.PlainText();
-  row["vat"] = VAT.PlainText();
-  row["row_total"] = RowTotal.PlainText();
-  row["total"] = Total.PlainText();
+  row[keys::row::kStartDate] = StartDate;
+  row[keys::row::kEndDate] = EndDate;
+  row[keys::row::kYakitTipi] = YakitTipi;
+  row[keys::row::kEpdkGross] = EpdkGross.PlainText();
+  row[keys::row::kA2Net] = A2Net.PlainText();
+  row[keys::row::kLiters] = Liters.PlainText();
+  row[keys::row::kContractPrice] = ContractPrice.PlainText();
+  row[keys::row::kA1Net] = A1Net.PlainText();
+  row[keys::row::kContractAmount] = ContractAmount.PlainText();
+  row[keys::row::kContractVAT] = ContractVAT.PlainText();
+  row[keys::row::kRatio] = Ratio.PlainText();
+  row[keys::row::kPriceDiff] = PriceDiff.PlainText();
+  row[keys::row::kVAT] = VAT.PlainText();
+  row[keys::row::kRowTotal] = RowTotal.PlainText();
+  row[keys::row::kTotal] = Total.PlainText();
   return row;
 }
 

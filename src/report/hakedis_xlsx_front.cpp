@@ -1,8 +1,11 @@
 // "Dizi Pusulası" (the index of the statement's documents) and "Ör No 4"
 // (the progress report with the contract and statement particulars).
+#include "core/keys.hpp"
 #include "report/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -30,28 +33,28 @@ std::vector<particular> particulars(const hakedisInput& in) {
   auto join = [&m](const char* a, const char* b) { return joinWithSlash(m.Get(a), m.Get(b)); };
   auto money = [&m](const char* key) { return moneyText(m.Get(key)); };
   return {
-      {"İdare Adı", get("idare_name"), "Müdürlük / Birim", get("department_name")},
-      {"İşin Adı", get("work_name"), "Yüklenici", get("contractor_name")},
-      {"Uygulama Yılı", applicationYear(m, in.values.EndDate), "Proje / Etüt No", get("project_no")},
-      {"Sözleşme Bedeli", money("contract_amount"), "Bedel Niteliği",
-       defaultText(get("contract_amount_vat_mode"), "KDV Hariç")},
-      {"İhale Tarihi", get("tender_date"), "İhale Karar Tarihi / No",
-       join("tender_decision_date", "tender_decision_no")},
-      {"Sözleşme Tarihi", get("contract_date"), "Sözleşme No", get("contract_no")},
-      {"İşyeri Teslim Tarihi", get("delivery_date"), "İşin Süresi", get("duration_text")},
-      {"İş Bitim Tarihi", get("finish_date"), "Revize İş Bitim", get("revised_finish_date")},
-      {"Verilen Avans", money("advance_given_total"), "Mahsup Edilen Avans", money("advance_deducted_total")},
-      {"Sözleşme Artışı", join("contract_increase_date", "contract_increase_no"), "Artış Tutarı",
-       money("contract_increase_amount")},
-      {"Ek Sözleşme", join("additional_contract_date", "additional_contract_no"), "Ek Sözleşme Tutarı",
-       money("additional_contract_amount")},
-      {"Süre Uzatımı", join("extension_date", "extension_no"), "Verilen Süre",
-       defaultText(get("extension_days"), "0") + " gün"},
+      {"İdare Adı", get(keys::header::kIdareName), "Müdürlük / Birim", get(keys::header::kDepartmentName)},
+      {"İşin Adı", get(keys::header::kWorkName), "Yüklenici", get(keys::header::kContractorName)},
+      {"Uygulama Yılı", applicationYear(m, in.values.EndDate), "Proje / Etüt No", get(keys::header::kProjectNo)},
+      {"Sözleşme Bedeli", money(keys::header::kContractAmount), "Bedel Niteliği",
+       defaultText(get(keys::header::kContractAmountVATMode), "KDV Hariç")},
+      {"İhale Tarihi", get(keys::header::kTenderDate), "İhale Karar Tarihi / No",
+       join(keys::header::kTenderDecisionDate, keys::header::kTenderDecisionNo)},
+      {"Sözleşme Tarihi", get(keys::header::kContractDate), "Sözleşme No", get(keys::header::kContractNo)},
+      {"İşyeri Teslim Tarihi", get(keys::header::kDeliveryDate), "İşin Süresi", get(keys::header::kDurationText)},
+      {"İş Bitim Tarihi", get(keys::header::kFinishDate), "Revize İş Bitim", get(keys::header::kRevisedFinishDate)},
+      {"Verilen Avans", money(keys::header::kAdvanceGivenTotal), "Mahsup Edilen Avans", money(keys::header::kAdvanceDeductedTotal)},
+      {"Sözleşme Artışı", join(keys::header::kContractIncreaseDate, keys::header::kContractIncreaseNo), "Artış Tutarı",
+       money(keys::header::kContractIncreaseAmount)},
+      {"Ek Sözleşme", join(keys::header::kAdditionalContractDate, keys::header::kAdditionalContractNo), "Ek Sözleşme Tutarı",
+       money(keys::header::kAdditionalContractAmount)},
+      {"Süre Uzatımı", join(keys::header::kExtensionDate, keys::header::kExtensionNo), "Verilen Süre",
+       defaultText(get(keys::header::kExtensionDays), "0") + " gün"},
       {"Hakediş No", in.values.HakedisNo, "Hakediş Tarihi", fmtDate(in.values.ReportDate)},
-      {"Yapılan İş Dönemi", in.values.PeriodText, "Fatura No", get("invoice_no")},
-      {"Fatura Tarihi", get("invoice_date"), "Fatura Tutarı", money("invoice_amount")},
-      {"Muayene Kabul No / Tarih", join("acceptance_no", "acceptance_date"), "Taşınır Fişi No / Tarih",
-       join("movable_no", "movable_date")},
+      {"Yapılan İş Dönemi", in.values.PeriodText, "Fatura No", get(keys::header::kInvoiceNo)},
+      {"Fatura Tarihi", get(keys::header::kInvoiceDate), "Fatura Tutarı", money(keys::header::kInvoiceAmount)},
+      {"Muayene Kabul No / Tarih", join(keys::header::kAcceptanceNo, keys::header::kAcceptanceDate), "Taşınır Fişi No / Tarih",
+       join(keys::header::kMovableNo, keys::header::kMovableDate)},
   };
 }
 
@@ -59,8 +62,8 @@ std::vector<particular> particulars(const hakedisInput& in) {
 
 void writeIndexSheet(hakedisWriter& w, const hakedisInput& in) {
   w.title("HAKEDİŞ DOSYASI DİZİ PUSULASI", 1, 1, 5);
-  w.labelValue(3, 1, "İşin Adı", in.meta.Get("work_name"), 1, 4);
-  w.labelValue(4, 1, "Yüklenici", in.meta.Get("contractor_name"), 1, 4);
+  w.labelValue(3, 1, "İşin Adı", in.meta.Get(keys::header::kWorkName), 1, 4);
+  w.labelValue(4, 1, "Yüklenici", in.meta.Get(keys::header::kContractorName), 1, 4);
   w.labelValue(5, 1, "Hakediş No / Dönem", in.values.HakedisNo + " / " + in.values.PeriodText, 1, 4);
   w.tableHeader(7, {"Sıra", "Belge / Rapor Adı", "Sayfa", "Adet", "Açıklama"});
   int row = 8;

@@ -1,9 +1,12 @@
 // "Fiyat Farkı Çizelgesi": one line per kept fuel row with the inputs and
 // results of the price-difference formula, the total line and the formula note.
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -19,24 +22,24 @@ struct fuelLine {
 fuelLine lineOf(const core::Row& row, const statementValues& v) {
   using core::QuantizeHalfUp;
   fuelLine l;
-  l.M = mapDecimal(row, {"liters"});
-  l.B = mapDecimal(row, {"contract_price"});
-  l.MB = QuantizeHalfUp(mapDecimal(row, {"contract_amount"}), 2);
+  l.M = mapDecimal(row, {keys::row::kLiters});
+  l.B = mapDecimal(row, {keys::row::kContractPrice});
+  l.MB = QuantizeHalfUp(mapDecimal(row, {keys::row::kContractAmount}), 2);
   if (l.MB.IsZero()) l.MB = QuantizeHalfUp(l.M * l.B, 2);
-  l.F = QuantizeHalfUp(mapDecimal(row, {"price_diff"}), 2);
-  l.VAT = QuantizeHalfUp(mapDecimal(row, {"vat"}), 2);
+  l.F = QuantizeHalfUp(mapDecimal(row, {keys::row::kPriceDiff}), 2);
+  l.VAT = QuantizeHalfUp(mapDecimal(row, {keys::row::kVAT}), 2);
   if (l.VAT.IsZero()) l.VAT = QuantizeHalfUp(l.F * v.VATRate, 2);
-  l.A1 = mapDecimal(row, {"a1_net"});
-  l.Ratio = mapDecimal(row, {"ratio"});
+  l.A1 = mapDecimal(row, {keys::row::kA1Net});
+  l.Ratio = mapDecimal(row, {keys::row::kRatio});
   if (l.Ratio.IsZero() && !l.MB.IsZero()) l.Ratio = l.F / l.MB;
-  core::Decimal gross = mapDecimal(row, {"epdk_gross"});
-  l.A2 = gross.IsZero() ? mapDecimal(row, {"a2_net"}) : core::NetPriceFromGross(gross, v.VATRate);
+  core::Decimal gross = mapDecimal(row, {keys::row::kEpdkGross});
+  l.A2 = gross.IsZero() ? mapDecimal(row, {keys::row::kA2Net}) : core::NetPriceFromGross(gross, v.VATRate);
   if (l.A2.IsZero() && !l.A1.IsZero()) l.A2 = l.A1 * (core::One() + l.Ratio);
-  l.Start = mapString(row, {"start_date"});
+  l.Start = mapString(row, {keys::row::kStartDate});
   if (l.Start.empty()) l.Start = v.StartDate;
-  l.End = mapString(row, {"end_date"});
+  l.End = mapString(row, {keys::row::kEndDate});
   if (l.End.empty()) l.End = v.EndDate;
-  l.Fuel = mapString(row, {"yakit_tipi", "fuel_name"});
+  l.Fuel = mapString(row, {keys::row::kYakitTipi, keys::row::kFuelName});
   return l;
 }
 

@@ -2,10 +2,13 @@
 // with the deductions) and "Ör No 4-8" (the coded report lines).
 #include <algorithm>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -28,7 +31,7 @@ std::string periodOf(const core::HakedisRecord& r) { return fmtDate(r.StartDate)
 // The "İşin Cinsi" of a statement on the abstract.
 std::string abstractDescription(const core::HakedisRecord& r, const hakedisInput& in) {
   std::string invoice = r.InvoiceNo;
-  if (r.HakedisNo == in.values.HakedisNo && invoice.empty()) invoice = in.meta.Get("invoice_no");
+  if (r.HakedisNo == in.values.HakedisNo && invoice.empty()) invoice = in.meta.Get(keys::header::kInvoiceNo);
   if (!core::TrimSpace(invoice).empty()) return invoice + " nolu fatura tutarı";
   if (!core::TrimSpace(r.StartDate).empty()) return periodOf(r) + " dönemi";
   return "-";
@@ -57,7 +60,7 @@ void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
   c.set(a, 4, flt(s.CumulativePriceDiffTotal), totalAmountLook());
   c.set(a, 5, flt(s.CumulativeNetTotal), totalAmountLook());
 
-  core::Decimal previous = deductionByKey(s.DeductionItems, "previous_deduction");
+  core::Decimal previous = deductionByKey(s.DeductionItems, keys::deduction::kPreviousDeduction);
   core::Decimal current = core::QuantizeHalfUp(s.DeductionAmount - previous, 2);
   c.set(m + 6, 1, std::string(), deductionLabelLook());
   w.band(m + 6, 2, 5, "Hakediş İçeriğinden Yapılan Kesintiler", deductionHeadingLook());
@@ -162,7 +165,7 @@ void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in) {
   w.title("HAKEDİŞ İCMALİ", 1, 1, 5);
   sheetWriter& c = w.cells();
   c.merge(2, 1, 3, 3);
-  c.set(2, 1, defaultText(in.meta.Get("work_name"), "-"), workNameBoxLook());
+  c.set(2, 1, defaultText(in.meta.Get(keys::header::kWorkName), "-"), workNameBoxLook());
   c.styleBlock(2, 3, 1, 3, workNameBoxLook());
   w.band(2, 4, 5, "Sayfa No : 1", pageBoxLook());
   w.band(3, 4, 5, "Hakediş No : " + defaultText(in.values.HakedisNo, "-"), pageBoxLook());
@@ -186,9 +189,9 @@ void writeAccrualSheet(hakedisWriter& w, const hakedisInput& in) {
   int k = static_cast<int>(lines.size());
   w.section("İmza / Onay", k + 5, 1, 5);
   w.signatures(k + 7, in.meta,
-               {{1, 2, "Tanzim Eden", "prepared_by", "prepared_title"},
-                {3, 4, "Gerçekleştirme Görevlisi", "realization_officer", "realization_title"},
-                {5, 5, "Harcama Yetkilisi", "spending_officer", "spending_title"}});
+               {{1, 2, "Tanzim Eden", keys::header::kPreparedBy, keys::header::kPreparedTitle},
+                {3, 4, "Gerçekleştirme Görevlisi", keys::header::kRealizationOfficer, keys::header::kRealizationTitle},
+                {5, 5, "Harcama Yetkilisi", keys::header::kSpendingOfficer, keys::header::kSpendingTitle}});
 }
 
 }  // namespace zorvet::report

@@ -1,10 +1,13 @@
 #include <fmt/format.h>
 
+#include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -73,21 +76,21 @@ core::Decimal deductionByKey(const std::vector<core::DeductionItem>& items, std:
 
 bool rowsCarryFuelPricing(const std::vector<core::Row>& rows) {
   for (const auto& row : rows)
-    if (!mapString(row, {"a1_net"}).empty() || !mapString(row, {"epdk_gross"}).empty()) return true;
+    if (!mapString(row, {keys::row::kA1Net}).empty() || !mapString(row, {keys::row::kEpdkGross}).empty()) return true;
   return false;
 }
 
 std::vector<core::Row> keptRows(const std::vector<core::Row>& rows) {
   std::vector<core::Row> kept;
   for (const auto& row : rows) {
-    if (!mapDecimal(row, {"liters", "miktar"}).IsZero() || !mapDecimal(row, {"contract_amount"}).IsZero())
+    if (!mapDecimal(row, {keys::row::kLiters, keys::row::kMiktar}).IsZero() || !mapDecimal(row, {keys::row::kContractAmount}).IsZero())
       kept.push_back(row);
   }
   return kept;
 }
 
 std::string applicationYear(const core::Meta& meta, const std::string& endDate) {
-  std::string year = meta.Get("application_year");
+  std::string year = meta.Get(keys::header::kApplicationYear);
   if (!year.empty()) return year;
   // From the parsed date, never by cutting bytes out of the text: a cut inside
   // a Turkish letter would write invalid text into the file.
@@ -103,10 +106,10 @@ statementValues makeStatementValues(const core::Meta& meta, const core::HakedisS
     return v.empty() ? fallback : v;
   };
   statementValues v;
-  v.HakedisNo = either("hakedis_no", current.HakedisNo);
-  v.StartDate = either("start_date", current.StartDate);
-  v.EndDate = either("end_date", current.EndDate);
-  v.ReportDate = either("report_date", current.ReportDate);
+  v.HakedisNo = either(keys::header::kHakedisNo, current.HakedisNo);
+  v.StartDate = either(keys::header::kStartDate, current.StartDate);
+  v.EndDate = either(keys::header::kEndDate, current.EndDate);
+  v.ReportDate = either(keys::header::kReportDate, current.ReportDate);
   if (v.ReportDate.empty()) v.ReportDate = core::FormatTRDate(clock.Today());
   v.PeriodText = fmtDate(v.StartDate) + " - " + fmtDate(v.EndDate);
   v.VATRate = summary.KDVRate.IsZero() ? core::DefaultKDVRate() : summary.KDVRate;

@@ -3,10 +3,13 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -47,9 +50,9 @@ struct aggregation {
 enum class side { previous, current };
 
 void take(aggregation& agg, const core::ValueMap& row, side s) {
-  std::string name = mapString(row, {"yakit_tipi", "fuel_name"});
-  core::Decimal price = mapDecimal(row, {"contract_price", "unit_price"});
-  std::string unit = mapString(row, {"unit"});
+  std::string name = mapString(row, {keys::row::kYakitTipi, keys::row::kFuelName});
+  core::Decimal price = mapDecimal(row, {keys::row::kContractPrice, keys::row::kUnitPrice});
+  std::string unit = mapString(row, {keys::row::kUnit});
   std::string key = workItemKey(name);
   auto [it, added] = agg.items.try_emplace(key);
   workItem& item = it->second;
@@ -61,9 +64,9 @@ void take(aggregation& agg, const core::ValueMap& row, side s) {
   }
   if (!name.empty()) item.FuelName = name;
   if (!price.IsZero()) item.UnitPrice = price;
-  core::Decimal quantity = s == side::previous ? mapDecimal(row, {"quantity", "liters", "miktar"})
-                                               : mapDecimal(row, {"liters", "quantity", "miktar"});
-  core::Decimal amount = mapDecimal(row, {"contract_amount"});
+  core::Decimal quantity = s == side::previous ? mapDecimal(row, {keys::row::kQuantity, keys::row::kLiters, keys::row::kMiktar})
+                                               : mapDecimal(row, {keys::row::kLiters, keys::row::kQuantity, keys::row::kMiktar});
+  core::Decimal amount = mapDecimal(row, {keys::row::kContractAmount});
   if (amount.IsZero() && !quantity.IsZero()) amount = quantity * item.UnitPrice;
   if (s == side::previous) {
     item.PreviousQty += quantity;
@@ -142,9 +145,9 @@ void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
   int p = static_cast<int>(items.size());
   w.section("Kontrol Teşkilatı / İmza", p + 7, 1, 10);
   w.signatures(p + 8, in.meta,
-               {{1, 3, "Satın Alma Görevlisi", "purchase_officer", "purchase_officer_title"},
-                {4, 6, "Gerçekleştirme Görevlisi", "realization_officer", "realization_title"},
-                {7, 10, "Tanzim Eden", "prepared_by", "prepared_title"}});
+               {{1, 3, "Satın Alma Görevlisi", keys::header::kPurchaseOfficer, keys::header::kPurchaseOfficerTitle},
+                {4, 6, "Gerçekleştirme Görevlisi", keys::header::kRealizationOfficer, keys::header::kRealizationTitle},
+                {7, 10, "Tanzim Eden", keys::header::kPreparedBy, keys::header::kPreparedTitle}});
 }
 
 }  // namespace zorvet::report

@@ -2,6 +2,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx_parts.hpp"
@@ -9,6 +10,8 @@
 #include "report/pdf_doc.hpp"
 
 namespace zorvet::report {
+
+namespace keys = core::keys;
 namespace {
 
 constexpr double kWidth = 190;
@@ -16,19 +19,19 @@ const std::vector<double> kWidths = {18, 122, 50};
 const std::vector<PdfAlign> kAligns = {PdfAlign::Center, PdfAlign::Left, PdfAlign::Right};
 
 void Particulars(pdfDoc& doc, const core::Meta& meta, const core::Clock& clock) {
-  std::string report_date = meta.Get("report_date");
+  std::string report_date = meta.Get(keys::header::kReportDate);
   if (report_date.empty()) report_date = core::FormatTRDate(clock.Today());
-  const std::string period = fmtDate(meta.Get("start_date")) + " - " + fmtDate(meta.Get("end_date"));
+  const std::string period = fmtDate(meta.Get(keys::header::kStartDate)) + " - " + fmtDate(meta.Get(keys::header::kEndDate));
   const std::pair<const char*, std::string> lines[] = {
-      {"İdare Adı", meta.Get("idare_name")},
-      {"Müdürlük / Birim", meta.Get("department_name")},
-      {"İşin Adı", meta.Get("work_name")},
-      {"Yüklenici", meta.Get("contractor_name")},
-      {"Sözleşme No / Tarih", joinWithSlash(meta.Get("contract_no"), meta.Get("contract_date"))},
-      {"Hakediş No", meta.Get("hakedis_no")},
+      {"İdare Adı", meta.Get(keys::header::kIdareName)},
+      {"Müdürlük / Birim", meta.Get(keys::header::kDepartmentName)},
+      {"İşin Adı", meta.Get(keys::header::kWorkName)},
+      {"Yüklenici", meta.Get(keys::header::kContractorName)},
+      {"Sözleşme No / Tarih", joinWithSlash(meta.Get(keys::header::kContractNo), meta.Get(keys::header::kContractDate))},
+      {"Hakediş No", meta.Get(keys::header::kHakedisNo)},
       {"Yapılan İş Dönemi", period},
       {"Hakediş Tarihi", fmtDate(report_date)},
-      {"Fatura No / Tarih", joinWithSlash(meta.Get("invoice_no"), meta.Get("invoice_date"))},
+      {"Fatura No / Tarih", joinWithSlash(meta.Get(keys::header::kInvoiceNo), meta.Get(keys::header::kInvoiceDate))},
   };
   for (const auto& [label, value] : lines) doc.sectionLine(label, value, kWidth);
 }
@@ -60,14 +63,14 @@ void Signatures(pdfDoc& doc, const core::Meta& meta) {
   const double third = kWidth / 3;
   doc.pdf.Ln(12);
   doc.setFont(PdfFontStyle::Bold, 9);
-  for (const char* key : {"prepared_by", "realization_officer", "spending_officer"}) {
+  for (const char* key : {keys::header::kPreparedBy, keys::header::kRealizationOfficer, keys::header::kSpendingOfficer}) {
     doc.pdf.Cell(third, 6, doc.text(meta.Get(key)), PdfBorder::Bottom(), false, PdfAlign::Center, false);
   }
   doc.pdf.Ln();
   doc.setFont(PdfFontStyle::Regular, 8);
-  const std::pair<const char*, const char*> titles[] = {{"prepared_title", "Gerçekleştirme Görevlisi"},
-                                                        {"realization_title", "Destek Hizmetleri Müdürü"},
-                                                        {"spending_title", "Harcama Yetkilisi"}};
+  const std::pair<const char*, const char*> titles[] = {{keys::header::kPreparedTitle, "Gerçekleştirme Görevlisi"},
+                                                        {keys::header::kRealizationTitle, "Destek Hizmetleri Müdürü"},
+                                                        {keys::header::kSpendingTitle, "Harcama Yetkilisi"}};
   for (const auto& [key, fallback] : titles) {
     const std::string title = defaultText(meta.Get(key), fallback);
     doc.pdf.Cell(third, 6, doc.text(title), PdfBorder::None(), false, PdfAlign::Center, false);

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <mutex>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
+#include "store/contracts.hpp"
 #include "store/db.hpp"
 #include "store/drafts.hpp"
 #include "store/hakedis_chain.hpp"
 #include "store/hakedis_documents.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/json.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 namespace {
 
 // The first key whose value, printed and trimmed, is not blank.
@@ -28,22 +32,22 @@ std::string rowText(const core::Row& row, std::initializer_list<const char*> key
 
 core::ValueMap summaryMembers(const core::HakedisSummary& s) {
   auto plain = [](const core::Decimal& d) { return core::Value(d.PlainText()); };
-  return {{"total_liters", plain(s.TotalLiters)},
-          {"current_contract_total", plain(s.CurrentContractTotal)},
-          {"current_price_diff_total", plain(s.CurrentPriceDiffTotal)},
-          {"current_net_total", plain(s.CurrentNetTotal)},
-          {"current_vat_total", plain(s.CurrentVATTotal)},
-          {"current_gross_total", plain(s.CurrentGrossTotal)},
-          {"previous_net_total", plain(s.PreviousNetTotal)},
-          {"cumulative_contract_total", plain(s.CumulativeContractTotal)},
-          {"cumulative_price_diff_total", plain(s.CumulativePriceDiffTotal)},
-          {"cumulative_net_total", plain(s.CumulativeNetTotal)},
-          {"deduction_amount", plain(s.DeductionAmount)},
-          {"payable_total", plain(s.PayableTotal)}};
+  return {{keys::header::kTotalLiters, plain(s.TotalLiters)},
+          {keys::header::kCurrentContractTotal, plain(s.CurrentContractTotal)},
+          {keys::header::kCurrentPriceDiffTotal, plain(s.CurrentPriceDiffTotal)},
+          {keys::header::kCurrentNetTotal, plain(s.CurrentNetTotal)},
+          {keys::header::kCurrentVATTotal, plain(s.CurrentVATTotal)},
+          {keys::header::kCurrentGrossTotal, plain(s.CurrentGrossTotal)},
+          {keys::header::kPreviousNetTotal, plain(s.PreviousNetTotal)},
+          {keys::header::kCumulativeContractTotal, plain(s.CumulativeContractTotal)},
+          {keys::header::kCumulativePriceDiffTotal, plain(s.CumulativePriceDiffTotal)},
+          {keys::header::kCumulativeNetTotal, plain(s.CumulativeNetTotal)},
+          {keys::header::kDeductionAmount, plain(s.DeductionAmount)},
+          {keys::header::kPayableTotal, plain(s.PayableTotal)}};
 }
 
 SqlValue fileIdOf(const core::Meta& header) {
-  std::string text = header.Get("file_id");
+  std::string text = header.Get(keys::header::kFileID);
   int64_t id = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
   if (ec != std::errc() || end != text.data() + text.size() || id <= 0) return SqlValue();
@@ -56,10 +60,10 @@ core::Status insertReportRows(Db& db, int64_t operation_id, const std::vector<co
     auto inserted = Exec(db,
                          "INSERT INTO operation_rows (operation_id, row_no, start_date, end_date, yakit_tipi, "
                          "epdk_gross, a2_net, liters, price_diff, vat, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                         operation_id, ++row_no, rowText(r, {"start_date"}), rowText(r, {"end_date"}),
-                         rowText(r, {"yakit_tipi"}), rowText(r, {"epdk_gross"}), rowText(r, {"a2_net"}),
-                         rowText(r, {"liters"}), rowText(r, {"price_diff"}), rowText(r, {"vat"}),
-                         rowText(r, {"current_net", "row_total", "total"}));
+                         operation_id, ++row_no, rowText(r, {keys::row::kStartDate}), rowText(r, {keys::row::kEndDate}),
+                         rowText(r, {keys::row::kYakitTipi}), rowText(r, {keys::row::kEpdkGross}), rowText(r, {keys::row::kA2Net}),
+                         rowText(r, {keys::row::kLiters}), rowText(r, {keys::row::kPriceDiff}), rowText(r, {keys::row::kVAT}),
+                         rowText(r, {keys::row::kCurrentNet, keys::row::kRowTotal, keys::row::kTotal}));
     if (!inserted.ok()) return inserted.error();
   }
   return core::Ok();
@@ -102,34 +106,32 @@ std::string CompanyDocument::PeriodLabel() const { return periodOrDash(PeriodSta
 core::Result<int64_t> SaveHakedisReport(Store& store, const core::Meta& header, const std::vector<core::Row>& rows,
                                         std::string_view file_path, const core::HakedisSummary& summary) {
   core::Meta notes_map = header;
-  notes_map["hakedis_status"] = core::Value("Excel Oluşturuldu");
-  notes_map["summary"] = core::Value(summaryMembers(summary));
+  notes_map[keys::header::kHakedisStatus] = core::Value("Excel Oluşturuldu");
+  notes_map[keys::header::kSummary] = core::Value(summaryMembers(summary));
   auto notes = WriteJson(static_cast<const core::ValueMap&>(notes_map));
-  std::string title = fmt::format("Aylık Hakediş / Ödeme İcmali | No: {} | {} - {}", notes_map.Get("hakedis_no"),
-                                  notes_map.Get("start_date"), notes_map.Get("end_date"));
-  std::string fuel_filter = notes_map.Get("fuel_filter");
+  std::string title = fmt::format("Aylık Hakediş / Ödeme İcmali | No: {} | {} - {}", notes_map.Get(keys::header::kHakedisNo),
+                                  notes_map.Get(keys::header::kStartDate), notes_map.Get(keys::header::kEndDate));
+  std::string fuel_filter = notes_map.Get(keys::header::kFuelFilter);
   if (fuel_filter.empty()) fuel_filter = "Tüm Yakıtlar";
 
-  std::lock_guard lock(store.mu);
-  auto tx = Transaction::Begin(store.db());
-  if (!tx.ok()) return tx.error();
-  auto op = Exec(store.db(),
-                 "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
-                 "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
-                 "record_count, file_path, notes, created_at, file_id) "
-                 "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 title, notes_map.Get("start_date"), notes_map.Get("end_date"), fuel_filter,
-                 notes_map.Get("contractor_name"), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
-                 summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
-                 summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
-                 notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
-  if (!op.ok()) return op.error();
-  int64_t operation_id = op->last_insert_id;
-  if (auto written = insertReportRows(store.db(), operation_id, rows); !written.ok()) return written.error();
-  (void)Exec(store.db(), "DELETE FROM hakedis_drafts WHERE draft_key = ?",
-             DraftKeyFor(notes_map.Get("contract_no"), notes_map.Get("hakedis_no")));
-  if (auto committed = tx->Commit(); !committed.ok()) return committed.error();
-  return operation_id;
+  return store.Write([&](Db& db) -> core::Result<int64_t> {
+    auto op = Exec(db,
+                   "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
+                   "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
+                   "record_count, file_path, notes, created_at, file_id) "
+                   "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   title, notes_map.Get(keys::header::kStartDate), notes_map.Get(keys::header::kEndDate), fuel_filter,
+                   notes_map.Get(keys::header::kContractorName), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
+                   summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
+                   summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
+                   notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
+    if (!op.ok()) return op.error();
+    int64_t operation_id = op->last_insert_id;
+    if (auto written = insertReportRows(db, operation_id, rows); !written.ok()) return written.error();
+    (void)Exec(db, "DELETE FROM hakedis_drafts WHERE draft_key = ?",
+               DraftKeyFor(notes_map.Get(keys::header::kContractNo), notes_map.Get(keys::header::kHakedisNo)));
+    return operation_id;
+  });
 }
 
 core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, int64_t company_id) {

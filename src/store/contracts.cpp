@@ -62,20 +62,21 @@ Contract ScanContract(const SqlRow& r) {
 
 // Finds the company of exactly this name or creates it with the name alone.
 Result<int64_t> EnsureCompany(Store& s, const std::string& name) {
-  std::lock_guard lock(s.mu);
-  auto found = QueryId(s.db(), "SELECT id FROM companies WHERE name=?", name);
-  if (!found) return found.error();
-  if (*found) return **found;
-  std::string now = s.NowText();
-  auto ins = Exec(s.db(), "INSERT INTO companies(name, created_at, updated_at) VALUES(?,?,?)", name, now, now);
-  if (!ins) return ins.error();
-  return ins->last_insert_id;
+  return s.Write([&](Db& db) -> Result<int64_t> {
+    auto found = QueryId(db, "SELECT id FROM companies WHERE name=?", name);
+    if (!found) return found.error();
+    if (*found) return **found;
+    std::string now = s.NowText();
+    auto ins = Exec(db, "INSERT INTO companies(name, created_at, updated_at) VALUES(?,?,?)", name, now, now);
+    if (!ins) return ins.error();
+    return ins->last_insert_id;
+  });
 }
 
 // Inserts or updates the main columns of the contract of this identity.
-Result<int64_t> WriteContractMain(Store& s, const Contract& c, int64_t company_id, const std::string& number,
+Result<int64_t> WriteContractMain(Db& db, const Contract& c, int64_t company_id, const std::string& number,
                                   const std::string& work_name, const std::string& now) {
-  auto found = QueryId(s.db(),
+  auto found = QueryId(db,
                        "SELECT id FROM contracts WHERE COALESCE(contract_no, '')=? AND work_name=? AND company_id=?",
                        number, work_name, company_id);
   if (!found) return found.error();
@@ -85,7 +86,7 @@ Result<int64_t> WriteContractMain(Store& s, const Contract& c, int64_t company_i
                                   c.DeliveryDate,     c.DurationText,  c.FinishDate,
                                   c.ContractAmount,   OrDefault(c.KDVRate, "0.20"),
                                   OrDefault(c.Status, "Aktif"),        c.Notes};
-  return InsertOrUpdate(s.db(), *found,
+  return InsertOrUpdate(db, *found,
                         "INSERT INTO contracts(company_id, contract_no, work_name, hakedis_type, contract_date, "
                         "tender_date, tender_decision_date, delivery_date, duration_text, finish_date, "
                         "contract_amount, kdv_rate, status, notes, created_at, updated_at) "
@@ -96,8 +97,8 @@ Result<int64_t> WriteContractMain(Store& s, const Contract& c, int64_t company_i
                         std::move(values), now);
 }
 
-Status WriteContractExtended(Store& s, const Contract& c, int64_t id, const std::string& now) {
-  auto r = Exec(s.db(),
+Status WriteContractExtended(Db& db, const Contract& c, int64_t id, const std::string& now) {
+  auto r = Exec(db,
                 "UPDATE contracts SET application_year=?, idare_name=?, department_name=?, project_no=?, "
                 "tender_decision_no=?, contract_amount_vat_mode=?, advance_given_total=?, advance_deducted_total=?, "
                 "contract_increase_date=?, contract_increase_no=?, contract_increase_amount=?, "
@@ -133,22 +134,23 @@ core::Decimal Contract::KDVRateDecimal() const {
 core::Result<int64_t> UpsertCompany(Store& s, const Company& c) {
   std::string name = core::TrimSpace(c.Name);
   if (name.empty()) return core::NewUserInputError("Firma adı boş olamaz.");
-  std::lock_guard lock(s.mu);
-  std::string now = s.NowText();
-  auto found = QueryId(s.db(), "SELECT id FROM companies WHERE name=?", name);
-  if (!found) return found.error();
-  std::vector<SqlValue> values = {c.TaxNo, c.Address, c.Phone, c.Email, c.ContactPerson, c.Notes};
-  if (!*found) values.insert(values.begin(), name);
-  return InsertOrUpdate(s.db(), *found,
-                        "INSERT INTO companies(name, tax_no, address, phone, email, contact_person, notes, created_at, "
-                        "updated_at) VALUES(?,?,?,?,?,?,?,?,?)",
-                        "UPDATE companies SET tax_no=?, address=?, phone=?, email=?, contact_person=?, notes=?, "
-                        "updated_at=? WHERE id=?",
-                        std::move(values), now);
+  return s.Write([&](Db& db) -> Result<int64_t> {
+    std::string now = s.NowText();
+    auto found = QueryId(db, "SELECT id FROM companies WHERE name=?", name);
+    if (!found) return found.error();
+    std::vector<SqlValue> values = {c.TaxNo, c.Address, c.Phone, c.Email, c.ContactPerson, c.Notes};
+    if (!*found) values.insert(values.begin(), name);
+    return InsertOrUpdate(db, *found,
+                          "INSERT INTO companies(name, tax_no, address, phone, email, contact_person, notes, "
+                          "created_at, updated_at) VALUES(?,?,?,?,?,?,?,?,?)",
+                          "UPDATE companies SET tax_no=?, address=?, phone=?, email=?, contact_person=?, notes=?, "
+                          "updated_at=? WHERE id=?",
+                          std::move(values), now);
+  });
 }
 
 core::Result<std::vector<Company>> ListCompanies(Store& s) {
-  auto rows = QueryRows(s.db(), std::string(kSelectCompany) + " ORDER BY name");
+  auto rows = s.Read([&](Db& db) { return QueryRows(db, std::string(kSelectCompany) + " ORDER BY name"); });
   if (!rows) return rows.error();
   std::vector<Company> out;
   for (const SqlRow& r : *rows) out.push_back(ScanCompany(r));
@@ -156,7 +158,7 @@ core::Result<std::vector<Company>> ListCompanies(Store& s) {
 }
 
 core::Result<std::optional<Company>> GetCompany(Store& s, int64_t id) {
-  auto row = QueryRow(s.db(), std::string(kSelectCompany) + " WHERE id=?", id);
+  auto row = s.Read([&](Db& db) { return QueryRow(db, std::string(kSelectCompany) + " WHERE id=?", id); });
   if (!row) return row.error();
   if (!*row) return std::optional<Company>();
   return std::optional<Company>(ScanCompany(**row));
@@ -172,12 +174,14 @@ core::Result<int64_t> UpsertContract(Store& s, const Contract& c) {
   std::string work_name = core::TrimSpace(c.WorkName);
   if (work_name.empty()) work_name = kDefaultWorkName;
 
-  std::lock_guard lock(s.mu);
-  std::string now = s.NowText();
-  auto id = WriteContractMain(s, c, *company_id, number, work_name, now);
-  if (!id) return id.error();
-  if (Status st = WriteContractExtended(s, c, *id, now); !st) return st.error();
-  return *id;
+  // Two statements without a transaction: the main columns stay when the rest fail.
+  return s.Locked([&](Db& db) -> Result<int64_t> {
+    std::string now = s.NowText();
+    auto id = WriteContractMain(db, c, *company_id, number, work_name, now);
+    if (!id) return id.error();
+    if (Status st = WriteContractExtended(db, c, *id, now); !st) return st.error();
+    return *id;
+  });
 }
 
 core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, std::string_view status) {
@@ -185,7 +189,7 @@ core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, 
   if (company_id > 0) where.Add("c.company_id=?", company_id);
   if (!status.empty()) where.Add("COALESCE(c.status, '')=?", status);
   std::string sql = std::string(kSelectContract) + where.Sql() + " ORDER BY c.updated_at DESC, c.id DESC";
-  auto rows = QueryRowsV(s.db(), sql, where.Binds());
+  auto rows = s.Read([&](Db& db) { return QueryRowsV(db, sql, where.Binds()); });
   if (!rows) return rows.error();
   std::vector<Contract> out;
   out.reserve(rows->size());
@@ -195,7 +199,7 @@ core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, 
 
 core::Result<std::optional<Contract>> GetContract(Store& s, int64_t id) {
   if (id <= 0) return std::optional<Contract>();
-  auto row = QueryRow(s.db(), std::string(kSelectContract) + " WHERE c.id=?", id);
+  auto row = s.Read([&](Db& db) { return QueryRow(db, std::string(kSelectContract) + " WHERE c.id=?", id); });
   if (!row) return row.error();
   if (!*row) return std::optional<Contract>();
   return std::optional<Contract>(ScanContract(**row));
@@ -225,17 +229,19 @@ core::Result<int64_t> UpsertContractFuelItem(Store& s, const ContractFuelItem& i
   std::string name = core::TrimSpace(item.FuelName);
   if (name.empty()) return core::NewUserInputError("Yakıt adı boş olamaz.");
   std::string product = item.EpdkProductName.empty() ? core::CanonicalEpdkProductName(name) : item.EpdkProductName;
-  std::lock_guard lock(s.mu);
   std::string now = s.NowText();
-  auto r = QueryRow(s.db(),
-                "INSERT INTO contract_fuel_items(contract_id, fuel_name, unit, contract_price, a1_net, "
-                "epdk_product_name, row_no, is_active, notes, created_at, updated_at) VALUES(?,?,?,?,?,?,?,?,?,?,?) "
-                "ON CONFLICT(contract_id, fuel_name) DO UPDATE SET unit=excluded.unit, "
-                "contract_price=excluded.contract_price, a1_net=excluded.a1_net, "
-                "epdk_product_name=excluded.epdk_product_name, row_no=excluded.row_no, "
-                "is_active=excluded.is_active, notes=excluded.notes, updated_at=excluded.updated_at RETURNING id",
-                item.ContractID, name, OrDefault(item.Unit, "Litre"), item.ContractPrice, item.A1Net, product,
-                item.RowNo, item.IsActive, item.Notes, now, now);
+  auto r = s.Write([&](Db& db) {
+    return QueryRow(db,
+                    "INSERT INTO contract_fuel_items(contract_id, fuel_name, unit, contract_price, a1_net, "
+                    "epdk_product_name, row_no, is_active, notes, created_at, updated_at) "
+                    "VALUES(?,?,?,?,?,?,?,?,?,?,?) "
+                    "ON CONFLICT(contract_id, fuel_name) DO UPDATE SET unit=excluded.unit, "
+                    "contract_price=excluded.contract_price, a1_net=excluded.a1_net, "
+                    "epdk_product_name=excluded.epdk_product_name, row_no=excluded.row_no, "
+                    "is_active=excluded.is_active, notes=excluded.notes, updated_at=excluded.updated_at RETURNING id",
+                    item.ContractID, name, OrDefault(item.Unit, "Litre"), item.ContractPrice, item.A1Net, product,
+                    item.RowNo, item.IsActive, item.Notes, now, now);
+  });
   if (!r) return r.error();
   return *r ? (*r)->Int(0) : 0;
 }
@@ -246,7 +252,7 @@ core::Result<std::vector<ContractFuelItem>> ListContractFuelItems(Store& s, int6
       "FROM contract_fuel_items WHERE contract_id=?";
   if (active_only) sql += " AND COALESCE(is_active, 1)<>0";
   sql += " ORDER BY row_no, id";
-  auto rows = QueryRows(s.db(), sql, contract_id);
+  auto rows = s.Read([&](Db& db) { return QueryRows(db, sql, contract_id); });
   if (!rows) return rows.error();
   std::vector<ContractFuelItem> out;
   for (const SqlRow& r : *rows) out.push_back(ScanFuelItem(r));

@@ -2,11 +2,14 @@
 
 #include <array>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/json.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 
 namespace {
 
@@ -35,7 +38,7 @@ std::string ArgOrPayload(std::string_view arg, const core::ValueMap& payload, co
 }
 
 std::string DeductionsJson(const core::ValueMap& payload) {
-  auto it = payload.find("deduction_items");
+  auto it = payload.find(keys::header::kDeductionItems);
   if (it == payload.end() || it->second.IsNull()) return "[]";
   auto json = WriteJson(it->second);
   return json ? *json : "[]";
@@ -59,8 +62,8 @@ HakedisDraft ScanDraft(const SqlRow& r) {
 }
 
 Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) {
-  auto row = QueryRow(s.db(), "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?",
-                      key);
+  auto row = s.Read([&](Db& db) { return QueryRow(db, "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?",
+                      key); });
   if (!row) return row.error();
   if (!*row) return std::optional<HakedisDraft>();
   return std::optional<HakedisDraft>(ScanDraft(**row));
@@ -68,16 +71,16 @@ Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) 
 
 // The ten columns lifted from the payload, in the insert's order.
 std::vector<SqlValue> LiftedColumns(const core::ValueMap& m) {
-  return {FirstFilled(m, {"start_date", "period_start"}),
-          FirstFilled(m, {"end_date", "period_end"}),
-          FirstFilled(m, {"report_date"}),
-          FirstFilled(m, {"invoice_no"}),
-          FirstFilled(m, {"invoice_date"}),
-          FirstFilled(m, {"invoice_amount"}),
-          FirstFilled(m, {"acceptance_no"}),
-          FirstFilled(m, {"acceptance_date"}),
-          FirstFilled(m, {"movable_no"}),
-          FirstFilled(m, {"movable_date"})};
+  return {FirstFilled(m, {keys::header::kStartDate, keys::header::kPeriodStart}),
+          FirstFilled(m, {keys::header::kEndDate, keys::header::kPeriodEnd}),
+          FirstFilled(m, {keys::header::kReportDate}),
+          FirstFilled(m, {keys::header::kInvoiceNo}),
+          FirstFilled(m, {keys::header::kInvoiceDate}),
+          FirstFilled(m, {keys::header::kInvoiceAmount}),
+          FirstFilled(m, {keys::header::kAcceptanceNo}),
+          FirstFilled(m, {keys::header::kAcceptanceDate}),
+          FirstFilled(m, {keys::header::kMovableNo}),
+          FirstFilled(m, {keys::header::kMovableDate})};
 }
 
 }  // namespace
@@ -97,16 +100,16 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
                                                     std::string_view hakedis_no, const core::ValueMap& payload,
                                                     std::string_view status, std::string_view last_action) {
   std::string now = s.NowText();
-  std::string number = ArgOrPayload(hakedis_no, payload, "hakedis_no");
-  std::string contract = ArgOrPayload(contract_no, payload, "contract_no");
+  std::string number = ArgOrPayload(hakedis_no, payload, keys::header::kHakedisNo);
+  std::string contract = ArgOrPayload(contract_no, payload, keys::header::kContractNo);
   if (number.empty()) number = "TASLAK";
   core::ValueMap copy = payload;
-  copy["contract_id"] = core::Value(contract_id);
-  copy["contract_no"] = core::Value(contract);
-  copy["hakedis_no"] = core::Value(number);
-  copy["status"] = core::Value(std::string(status));
-  copy["last_action"] = core::Value(std::string(last_action));
-  copy["autosave_at"] = core::Value(now);
+  copy[keys::header::kContractID] = core::Value(contract_id);
+  copy[keys::header::kContractNo] = core::Value(contract);
+  copy[keys::header::kHakedisNo] = core::Value(number);
+  copy[keys::header::kStatus] = core::Value(std::string(status));
+  copy[keys::header::kLastAction] = core::Value(std::string(last_action));
+  copy[keys::header::kAutosaveAt] = core::Value(now);
   auto json = WriteJson(copy);
   if (!json) return json.error();
   std::string key = DraftKeyV2(contract_id, contract, number);
@@ -115,8 +118,8 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
   for (SqlValue& v : LiftedColumns(copy)) values.push_back(std::move(v));
   values.insert(values.end(), {DeductionsJson(copy), now, last_action, now, now});
   {
-    std::lock_guard lock(s.mu);
-    auto r = ExecV(s.db(),
+    auto r = s.Write([&](Db& db) {
+      return ExecV(db,
                    "INSERT INTO hakedis_drafts(draft_key, contract_id, contract_no, hakedis_no, status, payload, "
                    "period_start, period_end, report_date, invoice_no, invoice_date, invoice_amount, acceptance_no, "
                    "acceptance_date, movable_no, movable_date, deductions_json, autosave_at, last_action, "
@@ -131,6 +134,7 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
                    "deductions_json=excluded.deductions_json, autosave_at=excluded.autosave_at, "
                    "last_action=excluded.last_action, updated_at=excluded.updated_at",
                    values);
+    });
     if (!r) return r.error();
   }
   auto saved = LoadHakedisAutosaveDraft(s, contract_id, contract, number);
@@ -159,7 +163,7 @@ core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t 
                     ", COALESCE(c.work_name, ''), COALESCE(co.name, '') FROM hakedis_drafts d "
                     "LEFT JOIN contracts c ON c.id = d.contract_id LEFT JOIN companies co ON co.id = c.company_id" +
                     where.Sql() + " ORDER BY d.updated_at DESC, d.id DESC LIMIT ?";
-  auto rows = QueryRowsV(s.db(), sql, binds);
+  auto rows = s.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows) return rows.error();
   std::vector<HakedisDraft> out;
   out.reserve(rows->size());
@@ -175,17 +179,15 @@ core::Status SetHakedisDraftStatus(Store& s, int64_t contract_id, std::string_vi
                                    std::string_view hakedis_no, std::string_view status,
                                    std::string_view last_action) {
   std::string key = DraftKeyV2(contract_id, contract_no, hakedis_no);
-  std::lock_guard lock(s.mu);
   std::string now = s.NowText();
-  return StatusOf(Exec(s.db(),
-                       "UPDATE hakedis_drafts SET status=?, last_action=?, autosave_at=?, updated_at=? "
-                       "WHERE draft_key=?",
-                       status, last_action, now, now, key));
+  return StatusOf(s.Write([&](Db& db) {
+    return Exec(db, "UPDATE hakedis_drafts SET status=?, last_action=?, autosave_at=?, updated_at=? WHERE draft_key=?",
+                status, last_action, now, now, key);
+  }));
 }
 
 core::Status DeleteHakedisDraftByID(Store& s, int64_t id) {
-  std::lock_guard lock(s.mu);
-  return StatusOf(Exec(s.db(), "DELETE FROM hakedis_drafts WHERE id=?", id));
+  return StatusOf(s.Write([&](Db& db) { return Exec(db, "DELETE FROM hakedis_drafts WHERE id=?", id); }));
 }
 
 }  // namespace zorvet::store

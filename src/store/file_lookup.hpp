@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/errors.hpp"
+#include "store/contracts.hpp"
 #include "store/store.hpp"
 #include "store/workfiles.hpp"
 

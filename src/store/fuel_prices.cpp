@@ -2,6 +2,8 @@
 // filter text means, and (with the contract items) the resolution order.
 #include "core/model.hpp"
 #include "core/text.hpp"
+#include "store/contracts.hpp"
+#include "store/settings.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {

@@ -9,6 +9,7 @@
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
+#include "store/contracts.hpp"
 
 namespace zorvet::store {
 namespace {

@@ -4,11 +4,16 @@
 #include <ctime>
 #include <system_error>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
+#include "store/contracts.hpp"
 #include "store/db.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/json.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 namespace {
 
 constexpr const char* kNoDocument = "Evrak üretilmemiş.";
@@ -54,17 +59,17 @@ bool blankPayload(std::string_view text) {
 // A row built from the item's columns, for items whose payload is empty.
 core::Row rowFromColumns(const SqlRow& r) {
   core::Row row;
-  row["yakit_tipi"] = core::Value(r.Text(1));
-  row["fuel_name"] = core::Value(r.Text(1));
-  row["unit"] = core::Value(r.Text(2));
-  row["quantity"] = core::Value(r.Text(3));
-  row["liters"] = core::Value(r.Text(3));
-  row["contract_price"] = core::Value(r.Text(4));
-  row["contract_amount"] = core::Value(r.Text(5));
-  row["price_diff"] = core::Value(r.Text(6));
-  row["net_amount"] = core::Value(r.Text(7));
-  row["vat_amount"] = core::Value(r.Text(8));
-  row["gross_amount"] = core::Value(r.Text(9));
+  row[keys::row::kYakitTipi] = core::Value(r.Text(1));
+  row[keys::row::kFuelName] = core::Value(r.Text(1));
+  row[keys::row::kUnit] = core::Value(r.Text(2));
+  row[keys::row::kQuantity] = core::Value(r.Text(3));
+  row[keys::row::kLiters] = core::Value(r.Text(3));
+  row[keys::row::kContractPrice] = core::Value(r.Text(4));
+  row[keys::row::kContractAmount] = core::Value(r.Text(5));
+  row[keys::row::kPriceDiff] = core::Value(r.Text(6));
+  row[keys::row::kNetAmount] = core::Value(r.Text(7));
+  row[keys::row::kVATAmount] = core::Value(r.Text(8));
+  row[keys::row::kGrossAmount] = core::Value(r.Text(9));
   return row;
 }
 
@@ -78,12 +83,12 @@ const char* staleReason(const HakedisRecordRow& r, const std::string& path) {
 }  // namespace
 
 core::Result<std::vector<core::Row>> hakedisRecordRows(Store& store, int64_t record_id) {
-  auto items = QueryRows(store.db(),
+  auto items = store.Read([&](Db& db) { return QueryRows(db,
                          "SELECT COALESCE(payload, ''), COALESCE(fuel_name, ''), COALESCE(unit, ''), "
                          "COALESCE(quantity, ''), COALESCE(contract_price, ''), COALESCE(contract_amount, ''), "
                          "COALESCE(price_diff, ''), COALESCE(net_amount, ''), COALESCE(vat_amount, ''), "
                          "COALESCE(gross_amount, '') FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no",
-                         record_id);
+                         record_id); });
   if (!items.ok()) return items.error();
   std::vector<core::Row> rows;
   rows.reserve(items->size());
@@ -96,14 +101,14 @@ core::Result<std::vector<core::Row>> hakedisRecordRows(Store& store, int64_t rec
 }
 
 core::Result<HakedisPayload> HakedisRecordPayload(Store& store, int64_t record_id) {
-  auto record = QueryRow(store.db(), "SELECT COALESCE(payload, '{}') FROM hakedis_records WHERE id = ?", record_id);
+  auto record = store.Read([&](Db& db) { return QueryRow(db, "SELECT COALESCE(payload, '{}') FROM hakedis_records WHERE id = ?", record_id); });
   if (!record.ok()) return record.error();
   if (!record->has_value()) return HakedisPayload{};
   core::Meta header;
   std::string payload = (*record)->Text(0);
   if (!blankPayload(payload)) header = core::Meta(ReadJsonObject(payload));
   // The rows are read from the item rows, one per calculation row.
-  header.erase("rows");
+  header.erase(keys::header::kRows);
   auto rows = hakedisRecordRows(store, record_id);
   if (!rows.ok()) return rows.error();
   return HakedisPayload{std::move(header), std::move(*rows)};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "core/model.hpp"
 #include "core/text.hpp"
@@ -180,17 +179,15 @@ core::Result<RepairPlan> PlanHakedisChainRepair(Store& store, int64_t contract_i
 
 core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan) {
   if (plan.Empty()) return core::Ok();
-  std::lock_guard lock(store.mu);
-  auto tx = Transaction::Begin(store.db());
-  if (!tx.ok()) return tx.error();
-  for (const auto& a : plan.Actions) {
-    if (!a.Delete) continue;
-    auto deleted = Exec(store.db(), "DELETE FROM hakedis_records WHERE id = ?", a.RecordID);
-    if (!deleted.ok()) return deleted.error();
-  }
-  if (auto freed = freeNumbers(store.db(), plan); !freed.ok()) return freed;
-  if (auto written = writeKept(store.db(), plan, store.NowText()); !written.ok()) return written;
-  return tx->Commit();
+  return store.Write([&](Db& db) -> core::Status {
+    for (const auto& a : plan.Actions) {
+      if (!a.Delete) continue;
+      auto deleted = Exec(db, "DELETE FROM hakedis_records WHERE id = ?", a.RecordID);
+      if (!deleted.ok()) return deleted.error();
+    }
+    if (auto freed = freeNumbers(db, plan); !freed.ok()) return freed;
+    return writeKept(db, plan, store.NowText());
+  });
 }
 
 }  // namespace zorvet::store

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <mutex>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/json.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 
 std::string draftTimeOrder(std::string_view column) {
   std::string c(column);
@@ -46,25 +48,25 @@ int64_t intOf(const core::ValueMap& map, const char* key) {
 }
 
 PriceDraftRow decodeRow(const core::ValueMap& m) {
-  return {textOf(m, "start_date"), textOf(m, "end_date"),       textOf(m, "yakit_tipi"), textOf(m, "epdk_gross"),
-          textOf(m, "a2_net"),     textOf(m, "liters"),         textOf(m, "contract_price"),
-          textOf(m, "a1_net"),     textOf(m, "price_diff"),     textOf(m, "vat"),
-          textOf(m, "total")};
+  return {textOf(m, keys::pricediff::kStartDate), textOf(m, keys::pricediff::kEndDate),       textOf(m, keys::pricediff::kYakitTipi), textOf(m, keys::pricediff::kEpdkGross),
+          textOf(m, keys::pricediff::kA2Net),     textOf(m, keys::pricediff::kLiters),         textOf(m, keys::pricediff::kContractPrice),
+          textOf(m, keys::pricediff::kA1Net),     textOf(m, keys::pricediff::kPriceDiff),     textOf(m, keys::pricediff::kVAT),
+          textOf(m, keys::pricediff::kTotal)};
 }
 
 void writeRow(JsonWriter& w, const PriceDraftRow& r) {
   w.BeginObject()
-      .Key("start_date").String(r.StartDate)
-      .Key("end_date").String(r.EndDate)
-      .Key("yakit_tipi").String(r.YakitTipi)
-      .Key("epdk_gross").String(r.EpdkGross)
-      .Key("a2_net").String(r.A2Net)
-      .Key("liters").String(r.Liters)
-      .Key("contract_price").String(r.ContractPrice)
-      .Key("a1_net").String(r.A1Net)
-      .Key("price_diff").String(r.PriceDiff)
-      .Key("vat").String(r.VAT)
-      .Key("total").String(r.Total)
+      .Key(keys::pricediff::kStartDate).String(r.StartDate)
+      .Key(keys::pricediff::kEndDate).String(r.EndDate)
+      .Key(keys::pricediff::kYakitTipi).String(r.YakitTipi)
+      .Key(keys::pricediff::kEpdkGross).String(r.EpdkGross)
+      .Key(keys::pricediff::kA2Net).String(r.A2Net)
+      .Key(keys::pricediff::kLiters).String(r.Liters)
+      .Key(keys::pricediff::kContractPrice).String(r.ContractPrice)
+      .Key(keys::pricediff::kA1Net).String(r.A1Net)
+      .Key(keys::pricediff::kPriceDiff).String(r.PriceDiff)
+      .Key(keys::pricediff::kVAT).String(r.VAT)
+      .Key(keys::pricediff::kTotal).String(r.Total)
       .EndObject();
 }
 
@@ -116,7 +118,7 @@ PriceDifferenceDraft scanPriceDraft(const SqlRow& row) {
 template <class... A>
 core::Result<std::optional<PriceDifferenceDraft>> queryDraft(Store& store, std::string_view where,
                                                              const A&... binds) {
-  auto row = QueryRow(store.db(), std::string(kDraftColumns) + std::string(where), binds...);
+  auto row = store.Read([&](Db& db) { return QueryRow(db, std::string(kDraftColumns) + std::string(where), binds...); });
   if (!row.ok()) return row.error();
   if (!row->has_value()) return std::optional<PriceDifferenceDraft>();
   return std::optional<PriceDifferenceDraft>(scanPriceDraft(**row));
@@ -135,16 +137,16 @@ DraftKey draftKey(std::string_view start, std::string_view end, std::string_view
 std::string encodePriceDraftPayload(const PriceDraftPayload& p) {
   JsonWriter w;
   w.BeginObject()
-      .Key("file_id").Int(p.FileID)
-      .Key("file_no").String(p.FileNo)
-      .Key("start_date").String(p.StartDate)
-      .Key("end_date").String(p.EndDate)
-      .Key("fuel_filter").String(p.FuelFilter)
-      .Key("firma").String(p.Firma)
-      .Key("contract_price").String(p.ContractPrice)
-      .Key("a1_net").String(p.A1Net)
-      .Key("kdv_rate").String(p.KDVRate)
-      .Key("rows").BeginArray();
+      .Key(keys::pricediff::kFileID).Int(p.FileID)
+      .Key(keys::pricediff::kFileNo).String(p.FileNo)
+      .Key(keys::pricediff::kStartDate).String(p.StartDate)
+      .Key(keys::pricediff::kEndDate).String(p.EndDate)
+      .Key(keys::pricediff::kFuelFilter).String(p.FuelFilter)
+      .Key(keys::pricediff::kFirma).String(p.Firma)
+      .Key(keys::pricediff::kContractPrice).String(p.ContractPrice)
+      .Key(keys::pricediff::kA1Net).String(p.A1Net)
+      .Key(keys::pricediff::kVATRate).String(p.KDVRate)
+      .Key(keys::pricediff::kRows).BeginArray();
   for (const auto& r : p.Rows) writeRow(w, r);
   w.EndArray().EndObject();
   // Only texts and integers are written, which cannot fail.
@@ -155,16 +157,16 @@ std::string encodePriceDraftPayload(const PriceDraftPayload& p) {
 PriceDraftPayload decodePriceDraftPayload(std::string_view json) {
   core::ValueMap m = ReadJsonObject(json);
   PriceDraftPayload p;
-  p.FileID = intOf(m, "file_id");
-  p.FileNo = textOf(m, "file_no");
-  p.StartDate = textOf(m, "start_date");
-  p.EndDate = textOf(m, "end_date");
-  p.FuelFilter = textOf(m, "fuel_filter");
-  p.Firma = textOf(m, "firma");
-  p.ContractPrice = textOf(m, "contract_price");
-  p.A1Net = textOf(m, "a1_net");
-  p.KDVRate = textOf(m, "kdv_rate");
-  if (auto it = m.find("rows"); it != m.end()) {
+  p.FileID = intOf(m, keys::pricediff::kFileID);
+  p.FileNo = textOf(m, keys::pricediff::kFileNo);
+  p.StartDate = textOf(m, keys::pricediff::kStartDate);
+  p.EndDate = textOf(m, keys::pricediff::kEndDate);
+  p.FuelFilter = textOf(m, keys::pricediff::kFuelFilter);
+  p.Firma = textOf(m, keys::pricediff::kFirma);
+  p.ContractPrice = textOf(m, keys::pricediff::kContractPrice);
+  p.A1Net = textOf(m, keys::pricediff::kA1Net);
+  p.KDVRate = textOf(m, keys::pricediff::kVATRate);
+  if (auto it = m.find(keys::pricediff::kRows); it != m.end()) {
     if (const auto* list = it->second.As<core::ValueList>()) {
       for (const auto& v : *list) {
         if (const auto* row = v.As<core::ValueMap>()) p.Rows.push_back(decodeRow(*row));
@@ -193,10 +195,10 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
   std::string json = encodePriceDraftPayload(payload);
   std::string st = core::TrimSpace(status).empty() ? "Taslak" : std::string(status);
   {
-    std::lock_guard lock(store.mu);
+    auto saved = store.Write([&](Db& db) {
     std::string stamp = store.clock().Now().TimestampMicro();
-    auto saved = Exec(
-        store.db(),
+    return Exec(
+        db,
         "INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, firma, contract_price, "
         "a1_net, kdv_rate, status, total_liters, price_diff_total, vat_total, grand_total, report_path, payload, "
         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
@@ -212,6 +214,7 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
         sumDraftField(payload.Rows, DraftField::Liters), sumDraftField(payload.Rows, DraftField::PriceDiff),
         sumDraftField(payload.Rows, DraftField::VAT), sumDraftField(payload.Rows, DraftField::Total), report_path,
         json, stamp, stamp);
+    });
     if (!saved.ok()) return saved.error();
   }
   return LoadPriceDifferenceDraft(store, file_id, start, end, fuel_filter, false);
@@ -247,7 +250,7 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
     binds.emplace_back(e);
   }
   sql += " ORDER BY " + draftTimeOrder("updated_at") + " ASC, id ASC";
-  auto rows = QueryRowsV(store.db(), sql, binds);
+  auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows.ok()) return rows.error();
 
   std::vector<core::LiterRow> merged;
@@ -275,11 +278,12 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
 }
 
 core::Status MarkPriceDifferenceReported(Store& store, int64_t draft_id, std::string_view report_path) {
-  std::lock_guard lock(store.mu);
-  return StatusOf(Exec(store.db(),
-                       "UPDATE price_difference_drafts SET status = 'Rapor Oluşturuldu', report_path = ?, "
-                       "updated_at = ? WHERE id = ?",
-                       report_path, store.NowText(), draft_id));
+  return StatusOf(store.Write([&](Db& db) {
+    return Exec(db,
+                "UPDATE price_difference_drafts SET status = 'Rapor Oluşturuldu', report_path = ?, "
+                "updated_at = ? WHERE id = ?",
+                report_path, store.NowText(), draft_id);
+  }));
 }
 
 core::Result<std::optional<PriceDifferenceDraft>> GetPriceDifferenceDraftByID(Store& store, int64_t draft_id) {

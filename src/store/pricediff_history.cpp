@@ -27,7 +27,7 @@ core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store
   }
   sql += "ORDER BY " + draftTimeOrder("d.updated_at") + " DESC, d.id DESC LIMIT ?";
   binds.emplace_back(limit);
-  auto rows = QueryRowsV(store.db(), sql, binds);
+  auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows.ok()) return rows.error();
   std::vector<PriceDiffHistoryItem> items;
   items.reserve(rows->size());

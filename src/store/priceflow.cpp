@@ -45,23 +45,23 @@ Operation ScanOperation(const SqlRow& r) {
   return o;
 }
 
-Result<int64_t> InsertReportEntry(Store& s, std::string_view title, std::string_view start, std::string_view end,
+Result<int64_t> InsertReportEntry(Db& db, const std::string& now, std::string_view title, std::string_view start, std::string_view end,
                                   std::string_view filter, std::string_view firma, const core::Decimal& price,
                                   const core::Decimal& a1, const core::Decimal& rate, const core::PriceDiffSums& sums,
                                   int64_t count, std::string_view file_path, int64_t file_id) {
-  auto r = Exec(s.db(),
+  auto r = Exec(db,
                 "INSERT INTO operations(operation_type, title, start_date, end_date, fuel_filter, firma, "
                 "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
                 "record_count, file_path, file_id, created_at) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
                 "price_diff_report", title, start, end, filter, firma, price.PlainText(), a1.PlainText(),
                 rate.PlainText(), sums.Liters.PlainText(), sums.PriceDiff.PlainText(), sums.VAT.PlainText(),
-                sums.Total.PlainText(), count, file_path, IdOrNull(file_id), s.NowText());
+                sums.Total.PlainText(), count, file_path, IdOrNull(file_id), now);
   if (!r) return r.error();
   return r->last_insert_id;
 }
 
-Status InsertReportRows(Store& s, int64_t op_id, const std::vector<core::PriceDiffRow>& rows) {
-  auto stmt = Stmt::Prepare(s.db(),
+Status InsertReportRows(Db& db, int64_t op_id, const std::vector<core::PriceDiffRow>& rows) {
+  auto stmt = Stmt::Prepare(db,
                             "INSERT INTO operation_rows(operation_id, row_no, start_date, end_date, yakit_tipi, "
                             "epdk_gross, a2_net, liters, price_diff, vat, total) VALUES(?,?,?,?,?,?,?,?,?,?,?)");
   if (!stmt) return stmt.error();
@@ -97,8 +97,8 @@ EpdkSnapshot ScanSnapshot(const SqlRow& r) {
   return snap;
 }
 
-Result<std::vector<EpdkSnapshotRow>> LoadSnapshotRows(Store& s, int64_t snapshot_id) {
-  auto rows = QueryRows(s.db(),
+Result<std::vector<EpdkSnapshotRow>> LoadSnapshotRows(Db& db, int64_t snapshot_id) {
+  auto rows = QueryRows(db,
                         "SELECT row_no, price_date, fuel_name, unit, gross_price, source, query_no, raw_hash "
                         "FROM epdk_query_snapshot_rows WHERE snapshot_id=? ORDER BY row_no",
                         snapshot_id);
@@ -112,13 +112,13 @@ Result<std::vector<EpdkSnapshotRow>> LoadSnapshotRows(Store& s, int64_t snapshot
 }
 
 // The first snapshot the query finds, with its rows; absent when none.
-Result<std::optional<EpdkSnapshot>> LoadSnapshotWhere(Store& s, std::string_view tail,
+Result<std::optional<EpdkSnapshot>> LoadSnapshotWhere(Db& db, std::string_view tail,
                                                       const std::vector<SqlValue>& binds) {
-  auto rows = QueryRowsV(s.db(), std::string(kSelectSnapshot) + std::string(tail), binds);
+  auto rows = QueryRowsV(db, std::string(kSelectSnapshot) + std::string(tail), binds);
   if (!rows) return rows.error();
   if (rows->empty()) return std::optional<EpdkSnapshot>();
   EpdkSnapshot snap = ScanSnapshot(rows->front());
-  auto snap_rows = LoadSnapshotRows(s, snap.ID);
+  auto snap_rows = LoadSnapshotRows(db, snap.ID);
   if (!snap_rows) return snap_rows.error();
   snap.Rows = std::move(*snap_rows);
   return std::optional<EpdkSnapshot>(std::move(snap));
@@ -126,28 +126,28 @@ Result<std::optional<EpdkSnapshot>> LoadSnapshotWhere(Store& s, std::string_view
 
 // Finds or creates the snapshot of the key and empties its rows; under the
 // lock and inside the caller's transaction.
-Result<int64_t> ResetSnapshot(Store& s, int64_t file_id, const std::string& start, const std::string& end,
+Result<int64_t> ResetSnapshot(Db& db, int64_t file_id, const std::string& start, const std::string& end,
                               const std::string& filter, int64_t count, int64_t errors, const std::string& now) {
-  auto found = QueryId(s.db(),
+  auto found = QueryId(db,
                        "SELECT id FROM epdk_query_snapshots WHERE file_id=? AND start_date=? AND end_date=? AND "
                        "fuel_filter=?",
                        file_id, start, end, filter);
   if (!found) return found.error();
   std::vector<SqlValue> values = {count, errors};
   if (!*found) values.insert(values.begin(), {file_id, start, end, filter});
-  auto id = InsertOrUpdate(s.db(), *found,
+  auto id = InsertOrUpdate(db, *found,
                            "INSERT INTO epdk_query_snapshots(file_id, start_date, end_date, fuel_filter, "
                            "record_count, error_count, created_at, updated_at) VALUES(?,?,?,?,?,?,?,?)",
                            "UPDATE epdk_query_snapshots SET record_count=?, error_count=?, updated_at=? WHERE id=?",
                            std::move(values), now);
   if (!id || !*found) return id;
-  auto del = Exec(s.db(), "DELETE FROM epdk_query_snapshot_rows WHERE snapshot_id=?", *id);
+  auto del = Exec(db, "DELETE FROM epdk_query_snapshot_rows WHERE snapshot_id=?", *id);
   if (!del) return del.error();
   return id;
 }
 
-Status InsertSnapshotRows(Store& s, int64_t id, const std::vector<core::FuelPrice>& prices) {
-  auto stmt = Stmt::Prepare(s.db(),
+Status InsertSnapshotRows(Db& db, int64_t id, const std::vector<core::FuelPrice>& prices) {
+  auto stmt = Stmt::Prepare(db,
                             "INSERT INTO epdk_query_snapshot_rows(snapshot_id, row_no, price_date, fuel_name, unit, "
                             "gross_price, source, query_no, raw_hash) VALUES(?,?,?,?,?,?,?,?,?)");
   if (!stmt) return stmt.error();
@@ -168,34 +168,35 @@ Status InsertSnapshotRows(Store& s, int64_t id, const std::vector<core::FuelPric
 
 core::Status UpsertMany(Store& s, const std::vector<core::FuelPrice>& prices) {
   if (prices.empty()) return core::Ok();
-  std::lock_guard lock(s.mu);
-  auto tx = Transaction::Begin(s.db());
-  if (!tx) return tx.error();
-  auto stmt = Stmt::Prepare(s.db(),
-                            "INSERT INTO prices(tarih, yakit_tipi, birim, fiyat, kaynak, sorgu_no, raw_hash, "
-                            "updated_at) VALUES(?,?,?,?,?,?,?,?) ON CONFLICT(tarih, yakit_tipi, birim) DO UPDATE "
-                            "SET fiyat=excluded.fiyat, kaynak=excluded.kaynak, sorgu_no=excluded.sorgu_no, "
-                            "raw_hash=excluded.raw_hash, updated_at=excluded.updated_at");
-  if (!stmt) return stmt.error();
-  std::string now = s.NowText();
-  for (const core::FuelPrice& p : prices) {
-    Status st = stmt->Bind({p.Tarih.ISO(), p.YakitTipi, p.Birim, p.Fiyat.PlainText(), p.Kaynak, p.SorguNo,
-                            p.RawHash, now});
-    if (st) st = stmt->Run();
-    if (!st) return st;
-    stmt->Reset();
-  }
-  return tx->Commit();
+  return s.Write([&](Db& db) -> Status {
+    auto stmt = Stmt::Prepare(db,
+                              "INSERT INTO prices(tarih, yakit_tipi, birim, fiyat, kaynak, sorgu_no, raw_hash, "
+                              "updated_at) VALUES(?,?,?,?,?,?,?,?) ON CONFLICT(tarih, yakit_tipi, birim) DO UPDATE "
+                              "SET fiyat=excluded.fiyat, kaynak=excluded.kaynak, sorgu_no=excluded.sorgu_no, "
+                              "raw_hash=excluded.raw_hash, updated_at=excluded.updated_at");
+    if (!stmt) return stmt.error();
+    std::string now = s.NowText();
+    for (const core::FuelPrice& p : prices) {
+      Status st = stmt->Bind({p.Tarih.ISO(), p.YakitTipi, p.Birim, p.Fiyat.PlainText(), p.Kaynak, p.SorguNo,
+                              p.RawHash, now});
+      if (st) st = stmt->Run();
+      if (!st) return st;
+      stmt->Reset();
+    }
+    return core::Ok();
+  });
 }
 
 core::Result<std::vector<core::FuelPrice>> LoadPricesBetween(Store& s, std::string_view start, std::string_view end,
                                                              std::string_view fuel_filter) {
   std::string from = core::ISODateText(start), to = core::ISODateText(end);
   if (from.empty() || to.empty()) return std::vector<core::FuelPrice>();
-  auto rows = QueryRows(s.db(),
-                        "SELECT tarih, yakit_tipi, birim, fiyat, kaynak, sorgu_no, raw_hash FROM prices "
-                        "WHERE tarih BETWEEN ? AND ? ORDER BY tarih, yakit_tipi",
-                        from, to);
+  auto rows = s.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT tarih, yakit_tipi, birim, fiyat, kaynak, sorgu_no, raw_hash FROM prices "
+                     "WHERE tarih BETWEEN ? AND ? ORDER BY tarih, yakit_tipi",
+                     from, to);
+  });
   if (!rows) return rows.error();
   bool filtered = !core::TrimSpace(fuel_filter).empty();
   std::vector<core::FuelPrice> out;
@@ -225,12 +226,13 @@ core::Result<int64_t> SavePriceQuery(Store& s, const core::Date& first, const co
                                      int64_t file_id) {
   std::string title = "EPDK Fiyat Sorgusu | " + core::FormatTRDate(first) + " - " + core::FormatTRDate(last) +
                       " | " + std::string(fuel_filter);
-  std::lock_guard lock(s.mu);
-  auto r = Exec(s.db(),
+  auto r = s.Write([&](Db& db) {
+    return Exec(db,
                 "INSERT INTO operations(operation_type, title, start_date, end_date, fuel_filter, record_count, "
                 "error_count, file_id, created_at) VALUES(?,?,?,?,?,?,?,?,?)",
                 "price_query", title, first.ISO(), last.ISO(), fuel_filter, record_count, error_count,
                 IdOrNull(file_id), s.NowText());
+  });
   if (!r) return r.error();
   return r->last_insert_id;
 }
@@ -243,25 +245,25 @@ core::Result<int64_t> SavePriceDiffReport(Store& s, std::string_view start, std:
   core::PriceDiffSums sums = core::SumPriceDiffRows(rows);
   std::string title = "Fiyat Farkı Hakediş | " + std::string(start) + " - " + std::string(end) + " | " +
                       std::string(fuel_filter);
-  std::lock_guard lock(s.mu);
-  auto tx = Transaction::Begin(s.db());
-  if (!tx) return tx.error();
-  auto id = InsertReportEntry(s, title, start, end, fuel_filter, firma, contract_price, a1_net, kdv_rate, sums,
-                              static_cast<int64_t>(rows.size()), file_path, file_id);
-  if (!id) return id.error();
-  if (Status st = InsertReportRows(s, *id, rows); !st) return st.error();
-  if (Status st = tx->Commit(); !st) return st.error();
-  return *id;
+  return s.Write([&](Db& db) -> Result<int64_t> {
+    auto id = InsertReportEntry(db, s.NowText(), title, start, end, fuel_filter, firma, contract_price, a1_net,
+                                kdv_rate, sums, static_cast<int64_t>(rows.size()), file_path, file_id);
+    if (!id) return id.error();
+    if (Status st = InsertReportRows(db, *id, rows); !st) return st.error();
+    return *id;
+  });
 }
 
 core::Result<std::vector<Operation>> ListOperations(Store& s, int64_t limit) {
   if (limit <= 0) limit = 200;
-  auto rows = QueryRows(s.db(),
-                        "SELECT id, operation_type, title, start_date, end_date, fuel_filter, firma, contract_price, "
-                        "a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
-                        "COALESCE(record_count, 0), COALESCE(error_count, 0), file_path, notes, created_at, "
-                        "COALESCE(file_id, 0) FROM operations ORDER BY datetime(created_at) DESC, id DESC LIMIT ?",
-                        limit);
+  auto rows = s.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT id, operation_type, title, start_date, end_date, fuel_filter, firma, contract_price, "
+                     "a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
+                     "COALESCE(record_count, 0), COALESCE(error_count, 0), file_path, notes, created_at, "
+                     "COALESCE(file_id, 0) FROM operations ORDER BY datetime(created_at) DESC, id DESC LIMIT ?",
+                     limit);
+  });
   if (!rows) return rows.error();
   std::vector<Operation> out;
   out.reserve(rows->size());
@@ -296,20 +298,20 @@ core::Result<int64_t> SaveEpdkSnapshot(Store& s, int64_t file_id, std::string_vi
   if (file_id <= 0) return core::NewPriceWorkflowError("EPDK verisini kaydetmek için aktif dosya gerekir.");
   std::string from = core::ISODateText(start), to = core::ISODateText(end);
   std::string filter = core::TrimSpace(fuel_filter);
-  std::lock_guard lock(s.mu);
-  auto tx = Transaction::Begin(s.db());
-  if (!tx) return tx.error();
-  std::string now = s.NowText();
-  auto id = ResetSnapshot(s, file_id, from, to, filter, static_cast<int64_t>(prices.size()), error_count, now);
-  if (!id) return id.error();
-  if (Status st = InsertSnapshotRows(s, *id, prices); !st) return st.error();
-  if (Status st = tx->Commit(); !st) return st.error();
-  return *id;
+  return s.Write([&](Db& db) -> Result<int64_t> {
+    std::string now = s.NowText();
+    auto id = ResetSnapshot(db, file_id, from, to, filter, static_cast<int64_t>(prices.size()), error_count, now);
+    if (!id) return id.error();
+    if (Status st = InsertSnapshotRows(db, *id, prices); !st) return st.error();
+    return *id;
+  });
 }
 
 core::Result<std::optional<EpdkSnapshot>> LoadLatestEpdkSnapshot(Store& s, int64_t file_id) {
   if (file_id <= 0) return std::optional<EpdkSnapshot>();
-  return LoadSnapshotWhere(s, " WHERE file_id=? ORDER BY datetime(updated_at) DESC, id DESC LIMIT 1", {file_id});
+  return s.Read([&](Db& db) {
+    return LoadSnapshotWhere(db, " WHERE file_id=? ORDER BY datetime(updated_at) DESC, id DESC LIMIT 1", {file_id});
+  });
 }
 
 core::Result<std::optional<EpdkSnapshot>> LoadBestEpdkSnapshot(Store& s, int64_t file_id, std::string_view start,
@@ -317,17 +319,21 @@ core::Result<std::optional<EpdkSnapshot>> LoadBestEpdkSnapshot(Store& s, int64_t
   if (file_id <= 0) return std::optional<EpdkSnapshot>();
   std::string from = core::ISODateText(start), to = core::ISODateText(end);
   if (!from.empty() && !to.empty()) {
-    auto exact = LoadSnapshotWhere(s,
-                                   " WHERE file_id=? AND start_date=? AND end_date=? ORDER BY record_count DESC, "
-                                   "datetime(updated_at) DESC, id DESC LIMIT 1",
-                                   {file_id, from, to});
+    auto exact = s.Read([&](Db& db) {
+      return LoadSnapshotWhere(db,
+                               " WHERE file_id=? AND start_date=? AND end_date=? ORDER BY record_count DESC, "
+                               "datetime(updated_at) DESC, id DESC LIMIT 1",
+                               {file_id, from, to});
+    });
     if (!exact || *exact) return exact;
   }
   // Another period's snapshot may stand in; the caller keeps its own days.
-  return LoadSnapshotWhere(s,
-                           " WHERE file_id=? ORDER BY (julianday(end_date) - julianday(start_date) + 1) DESC, "
-                           "record_count DESC, datetime(updated_at) DESC, id DESC LIMIT 1",
-                           {file_id});
+  return s.Read([&](Db& db) {
+    return LoadSnapshotWhere(db,
+                             " WHERE file_id=? ORDER BY (julianday(end_date) - julianday(start_date) + 1) DESC, "
+                             "record_count DESC, datetime(updated_at) DESC, id DESC LIMIT 1",
+                             {file_id});
+  });
 }
 
 }  // namespace zorvet::store

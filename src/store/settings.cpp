@@ -40,23 +40,23 @@ void TakePresentPrices(const SqlRow& row, std::string& price, std::string& a1) {
   if (!row.IsNull(1) && !row.Text(1).empty()) a1 = row.Text(1);
 }
 
-Status SeedOne(Store& s, const FuelSeed& seed, const std::string& now) {
+Status SeedOne(Db& db, const FuelSeed& seed, const std::string& now) {
   std::string price(seed.contract_price), a1(seed.a1_net);
   constexpr std::string_view kPrices = "SELECT contract_price, a1_net FROM fuel_settings WHERE fuel_key=?";
   std::string key = FuelKey(seed.name);
-  auto own = QueryRow(s.db(), kPrices, key);
+  auto own = QueryRow(db, kPrices, key);
   if (!own) return own.error();
   if (*own) {
     TakePresentPrices(**own, price, a1);
   } else {
     for (std::string_view fallback : seed.fallback_keys) {
-      auto row = QueryRow(s.db(), kPrices, fallback);
+      auto row = QueryRow(db, kPrices, fallback);
       if (!row || !*row) continue;
       TakePresentPrices(**row, price, a1);
       break;
     }
   }
-  auto r = Exec(s.db(),
+  auto r = Exec(db,
                 "INSERT INTO fuel_settings(fuel_key, fuel_name, contract_price, a1_net, updated_at) "
                 "VALUES(?,?,?,?,?) ON CONFLICT(fuel_key) DO UPDATE SET fuel_name=excluded.fuel_name, "
                 "contract_price=excluded.contract_price, a1_net=excluded.a1_net",
@@ -73,7 +73,7 @@ core::Decimal FuelSetting::ContractPriceDecimal() const {
 core::Decimal FuelSetting::A1NetDecimal() const { return core::DDefault(core::Value(A1Net), core::Zero()); }
 
 std::string GetAppSetting(Store& s, std::string_view key, std::string_view fallback) {
-  auto row = QueryRow(s.db(), "SELECT value FROM app_settings WHERE key=?", key);
+  auto row = s.Read([&](Db& db) { return QueryRow(db, "SELECT value FROM app_settings WHERE key=?", key); });
   if (!row || !*row || (*row)->IsNull(0)) return std::string(fallback);
   return (*row)->Text(0);
 }
@@ -81,17 +81,18 @@ std::string GetAppSetting(Store& s, std::string_view key, std::string_view fallb
 core::Status SaveAppSetting(Store& s, std::string_view key, std::string_view value) {
   std::string k = core::TrimSpace(key);
   if (k.empty()) return core::Ok();
-  std::lock_guard lock(s.mu);
-  auto r = Exec(s.db(),
+  auto r = s.Write([&](Db& db) {
+    return Exec(db,
                 "INSERT INTO app_settings(key, value, updated_at) VALUES(?,?,?) "
                 "ON CONFLICT(key) DO UPDATE SET value=excluded.value, updated_at=excluded.updated_at",
                 k, value, s.NowText());
+  });
   return StatusOf(r);
 }
 
 core::Result<std::vector<FuelSetting>> ListFuelSettings(Store& s) {
-  auto rows = QueryRows(s.db(), std::string(kSelectFuel) + " WHERE fuel_key IN (?, ?) ORDER BY fuel_name",
-                        FuelKey(core::kBenzin95), FuelKey(core::kMotorin));
+  auto rows = s.Read([&](Db& db) { return QueryRows(db, std::string(kSelectFuel) + " WHERE fuel_key IN (?, ?) ORDER BY fuel_name",
+                        FuelKey(core::kBenzin95), FuelKey(core::kMotorin)); });
   if (!rows) return rows.error();
   std::vector<FuelSetting> out;
   for (const SqlRow& r : *rows) out.push_back(ScanFuelSetting(r));
@@ -99,7 +100,7 @@ core::Result<std::vector<FuelSetting>> ListFuelSettings(Store& s) {
 }
 
 core::Result<std::optional<FuelSetting>> GetFuelSetting(Store& s, std::string_view fuel_name) {
-  auto row = QueryRow(s.db(), std::string(kSelectFuel) + " WHERE fuel_key=?", FuelKey(fuel_name));
+  auto row = s.Read([&](Db& db) { return QueryRow(db, std::string(kSelectFuel) + " WHERE fuel_key=?", FuelKey(fuel_name)); });
   if (!row) return row.error();
   if (!*row) return std::optional<FuelSetting>();
   return std::optional<FuelSetting>(ScanFuelSetting(**row));
@@ -111,22 +112,26 @@ core::Status SaveFuelSetting(Store& s, std::string_view fuel_name, const core::D
   if (name != core::kBenzin95 && name != core::kMotorin) {
     return core::NewUserInputError("Yalnızca Kurşunsuz Benzin 95 Oktan ve Motorin için fiyat ayarı yapılabilir.");
   }
-  std::lock_guard lock(s.mu);
-  auto r = Exec(s.db(),
+  auto r = s.Write([&](Db& db) {
+    return Exec(db,
                 "INSERT INTO fuel_settings(fuel_key, fuel_name, contract_price, a1_net, updated_at) "
                 "VALUES(?,?,?,?,?) ON CONFLICT(fuel_key) DO UPDATE SET fuel_name=excluded.fuel_name, "
                 "contract_price=excluded.contract_price, a1_net=excluded.a1_net, updated_at=excluded.updated_at",
                 FuelKey(name), name, core::DecimalTR(contract_price, 5, 5), core::DecimalTR(a1_net, 5, 5),
                 s.NowText());
+  });
   return StatusOf(r);
 }
 
 core::Status SeedDefaultFuelSettings(Store& s) {
   std::string now = s.NowText();
-  for (const FuelSeed& seed : Seeds()) {
-    if (Status st = SeedOne(s, seed, now); !st) return st;
-  }
-  return core::Ok();
+  // Each seed on its own: the ones before a failure stay.
+  return s.Locked([&](Db& db) -> Status {
+    for (const FuelSeed& seed : Seeds()) {
+      if (Status st = SeedOne(db, seed, now); !st) return st;
+    }
+    return core::Ok();
+  });
 }
 
 }  // namespace zorvet::store

@@ -7,12 +7,12 @@ namespace zorvet::store {
 
 namespace {
 
-// Writes one item whose name is already trimmed and checked; the caller
-// holds the store's lock.
-Result<int64_t> WriteWorkItem(Store& s, const ContractWorkItem& item, const std::string& name,
+// Writes one item whose name is already trimmed and checked; inside the
+// caller's Write.
+Result<int64_t> WriteWorkItem(Db& db, const ContractWorkItem& item, const std::string& name,
                               const std::string& now) {
   std::string unit = core::TrimSpace(item.Unit);
-  auto r = QueryRow(s.db(),
+  auto r = QueryRow(db,
                     "INSERT INTO contract_work_items(contract_id, poz_no, item_name, unit, unit_price, "
                     "contract_quantity, row_no, is_active, notes, created_at, updated_at) "
                     "VALUES(?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(contract_id, item_name) DO UPDATE SET "
@@ -37,31 +37,29 @@ ContractWorkItem ScanWorkItem(const SqlRow& r) {
 core::Result<int64_t> UpsertContractWorkItem(Store& s, const ContractWorkItem& item) {
   std::string name = core::TrimSpace(item.ItemName);
   if (name.empty()) return core::NewUserInputError("İş kalemi adı boş olamaz.");
-  std::lock_guard lock(s.mu);
-  return WriteWorkItem(s, item, name, s.NowText());
+  return s.Write([&](Db& db) { return WriteWorkItem(db, item, name, s.NowText()); });
 }
 
 core::Status ReplaceContractWorkItems(Store& s, int64_t contract_id, const std::vector<ContractWorkItem>& items) {
   if (contract_id < 1) return core::NewUserInputError("İş kalemlerini kaydetmek için önce sözleşmeyi kaydedin.");
-  std::lock_guard lock(s.mu);
-  auto tx = Transaction::Begin(s.db());
-  if (!tx) return tx.error();
-  if (auto del = Exec(s.db(), "DELETE FROM contract_work_items WHERE contract_id=?", contract_id); !del) {
-    return del.error();
-  }
-  std::string now = s.NowText();
-  int64_t position = 0;
-  for (const ContractWorkItem& entry : items) {
-    ++position;  // blank entries keep their position
-    std::string name = core::TrimSpace(entry.ItemName);
-    if (name.empty()) continue;
-    ContractWorkItem item = entry;
-    item.ContractID = contract_id;
-    item.RowNo = position;
-    item.IsActive = true;
-    if (auto r = WriteWorkItem(s, item, name, now); !r) return r.error();
-  }
-  return tx->Commit();
+  return s.Write([&](Db& db) -> Status {
+    if (auto del = Exec(db, "DELETE FROM contract_work_items WHERE contract_id=?", contract_id); !del) {
+      return del.error();
+    }
+    std::string now = s.NowText();
+    int64_t position = 0;
+    for (const ContractWorkItem& entry : items) {
+      ++position;  // blank entries keep their position
+      std::string name = core::TrimSpace(entry.ItemName);
+      if (name.empty()) continue;
+      ContractWorkItem item = entry;
+      item.ContractID = contract_id;
+      item.RowNo = position;
+      item.IsActive = true;
+      if (auto r = WriteWorkItem(db, item, name, now); !r) return r.error();
+    }
+    return core::Ok();
+  });
 }
 
 core::Result<std::vector<ContractWorkItem>> ListContractWorkItems(Store& s, int64_t contract_id, bool active_only) {
@@ -70,7 +68,7 @@ core::Result<std::vector<ContractWorkItem>> ListContractWorkItems(Store& s, int6
       "FROM contract_work_items WHERE contract_id=?";
   if (active_only) sql += " AND COALESCE(is_active, 1)<>0";
   sql += " ORDER BY row_no, id";
-  auto rows = QueryRows(s.db(), sql, contract_id);
+  auto rows = s.Read([&](Db& db) { return QueryRows(db, sql, contract_id); });
   if (!rows) return rows.error();
   std::vector<ContractWorkItem> out;
   for (const SqlRow& r : *rows) out.push_back(ScanWorkItem(r));
@@ -79,9 +77,9 @@ core::Result<std::vector<ContractWorkItem>> ListContractWorkItems(Store& s, int6
 
 core::Result<int64_t> ContractWorkItemCount(Store& s, int64_t contract_id) {
   if (contract_id <= 0) return int64_t{0};
-  auto row = QueryRow(s.db(),
+  auto row = s.Read([&](Db& db) { return QueryRow(db,
                       "SELECT COUNT(*) FROM contract_work_items WHERE contract_id=? AND COALESCE(is_active, 1)<>0",
-                      contract_id);
+                      contract_id); });
   if (!row) return row.error();
   return *row ? (*row)->Int(0) : 0;
 }

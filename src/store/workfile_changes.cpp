@@ -1,8 +1,7 @@
 // Writing work files: creation and renumbering under the conflict rules,
 // events, progress, lock and revision.
-#include <mutex>
-
 #include "core/text.hpp"
+#include "store/contracts.hpp"
 #include "store/db.hpp"
 #include "store/json.hpp"
 #include "store/workfiles.hpp"
@@ -28,10 +27,10 @@ struct MinimalFile {
 
 template <class... A>
 std::optional<MinimalFile> minimalFile(Store& store, std::string_view where, const A&... binds) {
-  auto row = QueryRow(store.db(),
+  auto row = store.Read([&](Db& db) { return QueryRow(db,
                       std::string("SELECT id, contract_id, file_no, status, is_locked FROM work_files ") +
                           std::string(where),
-                      binds...);
+                      binds...); });
   if (!row.ok() || !row->has_value()) return std::nullopt;
   const SqlRow& r = **row;
   return MinimalFile{r.Int(0), r.Int(1), r.Text(2), r.Text(3), r.Int(4)};
@@ -52,22 +51,22 @@ std::string eventDetails(int64_t contract_id, const std::string& file_no) {
   return text.ok() ? *text : std::string();
 }
 
-// The caller holds the store's mutex.
-core::Status insertFileEvent(Store& store, int64_t file_id, std::string_view action, std::string_view details,
+// Inside the caller's Locked or Write.
+core::Status insertFileEvent(Db& db, int64_t file_id, std::string_view action, std::string_view details,
                              const std::string& stamp) {
-  return StatusOf(Exec(store.db(),
+  return StatusOf(Exec(db,
                        "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (?, ?, ?, ?)",
                        file_id, action, details, stamp));
 }
 
 // Records that another contract's file may be taken over only while nothing
-// has been recorded in it. The caller holds the store's mutex.
+// has been recorded in it. Inside the caller's Locked.
 core::Status checkTakeover(Store& store, const MinimalFile& target) {
-  auto row = QueryRow(store.db(),
+  auto row = store.Read([&](Db& db) { return QueryRow(db,
                       "SELECT (SELECT COUNT(*) FROM hakedis_records WHERE file_id = ?) + "
                       "(SELECT COUNT(*) FROM hakedis_drafts WHERE file_id = ?) + "
                       "(SELECT COUNT(*) FROM operations WHERE file_id = ?)",
-                      target.ID, target.ID, target.ID);
+                      target.ID, target.ID, target.ID); });
   if (!row.ok()) return row.error();
   if (row->has_value() && (*row)->Int(0) > 0) return core::NewFileManagementError(kHasRecords);
   return core::Ok();
@@ -80,45 +79,49 @@ struct FileValues {
   std::string status;
 };
 
+// The change stays when only the event or the reading back fails.
 core::Result<FileWriteResult> writeTarget(Store& store, MinimalFile target, const FileValues& v) {
-  std::lock_guard lock(store.mu);
-  std::string stamp = store.NowText();
-  // Read again under the mutex: the file may have been locked meanwhile.
-  if (auto fresh = minimalFile(store, "WHERE id = ?", target.ID)) target = *fresh;
-  if (target.IsLocked != 0 && target.Status != kRevisionOpen) return core::NewLockedFileError(kLocked);
-  if (target.ContractID != v.contract_id) {
-    if (auto ok = checkTakeover(store, target); !ok.ok()) return ok.error();
-  }
-  std::string status = v.status.empty() ? target.Status : v.status;
-  auto written = Exec(store.db(),
-                      "UPDATE work_files SET file_year = ?, file_seq = ?, file_no = ?, contract_id = ?, file_name = ?, "
-                      "status = ?, updated_at = ? WHERE id = ?",
-                      v.number.Year, v.number.Seq, v.number.Text, v.contract_id, v.name, status, stamp, target.ID);
-  if (!written.ok()) return written.error();
-  (void)insertFileEvent(store, target.ID, "Dosya bilgileri güncellendi", eventDetails(v.contract_id, v.number.Text),
-                        stamp);
-  auto file = reloadFile(store, target.ID, kContractMissing);
-  if (!file.ok()) return file.error();
-  return FileWriteResult{std::move(*file), "updated"};
+  return store.Locked([&](Db& db) -> core::Result<FileWriteResult> {
+    std::string stamp = store.NowText();
+    // Read again under the lock: the file may have been locked meanwhile.
+    if (auto fresh = minimalFile(store, "WHERE id = ?", target.ID)) target = *fresh;
+    if (target.IsLocked != 0 && target.Status != kRevisionOpen) return core::NewLockedFileError(kLocked);
+    if (target.ContractID != v.contract_id) {
+      if (auto ok = checkTakeover(store, target); !ok.ok()) return ok.error();
+    }
+    std::string status = v.status.empty() ? target.Status : v.status;
+    auto written = Exec(db,
+                        "UPDATE work_files SET file_year = ?, file_seq = ?, file_no = ?, contract_id = ?, "
+                        "file_name = ?, status = ?, updated_at = ? WHERE id = ?",
+                        v.number.Year, v.number.Seq, v.number.Text, v.contract_id, v.name, status, stamp, target.ID);
+    if (!written.ok()) return written.error();
+    (void)insertFileEvent(db, target.ID, "Dosya bilgileri güncellendi", eventDetails(v.contract_id, v.number.Text),
+                          stamp);
+    auto file = reloadFile(store, target.ID, kContractMissing);
+    if (!file.ok()) return file.error();
+    return FileWriteResult{std::move(*file), "updated"};
+  });
 }
 
+// The new file stays when only the event or the reading back fails.
 core::Result<FileWriteResult> insertFile(Store& store, const FileValues& v) {
-  std::lock_guard lock(store.mu);
-  std::string stamp = store.NowText();
-  std::string status = v.status.empty() ? "Taslak" : v.status;
-  auto inserted = Exec(store.db(),
-                       "INSERT INTO work_files (file_year, file_seq, file_no, contract_id, file_name, status, "
-                       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                       v.number.Year, v.number.Seq, v.number.Text, v.contract_id, v.name, status, stamp, stamp);
-  if (!inserted.ok()) return inserted.error();
-  int64_t id = inserted->last_insert_id;
-  (void)insertFileEvent(store, id, "Dosya oluşturuldu", eventDetails(v.contract_id, v.number.Text), stamp);
-  auto file = reloadFile(store, id, kContractMissing);
-  if (!file.ok()) return file.error();
-  return FileWriteResult{std::move(*file), "created"};
+  return store.Locked([&](Db& db) -> core::Result<FileWriteResult> {
+    std::string stamp = store.NowText();
+    std::string status = v.status.empty() ? "Taslak" : v.status;
+    auto inserted = Exec(db,
+                         "INSERT INTO work_files (file_year, file_seq, file_no, contract_id, file_name, status, "
+                         "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                         v.number.Year, v.number.Seq, v.number.Text, v.contract_id, v.name, status, stamp, stamp);
+    if (!inserted.ok()) return inserted.error();
+    int64_t id = inserted->last_insert_id;
+    (void)insertFileEvent(db, id, "Dosya oluşturuldu", eventDetails(v.contract_id, v.number.Text), stamp);
+    auto file = reloadFile(store, id, kContractMissing);
+    if (!file.ok()) return file.error();
+    return FileWriteResult{std::move(*file), "created"};
+  });
 }
 
-// Runs a one-statement change of the file under the mutex, then records the
+// Runs a one-statement change of the file in a Write, then records the
 // event (its failure ignored) and reads the file back.
 template <class... A>
 core::Result<WorkFile> changeFile(Store& store, int64_t file_id, const char* missing, const char* action,
@@ -126,12 +129,11 @@ core::Result<WorkFile> changeFile(Store& store, int64_t file_id, const char* mis
   auto file = GetFile(store, file_id);
   if (!file.ok()) return file.error();
   if (!file->has_value()) return core::NewFileManagementError(missing);
-  {
-    std::lock_guard lock(store.mu);
+  auto changed = store.Write([&](Db& db) {
     std::string stamp = store.NowText();
-    auto changed = Exec(store.db(), sql, binds..., stamp, stamp, file_id);
-    if (!changed.ok()) return changed.error();
-  }
+    return Exec(db, sql, binds..., stamp, stamp, file_id);
+  });
+  if (!changed.ok()) return changed.error();
   (void)RecordFileEvent(store, file_id, action, details);
   return reloadFile(store, file_id, missing);
 }
@@ -179,19 +181,21 @@ core::Result<WorkFile> EnsureFileForContract(Store& store, int64_t contract_id, 
 }
 
 core::Status RecordFileEvent(Store& store, int64_t file_id, std::string_view action, std::string_view details) {
-  std::lock_guard lock(store.mu);
-  std::string stamp = store.NowText();
-  if (auto inserted = insertFileEvent(store, file_id, action, details, stamp); !inserted.ok()) return inserted;
-  return StatusOf(Exec(store.db(), "UPDATE work_files SET last_action = ?, updated_at = ? WHERE id = ?", action,
-                       stamp, file_id));
+  // Two statements on their own: the event stays when the update fails.
+  return store.Locked([&](Db& db) -> core::Status {
+    std::string stamp = store.NowText();
+    if (auto inserted = insertFileEvent(db, file_id, action, details, stamp); !inserted.ok()) return inserted;
+    return StatusOf(
+        Exec(db, "UPDATE work_files SET last_action = ?, updated_at = ? WHERE id = ?", action, stamp, file_id));
+  });
 }
 
 core::Result<std::vector<WorkFileEvent>> ListFileEvents(Store& store, int64_t file_id, int limit) {
   if (limit <= 0) limit = 100;
-  auto rows = QueryRows(store.db(),
+  auto rows = store.Read([&](Db& db) { return QueryRows(db,
                         "SELECT id, file_id, action, details, created_at FROM work_file_events WHERE file_id = ? "
                         "ORDER BY created_at DESC, id DESC LIMIT ?",
-                        file_id, limit);
+                        file_id, limit); });
   if (!rows.ok()) return rows.error();
   std::vector<WorkFileEvent> events;
   for (const auto& r : *rows) events.push_back({r.Int(0), r.Int(1), r.Text(2), r.Text(3), r.Text(4)});
@@ -209,14 +213,13 @@ core::Status UpdateFileProgress(Store& store, int64_t file_id, std::string_view 
   std::string act = action.empty() ? file.LastAction : std::string(action);
   std::string st = status.empty() ? file.Status : std::string(status);
   if (st.empty()) st = "Devam Ediyor";
-  {
-    std::lock_guard lock(store.mu);
-    auto updated = Exec(store.db(),
-                        "UPDATE work_files SET current_hakedis_no = ?, last_section = ?, last_action = ?, status = ?, "
-                        "updated_at = ? WHERE id = ?",
-                        no, sec, act, st, store.NowText(), file_id);
-    if (!updated.ok()) return updated.error();
-  }
+  auto updated = store.Write([&](Db& db) {
+    return Exec(db,
+                "UPDATE work_files SET current_hakedis_no = ?, last_section = ?, last_action = ?, status = ?, "
+                "updated_at = ? WHERE id = ?",
+                no, sec, act, st, store.NowText(), file_id);
+  });
+  if (!updated.ok()) return updated.error();
   if (action.empty()) return core::Ok();
   return RecordFileEvent(store, file_id, action, sec);
 }

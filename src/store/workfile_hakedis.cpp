@@ -1,15 +1,17 @@
 // How the hakediş work of a work file continues, and the saved state of one
 // of its hakediş statements.
 #include <charconv>
-#include <mutex>
 #include <set>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/json.hpp"
 #include "store/workfiles.hpp"
 
 namespace zorvet::store {
+
+namespace keys = core::keys;
 namespace {
 
 // Statement statuses after which the next hakediş gets the next number.
@@ -35,8 +37,8 @@ void markSource(core::ValueMap& map, const char* source, const SqlRow& row, size
 
 // The decoded item payloads of a record; absent when the items cannot be queried.
 std::optional<core::ValueList> itemPayloadRows(Store& store, int64_t record_id) {
-  auto rows = QueryRows(store.db(), "SELECT payload FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no",
-                        record_id);
+  auto rows = store.Read([&](Db& db) { return QueryRows(db, "SELECT payload FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no",
+                        record_id); });
   if (!rows.ok()) return std::nullopt;
   core::ValueList list;
   for (const auto& r : *rows) {
@@ -56,11 +58,11 @@ core::Result<HakedisTransition> DetermineHakedisTransition(Store& store, int64_t
   t.File = std::move(**loaded);
   int64_t contract_id = t.File.ContractID;
 
-  auto draft = QueryRow(store.db(),
+  auto draft = store.Read([&](Db& db) { return QueryRow(db,
                         "SELECT hakedis_no FROM hakedis_drafts WHERE contract_id = ? "
                         "AND COALESCE(status, 'Taslak') IN ('Taslak', 'Hesaplandı') "
                         "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                        contract_id);
+                        contract_id); });
   if (draft.ok() && draft->has_value()) {
     std::string no = core::TrimSpace((*draft)->Text(0));
     t.Mode = "resume_draft";
@@ -68,10 +70,10 @@ core::Result<HakedisTransition> DetermineHakedisTransition(Store& store, int64_t
     return t;
   }
 
-  auto record = QueryRow(store.db(),
+  auto record = store.Read([&](Db& db) { return QueryRow(db,
                          "SELECT hakedis_no, status FROM hakedis_records WHERE contract_id = ? "
                          "ORDER BY CAST(hakedis_no AS INTEGER) DESC, id DESC LIMIT 1",
-                         contract_id);
+                         contract_id); });
   if (!record.ok()) return record.error();
   if (!record->has_value()) {
     t.Mode = "new";
@@ -96,38 +98,40 @@ core::Result<std::optional<core::ValueMap>> LoadHakedisSnapshot(Store& store, in
   if (!loaded->has_value()) return std::optional<core::ValueMap>();
   int64_t contract_id = (*loaded)->ContractID;
 
-  auto draft = QueryRow(store.db(),
+  auto draft = store.Read([&](Db& db) { return QueryRow(db,
                         "SELECT payload, status, updated_at FROM hakedis_drafts WHERE contract_id = ? AND hakedis_no = ? "
                         "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                        contract_id, hakedis_no);
+                        contract_id, hakedis_no); });
   if (draft.ok() && draft->has_value()) {
     core::ValueMap map = ReadJsonObject((*draft)->Text(0));
     markSource(map, "draft", **draft, 1);
     return std::optional<core::ValueMap>(std::move(map));
   }
 
-  auto record = QueryRow(store.db(),
+  auto record = store.Read([&](Db& db) { return QueryRow(db,
                          "SELECT id, payload, status, updated_at FROM hakedis_records WHERE contract_id = ? "
                          "AND hakedis_no = ? ORDER BY updated_at DESC, id DESC LIMIT 1",
-                         contract_id, hakedis_no);
+                         contract_id, hakedis_no); });
   if (!record.ok()) return record.error();
   if (!record->has_value()) return std::optional<core::ValueMap>();
   const SqlRow& r = **record;
   core::ValueMap map = ReadJsonObject(r.Text(1));
-  if (map.find("rows") == map.end()) {
-    if (auto rows = itemPayloadRows(store, r.Int(0))) map["rows"] = core::Value(std::move(*rows));
+  if (map.find(keys::header::kRows) == map.end()) {
+    if (auto rows = itemPayloadRows(store, r.Int(0))) map[keys::header::kRows] = core::Value(std::move(*rows));
   }
   markSource(map, "record", r, 2);
   return std::optional<core::ValueMap>(std::move(map));
 }
 
 core::Status AttachHakedisToFile(Store& store, int64_t file_id, int64_t contract_id, std::string_view hakedis_no) {
-  std::lock_guard lock(store.mu);
-  auto records = Exec(store.db(), "UPDATE hakedis_records SET file_id = ? WHERE contract_id = ? AND hakedis_no = ?",
-                      IdOrNull(file_id), contract_id, hakedis_no);
-  if (!records.ok()) return records.error();
-  return StatusOf(Exec(store.db(), "UPDATE hakedis_drafts SET file_id = ? WHERE contract_id = ? AND hakedis_no = ?",
-                       IdOrNull(file_id), contract_id, hakedis_no));
+  // Two statements on their own: the statements stay attached when the drafts fail.
+  return store.Locked([&](Db& db) -> core::Status {
+    auto records = Exec(db, "UPDATE hakedis_records SET file_id = ? WHERE contract_id = ? AND hakedis_no = ?",
+                        IdOrNull(file_id), contract_id, hakedis_no);
+    if (!records.ok()) return records.error();
+    return StatusOf(Exec(db, "UPDATE hakedis_drafts SET file_id = ? WHERE contract_id = ? AND hakedis_no = ?",
+                         IdOrNull(file_id), contract_id, hakedis_no));
+  });
 }
 
 }  // namespace zorvet::store

@@ -4,6 +4,7 @@
 
 #include "core/text.hpp"
 #include "store/db.hpp"
+#include "store/settings.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -81,7 +82,7 @@ WorkFile scanWorkFile(const SqlRow& row) {
 
 template <class... A>
 core::Result<std::optional<WorkFile>> queryFile(Store& store, std::string_view where, const A&... binds) {
-  auto row = QueryRow(store.db(), std::string(kFileSelect) + std::string(where), binds...);
+  auto row = store.Read([&](Db& db) { return QueryRow(db, std::string(kFileSelect) + std::string(where), binds...); });
   if (!row.ok()) return row.error();
   if (!row->has_value()) return std::optional<WorkFile>();
   return std::optional<WorkFile>(scanWorkFile(**row));
@@ -90,7 +91,7 @@ core::Result<std::optional<WorkFile>> queryFile(Store& store, std::string_view w
 // The file whose id the query's first column gives; absent when there is none.
 template <class... A>
 core::Result<std::optional<WorkFile>> fileOfId(Store& store, std::string_view sql, const A&... binds) {
-  auto row = QueryRow(store.db(), sql, binds...);
+  auto row = store.Read([&](Db& db) { return QueryRow(db, sql, binds...); });
   if (!row.ok()) return row.error();
   if (!row->has_value()) return std::optional<WorkFile>();
   return GetFile(store, (*row)->Int(0));
@@ -124,7 +125,7 @@ core::Result<FileNumber> NormalizeFileNo(std::string_view typed, int default_yea
 
 std::string SuggestNextFileNo(Store& store, int year) {
   if (year == 0) year = store.clock().Today().year;
-  auto row = QueryRow(store.db(), "SELECT COALESCE(MAX(file_seq), 0) FROM work_files WHERE file_year = ?", year);
+  auto row = store.Read([&](Db& db) { return QueryRow(db, "SELECT COALESCE(MAX(file_seq), 0) FROM work_files WHERE file_year = ?", year); });
   int64_t next = row.ok() && row->has_value() ? (*row)->Int(0) + 1 : 1;
   return std::to_string(year) + "/" + std::to_string(next);
 }
@@ -162,7 +163,7 @@ core::Result<std::vector<WorkFile>> ListFiles(Store& store, std::string_view sea
   }
   for (size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? "WHERE " : " AND ") + conditions[i];
   sql += " ORDER BY f.file_year DESC, f.file_seq DESC";
-  auto rows = QueryRowsV(store.db(), sql, binds);
+  auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows.ok()) return rows.error();
   std::vector<WorkFile> files;
   files.reserve(rows->size());
@@ -194,10 +195,8 @@ core::Result<WorkFile> SetActiveFile(Store& store, int64_t file_id) {
   if (auto saved = SaveAppSetting(store, "active_contract_id", std::to_string((*file)->ContractID)); !saved.ok()) {
     return saved.error();
   }
-  {
-    std::lock_guard lock(store.mu);
-    (void)Exec(store.db(), "UPDATE work_files SET updated_at = ? WHERE id = ?", store.NowText(), file_id);
-  }
+  (void)store.Write(
+      [&](Db& db) { return Exec(db, "UPDATE work_files SET updated_at = ? WHERE id = ?", store.NowText(), file_id); });
   (void)RecordFileEvent(store, file_id, "Dosya aktif yapıldı", "Kullanıcı dosyayı çalışma dosyası olarak seçti.");
   return reloadFile(store, file_id, "Aktif yapılacak dosya bulunamadı.");
 }

@@ -20,7 +20,7 @@ TEST(Errors, EachConstructorCarriesItsKindAndMessage) {
       {NewFileNumberError, ErrorKind::FileNumber},
       {NewLockedFileError, ErrorKind::LockedFile},
       {NewPriceWorkflowError, ErrorKind::PriceWorkflow},
-      {NewStage10Error, ErrorKind::Stage10},
+      {NewArchiveError, ErrorKind::Archive},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
@@ -50,7 +50,7 @@ TEST(Errors, WrappingKeepsTheCauseFindable) {
   EXPECT_FALSE(outer.Is(ErrorKind::UserInput));
   ASSERT_NE(outer.Find(ErrorKind::LockedFile), nullptr);
   EXPECT_EQ(outer.Find(ErrorKind::LockedFile)->message, "Dosya kilitli.");
-  EXPECT_EQ(outer.Find(ErrorKind::Stage10), nullptr);
+  EXPECT_EQ(outer.Find(ErrorKind::Archive), nullptr);
 }
 
 TEST(Result, HoldsValueOrError) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/db.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/store_fixture.hpp"
 
 namespace zorvet::store::testing {
@@ -32,7 +33,7 @@ class RecordTest : public StoreTest {
   // Runs one statement that must succeed and gives the inserted id.
   template <class... A>
   int64_t Run(std::string_view sql, const A&... binds) {
-    auto r = Exec(store().db(), sql, binds...);
+    auto r = store().Write([&](auto& db) { return Exec(db, sql, binds...); });
     if (!r.ok()) {
       ADD_FAILURE() << r.error().Text() << " in " << sql;
       return 0;

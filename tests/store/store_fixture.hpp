@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "store/contracts.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
 

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "store/priceflow.hpp"
+#include "store/hakedis_records.hpp"
+#include "store/settings.hpp"
 #include "store/store.hpp"
 #include "store_fixture.hpp"
 
@@ -49,9 +51,9 @@ TEST_F(ConcurrencyTest, WritesFromTwoThreadsAreNeitherLostNorInterleaved) {
   std::thread settings([&] {
     for (int i = 0; i < kSettings; ++i) {
       if (!zs::SaveAppSetting(store(), "k" + std::to_string(i), std::to_string(i)).ok()) failed_writes++;
-      auto counts = zs::QueryRows(store().db(),
+      auto counts = store().Read([&](auto& db) { return zs::QueryRows(db,
                                   "SELECT COUNT(*) FROM hakedis_record_items GROUP BY record_id HAVING COUNT(*)<>?",
-                                  kRows);
+                                  kRows); });
       if (!counts.ok() || !counts->empty()) partial_reads++;
     }
   });

@@ -2,6 +2,7 @@
 
 #include "store/drafts.hpp"
 #include "store/json.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/store.hpp"
 #include "store_fixture.hpp"
 

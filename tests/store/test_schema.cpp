@@ -48,7 +48,7 @@ TEST_F(SchemaTest, NewFileHoldsTheTablesIndexesUpgradeColumnsAndTwoSeededFuels) 
   EXPECT_EQ(Names(path(), "index").size(), 11u);
   for (const auto& e : zs::kUpgradeColumns) {
     SCOPED_TRACE(std::string(e.table) + "." + std::string(e.column));
-    auto has = zs::ColumnExists(store().db(), e);
+    auto has = store().Read([&](auto& db) { return zs::ColumnExists(db, e); });
     ASSERT_TRUE(has.ok());
     EXPECT_TRUE(*has);
   }
@@ -159,8 +159,8 @@ TEST_F(SchemaTest, AfterCloseEveryOperationFailsWithTheClosedMessage) {
 TEST_F(SchemaTest, DuplicateColumnFailuresOfTheUpgradeAreNotFailures) {
   // A column added behind the check (as when the column list cannot be read)
   // makes ALTER TABLE fail with "duplicate column"; the opening goes on.
-  auto again = zs::Exec(store().db(), "ALTER TABLE operations ADD COLUMN file_id INTEGER");
+  auto again = store().Write([&](auto& db) { return zs::Exec(db, "ALTER TABLE operations ADD COLUMN file_id INTEGER"); });
   ASSERT_FALSE(again.ok());
   EXPECT_NE(again.error().message.find("duplicate column"), std::string::npos);
-  EXPECT_TRUE(zs::ApplySchema(store().db()).ok());
+  EXPECT_TRUE(store().Read([&](auto& db) { return zs::ApplySchema(db); }).ok());
 }

@@ -1,12 +1,16 @@
 // The archive service itself and the full backup.
 #include <fmt/format.h>
 
+#include <charconv>
 #include <fstream>
 
+#include "core/decimal.hpp"
+#include "core/text.hpp"
+
 #include "store/json.hpp"
-#include "store/stage10.hpp"
-#include "store/stage10_files.hpp"
-#include "store/stage10_zip.hpp"
+#include "store/archive.hpp"
+#include "store/file_steps.hpp"
+#include "store/backup_zip.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -35,7 +39,7 @@ core::Result<fs::path> PlaceArchive(const fs::path& temp, const fs::path& dir, c
     if (moved) return candidate;
     if (!exists) return moved.error();
   }
-  return core::NewStage10Error("Yedek dosyası için boş bir ad kalmadı: " + PathText(ArchiveName(dir, stamp, 1)) +
+  return core::NewArchiveError("Yedek dosyası için boş bir ad kalmadı: " + PathText(ArchiveName(dir, stamp, 1)) +
                                " ve _2 ile _999 arasındaki bütün adlar kullanılıyor.");
 }
 
@@ -49,15 +53,15 @@ core::Status WriteTextFile(const fs::path& path, const std::string& text) {
 
 }  // namespace
 
-Stage10::Stage10(Store& store, fs::path user_root, fs::path backup_dir)
+Archive::Archive(Store& store, fs::path user_root, fs::path backup_dir)
     : store_(store), user_root_(std::move(user_root)), backup_dir_(std::move(backup_dir)) {}
 
-core::Result<std::unique_ptr<Stage10>> NewStage10(Store& store, const fs::path& user_root) {
+core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const fs::path& user_root) {
   const fs::path backup_dir = user_root / "backups";
   std::error_code ec;
   fs::create_directories(backup_dir, ec);
   if (ec) return FileError("yedek klasörü oluşturulamadı", backup_dir, ec);
-  auto service = std::make_unique<Stage10>(store, user_root, backup_dir);
+  auto service = std::make_unique<Archive>(store, user_root, backup_dir);
   if (auto made = service->EnsureInitialVersions(); !made) return made.error();
   return service;
 }
@@ -76,29 +80,32 @@ std::string BackupManifest(std::string_view created_at, std::string_view databas
   return out + "}";
 }
 
-core::Status Stage10::SnapshotDatabase(const fs::path& target) {
+core::Status Archive::SnapshotDatabase(const fs::path& target) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
   if (ec) return FileError("klasör oluşturulamadı", target.parent_path(), ec);
   fs::remove(target, ec);
-  std::lock_guard lock(store_.mu);
-  if (auto ck = QueryRows(store_.db(), "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
-  // The target is a bound value, never part of the SQL text.
-  return StatusOf(Exec(store_.db(), "VACUUM INTO ?", PathText(target)));
+  // Neither step can run inside a transaction.
+  return store_.Locked([&](Db& db) -> core::Status {
+    if (auto ck = QueryRows(db, "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
+    // The target is a bound value, never part of the SQL text.
+    return StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
+  });
 }
 
-core::Status Stage10::RecordBackup(const fs::path& archive, std::string_view note) {
+core::Status Archive::RecordBackup(const fs::path& archive, std::string_view note) {
   std::error_code ec;
   const auto size = fs::file_size(archive, ec);
   const int64_t size_bytes = ec ? 0 : static_cast<int64_t>(size);
-  std::lock_guard lock(store_.mu);
-  return StatusOf(Exec(store_.db(),
-                       "INSERT INTO backup_history(backup_path, backup_type, size_bytes, notes, created_at) "
-                       "VALUES(?, 'Tam Yedek', ?, ?, ?)",
-                       PathText(archive), size_bytes, note, store_.NowText()));
+  return StatusOf(store_.Write([&](Db& db) {
+    return Exec(db,
+                "INSERT INTO backup_history(backup_path, backup_type, size_bytes, notes, created_at) "
+                "VALUES(?, 'Tam Yedek', ?, ?, ?)",
+                PathText(archive), size_bytes, note, store_.NowText());
+  }));
 }
 
-PathOutcome Stage10::CreateBackup(std::string_view note) {
+PathOutcome Archive::CreateBackup(std::string_view note) {
   const std::string stamp = ArchiveStamp(store_.clock().Now());
   auto work = WorkDir::Create("zorvet_backup_");
   if (!work) return {{}, work.error()};
@@ -132,11 +139,27 @@ PathOutcome Stage10::CreateBackup(std::string_view note) {
   return {*placed, RecordBackup(*placed, note)};
 }
 
-core::Result<std::vector<BackupRecord>> Stage10::ListBackups(int limit) {
-  auto rows = QueryRows(store_.db(),
+std::string FormatBytes(int64_t bytes) {
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  int extra = 0;
+  double divisor = 1024;
+  for (int64_t n = bytes / 1024; n >= 1024 && extra < 3; n /= 1024) {
+    divisor *= 1024;
+    ++extra;
+  }
+  // Two decimals first, so 1048575 bytes read 1.024,0 KB as the unit was fixed before rounding.
+  char buf[64];
+  const auto res =
+      std::to_chars(buf, buf + sizeof buf, static_cast<double>(bytes) / divisor, std::chars_format::fixed, 2);
+  const auto value = core::Decimal::Parse(std::string_view(buf, res.ptr - buf)).value_or(core::Decimal());
+  return core::DecimalTR(value, 2, 1) + " " + "KMGT"[extra] + "B";
+}
+
+core::Result<std::vector<BackupRecord>> Archive::ListBackups(int limit) {
+  auto rows = store_.Read([&](Db& db) { return QueryRows(db,
                         "SELECT id, backup_path, backup_type, size_bytes, notes, created_at FROM backup_history "
                         "ORDER BY created_at DESC, id DESC LIMIT ?",
-                        limit > 0 ? limit : 100);
+                        limit > 0 ? limit : 100); });
   if (!rows) return rows.error();
   std::vector<BackupRecord> out;
   out.reserve(rows->size());

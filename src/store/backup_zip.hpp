@@ -21,7 +21,7 @@ core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesy
 bool SafeEntryName(std::string_view name, bool& is_dir);
 
 // Extracts `archive` into `folder` in the order of its directory. Fails with
-// Stage10Error "Yedek dosyası açılamadı: " + the reader's message when it does
+// ArchiveError "Yedek dosyası açılamadı: " + the reader's message when it does
 // not open, "Yedek arşivinde geçersiz dosya yolu bulundu." for an entry whose
 // name is not safe or would land outside `folder` (entries before it stay), or
 // the failure of an entry (a damaged one included). Links are written as plain

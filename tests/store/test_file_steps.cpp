@@ -2,8 +2,8 @@
 // they keep, and that a copy never leaves a half-written file behind.
 #include <gtest/gtest.h>
 
-#include "stage10_zip_util.hpp"
-#include "store/stage10_files.hpp"
+#include "backup_zip_util.hpp"
+#include "store/file_steps.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::store {

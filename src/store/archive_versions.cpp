@@ -1,13 +1,17 @@
 // Archived versions of stored statements, kept by the hash of their payload.
+#include <openssl/evp.h>
+
+#include "core/hex.hpp"
 #include "core/text.hpp"
-#include "store/stage10.hpp"
+#include "store/archive.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
 
 namespace {
 
-constexpr std::string_view kFirstVersionAction = "Mevcut kayıt Aşama 10 arşivine alındı";
+// Stored as the source action of every first version; existing rows carry it, so it never changes.
+constexpr std::string_view kStoredFirstVersionAction = "Mevcut kayıt Aşama 10 arşivine alındı";
 
 constexpr std::string_view kInsertVersion =
     "INSERT INTO hakedis_versions(record_id, file_id, contract_id, hakedis_no, version_no, status, payload, "
@@ -34,37 +38,47 @@ HakedisVersion ScanVersion(const SqlRow& r) {
 
 }  // namespace
 
-core::Result<int> Stage10::EnsureInitialVersions() {
+std::string HashPayload(std::string_view payload) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  // Fails only when memory runs out; the empty text then matches no stored hash.
+  if (EVP_Digest(payload.data(), payload.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
+  return core::HexLower(digest, size);
+}
+
+core::Result<int> Archive::EnsureInitialVersions() {
   // Every row is read before the first insert.
   auto rows =
-      QueryRows(store_.db(),
+      store_.Read([&](Db& db) { return QueryRows(db,
                 "SELECT r.id, r.file_id, r.contract_id, COALESCE(r.hakedis_no, ''), COALESCE(r.status, ''), "
                 "COALESCE(r.payload, '{}'), COALESCE(r.file_path, ''), COALESCE(r.updated_at, r.created_at, '') "
                 "FROM hakedis_records r "
-                "WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id) ORDER BY r.id");
+                "WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id) ORDER BY r.id"); });
   if (!rows) return rows.error();
   if (rows->empty()) return 0;
-  int made = 0;
-  std::lock_guard lock(store_.mu);
-  for (const auto& r : *rows) {
-    const std::string payload = r.Text(5);
-    std::string stamp = r.Text(7);
-    if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
-    auto inserted = Exec(store_.db(), kInsertVersion, r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1,
-                         r.Text(4), payload, HashPayload(payload), r.Text(6), kFirstVersionAction, stamp);
-    if (!inserted) return inserted.error();
-    ++made;
-  }
-  return made;
+  // Each insert on its own: the versions before a failure stay.
+  return store_.Locked([&](Db& db) -> core::Result<int> {
+    int made = 0;
+    for (const auto& r : *rows) {
+      const std::string payload = r.Text(5);
+      std::string stamp = r.Text(7);
+      if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
+      auto inserted = Exec(db, kInsertVersion, r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1,
+                           r.Text(4), payload, HashPayload(payload), r.Text(6), kStoredFirstVersionAction, stamp);
+      if (!inserted) return inserted.error();
+      ++made;
+    }
+    return made;
+  });
 }
 
-core::Result<VersionCapture> Stage10::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
+core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
                                                                     const std::string& source_action) {
-  auto record = QueryRow(store_.db(),
+  auto record = store_.Read([&](Db& db) { return QueryRow(db,
                          "SELECT id, file_id, COALESCE(status, ''), COALESCE(payload, '{}'), COALESCE(file_path, '') "
                          "FROM hakedis_records WHERE contract_id = ? AND hakedis_no = ? "
                          "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                         contract_id, hakedis_no);
+                         contract_id, hakedis_no); });
   if (!record) return record.error();
   if (!*record) return VersionCapture{};
   const SqlRow& rec = **record;
@@ -72,10 +86,10 @@ core::Result<VersionCapture> Stage10::CaptureContractHakedisVersion(int64_t cont
   const std::string payload = rec.Text(3);
   const std::string hash = HashPayload(payload);
 
-  auto latest = QueryRow(store_.db(),
+  auto latest = store_.Read([&](Db& db) { return QueryRow(db,
                          "SELECT version_no, COALESCE(payload_hash, '') FROM hakedis_versions WHERE record_id = ? "
                          "ORDER BY version_no DESC LIMIT 1",
-                         record_id);
+                         record_id); });
   if (!latest) return latest.error();
   int latest_no = 0;
   if (*latest) {
@@ -83,14 +97,15 @@ core::Result<VersionCapture> Stage10::CaptureContractHakedisVersion(int64_t cont
     if ((*latest)->Text(1) == hash) return VersionCapture{latest_no, false};
   }
 
-  std::lock_guard lock(store_.mu);
-  auto inserted = Exec(store_.db(), kInsertVersion, record_id, rec.at(1), IdOrNull(contract_id), hakedis_no,
-                       latest_no + 1, rec.Text(2), payload, hash, rec.Text(4), source_action, store_.NowText());
+  auto inserted = store_.Write([&](Db& db) {
+    return Exec(db, kInsertVersion, record_id, rec.at(1), IdOrNull(contract_id), hakedis_no, latest_no + 1,
+                rec.Text(2), payload, hash, rec.Text(4), source_action, store_.NowText());
+  });
   if (!inserted) return inserted.error();
   return VersionCapture{latest_no + 1, true};
 }
 
-core::Result<std::vector<HakedisVersion>> Stage10::ListVersions(std::string_view search, int limit) {
+core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view search, int limit) {
   std::string sql =
       "SELECT v.id, v.record_id, COALESCE(v.file_id, 0), COALESCE(v.contract_id, 0), COALESCE(v.hakedis_no, ''), "
       "v.version_no, COALESCE(v.status, ''), COALESCE(v.payload_hash, ''), COALESCE(v.report_path, ''), "
@@ -108,7 +123,7 @@ core::Result<std::vector<HakedisVersion>> Stage10::ListVersions(std::string_view
   }
   sql += "ORDER BY v.created_at DESC, v.id DESC LIMIT ?";
   binds.emplace_back(limit < 1 ? 500 : limit);
-  auto rows = QueryRowsV(store_.db(), sql, binds);
+  auto rows = store_.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows) return rows.error();
   std::vector<HakedisVersion> out;
   out.reserve(rows->size());

@@ -2,8 +2,8 @@
 // could write outside the working folder.
 #include <gtest/gtest.h>
 
-#include "stage10_zip_util.hpp"
-#include "store/stage10_zip.hpp"
+#include "backup_zip_util.hpp"
+#include "store/backup_zip.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::store {
@@ -122,7 +122,7 @@ TEST_F(ZipTest, RefusesEntriesThatLeaveTheFolder) {
     WriteZip(archive, {{"first.txt", "1"}, {name, "escaped"}, {"last.txt", "3"}});
     const auto st = UnzipTo(archive, out);
     ASSERT_FALSE(st.ok());
-    EXPECT_TRUE(st.error().Is(core::ErrorKind::Stage10));
+    EXPECT_TRUE(st.error().Is(core::ErrorKind::Archive));
     EXPECT_EQ(st.error().Text(), "Yedek arşivinde geçersiz dosya yolu bulundu.");
     EXPECT_TRUE(fs::exists(out / "first.txt"));
     EXPECT_FALSE(fs::exists(out / "last.txt"));
@@ -135,7 +135,7 @@ TEST_F(ZipTest, ReportsAFileThatIsNoArchive) {
   WriteFile(archive, "this is not a zip file at all");
   const auto st = UnzipTo(archive, out);
   ASSERT_FALSE(st.ok());
-  EXPECT_TRUE(st.error().Is(core::ErrorKind::Stage10));
+  EXPECT_TRUE(st.error().Is(core::ErrorKind::Archive));
   EXPECT_EQ(st.error().Text().rfind("Yedek dosyası açılamadı: ", 0), 0u) << st.error().Text();
   EXPECT_GT(st.error().Text().size(), std::string("Yedek dosyası açılamadı: ").size());
 }
@@ -150,7 +150,7 @@ TEST_F(ZipTest, FailsOnADamagedEntry) {
   WriteFile(archive, bytes);
   const auto st = UnzipTo(archive, out);
   ASSERT_FALSE(st.ok());
-  EXPECT_FALSE(st.error().Is(core::ErrorKind::Stage10));
+  EXPECT_FALSE(st.error().Is(core::ErrorKind::Archive));
 }
 
 TEST_F(ZipTest, FailsWhereAFileStandsForAFolder) {

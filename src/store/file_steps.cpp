@@ -1,4 +1,4 @@
-#include "store/stage10_files.hpp"
+#include "store/file_steps.hpp"
 
 #include <algorithm>
 #include <random>

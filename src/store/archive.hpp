@@ -83,10 +83,10 @@ struct PathOutcome {
   bool ok() const { return status.ok(); }
 };
 
-class Stage10 {
+class Archive {
  public:
-  // Holds the store by reference; see NewStage10.
-  Stage10(Store& store, std::filesystem::path user_root, std::filesystem::path backup_dir);
+  // Holds the store by reference; see NewArchive.
+  Archive(Store& store, std::filesystem::path user_root, std::filesystem::path backup_dir);
 
   // The folder "backups" of the user-data root.
   const std::filesystem::path& BackupDir() const { return backup_dir_; }
@@ -102,7 +102,7 @@ class Stage10 {
   // Versions newest first; a blank search lists all, a limit below 1 means 500.
   core::Result<std::vector<HakedisVersion>> ListVersions(std::string_view search, int limit);
 
-  // The id of the new event; Stage10Error for a blank title or a bad date.
+  // The id of the new event; ArchiveError for a blank title or a bad date.
   core::Result<int64_t> AddCalendarEvent(std::string_view date, std::string_view title, std::string_view event_type,
                                          int64_t file_id, std::string_view hakedis_no, std::string_view notes,
                                          std::string_view status);
@@ -139,10 +139,10 @@ class Stage10 {
 
 // Makes the backup folder (with parents) and the first versions; no service
 // when either fails.
-core::Result<std::unique_ptr<Stage10>> NewStage10(Store& store, const std::filesystem::path& user_root);
+core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const std::filesystem::path& user_root);
 
 // A calendar date as year-month-day, from day.month.year, year-month-day or
-// day/month/year (two-digit day and month, four-digit year); Stage10Error
+// day/month/year (two-digit day and month, four-digit year); ArchiveError
 // "Takvim tarihi boş bırakılamaz." or "Tarih GG.AA.YYYY biçiminde olmalıdır.".
 core::Result<std::string> NormalizeEventDate(std::string_view text);
 
@@ -156,7 +156,7 @@ std::string FormatBytes(int64_t bytes);
 std::string BackupManifest(std::string_view created_at, std::string_view database_entry, std::string_view notes);
 
 // Checks an archived database through a read-only handle of its own:
-// Stage10Error "Yedek veritabanı bütünlük kontrolünden geçemedi." or
+// ArchiveError "Yedek veritabanı bütünlük kontrolünden geçemedi." or
 // "Yedek veritabanı açılamadı.".
 core::Status QuickCheckDatabase(const std::filesystem::path& file);
 

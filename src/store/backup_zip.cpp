@@ -1,4 +1,4 @@
-#include "store/stage10_zip.hpp"
+#include "store/backup_zip.hpp"
 
 #include <zip.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/text.hpp"
-#include "store/stage10_files.hpp"
+#include "store/file_steps.hpp"
 
 // libzip takes file names as UTF-8 text on every platform, hence PathText.
 namespace zorvet::store {
@@ -143,7 +143,7 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
 core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem::path& folder) {
   int code = 0;
   ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!za) return core::NewStage10Error("Yedek dosyası açılamadı: " + ZipCodeText(code));
+  if (!za) return core::NewArchiveError("Yedek dosyası açılamadı: " + ZipCodeText(code));
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -152,7 +152,7 @@ core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem
     const std::string name = raw;
     bool is_dir = false;
     const auto target = EntryTarget(folder, name, is_dir);
-    if (target.empty()) return core::NewStage10Error(kBadEntryPath);
+    if (target.empty()) return core::NewArchiveError(kBadEntryPath);
     if (is_dir) {
       std::error_code ec;
       std::filesystem::create_directories(target, ec);

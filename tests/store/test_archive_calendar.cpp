@@ -2,7 +2,7 @@
 // dashboard counts.
 #include <gtest/gtest.h>
 
-#include "stage10_fixture.hpp"
+#include "archive_fixture.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -34,22 +34,22 @@ TEST(NormalizeEventDate, AcceptsThreeFormsWithTwoDigitDayAndMonth) {
       EXPECT_EQ(*got, c.want);
     } else {
       ASSERT_FALSE(got.ok());
-      EXPECT_TRUE(got.error().Is(core::ErrorKind::Stage10));
+      EXPECT_TRUE(got.error().Is(core::ErrorKind::Archive));
       EXPECT_EQ(got.error().Text(), c.want);
     }
   }
 }
 
-class CalendarTest : public Stage10Fixture {
+class CalendarTest : public ArchiveFixture {
  public:
   int64_t AddFile(const std::string& no, const std::string& status) {
-    auto c = store::Exec(store->db(), "INSERT INTO contracts(work_name, created_at, updated_at) VALUES(?, 'x', 'x')",
-                         "İş " + no);
+    auto c = store->Write([&](auto& db) { return store::Exec(db, "INSERT INTO contracts(work_name, created_at, updated_at) VALUES(?, 'x', 'x')",
+                         "İş " + no); });
     EXPECT_TRUE(c.ok()) << c.error().Text();
-    auto f = store::Exec(store->db(),
+    auto f = store->Write([&](auto& db) { return store::Exec(db,
                          "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, status, created_at, "
                          "updated_at) VALUES(2026, ?, ?, ?, ?, 'x', 'x')",
-                         c->last_insert_id, "2026/" + no, c->last_insert_id, status);
+                         c->last_insert_id, "2026/" + no, c->last_insert_id, status); });
     EXPECT_TRUE(f.ok()) << f.error().Text();
     return f->last_insert_id;
   }
@@ -79,7 +79,7 @@ TEST_F(CalendarTest, TitleIsCheckedBeforeTheDate) {
     SCOPED_TRACE(c.date + "|" + c.title);
     auto id = service->AddCalendarEvent(c.date, c.title, "", 0, "", "", "");
     ASSERT_FALSE(id.ok());
-    EXPECT_TRUE(id.error().Is(core::ErrorKind::Stage10));
+    EXPECT_TRUE(id.error().Is(core::ErrorKind::Archive));
     EXPECT_EQ(id.error().Text(), c.want);
   }
   EXPECT_TRUE(Titles("", "").empty());

@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "stage10_fixture.hpp"
-#include "store/stage10_zip.hpp"
+#include "archive_fixture.hpp"
+#include "store/backup_zip.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -24,10 +24,10 @@ constexpr int kFiles = 20;
 // Moments of the kill, as parts of an undisturbed run's duration.
 constexpr double kMoments[] = {0.05, 0.15, 0.3, 0.45, 0.6, 0.75, 0.9};
 
-class KillTest : public Stage10Fixture {
+class KillTest : public ArchiveFixture {
  public:
   void SetUp() override {
-    Stage10Fixture::SetUp();
+    ArchiveFixture::SetUp();
     Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kRows) +
          ") INSERT INTO operations(operation_type, title, notes, created_at) "
          "SELECT 'price_query', 'sorgu ' || i, hex(randomblob(300)), '2026-03-05T10:00:00' FROM n");
@@ -49,19 +49,19 @@ class KillTest : public Stage10Fixture {
   }
 
   // Runs `body` in a child process; gives its pid.
-  pid_t Spawn(const std::function<bool(Stage10&)>& body) {
+  pid_t Spawn(const std::function<bool(Archive&)>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       auto s = Store::Open(db_path, clock);
       if (!s) ::_exit(2);
-      auto svc = NewStage10(**s, root);
+      auto svc = NewArchive(**s, root);
       ::_exit(svc && body(**svc) ? 0 : 1);
     }
     return pid;
   }
 
   // Duration of an undisturbed run of `body`, which must succeed.
-  Clock::duration TimeRun(const std::function<bool(Stage10&)>& body) {
+  Clock::duration TimeRun(const std::function<bool(Archive&)>& body) {
     const auto start = Clock::now();
     const pid_t pid = Spawn(body);
     int status = 0;
@@ -71,7 +71,7 @@ class KillTest : public Stage10Fixture {
   }
 
   // Kills a run of `body` at the given part of `full`; true when the kill came first.
-  bool KillDuring(const std::function<bool(Stage10&)>& body, Clock::duration full, double part) {
+  bool KillDuring(const std::function<bool(Archive&)>& body, Clock::duration full, double part) {
     const pid_t pid = Spawn(body);
     std::this_thread::sleep_for(std::chrono::duration_cast<Clock::duration>(full * part));
     ::kill(pid, SIGKILL);
@@ -99,9 +99,9 @@ class KillTest : public Stage10Fixture {
   // The live database passes the full check and holds every row; returns its marker.
   std::string ExpectLiveIntact() {
     OpenStore();
-    auto check = QueryRow(store->db(), "PRAGMA integrity_check");
+    auto check = store->Read([&](auto& db) { return QueryRow(db, "PRAGMA integrity_check"); });
     EXPECT_TRUE(check.ok() && *check && (*check)->Text(0) == "ok");
-    auto n = QueryRow(store->db(), "SELECT COUNT(*) FROM operations");
+    auto n = store->Read([&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM operations"); });
     EXPECT_TRUE(n.ok() && *n);
     if (n.ok() && *n) {
       EXPECT_EQ((*n)->Int(0), kRows);
@@ -114,7 +114,7 @@ class KillTest : public Stage10Fixture {
 };
 
 TEST_F(KillTest, KilledBackupNeverLeavesAHalfWrittenArchive) {
-  const auto backup = [](Stage10& s) { return s.CreateBackup("").ok(); };
+  const auto backup = [](Archive& s) { return s.CreateBackup("").ok(); };
   const auto full = TimeRun(backup);
   ASSERT_EQ(Backups().size(), 1u);
   int killed = 0;
@@ -142,7 +142,7 @@ TEST_F(KillTest, KilledRestoreLeavesEitherTheOldOrTheArchivedData) {
   }
   ASSERT_EQ(Backups().size(), 1u);
   const fs::path archive = root / "backups" / Backups().front();
-  const auto restore = [archive](Stage10& s) { return s.RestoreBackup(archive).ok(); };
+  const auto restore = [archive](Archive& s) { return s.RestoreBackup(archive).ok(); };
   const auto make_live = [&] {
     OpenStore();
     SetSetting("marker", "live");

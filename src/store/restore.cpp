@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/text.hpp"
-#include "store/stage10.hpp"
-#include "store/stage10_files.hpp"
-#include "store/stage10_zip.hpp"
+#include "store/archive.hpp"
+#include "store/file_steps.hpp"
+#include "store/backup_zip.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -56,11 +56,11 @@ core::Status RemoveSideFiles(const fs::path& db) {
 }  // namespace
 
 core::Status QuickCheckDatabase(const fs::path& file) {
-  const auto failed = [] { return core::NewStage10Error("Yedek veritabanı bütünlük kontrolünden geçemedi."); };
+  const auto failed = [] { return core::NewArchiveError("Yedek veritabanı bütünlük kontrolünden geçemedi."); };
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(PathText(file).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
   std::unique_ptr<sqlite3, HandleCloser> db(raw);
-  const auto unusable = [] { return core::NewStage10Error("Yedek veritabanı açılamadı."); };
+  const auto unusable = [] { return core::NewArchiveError("Yedek veritabanı açılamadı."); };
   if (!db) return unusable();
   if (rc != SQLITE_OK) return failed();
   if (!HardenHandle(db.get())) return unusable();
@@ -73,16 +73,17 @@ core::Status QuickCheckDatabase(const fs::path& file) {
   return core::Ok();
 }
 
-core::Status Stage10::CloseStore() {
-  std::lock_guard lock(store_.mu);
-  (void)QueryRows(store_.db(), "PRAGMA wal_checkpoint(TRUNCATE)");
-  return store_.Close();
+core::Status Archive::CloseStore() {
+  return store_.Locked([&](Db& db) -> core::Status {
+    (void)QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    return store_.Close();
+  });
 }
 
-PathOutcome Stage10::RestoreBackup(const fs::path& archive) {
+PathOutcome Archive::RestoreBackup(const fs::path& archive) {
   std::error_code ec;
   const auto st = fs::status(archive, ec);
-  if (ec || !fs::exists(st)) return {{}, core::NewStage10Error("Yedek dosyası bulunamadı.")};
+  if (ec || !fs::exists(st)) return {{}, core::NewArchiveError("Yedek dosyası bulunamadı.")};
 
   PathOutcome safety = CreateBackup("Geri yükleme öncesi otomatik güvenlik yedeği");
   // Even when only its history row failed, the restore stops here with no path.
@@ -96,7 +97,7 @@ PathOutcome Stage10::RestoreBackup(const fs::path& archive) {
   const fs::path live = store_.Path();
   const fs::path archived_db = work->path() / "data" / live.filename();
   if (!fs::is_regular_file(fs::symlink_status(archived_db, ec))) {
-    return fail(core::NewStage10Error("Seçilen ZIP geçerli bir ZORVET tam yedeği değil."));
+    return fail(core::NewArchiveError("Seçilen ZIP geçerli bir ZORVET tam yedeği değil."));
   }
   // Checked exactly as it will be put in place, without side files from the archive.
   if (auto cleaned = RemoveSideFiles(archived_db); !cleaned) return fail(cleaned);

@@ -2,8 +2,8 @@
 // and that a failing backup leaves nothing half written.
 #include <gtest/gtest.h>
 
-#include "stage10_fixture.hpp"
-#include "store/stage10_zip.hpp"
+#include "archive_fixture.hpp"
+#include "store/backup_zip.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using testing::ReadFile;
 using testing::WriteFile;
 
-class BackupTest : public Stage10Fixture {};
+class BackupTest : public ArchiveFixture {};
 
 TEST_F(BackupTest, SameSecondGetsNumberedNames) {
   std::vector<std::string> names;
@@ -87,7 +87,7 @@ TEST_F(BackupTest, SnapshotHoldsRowsStillInTheLogAndPassesTheCheck) {
   ASSERT_TRUE(QuickCheckDatabase(copy).ok());
   auto reopened = Store::Open(copy, clock);
   ASSERT_TRUE(reopened.ok());
-  auto n = QueryRow((*reopened)->db(), "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'k%'");
+  auto n = (*reopened)->Read([&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'k%'"); });
   ASSERT_TRUE(n.ok() && *n);
   EXPECT_EQ((*n)->Int(0), 200);
 }
@@ -119,7 +119,7 @@ TEST_F(BackupTest, NeverOverwritesWhenEveryNameIsTaken) {
   auto made = service->CreateBackup("");
   ASSERT_FALSE(made.ok());
   EXPECT_TRUE(made.path.empty());
-  EXPECT_TRUE(made.status.error().Is(core::ErrorKind::Stage10));
+  EXPECT_TRUE(made.status.error().Is(core::ErrorKind::Archive));
   EXPECT_EQ(Backups().size(), 999u);  // no temporary file left either
   EXPECT_EQ(ReadFile(root / "backups" / (base + ".zip")), "old 1");
   EXPECT_TRUE(service->ListBackups(0)->empty());
@@ -138,7 +138,7 @@ TEST_F(BackupTest, FailingBackupLeavesNoArchiveNoRowNoWorkFolder) {
 
 TEST_F(BackupTest, ServiceCannotBeBuiltWhereAFileStandsForTheBackupFolder) {
   WriteFile(root / "other" / "backups", "a file");
-  EXPECT_FALSE(NewStage10(*store, root / "other").ok());
+  EXPECT_FALSE(NewArchive(*store, root / "other").ok());
 }
 
 TEST(FormatBytes, UnitFixedBeforeTheTwoDecimalText) {

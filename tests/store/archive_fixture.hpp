@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "stage10_zip_util.hpp"
-#include "store/stage10.hpp"
-#include "store/stage10_files.hpp"
+#include "backup_zip_util.hpp"
+#include "store/archive.hpp"
+#include "store/file_steps.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
 
@@ -21,7 +21,7 @@ namespace zorvet::store {
 
 namespace fs = std::filesystem;
 
-class Stage10Fixture : public ::testing::Test {
+class ArchiveFixture : public ::testing::Test {
  public:
   void SetUp() override {
     fs::create_directories(sys_tmp);
@@ -46,23 +46,23 @@ class Stage10Fixture : public ::testing::Test {
     auto opened = Store::Open(db_path, clock);
     ASSERT_TRUE(opened.ok()) << opened.error().Text();
     store = std::move(*opened);
-    auto made = NewStage10(*store, root);
+    auto made = NewArchive(*store, root);
     ASSERT_TRUE(made.ok()) << made.error().Text();
     service = std::move(*made);
   }
 
   void Exec(const std::string& sql) {
-    auto done = store::Exec(store->db(), sql);
+    auto done = store->Write([&](auto& db) { return store::Exec(db, sql); });
     ASSERT_TRUE(done.ok()) << sql << ": " << done.error().Text();
   }
   std::string Setting(const std::string& key) {
-    auto row = QueryRow(store->db(), "SELECT value FROM app_settings WHERE key = ?", key);
+    auto row = store->Read([&](auto& db) { return QueryRow(db, "SELECT value FROM app_settings WHERE key = ?", key); });
     EXPECT_TRUE(row.ok()) << row.error().Text();
     return row.ok() && *row ? (*row)->Text(0) : std::string("<none>");
   }
   void SetSetting(const std::string& key, const std::string& value) {
-    auto done = store::Exec(store->db(), "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES(?, ?, ?)",
-                            key, value, store->NowText());
+    auto done = store->Write([&](auto& db) { return store::Exec(db, "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES(?, ?, ?)",
+                            key, value, store->NowText()); });
     ASSERT_TRUE(done.ok()) << done.error().Text();
   }
 
@@ -86,7 +86,7 @@ class Stage10Fixture : public ::testing::Test {
   core::FixedClock clock{core::DateTime{{2026, 3, 5}, 10, 15, 30}};
   std::optional<std::string> old_tmpdir;
   std::unique_ptr<Store> store;
-  std::unique_ptr<Stage10> service;
+  std::unique_ptr<Archive> service;
 };
 
 }  // namespace zorvet::store

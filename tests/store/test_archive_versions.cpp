@@ -2,7 +2,7 @@
 // the SHA-256 of the stored payload text.
 #include <gtest/gtest.h>
 
-#include "stage10_fixture.hpp"
+#include "archive_fixture.hpp"
 #include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
 
@@ -11,10 +11,10 @@ namespace {
 
 constexpr char kEmptyObjectHash[] = "44136fa355b3678a1146ad16f7e8649e94fb4fc21fe77e8310c060f61caaff8a";
 
-class VersionsTest : public Stage10Fixture {
+class VersionsTest : public ArchiveFixture {
  public:
   void SetUp() override {
-    Stage10Fixture::SetUp();
+    ArchiveFixture::SetUp();
     Company co;
     co.Name = "Akdeniz Petrol";
     auto company = UpsertCompany(*store, co);
@@ -26,10 +26,10 @@ class VersionsTest : public Stage10Fixture {
     auto contract = UpsertContract(*store, c);
     ASSERT_TRUE(contract.ok()) << contract.error().Text();
     contract_id = *contract;
-    auto file = store::Exec(store->db(),
+    auto file = store->Write([&](auto& db) { return store::Exec(db,
                             "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, status, created_at, "
                             "updated_at) VALUES(2026, 7, '2026/7', ?, 'Taslak', 'x', 'x')",
-                            contract_id);
+                            contract_id); });
     ASSERT_TRUE(file.ok()) << file.error().Text();
     file_id = file->last_insert_id;
   }
@@ -47,11 +47,11 @@ class VersionsTest : public Stage10Fixture {
     return *id;
   }
   std::string StoredPayload(int64_t record_id) {
-    auto row = QueryRow(store->db(), "SELECT payload FROM hakedis_records WHERE id = ?", record_id);
+    auto row = store->Read([&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_records WHERE id = ?", record_id); });
     return row.ok() && *row ? (*row)->Text(0) : "";
   }
   int64_t VersionRows() {
-    auto row = QueryRow(store->db(), "SELECT COUNT(*) FROM hakedis_versions");
+    auto row = store->Read([&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM hakedis_versions"); });
     return row.ok() && *row ? (*row)->Int(0) : -1;
   }
 
@@ -102,7 +102,7 @@ TEST_F(VersionsTest, SamePayloadTwiceArchivesOnce) {
   EXPECT_EQ(v.WorkName, "Araç Akaryakıt Alımı");
   EXPECT_EQ(v.CompanyName, "Akdeniz Petrol");
   EXPECT_NE(list->back().PayloadHash, v.PayloadHash);
-  auto payload = QueryRow(store->db(), "SELECT payload FROM hakedis_versions WHERE version_no = 2");
+  auto payload = store->Read([&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_versions WHERE version_no = 2"); });
   ASSERT_TRUE(payload.ok() && *payload);
   EXPECT_EQ((*payload)->Text(0), StoredPayload(id));
 }
@@ -170,11 +170,11 @@ TEST_F(VersionsTest, SearchMatchesFileCompanyWorkOrStatementNumber) {
 
 TEST_F(VersionsTest, LimitBelowOneListsAtMost500NewestFirst) {
   const int64_t id = Save("1", "1.000");
-  auto many = store::Exec(store->db(),
+  auto many = store->Write([&](auto& db) { return store::Exec(db,
                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 505) "
                           "INSERT INTO hakedis_versions(record_id, version_no, created_at) "
                           "SELECT ?, i, printf('2026-01-01T00:%02d:%02d', i / 60, i % 60) FROM n",
-                          id);
+                          id); });
   ASSERT_TRUE(many.ok()) << many.error().Text();
   auto list = service->ListVersions("", 0);
   ASSERT_TRUE(list.ok());

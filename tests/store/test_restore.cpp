@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 
-#include "stage10_fixture.hpp"
-#include "store/stage10_zip.hpp"
+#include "archive_fixture.hpp"
+#include "store/backup_zip.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -52,14 +52,14 @@ std::string ArchivedSetting(const fs::path& archive, const fs::path& scratch, co
   auto s = Store::Open(scratch / "data" / "brevol.db", clock);
   EXPECT_TRUE(s.ok());
   if (!s.ok()) return {};
-  auto row = QueryRow((*s)->db(), "SELECT value FROM app_settings WHERE key = ?", key);
+  auto row = (*s)->Read([&](auto& db) { return QueryRow(db, "SELECT value FROM app_settings WHERE key = ?", key); });
   return row.ok() && *row ? (*row)->Text(0) : "<none>";
 }
 
-class RestoreTest : public Stage10Fixture {
+class RestoreTest : public ArchiveFixture {
  public:
   void SetUp() override {
-    Stage10Fixture::SetUp();
+    ArchiveFixture::SetUp();
     SetSetting("marker", "archived");
     WriteFile(root / "exports" / "a.txt", "archived a");
     WriteFile(root / "exports" / "sub" / "b.txt", "archived b");
