@@ -27,7 +27,7 @@ class QuietHost : public Host {
  public:
   QuietHost(store::Store& s, const core::Clock& c) : store_(s), clock_(c) {}
   store::Store& Store() override { return store_; }
-  store::Stage10* Archive() override { return nullptr; }
+  store::Archive* Archive() override { return nullptr; }
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return {}; }
   std::optional<Period> SharedPeriod() override { return Period{"01.01.2026", "01.03.2026"}; }

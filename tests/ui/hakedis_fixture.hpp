@@ -10,12 +10,12 @@
 
 #include "core/model.hpp"
 #include "core/text.hpp"
+#include "store/archive.hpp"
 #include "store/contracts.hpp"
 #include "store/drafts.hpp"
 #include "store/pricediff_drafts.hpp"
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
-#include "store/stage10.hpp"
 #include "store/store_fixture.hpp"
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
@@ -36,7 +36,7 @@ class RecordingHost : public Host {
       : store_(store), clock_(clock), root_(std::move(root)) {}
 
   store::Store& Store() override { return store_; }
-  store::Stage10* Archive() override { return archive.get(); }
+  store::Archive* Archive() override { return archive.get(); }
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return root_ / "history_reports"; }
   std::optional<Period> SharedPeriod() override { return shared; }
@@ -67,7 +67,7 @@ class RecordingHost : public Host {
   }
 
   std::optional<Period> shared = Period{"01.03.2026", "31.03.2026"};
-  std::unique_ptr<store::Stage10> archive;
+  std::unique_ptr<store::Archive> archive;
   std::vector<Shown> shown;
   std::vector<std::string> logs;
   int refreshes = 0;
@@ -127,8 +127,8 @@ class FlowTest : public store::testing::StoreTest {
     item.A1Net = "50,00000";
     ASSERT_TRUE(store::UpsertContractFuelItem(store(), item).ok());
   }
-  void PriceWorkLiters(int64_t file_id, const std::string& start, const std::string& end,
-                       const std::string& liters, const std::string& fuel = "Motorin") {
+  void PriceWorkLiters(int64_t file_id, const std::string& start, const std::string& end, const std::string& liters,
+                       const std::string& fuel = "Motorin") {
     store::PriceDraftPayload payload;
     payload.FileID = file_id;
     payload.StartDate = start;
@@ -143,8 +143,8 @@ class FlowTest : public store::testing::StoreTest {
                                                  core::DefaultKDVRate(), payload, "Taslak", "");
     ASSERT_TRUE(saved.ok()) << saved.error().Text();
   }
-  void WorkItem(int64_t contract_id, const std::string& name, const std::string& price,
-                const std::string& poz = "P-1", const std::string& unit = "m3") {
+  void WorkItem(int64_t contract_id, const std::string& name, const std::string& price, const std::string& poz = "P-1",
+                const std::string& unit = "m3") {
     store::ContractWorkItem item;
     item.ContractID = contract_id;
     item.ItemName = name;

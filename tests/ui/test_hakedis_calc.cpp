@@ -157,11 +157,8 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
        "error",
        "Beton için sözleşme birim fiyatı tanımlı değil. Firma ve Sözleşmeler ekranındaki İŞ KALEMLERİ bölümünden "
        "birim fiyatı girin."},
-      {"items without quantity",
-       [](CalcTest& t) {
-         t.WorkSession();
-       },
-       "warning", "Hakediş oluşturmak için miktar girilmiş en az bir iş kalemi bulunmalı."},
+      {"items without quantity", [](CalcTest& t) { t.WorkSession(); }, "warning",
+       "Hakediş oluşturmak için miktar girilmiş en az bir iş kalemi bulunmalı."},
       {"no items",
        [](CalcTest& t) {
          t.WorkContract();

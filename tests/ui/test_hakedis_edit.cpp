@@ -13,12 +13,15 @@ class EditTest : public FlowTest {
   // A statement of the current contract stored with the payload text.
   int64_t Record(const std::string& number, const std::string& start, const std::string& end,
                  const std::string& payload, const std::string& invoice_no = "F-1") {
-    store::testing::Raw(path(), "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, "
-                                "period_end, report_date, invoice_no, contractor_name, status, payload, created_at, "
-                                "updated_at) VALUES (" +
-                                    std::to_string(contract_id_) + ", 'S-1', '" + number + "', '" + start + "', '" +
-                                    end + "', '05.04.2026', '" + invoice_no + "', 'Kayıtlı Yüklenici', "
-                                    "'Excel Oluşturuldu', '" + payload + "', 'x', 'x')");
+    store::testing::Raw(path(),
+                        "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, "
+                        "period_end, report_date, invoice_no, contractor_name, status, payload, created_at, "
+                        "updated_at) VALUES (" +
+                            std::to_string(contract_id_) + ", 'S-1', '" + number + "', '" + start + "', '" + end +
+                            "', '05.04.2026', '" + invoice_no +
+                            "', 'Kayıtlı Yüklenici', "
+                            "'Excel Oluşturuldu', '" +
+                            payload + "', 'x', 'x')");
     return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_records"));
   }
   Session& Edit(int64_t record_id, std::optional<store::WorkFile> file) {

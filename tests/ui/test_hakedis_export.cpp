@@ -17,7 +17,7 @@ constexpr const char* kUsedNumber =
 class ExportTest : public FlowTest {
  public:
   void WithArchive() {
-    auto a = store::NewStage10(store(), dir_.path());
+    auto a = store::NewArchive(store(), dir_.path());
     ASSERT_TRUE(a.ok()) << a.error().Text();
     host().archive = std::move(*a);
   }
@@ -165,8 +165,9 @@ TEST_F(ExportTest, ReplacingTheStoredNumberKeepsOneRecord) {
 TEST_F(ExportTest, FailedRecordSaveStopsTheRegistrationWithAWarning) {
   WithArchive();
   FuelSession();
-  store::testing::Raw(path(), "CREATE TRIGGER refuse BEFORE INSERT ON hakedis_records "
-                              "BEGIN SELECT RAISE(ABORT, 'kayıt reddedildi'); END;");
+  store::testing::Raw(path(),
+                      "CREATE TRIGGER refuse BEFORE INSERT ON hakedis_records "
+                      "BEGIN SELECT RAISE(ABORT, 'kayıt reddedildi'); END;");
   auto plan = Begin("1");
   ASSERT_TRUE(plan);
   auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
@@ -186,8 +187,9 @@ TEST_F(ExportTest, FailedRecordSaveStopsTheRegistrationWithAWarning) {
 TEST_F(ExportTest, FailedReportOperationIsNamedAndTheOtherStepsFollow) {
   WithArchive();
   FuelSession();
-  store::testing::Raw(path(), "CREATE TRIGGER refuse BEFORE INSERT ON operations "
-                              "BEGIN SELECT RAISE(ABORT, 'günlük dolu'); END;");
+  store::testing::Raw(path(),
+                      "CREATE TRIGGER refuse BEFORE INSERT ON operations "
+                      "BEGIN SELECT RAISE(ABORT, 'günlük dolu'); END;");
   auto plan = Begin("1");
   ASSERT_TRUE(plan);
   auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));

@@ -65,9 +65,13 @@ TEST_F(HeaderTest, VatEntryAndRate) {
     const char* text;
     const char* fraction;
   };
-  for (const Typed& t : std::vector<Typed>{
-           {"%18", "0.18"}, {"18 %", "0.18"}, {"20,0", "0.2"}, {"", "0.2"}, {"150", "0.2"}, {"abc", "0.2"},
-           {"8,5", "0.085"}}) {
+  for (const Typed& t : std::vector<Typed>{{"%18", "0.18"},
+                                           {"18 %", "0.18"},
+                                           {"20,0", "0.2"},
+                                           {"", "0.2"},
+                                           {"150", "0.2"},
+                                           {"abc", "0.2"},
+                                           {"8,5", "0.085"}}) {
     SCOPED_TRACE(t.text);
     EXPECT_EQ(KdvRate(t.text).PlainText(), t.fraction);
   }
@@ -80,8 +84,10 @@ TEST_F(HeaderTest, ReportDateIsTheDayAfterThePeriodOrToday) {
     const char* end;
     const char* want;
   };
-  for (const Case& c : std::vector<Case>{{"31.03.2026", "01.04.2026"}, {"2026-12-31", "01.01.2027"},
-                                         {"31.02.2026", "14.03.2026"}, {"", "14.03.2026"}}) {
+  for (const Case& c : std::vector<Case>{{"31.03.2026", "01.04.2026"},
+                                         {"2026-12-31", "01.01.2027"},
+                                         {"31.02.2026", "14.03.2026"},
+                                         {"", "14.03.2026"}}) {
     SCOPED_TRACE(c.end);
     Form f = InitialForm(store(), ctx, "1", std::nullopt, clock_);
     f[Field::ReportDate] = "";

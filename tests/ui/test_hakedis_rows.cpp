@@ -30,11 +30,11 @@ TEST_F(RowsTest, OneRowPerEqualPricePeriodOrderedByFuelThenDay) {
   ASSERT_EQ(rows_.cells.size(), 4u);
   std::vector<std::vector<std::string>> firsts;
   for (const auto& r : rows_.cells) firsts.push_back({r[0], r[1], r[2]});
-  EXPECT_EQ(firsts, (std::vector<std::vector<std::string>>{
-                        {"01.03.2026", "Kurşunsuz Benzin 95 Oktan", "55"},
-                        {"02.03.2026 - 03.03.2026", "Kurşunsuz Benzin 95 Oktan", "56,5"},
-                        {"01.03.2026 - 02.03.2026", "Motorin", "60"},
-                        {"03.03.2026", "Motorin", "61"}}));
+  EXPECT_EQ(firsts,
+            (std::vector<std::vector<std::string>>{{"01.03.2026", "Kurşunsuz Benzin 95 Oktan", "55"},
+                                                   {"02.03.2026 - 03.03.2026", "Kurşunsuz Benzin 95 Oktan", "56,5"},
+                                                   {"01.03.2026 - 02.03.2026", "Motorin", "60"},
+                                                   {"03.03.2026", "Motorin", "61"}}));
   // A2 at the window's 20 %, B and A1 of a fuel without any setting: zero.
   EXPECT_EQ(rows_.cells[2][3], "50,00");
   EXPECT_EQ(rows_.headers.back(), "Litre (Fiyat Farkı)");
@@ -52,8 +52,8 @@ TEST_F(RowsTest, PriceDifferenceLitersWinOverTheDraftAndLockTheRow) {
   EXPECT_EQ(rows_.entries[0], "1.200");
   EXPECT_TRUE(rows_.locked[0]);
   EXPECT_EQ(rows_.literSource, "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
-  EXPECT_EQ(rows_.cells[0], (std::vector<std::string>{"01.03.2026 - 31.03.2026", "Motorin", "60", "50,00", "48,00",
-                                                      "50,00"}));
+  EXPECT_EQ(rows_.cells[0],
+            (std::vector<std::string>{"01.03.2026 - 31.03.2026", "Motorin", "60", "50,00", "48,00", "50,00"}));
 }
 
 TEST_F(RowsTest, SavedLitersShownInTurkishNumberText) {
@@ -62,8 +62,11 @@ TEST_F(RowsTest, SavedLitersShownInTurkishNumberText) {
     const char* shown;
   };
   int n = 0;
-  for (const Case& c : std::vector<Case>{{"12345.5", "12.345,5"}, {"0", "0"}, {"22279,29", "22.279,29"},
-                                         {"1234,123456", "1.234,12346"}, {"abc", "abc"}}) {
+  for (const Case& c : std::vector<Case>{{"12345.5", "12.345,5"},
+                                         {"0", "0"},
+                                         {"22279,29", "22.279,29"},
+                                         {"1234,123456", "1.234,12346"},
+                                         {"abc", "abc"}}) {
     SCOPED_TRACE(c.saved);
     FuelContract("S-" + std::to_string(++n));
     MarchMotorin();
@@ -80,8 +83,12 @@ TEST(LitersTextTest, PriceWorkLitersReadAsTypedThere) {
     const char* typed;
     const char* shown;
   };
-  for (const Case& c : std::vector<Case>{{"1.200", "1.200"}, {"1250,5", "1.250,5"}, {"1.234,567891", "1.234,56789"},
-                                         {" 0 ", "0"}, {"", ""}, {"x", "x"}}) {
+  for (const Case& c : std::vector<Case>{{"1.200", "1.200"},
+                                         {"1250,5", "1.250,5"},
+                                         {"1.234,567891", "1.234,56789"},
+                                         {" 0 ", "0"},
+                                         {"", ""},
+                                         {"x", "x"}}) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(TypedLitersForEntry(c.typed), c.shown);
   }
@@ -94,9 +101,10 @@ TEST_F(RowsTest, RecordPayloadNumbersReadExactly) {
   // A statement written with JSON numbers (an imported one): no draft exists.
   std::string payload =
       R"({"rows":[{"start_date":"2026-03-01","end_date":"2026-03-31","yakit_tipi":"Motorin","liters":12345678901234567.25}]})";
-  store::testing::Raw(path(), "INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, "
-                              "updated_at) VALUES (" + std::to_string(contract_id_) + ", '1', '" + payload +
-                                  "', 'x', 'x')");
+  store::testing::Raw(path(),
+                      "INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, "
+                      "updated_at) VALUES (" +
+                          std::to_string(contract_id_) + ", '1', '" + payload + "', 'x', 'x')");
   Open(file);
   ASSERT_EQ(rows_.entries.size(), 1u);
   EXPECT_EQ(rows_.entries[0], "12.345.678.901.234.567,25");  // more digits than a double holds
@@ -104,7 +112,8 @@ TEST_F(RowsTest, RecordPayloadNumbersReadExactly) {
 
 TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
   FuelContract();
-  for (const char* day : {"01.03.2026", "02.03.2026"}) Price(day, "Motorin", std::string(day) == "01.03.2026" ? "60" : "61");
+  for (const char* day : {"01.03.2026", "02.03.2026"})
+    Price(day, "Motorin", std::string(day) == "01.03.2026" ? "60" : "61");
   host().shared = Period{"01.03.2026", "02.03.2026"};
   store::WorkFile file = MakeFile(contract_id_);
   store::PriceDraftPayload p;
@@ -170,9 +179,10 @@ TEST_F(RowsTest, TwoActiveItemsOfOneNameGetTheSavedQuantityOnce) {
       row_no INTEGER DEFAULT 0, is_active INTEGER DEFAULT 1, notes TEXT, created_at TEXT NOT NULL,
       updated_at TEXT NOT NULL);)");
   for (int i = 1; i <= 2; ++i) {
-    store::testing::Raw(path(), "INSERT INTO contract_work_items (contract_id, item_name, unit_price, row_no, "
-                                "created_at, updated_at) VALUES (" + std::to_string(contract_id_) +
-                                    ", 'Kazı', '10', " + std::to_string(i) + ", 'x', 'x')");
+    store::testing::Raw(path(),
+                        "INSERT INTO contract_work_items (contract_id, item_name, unit_price, row_no, "
+                        "created_at, updated_at) VALUES (" +
+                            std::to_string(contract_id_) + ", 'Kazı', '10', " + std::to_string(i) + ", 'x', 'x')");
   }
   core::ValueMap saved{{"item_name", "Kazı"}, {"quantity", "100"}};
   ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id_, "S-1", "1",

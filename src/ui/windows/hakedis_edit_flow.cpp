@@ -3,37 +3,39 @@
 #include <utility>
 #include <vector>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "ui/windows/hakedis_payload.hpp"
 
 namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
 namespace {
 
 // Stored header keys read back into the form, in this order.
 const std::vector<std::pair<const char*, Field>> kPayloadFields = {
-    {"idare_name", Field::Idare},
-    {"department_name", Field::Department},
-    {"work_name", Field::WorkName},
-    {"contract_date", Field::ContractDay},
-    {"report_date", Field::ReportDate},
-    {"invoice_no", Field::InvoiceNo},
-    {"invoice_date", Field::InvoiceDate},
-    {"invoice_amount", Field::InvoiceAmount},
-    {"acceptance_no", Field::AcceptanceNo},
-    {"acceptance_date", Field::AcceptanceDay},
-    {"movable_no", Field::MovableNo},
-    {"movable_date", Field::MovableDay},
-    {"income_tax_rate", Field::IncomeTaxRate},
-    {"stamp_tax_rate", Field::StampTaxRate},
-    {"vat_withholding_rate", Field::VatWithholdingRate},
-    {"sgk_deduction", Field::SgkDeduction},
-    {"machine_rental_deduction", Field::MachineRental},
-    {"delay_penalty", Field::DelayPenalty},
-    {"advance_offset", Field::AdvanceOffset},
-    {"price_diff_guarantee_deduction", Field::GuaranteeDeduction},
-    {"previous_deduction", Field::PreviousDeduction},
-    {"other_deduction", Field::OtherDeduction},
-    {"deduction_note", Field::DeductionNote},
+    {hk::kIdareName, Field::Idare},
+    {hk::kDepartmentName, Field::Department},
+    {hk::kWorkName, Field::WorkName},
+    {hk::kContractDate, Field::ContractDay},
+    {hk::kReportDate, Field::ReportDate},
+    {hk::kInvoiceNo, Field::InvoiceNo},
+    {hk::kInvoiceDate, Field::InvoiceDate},
+    {hk::kInvoiceAmount, Field::InvoiceAmount},
+    {hk::kAcceptanceNo, Field::AcceptanceNo},
+    {hk::kAcceptanceDate, Field::AcceptanceDay},
+    {hk::kMovableNo, Field::MovableNo},
+    {hk::kMovableDate, Field::MovableDay},
+    {hk::kIncomeTaxRate, Field::IncomeTaxRate},
+    {hk::kStampTaxRate, Field::StampTaxRate},
+    {hk::kVATWithholdingRate, Field::VatWithholdingRate},
+    {hk::kSGKDeduction, Field::SgkDeduction},
+    {hk::kMachineRentalDeduction, Field::MachineRental},
+    {hk::kDelayPenalty, Field::DelayPenalty},
+    {hk::kAdvanceOffset, Field::AdvanceOffset},
+    {hk::kPriceDiffGuaranteeDeduction, Field::GuaranteeDeduction},
+    {hk::kPreviousDeduction, Field::PreviousDeduction},
+    {hk::kOtherDeduction, Field::OtherDeduction},
+    {hk::kDeductionNote, Field::DeductionNote},
 };
 
 void SetWhenGiven(Form& form, Field f, const std::string& text) {
@@ -119,7 +121,7 @@ std::optional<std::string> ApplyRecord(Host& host, const store::HakedisRecordRow
   }
   if (payload->empty()) return std::nullopt;
   for (const auto& [key, field] : kPayloadFields) SetWhenGiven(form, field, MapText(*payload, {key}));
-  auto rate = payload->find("kdv_rate");
+  auto rate = payload->find(hk::kVATRate);
   if (rate != payload->end()) {
     core::Decimal fraction = core::DDefault(rate->second, core::Decimal());
     if (!fraction.IsZero()) form[Field::Kdv] = PercentText(fraction);

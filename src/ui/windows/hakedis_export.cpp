@@ -5,17 +5,19 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx.hpp"
 #include "report/pdf.hpp"
+#include "store/archive.hpp"
 #include "store/company_documents.hpp"
 #include "store/hakedis_chain.hpp"
 #include "store/hakedis_records.hpp"
-#include "store/stage10.hpp"
 #include "store/workfiles.hpp"
 #include "ui/windows/hakedis_flow.hpp"
 
 namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
 namespace {
 
 constexpr std::string_view kLockedExport = "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.";
@@ -46,10 +48,10 @@ std::string ArchiveStamp(const core::DateTime& t) {
 
 // The confirmation to ask: "" for none, absent when a failed check was shown.
 std::optional<std::string> Session::ExportQuestion(const core::Meta& header) {
-  std::string number = header.Get("hakedis_no");
+  std::string number = header.Get(hk::kHakedisNo);
   // Rewriting the edited statement under its own number asks nothing.
   if (ctx_.editingRecordID > 0 && number == core::TrimSpace(ctx_.editingNumber)) return std::string();
-  auto used = store::HakedisNoExistsForContract(store_, ctx_.contract.ID, header.Get("contract_no"), number);
+  auto used = store::HakedisNoExistsForContract(store_, ctx_.contract.ID, header.Get(hk::kContractNo), number);
   if (!used.ok()) {
     host_.ShowError(used.error());
     return std::nullopt;
@@ -59,7 +61,7 @@ std::optional<std::string> Session::ExportQuestion(const core::Meta& header) {
         "Bu iş/sözleşme için bu hakediş numarası daha önce kullanılmış. Devam ederseniz bu numaralı mevcut hakediş "
         "kaydı yeni hesaplamayla değiştirilir; yeni bir kayıt oluşmaz.\n\nMevcut kayıt güncellensin mi?");
   }
-  std::string start = header.Get("start_date"), end = header.Get("end_date");
+  std::string start = header.Get(hk::kStartDate), end = header.Get(hk::kEndDate);
   store::PeriodMatch other = store::HakedisPeriodExists(store_, ctx_.contract.ID, start, end, number);
   if (!other.Found) return std::string();
   return fmt::format(
@@ -83,8 +85,8 @@ std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector
   if (!question->empty()) plan.question = std::move(*question);
   plan.rows = engineRows_;
   plan.summary = std::move(*summary);
-  plan.fileName = fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get("hakedis_no"),
-                              Dashed(plan.header.Get("start_date")), Dashed(plan.header.Get("end_date")));
+  plan.fileName = fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get(hk::kHakedisNo),
+                              Dashed(plan.header.Get(hk::kStartDate)), Dashed(plan.header.Get(hk::kEndDate)));
   return plan;
 }
 
@@ -97,14 +99,14 @@ std::optional<Registration> Session::WriteWorkbook(const WorkbookPlan& plan, con
   return Register(path, plan.header, plan.rows, plan.summary);
 }
 
-Registration Session::Register(const std::filesystem::path& path, core::Meta header,
-                               const std::vector<core::Row>& rows, const core::HakedisSummary& summary) {
+Registration Session::Register(const std::filesystem::path& path, core::Meta header, const std::vector<core::Row>& rows,
+                               const core::HakedisSummary& summary) {
   Registration out;
   std::filesystem::path archived =
       host_.HistoryReportDir() / (ArchiveStamp(host_.Clock().Now()) + "_" + path.filename().string());
   out.recordedPath = CopyFile(path, archived).ok() ? archived : path;
-  header.Set("file_path", out.recordedPath.string());
-  std::string number = header.Get("hakedis_no");
+  header.Set(hk::kFilePath, out.recordedPath.string());
+  std::string number = header.Get(hk::kHakedisNo);
 
   auto saved = store::CalculateAndSaveHakedisRecord(store_, ctx_.contract.ID, number, header, rows, kRecordStatus,
                                                     out.recordedPath.string());
@@ -138,7 +140,7 @@ Registration Session::Register(const std::filesystem::path& path, core::Meta hea
 }
 
 void Session::RegisterArchive(const core::Meta& header, const std::string& number, Registration& out) {
-  store::Stage10* archive = host_.Archive();
+  store::Archive* archive = host_.Archive();
   if (!archive) return;
   auto version = archive->CaptureContractHakedisVersion(ctx_.contract.ID, number, std::string(kExportAction));
   if (!version.ok()) {
@@ -146,7 +148,7 @@ void Session::RegisterArchive(const core::Meta& header, const std::string& numbe
     host_.Log(line);
     out.failures.push_back(line);
   }
-  std::string date = header.Get("report_date");
+  std::string date = header.Get(hk::kReportDate);
   if (date.empty()) date = host_.Clock().Today().TR();
   auto event = archive->AddCalendarEvent(date, number + " no.lu hakediş raporu oluşturuldu", "Hakediş Raporu",
                                          ctx_.FileID(), number, out.recordedPath.filename().string(), "Tamamlandı");
@@ -177,7 +179,7 @@ std::optional<PdfPlan> Session::BeginPdf(Form& form, const std::vector<std::stri
   plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   plan.summary = std::move(*summary);
   plan.fileName =
-      fmt::format("hakedis_{}_{}.pdf", plan.header.Get("hakedis_no"), Dashed(plan.header.Get("end_date")));
+      fmt::format("hakedis_{}_{}.pdf", plan.header.Get(hk::kHakedisNo), Dashed(plan.header.Get(hk::kEndDate)));
   return plan;
 }
 

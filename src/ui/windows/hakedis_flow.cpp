@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/drafts.hpp"
 #include "store/hakedis_records.hpp"
@@ -13,7 +14,13 @@
 #include "ui/windows/hakedis_payload.hpp"
 
 namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
+namespace rk = core::keys::row;
 namespace {
+
+// Work-item rows name their item and its position number besides the engine's keys.
+constexpr const char* kItemName = "item_name";
+constexpr const char* kPozNo = "poz_no";
 
 constexpr std::string_view kLockedCalc =
     "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın.";
@@ -23,9 +30,7 @@ constexpr std::string_view kNoItems = "Hakediş oluşturmak için önce sözleş
 
 std::string Money(const core::Decimal& d) { return core::MoneyTR(d, 2) + " TL"; }
 
-std::string DashIfBlank(const std::string& text) {
-  return core::TrimSpace(text).empty() ? "-" : text;
-}
+std::string DashIfBlank(const std::string& text) { return core::TrimSpace(text).empty() ? "-" : text; }
 
 // The fuels' prices read once per rebuild or calculation, not once per row.
 class PriceCache {
@@ -50,7 +55,7 @@ std::string Entry(const std::vector<std::string>& entries, size_t i) {
 // The map elements of a payload's "rows"; anything else gives none.
 std::vector<core::ValueMap> RowMaps(const core::ValueMap& payload) {
   std::vector<core::ValueMap> out;
-  auto it = payload.find("rows");
+  auto it = payload.find(hk::kRows);
   if (it == payload.end()) return out;
   if (const auto* list = it->second.As<core::ValueList>()) {
     for (const core::Value& v : *list) {
@@ -67,21 +72,21 @@ core::Row WorkItemRow(const Period& period, const store::ContractWorkItem& item,
   core::Decimal amount = q * p;
   core::Decimal vat = amount * rate;
   core::Row r;
-  r.Set("start_date", core::TrimSpace(period.start));
-  r.Set("end_date", core::TrimSpace(period.end));
-  r.Set("yakit_tipi", item.ItemName);
-  r.Set("item_name", item.ItemName);
-  r.Set("poz_no", item.PozNo);
-  r.Set("unit", item.Unit);
-  r.Set("quantity", q.PlainText());
-  r.Set("liters", q.PlainText());
-  r.Set("contract_price", p.PlainText());
-  r.Set("contract_amount", amount.PlainText());
-  r.Set("contract_vat", vat.PlainText());
-  r.Set("price_diff", "0");
-  r.Set("vat", "0");
-  r.Set("row_total", (amount + vat).PlainText());
-  r.Set("total", "0");
+  r.Set(rk::kStartDate, core::TrimSpace(period.start));
+  r.Set(rk::kEndDate, core::TrimSpace(period.end));
+  r.Set(rk::kYakitTipi, item.ItemName);
+  r.Set(kItemName, item.ItemName);
+  r.Set(kPozNo, item.PozNo);
+  r.Set(rk::kUnit, item.Unit);
+  r.Set(rk::kQuantity, q.PlainText());
+  r.Set(rk::kLiters, q.PlainText());
+  r.Set(rk::kContractPrice, p.PlainText());
+  r.Set(rk::kContractAmount, amount.PlainText());
+  r.Set(rk::kContractVAT, vat.PlainText());
+  r.Set(rk::kPriceDiff, "0");
+  r.Set(rk::kVAT, "0");
+  r.Set(rk::kRowTotal, (amount + vat).PlainText());
+  r.Set(rk::kTotal, "0");
   return r;
 }
 
@@ -146,9 +151,7 @@ std::string Session::PeriodLine(const Form& form) const {
   return "Dönem: " + p.start + " - " + p.end;
 }
 
-RowsView Session::BuildRows(const Form& form) {
-  return usesFuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form);
-}
+RowsView Session::BuildRows(const Form& form) { return usesFuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
 
 std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
   if (ctx_.FileID() < 1) return {};
@@ -167,7 +170,7 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
     }
     if (newest) {
       auto exact = ReadPayloadExact(newest->Payload);
-      if (exact.ok() && exact->count("rows")) return RowMaps(*exact);
+      if (exact.ok() && exact->count(hk::kRows)) return RowMaps(*exact);
     }
   }
   return RowMaps(payload);
@@ -193,8 +196,8 @@ RowsView Session::BuildFuelRows(const Form& form) {
   }
   std::vector<core::LiterRow> saved;
   for (const core::ValueMap& m : SavedRows(form.Trimmed(Field::HakedisNo))) {
-    saved.push_back({MapText(m, {"start_date"}), MapText(m, {"end_date"}), MapText(m, {"yakit_tipi", "fuel_name"}),
-                     MapText(m, {"liters", "quantity"})});
+    saved.push_back({MapText(m, {rk::kStartDate}), MapText(m, {rk::kEndDate}),
+                     MapText(m, {rk::kYakitTipi, rk::kFuelName}), MapText(m, {rk::kLiters, rk::kQuantity})});
   }
   core::MergedLiters merged = core::MergeHakedisLiterRows(saved, overriding);
 
@@ -221,12 +224,11 @@ RowsView Session::BuildFuelRows(const Form& form) {
                           core::DecimalTR(prices.contract_price, 5, 2), core::DecimalTR(prices.a1_net, 5, 2)});
   }
   if (groups_.empty()) {
-    view.emptyText =
-        "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.";
+    view.emptyText = "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.";
   }
-  view.literSource = taken > 0 ? "Fiyat Farkı bağlantısı: " + std::to_string(taken) +
-                                     " satırın litresi otomatik alındı."
-                               : "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.";
+  view.literSource = taken > 0
+                         ? "Fiyat Farkı bağlantısı: " + std::to_string(taken) + " satırın litresi otomatik alındı."
+                         : "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.";
   return view;
 }
 
@@ -243,8 +245,8 @@ RowsView Session::BuildWorkItemRows(const Form& form) {
   }
   std::map<std::string, std::string> saved;
   for (const core::ValueMap& m : SavedRows(form.Trimmed(Field::HakedisNo))) {
-    std::string name = MapText(m, {"item_name", "yakit_tipi", "fuel_name"});
-    if (!name.empty()) saved[name] = MapText(m, {"quantity", "liters", "miktar"});
+    std::string name = MapText(m, {kItemName, rk::kYakitTipi, rk::kFuelName});
+    if (!name.empty()) saved[name] = MapText(m, {rk::kQuantity, rk::kLiters, rk::kMiktar});
   }
 
   RowsView view;
@@ -272,8 +274,7 @@ RowsView Session::BuildWorkItemRows(const Form& form) {
   return view;
 }
 
-std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::vector<std::string>& entries,
-                                                       bool save) {
+std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::vector<std::string>& entries, bool save) {
   if (ctx_.readOnly) {
     host_.ShowWarning(kLockedCalc);
     return std::nullopt;
@@ -345,7 +346,8 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
     return std::nullopt;
   }
   total_ = "Hakediş Toplamı: " + Money(summary->PayableTotal);
-  if (form.Trimmed(Field::InvoiceAmount).empty()) form[Field::InvoiceAmount] = core::MoneyTR(summary->CurrentGrossTotal, 2);
+  if (form.Trimmed(Field::InvoiceAmount).empty())
+    form[Field::InvoiceAmount] = core::MoneyTR(summary->CurrentGrossTotal, 2);
   summary_ = SummaryLines(*summary);
   if (save) SaveDraft(form, "Hakediş hesaplandı", "Hesaplandı");
   return std::move(*summary);
@@ -354,7 +356,7 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
 void Session::SaveDraft(const Form& form, std::string_view action, std::string_view status) {
   if (ctx_.readOnly) return;
   core::ValueMap payload = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
-  payload["rows"] = core::Value(core::MapList(engineRows_.begin(), engineRows_.end()));
+  payload[hk::kRows] = core::Value(core::MapList(engineRows_.begin(), engineRows_.end()));
   std::string number = form.Trimmed(Field::HakedisNo);
   auto draft = store::SaveHakedisAutosaveDraft(store_, ctx_.contract.ID, form.Trimmed(Field::ContractNo), number,
                                                payload, status, action);

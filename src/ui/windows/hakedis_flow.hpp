@@ -21,7 +21,7 @@
 
 namespace zorvet::store {
 class Store;
-class Stage10;
+class Archive;
 }  // namespace zorvet::store
 
 namespace zorvet::ui::hakedis {
@@ -33,7 +33,7 @@ class Host {
   virtual ~Host() = default;
   virtual store::Store& Store() = 0;
   // The archive service; nullptr when it could not be prepared.
-  virtual store::Stage10* Archive() = 0;
+  virtual store::Archive* Archive() = 0;
   virtual const core::Clock& Clock() = 0;
   // The report archive folder ("history_reports").
   virtual std::filesystem::path HistoryReportDir() = 0;
@@ -54,12 +54,12 @@ class Host {
 
 // The rows card as texts: one line per data row, its entry and its lock.
 struct RowsView {
-  std::vector<std::string> headers;       // the entry's column last
-  std::vector<bool> trailing;             // per header: right-aligned cells
+  std::vector<std::string> headers;             // the entry's column last
+  std::vector<bool> trailing;                   // per header: right-aligned cells
   std::vector<std::vector<std::string>> cells;  // per row, without the entry
-  std::vector<std::string> entries;       // the entry's first text per row
+  std::vector<std::string> entries;             // the entry's first text per row
   std::vector<bool> locked;
-  std::string emptyText;                  // under the header when there is no row
+  std::string emptyText;  // under the header when there is no row
   std::string literSource;
 };
 

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include "core/hakedis_types.hpp"
+#include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "store/hakedis_records.hpp"
 #include "store/settings.hpp"
 
 namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
 namespace {
 
 constexpr std::string_view kDate = "GG.AA.YYYY";
@@ -48,73 +50,65 @@ const std::array<FieldSpec, kFieldCount> kSpecs = {{
 
 // Header keys taken from an entry, in the header's order after the period.
 const std::vector<std::pair<const char*, Field>> kEntryKeys = {
-    {"idare_name", Field::Idare},
-    {"department_name", Field::Department},
-    {"work_name", Field::WorkName},
-    {"contractor_name", Field::Contractor},
-    {"contract_no", Field::ContractNo},
-    {"contract_date", Field::ContractDay},
+    {hk::kIdareName, Field::Idare},       {hk::kDepartmentName, Field::Department},
+    {hk::kWorkName, Field::WorkName},     {hk::kContractorName, Field::Contractor},
+    {hk::kContractNo, Field::ContractNo}, {hk::kContractDate, Field::ContractDay},
 };
 const std::vector<std::pair<const char*, Field>> kInvoiceAndDeductionKeys = {
-    {"invoice_no", Field::InvoiceNo},
-    {"invoice_date", Field::InvoiceDate},
-    {"invoice_amount", Field::InvoiceAmount},
-    {"acceptance_no", Field::AcceptanceNo},
-    {"acceptance_date", Field::AcceptanceDay},
-    {"movable_no", Field::MovableNo},
-    {"movable_date", Field::MovableDay},
-    {"income_tax_rate", Field::IncomeTaxRate},
-    {"stamp_tax_rate", Field::StampTaxRate},
-    {"vat_withholding_rate", Field::VatWithholdingRate},
-    {"sgk_deduction", Field::SgkDeduction},
-    {"machine_rental_deduction", Field::MachineRental},
-    {"delay_penalty", Field::DelayPenalty},
-    {"advance_offset", Field::AdvanceOffset},
-    {"price_diff_guarantee_deduction", Field::GuaranteeDeduction},
-    {"previous_deduction", Field::PreviousDeduction},
-    {"other_deduction", Field::OtherDeduction},
-    {"deduction_note", Field::DeductionNote},
+    {hk::kInvoiceNo, Field::InvoiceNo},
+    {hk::kInvoiceDate, Field::InvoiceDate},
+    {hk::kInvoiceAmount, Field::InvoiceAmount},
+    {hk::kAcceptanceNo, Field::AcceptanceNo},
+    {hk::kAcceptanceDate, Field::AcceptanceDay},
+    {hk::kMovableNo, Field::MovableNo},
+    {hk::kMovableDate, Field::MovableDay},
+    {hk::kIncomeTaxRate, Field::IncomeTaxRate},
+    {hk::kStampTaxRate, Field::StampTaxRate},
+    {hk::kVATWithholdingRate, Field::VatWithholdingRate},
+    {hk::kSGKDeduction, Field::SgkDeduction},
+    {hk::kMachineRentalDeduction, Field::MachineRental},
+    {hk::kDelayPenalty, Field::DelayPenalty},
+    {hk::kAdvanceOffset, Field::AdvanceOffset},
+    {hk::kPriceDiffGuaranteeDeduction, Field::GuaranteeDeduction},
+    {hk::kPreviousDeduction, Field::PreviousDeduction},
+    {hk::kOtherDeduction, Field::OtherDeduction},
+    {hk::kDeductionNote, Field::DeductionNote},
 };
 
 // Signature and report settings with the text a never-stored one stands for.
 const std::vector<std::pair<const char*, const char*>> kSettingKeys = {
-    {"prepared_by", ""},
-    {"prepared_title", "Gerçekleştirme Görevlisi"},
-    {"realization_officer", ""},
-    {"realization_title", "Destek Hizmetleri Müdürü"},
-    {"spending_officer", ""},
-    {"spending_title", "Harcama Yetkilisi"},
-    {"purchase_officer", ""},
-    {"purchase_officer_title", "Satın Alma Personeli"},
-    {"contractor_official", ""},
-    {"contractor_official_title", "Yüklenici"},
+    {hk::kPreparedBy, ""},         {hk::kPreparedTitle, "Gerçekleştirme Görevlisi"},
+    {hk::kRealizationOfficer, ""}, {hk::kRealizationTitle, "Destek Hizmetleri Müdürü"},
+    {hk::kSpendingOfficer, ""},    {hk::kSpendingTitle, "Harcama Yetkilisi"},
+    {hk::kPurchaseOfficer, ""},    {hk::kPurchaseOfficerTitle, "Satın Alma Personeli"},
+    {"contractor_official", ""},   {"contractor_official_title", "Yüklenici"},
     {"report_place", ""},
 };
 
 using ContractText = std::string store::Contract::*;
 const std::vector<std::pair<const char*, ContractText>> kContractKeys = {
-    {"application_year", &store::Contract::ApplicationYear},
-    {"project_no", &store::Contract::ProjectNo},
-    {"tender_date", &store::Contract::TenderDate},
-    {"tender_decision_date", &store::Contract::TenderDecisionDate},
-    {"tender_decision_no", &store::Contract::TenderDecisionNo},
-    {"delivery_date", &store::Contract::DeliveryDate},
-    {"duration_text", &store::Contract::DurationText},
-    {"finish_date", &store::Contract::FinishDate},
-    {"contract_amount", &store::Contract::ContractAmount},
-    {"contract_amount_vat_mode", &store::Contract::ContractAmountVATMode},
-    {"advance_given_total", &store::Contract::AdvanceGivenTotal},
-    {"advance_deducted_total", &store::Contract::AdvanceDeductedTotal},
-    {"contract_increase_date", &store::Contract::ContractIncreaseDate},
-    {"contract_increase_no", &store::Contract::ContractIncreaseNo},
-    {"contract_increase_amount", &store::Contract::ContractIncreaseAmount},
-    {"additional_contract_date", &store::Contract::AdditionalContractDate},
-    {"additional_contract_no", &store::Contract::AdditionalContractNo},
-    {"additional_contract_amount", &store::Contract::AdditionalContractAmount},
-    {"extension_date", &store::Contract::ExtensionDate},
-    {"extension_no", &store::Contract::ExtensionNo},
-    {"extension_days", &store::Contract::ExtensionDays},
-    {"revised_finish_date", &store::Contract::RevisedFinishDate},
+    {hk::kApplicationYear, &store::Contract::ApplicationYear},
+    {hk::kProjectNo, &store::Contract::ProjectNo},
+    {hk::kTenderDate, &store::Contract::TenderDate},
+    {hk::kTenderDecisionDate, &store::Contract::TenderDecisionDate},
+    {hk::kTenderDecisionNo, &store::Contract::TenderDecisionNo},
+    {hk::kDeliveryDate, &store::Contract::DeliveryDate},
+    {hk::kDurationText, &store::Contract::DurationText},
+    {hk::kFinishDate, &store::Contract::FinishDate},
+    {hk::kContractAmount, &store::Contract::ContractAmount},
+    {hk::kContractAmountVATMode, &store::Contract::ContractAmountVATMode},
+    {hk::kAdvanceGivenTotal, &store::Contract::AdvanceGivenTotal},
+    {hk::kAdvanceDeductedTotal, &store::Contract::AdvanceDeductedTotal},
+    {hk::kContractIncreaseDate, &store::Contract::ContractIncreaseDate},
+    {hk::kContractIncreaseNo, &store::Contract::ContractIncreaseNo},
+    {hk::kContractIncreaseAmount, &store::Contract::ContractIncreaseAmount},
+    {hk::kAdditionalContractDate, &store::Contract::AdditionalContractDate},
+    {hk::kAdditionalContractNo, &store::Contract::AdditionalContractNo},
+    {hk::kAdditionalContractAmount, &store::Contract::AdditionalContractAmount},
+    {hk::kExtensionDate, &store::Contract::ExtensionDate},
+    {hk::kExtensionNo, &store::Contract::ExtensionNo},
+    {hk::kExtensionDays, &store::Contract::ExtensionDays},
+    {hk::kRevisedFinishDate, &store::Contract::RevisedFinishDate},
 };
 
 std::string TodayTR(const core::Clock& clock) { return clock.Today().TR(); }
@@ -128,17 +122,21 @@ std::vector<FormSection> FormSections(bool uses_fuel) {
   if (uses_fuel) {
     out.push_back({"HAKEDİŞ KİMLİĞİ", 4, {Field::HakedisNo, Field::ReportDate, Field::Kdv, Field::ContractNo}});
   } else {
-    out.push_back({"HAKEDİŞ KİMLİĞİ VE DÖNEMİ", 3,
-                   {Field::HakedisNo, Field::PeriodStart, Field::PeriodEnd, Field::ReportDate, Field::Kdv,
-                    Field::ContractNo}});
+    out.push_back(
+        {"HAKEDİŞ KİMLİĞİ VE DÖNEMİ",
+         3,
+         {Field::HakedisNo, Field::PeriodStart, Field::PeriodEnd, Field::ReportDate, Field::Kdv, Field::ContractNo}});
   }
   out.push_back({"İDARE VE YÜKLENİCİ", 4, {Field::Idare, Field::Department, Field::WorkName, Field::Contractor}});
   out.push_back({"FATURA", 4, {Field::ContractDay, Field::InvoiceNo, Field::InvoiceDate, Field::InvoiceAmount}});
-  out.push_back({"MUAYENE KABUL VE TAŞINIR", 4,
+  out.push_back({"MUAYENE KABUL VE TAŞINIR",
+                 4,
                  {Field::AcceptanceNo, Field::AcceptanceDay, Field::MovableNo, Field::MovableDay}});
-  out.push_back({"VERGİ VE TEVKİFAT ORANLARI", 4,
+  out.push_back({"VERGİ VE TEVKİFAT ORANLARI",
+                 4,
                  {Field::IncomeTaxRate, Field::StampTaxRate, Field::VatWithholdingRate, Field::SgkDeduction}});
-  out.push_back({"DİĞER KESİNTİLER", 4,
+  out.push_back({"DİĞER KESİNTİLER",
+                 4,
                  {Field::MachineRental, Field::DelayPenalty, Field::AdvanceOffset, Field::GuaranteeDeduction}});
   out.push_back({"MAHSUP VE AÇIKLAMA", 3, {Field::PreviousDeduction, Field::OtherDeduction, Field::DeductionNote}});
   return out;
@@ -210,9 +208,7 @@ core::Decimal KdvRate(std::string_view text) {
   return rate.ok() ? *rate : core::DefaultKDVRate();
 }
 
-std::string PercentText(const core::Decimal& fraction) {
-  return core::DecimalTR(fraction * core::Hundred(), 2, 0);
-}
+std::string PercentText(const core::Decimal& fraction) { return core::DecimalTR(fraction * core::Hundred(), 2, 0); }
 
 FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_view fuel) {
   auto setting = store::ResolveFuelSetting(store, contract_id, fuel);
@@ -223,18 +219,18 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
 core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const Period& period,
                      const core::Clock& clock) {
   core::Meta m;
-  m.Set("file_id", ctx.FileID());
+  m.Set(hk::kFileID, ctx.FileID());
   m.Set("file_no", ctx.file ? ctx.file->FileNo : std::string());
-  m.Set("contract_id", ctx.contract.ID);
-  m.Set("hakedis_no", form.Trimmed(Field::HakedisNo));
-  m.Set("start_date", core::TrimSpace(period.start));
-  m.Set("end_date", core::TrimSpace(period.end));
+  m.Set(hk::kContractID, ctx.contract.ID);
+  m.Set(hk::kHakedisNo, form.Trimmed(Field::HakedisNo));
+  m.Set(hk::kStartDate, core::TrimSpace(period.start));
+  m.Set(hk::kEndDate, core::TrimSpace(period.end));
   std::string report_date = form.Trimmed(Field::ReportDate);
   if (report_date.empty()) report_date = core::NextDayTR(core::TrimSpace(period.end), TodayTR(clock));
-  m.Set("report_date", report_date);
+  m.Set(hk::kReportDate, report_date);
   for (const auto& [key, field] : kEntryKeys) m.Set(key, form.Trimmed(field));
-  m.Set("kdv_rate", KdvRate(form[Field::Kdv]).PlainText());
-  m.Set("fuel_filter", "Tüm Yakıtlar");
+  m.Set(hk::kVATRate, KdvRate(form[Field::Kdv]).PlainText());
+  m.Set(hk::kFuelFilter, "Tüm Yakıtlar");
   for (const auto& [key, field] : kInvoiceAndDeductionKeys) m.Set(key, form.Trimmed(field));
   for (const auto& [key, fallback] : kSettingKeys) m.Set(key, store::GetAppSetting(store, key, fallback));
   for (const auto& [key, member] : kContractKeys) m.Set(key, ctx.contract.*member);

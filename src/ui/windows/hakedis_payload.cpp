@@ -1,7 +1,6 @@
 #include "ui/windows/hakedis_payload.hpp"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 #include <utility>
 #include <vector>
