@@ -7,12 +7,13 @@
 
 #include "core/hakedis.hpp"
 #include "core/pricediff.hpp"
+#include "support/decimals.hpp"
 
 namespace {
 
 using namespace zorvet::core;
 
-Decimal Dec(const char* text) { return Decimal::Parse(text).value_or(Decimal()); }
+using zorvet::testing::Dec;
 
 std::vector<Row> EngineRows(int n) {
   std::vector<Row> rows;

@@ -122,7 +122,10 @@ std::optional<Decimal> Decimal::Parse(std::string_view text) {
 Decimal Decimal::FromDouble(double value) {
   if (!std::isfinite(value)) return Decimal();
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof(buf), value);
+  // Scientific form always carries the shortest round-trip digits; the plain
+  // form would write every digit of a large whole double (2^60 as
+  // 1152921504606846976, not 1152921504606847000 as its text elsewhere reads).
+  auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific);
   return Parse(std::string_view(buf, static_cast<size_t>(res.ptr - buf))).value_or(Decimal());
 }
 

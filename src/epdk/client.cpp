@@ -15,10 +15,13 @@ namespace {
 // The service's addresses and namespace. Everything else reaches them only
 // through the client's settings, so tests and deployments can point elsewhere.
 constexpr std::string_view kHostA = "lisansws.epdk.gov.tr";
+// The older name of the service host, kept as a fallback; that it still
+// answers could not be confirmed.
 constexpr std::string_view kHostB = "lisansws.epdk.org.tr";
 constexpr std::string_view kServicePath =
     "/services/bildirimPetrol8FirmaBulten.bildirimPetrol8FirmaBultenHttpSoap11Endpoint";
-constexpr std::string_view kServiceNamespace = "http://genel.service.ws.epdk.gov.tr";
+// The namespace of genelSorgu in the service's WSDL, the trailing "/" included.
+constexpr std::string_view kServiceNamespace = "http://genel.service.ws.epvys.g222.tubitak.gov.tr/";
 
 constexpr std::size_t kStatusBodyBytes = 500;
 
@@ -129,8 +132,10 @@ core::Result<std::vector<core::FuelPrice>> Client::FetchDay(std::stop_token stop
           return std::move(outcome.prices);
         }
         last = outcome.prices.error();
-        // A certificate that does not verify may be a man in the middle: a
+        // A TLS failure (a certificate that does not verify, an unreadable
+        // trust store, a broken handshake) may be a man in the middle: a
         // plain-HTTP address would hand him the answer, so the day ends here.
+        // Only failures before TLS starts move on to the next address.
         if (failure == PostFailure::TlsVerification) return core::NewEpdkServiceError(last->Text());
         if (failure == PostFailure::Transport) break;
         if (k < retries && !Pause(RetryPause * (k + 1), stop)) return CancelledError();

@@ -58,7 +58,7 @@ bool SleepFor(std::chrono::milliseconds duration, std::stop_token stop);
 enum class PostFailure {
   None,
   Transport,        // the address gave no answer: go on to the next one
-  TlsVerification,  // never fall back to plain HTTP after this
+  TlsVerification,  // any TLS failure: the day ends, no plain-HTTP fallback
   Other,            // an answer that was an error: retry
 };
 

@@ -68,9 +68,41 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return 0;
 }
 
-bool IsTlsVerificationFailure(CURLcode code) {
-  return code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_ISSUER_ERROR ||
-         code == CURLE_SSL_PINNEDPUBKEYNOTMATCH || code == CURLE_SSL_INVALIDCERTSTATUS;
+// Failures of the TLS layer itself: certificate, host name, trust store,
+// handshake. After one of these a plain-HTTP address would be a downgrade.
+bool IsTlsFailure(CURLcode code) {
+  switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A time limit that struck after the TCP connection stood (it has a local
+// port) but before the TLS handshake was done: a TLS failure as well.
+// Through a proxy the connection is the proxy's, so it tells nothing.
+bool TimedOutInHandshake(CURL* easy, CURLcode code, const std::string& scheme, const ProxySettings& proxy) {
+  if (code != CURLE_OPERATION_TIMEDOUT || scheme != "https" || !proxy.https.empty()) return false;
+  long local_port = 0;
+  curl_off_t tls_done = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &local_port) != CURLE_OK) return false;
+  if (curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls_done) != CURLE_OK) return false;
+  return local_port > 0 && tls_done == 0;
 }
 
 std::string SchemeOf(const std::string& url, CURLUcode* rc) {
@@ -303,7 +335,10 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
                                                        : std::string(curl_easy_strerror(*transfer.done));
   if (ex.headers_done) return fail(HttpFailureKind::Read, detail);
   if (transfer.done == CURLE_URL_MALFORMAT) return fail(HttpFailureKind::Request, detail);
-  if (transfer.done && IsTlsVerificationFailure(*transfer.done)) return fail(HttpFailureKind::TlsVerification, detail);
+  if (transfer.done && (IsTlsFailure(*transfer.done) ||
+                        TimedOutInHandshake(h_->easy, *transfer.done, scheme, h_->transport.Proxy))) {
+    return fail(HttpFailureKind::TlsVerification, detail);
+  }
   return fail(HttpFailureKind::Transport, detail);
 }
 

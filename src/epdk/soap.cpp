@@ -1,14 +1,12 @@
 #include "epdk/soap.hpp"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
-
-#include "core/hex.hpp"
 
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
 
+#include "core/sha256.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::epdk {
@@ -161,6 +159,65 @@ std::string ParserMessage(const pugi::xml_parse_result& r) {
   return fmt::format("{} (offset {})", r.description(), r.offset);
 }
 
+bool IsXmlChar(uint32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// A reference between "&" and ";": one of the five predefined entities or a
+// character reference to a character XML allows.
+bool IsKnownReference(std::string_view name) {
+  if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos") return true;
+  if (name.size() < 2 || name[0] != '#') return false;
+  const bool hex = name[1] == 'x';
+  const std::string_view digits = name.substr(hex ? 2 : 1);
+  if (digits.empty()) return false;
+  uint32_t code = 0;
+  for (char c : digits) {
+    int d = c >= '0' && c <= '9' ? c - '0' : -1;
+    if (hex && d < 0) d = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    code = code * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+    if (code > 0x10FFFF) return false;
+  }
+  return IsXmlChar(code);
+}
+
+// The parser resolves the predefined entities and character references but
+// keeps any other "&name;" as text and skips a DTD: data that is no
+// well-formed XML would pass as prices. Why the text is not, or empty.
+std::string ReferenceProblem(std::string_view xml) {
+  const auto skip = [&](std::size_t from, std::string_view close) {
+    const auto end = xml.find(close, from);
+    return end == std::string_view::npos ? xml.size() : end + close.size();
+  };
+  for (std::size_t i = 0; i < xml.size();) {
+    const std::string_view rest = xml.substr(i);
+    if (rest.starts_with("<![CDATA[")) {
+      i = skip(i + 9, "]]>");
+    } else if (rest.starts_with("<!--")) {
+      i = skip(i + 4, "-->");
+    } else if (rest.starts_with("<?")) {
+      i = skip(i + 2, "?>");
+    } else if (rest.starts_with("<!")) {
+      return fmt::format("DTD kabul edilmez (konum {})", i);
+    } else if (xml[i] == '&') {
+      const auto semi = xml.find(';', i);
+      const std::string_view name =
+          semi == std::string_view::npos ? std::string_view() : xml.substr(i + 1, semi - i - 1);
+      if (!IsKnownReference(name)) {
+        const std::string_view shown = semi == std::string_view::npos || semi - i > 40 ? xml.substr(i, 1)
+                                                                                      : xml.substr(i, semi - i + 1);
+        return fmt::format("geçersiz varlık başvurusu {} (konum {})", shown, i);
+      }
+      i = semi + 1;
+    } else {
+      ++i;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_namespace) {
@@ -201,13 +258,13 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
 
   pugi::xml_document data;
   parsed = data.load_buffer(inner.data(), inner.size(), kParseOptions, pugi::encoding_utf8);
-  if (!parsed) {
-    return core::NewEpdkServiceError(fmt::format("İç veri XML olarak okunamadı: {}. İç veri başlangıcı: {}",
-                                                 ParserMessage(parsed),
+  std::string problem = parsed ? ReferenceProblem(inner) : ParserMessage(parsed);
+  if (!problem.empty()) {
+    return core::NewEpdkServiceError(fmt::format("İç veri XML olarak okunamadı: {}. İç veri başlangıcı: {}", problem,
                                                  CutBytes(CollapseSpaces(inner), kSummaryBytes)));
   }
 
-  const std::string hash = Sha256Hex(inner);
+  const std::string hash = core::Sha256Hex(inner);
   std::vector<core::FuelPrice> prices;
   for (auto& record : CollectPriceNodes(data.document_element())) {
     auto price = ParsePrice(record["Fiyat"]);
@@ -249,13 +306,6 @@ std::string CutBytes(std::string_view text, std::size_t max_bytes) {
   // Back off over continuation bytes so the cut never splits a character.
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return std::string(text.substr(0, end));
-}
-
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_sha256(), nullptr) != 1) return {};
-  return core::HexLower(digest, len);
 }
 
 }  // namespace zorvet::epdk

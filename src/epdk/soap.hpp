@@ -29,7 +29,4 @@ std::string CollapseSpaces(std::string_view text);
 // At most `max_bytes` bytes of the text, never ending inside a UTF-8 sequence.
 std::string CutBytes(std::string_view text, std::size_t max_bytes);
 
-// SHA-256 of the bytes as 64 lower-case hexadecimal digits.
-std::string Sha256Hex(std::string_view bytes);
-
 }  // namespace zorvet::epdk

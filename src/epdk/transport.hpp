@@ -55,7 +55,7 @@ struct HttpResponse {
 enum class HttpFailureKind {
   Request,          // the request could not be made (a malformed address)
   Transport,        // no answer: not resolved, refused, reset, time limit, stopped
-  TlsVerification,  // the server's certificate or host name did not verify
+  TlsVerification,  // TLS failed: certificate, host name, trust store or handshake
   Read,             // the headers arrived but the body could not be read
 };
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "core/paths.hpp"
+
 namespace zorvet::report {
 namespace {
 
@@ -23,8 +25,7 @@ std::filesystem::path WindowsFolder() {
 #else
   const char* value = std::getenv("WINDIR");
   if (value != nullptr && *value != '\0') {
-    const std::string text(value);
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+    return core::PathFromText(value);
   }
 #endif
   return std::filesystem::path(u8"C:\\Windows");

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "report/pdf_font_face.hpp"
 #include "report/pdf_output.hpp"
@@ -272,7 +273,7 @@ void PdfLayer::AddFontFile(std::string_view family, PdfFontStyle style, const st
   std::ifstream in(file, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   cairo_font_face_t* face = in.bad() ? nullptr : impl_->loader.LoadOwned(std::move(bytes));
-  impl_->AddFace(family, style, face, reinterpret_cast<const char*>(file.u8string().c_str()));
+  impl_->AddFace(family, style, face, core::PathText(file).c_str());
 }
 
 void PdfLayer::AddFontMemory(std::string_view family, PdfFontStyle style, std::span<const unsigned char> bytes) {

@@ -5,16 +5,13 @@
 #include <string>
 #include <system_error>
 
+#include "core/paths.hpp"
+
 namespace zorvet::report {
 namespace {
 
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
 core::Error WriteError(const std::filesystem::path& path) {
-  return core::NewError("PDF dosyası yazılamadı: " + PathText(path));
+  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path));
 }
 
 std::filesystem::path TemporarySibling(const std::filesystem::path& path) {

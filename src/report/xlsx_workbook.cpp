@@ -4,16 +4,12 @@
 
 #include <charconv>
 
+#include "core/paths.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::report {
 
 namespace {
-
-std::string utf8Path(const std::filesystem::path& p) {
-  auto u8 = p.u8string();
-  return std::string(u8.begin(), u8.end());
-}
 
 lxw_color_t colorOf(const std::string& hex) {
   unsigned value = 0;
@@ -184,10 +180,10 @@ const bufferedCell* sheetModel::cell(int row, int col) const {
 }
 
 xlsxWorkbook::xlsxWorkbook(std::filesystem::path path, workbookOptions options)
-    : path_(std::move(path)), tempDir_(utf8Path(options.TempDir)) {
+    : path_(std::move(path)), tempDir_(core::PathText(options.TempDir)) {
   lxw_workbook_options opt{};
   opt.tmpdir = tempDir_.empty() ? nullptr : tempDir_.data();
-  wb_ = workbook_new_opt(utf8Path(path_).c_str(), &opt);
+  wb_ = workbook_new_opt(core::PathText(path_).c_str(), &opt);
 }
 
 xlsxWorkbook::~xlsxWorkbook() {

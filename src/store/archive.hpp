@@ -146,9 +146,6 @@ core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const std::files
 // "Takvim tarihi boş bırakılamaz." or "Tarih GG.AA.YYYY biçiminde olmalıdır.".
 core::Result<std::string> NormalizeEventDate(std::string_view text);
 
-// SHA-256 of the text's bytes as 64 lower-case hexadecimal digits.
-std::string HashPayload(std::string_view payload);
-
 // A byte count for display: "512 B", "1,5 KB", "1.024,0 KB", "1,0 MB".
 std::string FormatBytes(int64_t bytes);
 

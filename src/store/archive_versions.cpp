@@ -1,7 +1,5 @@
 // Archived versions of stored statements, kept by the hash of their payload.
-#include <openssl/evp.h>
-
-#include "core/hex.hpp"
+#include "core/sha256.hpp"
 #include "core/text.hpp"
 #include "store/archive.hpp"
 #include "store/store.hpp"
@@ -38,14 +36,6 @@ HakedisVersion ScanVersion(const SqlRow& r) {
 
 }  // namespace
 
-std::string HashPayload(std::string_view payload) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  // Fails only when memory runs out; the empty text then matches no stored hash.
-  if (EVP_Digest(payload.data(), payload.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
-  return core::HexLower(digest, size);
-}
-
 core::Result<int> Archive::EnsureInitialVersions() {
   // Every row is read before the first insert.
   auto rows =
@@ -64,7 +54,7 @@ core::Result<int> Archive::EnsureInitialVersions() {
       std::string stamp = r.Text(7);
       if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
       auto inserted = Exec(db, kInsertVersion, r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1,
-                           r.Text(4), payload, HashPayload(payload), r.Text(6), kStoredFirstVersionAction, stamp);
+                           r.Text(4), payload, core::Sha256Hex(payload), r.Text(6), kStoredFirstVersionAction, stamp);
       if (!inserted) return inserted.error();
       ++made;
     }
@@ -84,7 +74,7 @@ core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t cont
   const SqlRow& rec = **record;
   const int64_t record_id = rec.Int(0);
   const std::string payload = rec.Text(3);
-  const std::string hash = HashPayload(payload);
+  const std::string hash = core::Sha256Hex(payload);
 
   auto latest = store_.Read([&](Db& db) { return QueryRow(db,
                          "SELECT version_no, COALESCE(payload_hash, '') FROM hakedis_versions WHERE record_id = ? "

@@ -15,6 +15,7 @@
 #include "store/hakedis_documents.hpp"
 #include "store/hakedis_records.hpp"
 #include "store/json.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 
@@ -94,12 +95,6 @@ CompanyDocument documentOf(const HakedisRecordRow& r, const Contract* contract) 
 }
 
 }  // namespace
-
-std::string periodOrDash(std::string_view start, std::string_view end) {
-  std::string s = core::TrimSpace(start), e = core::TrimSpace(end);
-  if (s.empty() && e.empty()) return "-";
-  return s + " - " + e;
-}
 
 std::string CompanyDocument::PeriodLabel() const { return periodOrDash(PeriodStart, PeriodEnd); }
 

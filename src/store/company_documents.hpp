@@ -18,9 +18,6 @@ namespace zorvet::store {
 core::Result<int64_t> SaveHakedisReport(Store& store, const core::Meta& header, const std::vector<core::Row>& rows,
                                         std::string_view file_path, const core::HakedisSummary& summary);
 
-// The trimmed "start - end", or "-" when both are blank.
-std::string periodOrDash(std::string_view start, std::string_view end);
-
 struct CompanyDocument {
   int64_t RecordID = 0;
   int64_t ContractID = 0;

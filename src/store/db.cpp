@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "core/paths.hpp"
+
 namespace zorvet::store {
 
 namespace {
@@ -13,8 +15,7 @@ Error DbError(sqlite3* h) { return core::NewError(h ? sqlite3_errmsg(h) : "out o
 // sqlite3_open_v2 reads a "file:" name as a URI when URI names are enabled
 // process-wide; "./" in front keeps such a relative path a plain file name.
 std::string PlainFileName(const std::filesystem::path& path) {
-  std::u8string u8 = path.u8string();
-  std::string name(u8.begin(), u8.end());
+  std::string name = core::PathText(path);
   if (name.rfind("file:", 0) == 0) name = "./" + name;
   return name;
 }
@@ -34,6 +35,14 @@ Status ApplyConnectionSettings(sqlite3* h) {
   return core::Ok();
 }
 
+// A real's whole part, or `fallback` when it has none an int64 can hold
+// (NaN, infinities, 1e300): such a cast is undefined.
+int64_t IntOfReal(double d, int64_t fallback) {
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (!(d >= -kLimit && d < kLimit)) return fallback;
+  return static_cast<int64_t>(d);
+}
+
 }  // namespace
 
 std::string SqlValue::Text(std::string_view fallback) const {
@@ -49,7 +58,7 @@ std::string SqlValue::Text(std::string_view fallback) const {
 
 int64_t SqlValue::Int(int64_t fallback) const {
   if (const auto* i = std::get_if<int64_t>(&v_)) return *i;
-  if (const auto* d = std::get_if<double>(&v_)) return static_cast<int64_t>(*d);
+  if (const auto* d = std::get_if<double>(&v_)) return IntOfReal(*d, fallback);
   if (const auto* s = std::get_if<std::string>(&v_)) {
     int64_t out = 0;
     auto res = std::from_chars(s->data(), s->data() + s->size(), out);
@@ -89,7 +98,7 @@ int64_t RowView::Int(size_t i, int64_t fallback) const {
     case SQLITE_INTEGER:
       return sqlite3_column_int64(stmt_, col);
     case SQLITE_FLOAT:
-      return static_cast<int64_t>(sqlite3_column_double(stmt_, col));
+      return IntOfReal(sqlite3_column_double(stmt_, col), fallback);
     case SQLITE_NULL:
       return fallback;
     default:

@@ -56,7 +56,8 @@ class SqlValue {
   const Storage& storage() const { return v_; }
   // Text of a text or number; `fallback` for NULL.
   std::string Text(std::string_view fallback = "") const;
-  // Integer of an integer, real or integer text; `fallback` for NULL or other text.
+  // Integer of an integer, real (its whole part) or integer text; `fallback`
+  // for NULL, other text, or a real outside the int64 range.
   int64_t Int(int64_t fallback = 0) const;
 
  private:

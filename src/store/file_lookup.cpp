@@ -4,6 +4,8 @@
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/hakedis_chain.hpp"
+#include "store/money.hpp"
+#include "store/periods.hpp"
 #include "store/work_items.hpp"
 
 namespace zorvet::store {
@@ -19,7 +21,7 @@ void fillHakedisSummary(Store& store, FileSummary& s) {
     if (core::TrimSpace(r.HakedisNo).empty()) continue;
     s.LastHakedisNo = r.HakedisNo;
     s.LastHakedisStatus = r.Status;
-    s.LastHakedisPeriod = core::TrimSpace(r.PeriodStart + " - " + r.PeriodEnd);
+    s.LastHakedisPeriod = core::TrimSpace(periodText(r.PeriodStart, r.PeriodEnd));
     s.CumulativeNet = r.CumulativeNetTotal;
   }
   s.PayableTotal = payable.PlainText();

@@ -16,13 +16,6 @@
 
 namespace zorvet::store {
 
-std::string PathText(const fs::path& path) {
-  auto u8 = path.u8string();
-  return std::string(u8.begin(), u8.end());
-}
-
-fs::path PathFromText(std::string_view utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
-
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec) {
   return core::NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/paths.hpp"
 
 namespace zorvet::store {
 
@@ -18,8 +19,8 @@ namespace fs = std::filesystem;
 inline constexpr std::string_view kUserFolders[] = {"history_reports", "exports", "tickets"};
 
 // UTF-8 text of a path, and a path from UTF-8 text.
-std::string PathText(const fs::path& path);
-fs::path PathFromText(std::string_view utf8);
+using core::PathFromText;
+using core::PathText;
 
 // A generic failure "<what>: <path>: <system message>".
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec);

@@ -10,6 +10,8 @@
 #include "core/text.hpp"
 #include "core/value.hpp"
 #include "store/contracts.hpp"
+#include "store/money.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -91,7 +93,7 @@ void findDuplicatePeriods(const std::vector<HakedisRecordRow>& chain, std::vecto
   });
   for (const auto& [key, group] : groups) {
     if (group.size() < 2) continue;
-    std::string label = trimmed(group.front()->PeriodStart) + " - " + trimmed(group.front()->PeriodEnd);
+    std::string label = trimmedPeriod(group.front()->PeriodStart, group.front()->PeriodEnd);
     std::string numbers = joinNumbers(group);
     out.push_back({"hata", numbers, kDuplicatePeriodTitle,
                    fmt::format(fmt::runtime(kDuplicatePeriodDetail), label, group.size(), numbers), idsOf(group),
@@ -123,7 +125,7 @@ void findCumulativeBreaks(const std::vector<HakedisRecordRow>& chain, std::vecto
       out.push_back({"uyarı", r.HakedisNo, kCumulativeTitle,
                      fmt::format(fmt::runtime(kCumulativeDetail), r.HakedisNo, core::MoneyTR(stored, 2),
                                  core::MoneyTR(previous, 2), core::MoneyTR(net, 2), core::MoneyTR(expected, 2)),
-                     {r.ID}, kCumulativeAdvice, r.PeriodStart + " - " + r.PeriodEnd});
+                     {r.ID}, kCumulativeAdvice, periodText(r.PeriodStart, r.PeriodEnd)});
     }
     // The next statement is measured against what is stored before it, so
     // one wrong cumulative gives one finding.
@@ -141,7 +143,7 @@ void findPeriodOrderIssues(const std::vector<HakedisRecordRow>& chain, std::vect
     out.push_back({"uyarı", cur.HakedisNo, kOrderTitle,
                    fmt::format(fmt::runtime(kOrderDetail), cur.HakedisNo, cur.PeriodStart, prev.HakedisNo,
                                prev.PeriodEnd),
-                   {cur.ID}, kOrderAdvice, cur.PeriodStart + " - " + cur.PeriodEnd});
+                   {cur.ID}, kOrderAdvice, periodText(cur.PeriodStart, cur.PeriodEnd)});
   }
 }
 
@@ -157,12 +159,6 @@ int64_t hakedisNoOrder(std::string_view number) {
   if (auto value = parseInteger(digits)) return *value;
   return kNoDigitsOrder;
 }
-
-core::Decimal moneyValue(std::string_view text) { return core::DDefault(core::Value(text), core::Zero()); }
-
-std::string plainMoney(const core::Decimal& value) { return core::QuantizeHalfUp(value, 2).PlainText(); }
-
-std::string normalizedMoney(std::string_view text) { return plainMoney(moneyValue(text)); }
 
 core::Result<int64_t> resolveChainContract(Store& store, int64_t contract_id, const char* refusal) {
   if (contract_id <= 0) contract_id = GetActiveContractID(store);

@@ -39,13 +39,6 @@ struct ChainReport {
 // is an integer, else its ASCII digits read as one ("3A" -> 3), else 2^30.
 int64_t hakedisNoOrder(std::string_view number);
 
-// A money text read the lenient way (Turkish or plain; 0 when unreadable).
-core::Decimal moneyValue(std::string_view text);
-// A money amount rounded to 2 places in plain text: "1.500,00" -> "1500".
-std::string normalizedMoney(std::string_view text);
-// A decimal rounded to 2 places in plain text.
-std::string plainMoney(const core::Decimal& value);
-
 // The contract a chain operation works on: the given one, or the active
 // contract when it is not positive. With neither, a UserInputError carrying
 // `refusal`: the records of several contracts never form one chain.

@@ -5,11 +5,13 @@
 #include <system_error>
 
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "store/contracts.hpp"
 #include "store/db.hpp"
 #include "store/hakedis_records.hpp"
 #include "store/json.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 
@@ -121,32 +123,28 @@ core::Result<std::vector<StaleDocument>> ListStaleHakedisDocuments(Store& store,
   for (const auto& r : *records) {
     std::string path = core::TrimSpace(r.FilePath);
     if (const char* reason = staleReason(r, path)) {
-      stale.push_back({r.ID, r.HakedisNo, r.PeriodStart + " - " + r.PeriodEnd, path, reason});
+      stale.push_back({r.ID, r.HakedisNo, periodText(r.PeriodStart, r.PeriodEnd), path, reason});
     }
   }
   return stale;
-}
-
-std::filesystem::path utf8Path(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 bool pathEntryExists(std::string_view path) {
   std::string p = core::TrimSpace(path);
   if (p.empty()) return false;
   std::error_code ec;
-  return std::filesystem::exists(utf8Path(p), ec);
+  return std::filesystem::exists(core::PathFromText(p), ec);
 }
 
 bool fileExists(std::string_view path) {
   std::error_code ec;
-  auto status = std::filesystem::status(utf8Path(path), ec);
+  auto status = std::filesystem::status(core::PathFromText(path), ec);
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 bool recordNewerThanFile(std::string_view updated_at, std::string_view path) {
   std::error_code ec;
-  auto written = std::filesystem::last_write_time(utf8Path(path), ec);
+  auto written = std::filesystem::last_write_time(core::PathFromText(path), ec);
   if (ec) return true;
   auto stamp = parseStamp(core::TrimSpace(updated_at));
   if (!stamp) return true;

@@ -38,8 +38,6 @@ core::Result<std::vector<core::Row>> hakedisRecordRows(Store& store, int64_t rec
 // missing, unreadable or older than the record.
 core::Result<std::vector<StaleDocument>> ListStaleHakedisDocuments(Store& store, int64_t contract_id);
 
-// A UTF-8 path text as a path.
-std::filesystem::path utf8Path(std::string_view text);
 // Whether the trimmed path is not blank and names any file-system entry.
 bool pathEntryExists(std::string_view path);
 // Whether the path names a regular file (not a folder) that can be examined.

@@ -9,6 +9,8 @@
 #include "core/text.hpp"
 #include "store/db.hpp"
 #include "store/hakedis_chain.hpp"
+#include "store/money.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -35,7 +37,7 @@ PeriodKeys periodKeys(const HakedisRecordRow& r) {
 }
 
 std::string periodLabel(const HakedisRecordRow& r) {
-  return core::TrimSpace(r.PeriodStart) + " - " + core::TrimSpace(r.PeriodEnd);
+  return trimmedPeriod(r.PeriodStart, r.PeriodEnd);
 }
 
 // A generated document wins, then the later change, then the higher id.

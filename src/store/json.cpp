@@ -34,6 +34,7 @@ size_t Utf8Length(std::string_view s, size_t i, uint32_t& cp) {
 // Go's shortest float form for JSON: fixed between 1e-6 and 1e21, else
 // exponent form without a padded exponent ("1e-7", "1e+21").
 std::string JsonDouble(double d) {
+  if (d == 0) return "0";  // -0 reads back as 0: one content, one text
   char buf[64];
   double a = std::fabs(d);
   bool exp_form = a != 0 && (a < 1e-6 || a >= 1e21);
@@ -116,31 +117,79 @@ bool WriteValue(std::string& out, const core::Value& v) {
 
 core::Error UnsupportedNumber() { return core::NewError("json: desteklenmeyen sayı değeri"); }
 
-core::Value FromJson(const nlohmann::json& j) {
-  switch (j.type()) {
-    case nlohmann::json::value_t::string:
-      return core::Value(j.get<std::string>());
-    case nlohmann::json::value_t::boolean:
-      return core::Value(j.get<bool>());
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned:
-    case nlohmann::json::value_t::number_float:
-      return core::Value(j.get<double>());
-    case nlohmann::json::value_t::array: {
-      core::ValueList list;
-      list.reserve(j.size());
-      for (const auto& e : j) list.push_back(FromJson(e));
-      return core::Value(std::move(list));
-    }
-    case nlohmann::json::value_t::object: {
-      core::ValueMap map;
-      for (auto it = j.begin(); it != j.end(); ++it) map[it.key()] = FromJson(it.value());
-      return core::Value(std::move(map));
-    }
-    default:
-      return core::Value();
+// Builds the value while the parser reads, on a stack of open containers
+// instead of recursion, and refuses nesting deeper than kMaxJsonDepth: a
+// payload comes from the database file, which a restore may bring from
+// anywhere.
+class ValueBuilder {
+ public:
+  using json = nlohmann::json;
+
+  bool null() { return Put(core::Value()); }
+  bool boolean(bool b) { return Put(core::Value(b)); }
+  bool number_integer(json::number_integer_t n) { return Put(core::Value(static_cast<double>(n))); }
+  bool number_unsigned(json::number_unsigned_t n) { return Put(core::Value(static_cast<double>(n))); }
+  bool number_float(json::number_float_t d, const json::string_t&) { return Put(core::Value(d)); }
+  bool string(json::string_t& text) { return Put(core::Value(std::move(text))); }
+  bool binary(json::binary_t&) { return false; }  // not in JSON text
+  bool start_object(std::size_t) { return Open(core::ValueMap{}); }
+  bool key(json::string_t& key) {
+    open_.back().key = std::move(key);
+    return true;
   }
-}
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) { return Open(core::ValueList{}); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) {
+    error_ = "json: geçersiz metin (" + std::to_string(position) + ". karakter)";
+    return false;
+  }
+
+  core::Result<core::Value> Take(bool parsed) {
+    if (!error_.empty()) return core::NewError(error_);
+    if (!parsed || !root_) return core::NewError("json: geçersiz metin");
+    return std::move(*root_);
+  }
+
+ private:
+  struct Frame {
+    core::Value container;
+    std::string key;  // of the next member, in a map
+  };
+
+  bool Open(core::Value container) {
+    if (open_.size() >= kMaxJsonDepth) {
+      error_ = "json: iç içe dizi ve nesne derinliği " + std::to_string(kMaxJsonDepth) + " düzeyi aşıyor";
+      return false;
+    }
+    open_.push_back({std::move(container), {}});
+    return true;
+  }
+
+  bool Close() {
+    core::Value done = std::move(open_.back().container);
+    open_.pop_back();
+    return Put(std::move(done));
+  }
+
+  bool Put(core::Value value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return true;
+    }
+    auto& top = open_.back();
+    if (auto* list = top.container.As<core::ValueList>()) {
+      list->push_back(std::move(value));
+    } else if (auto* map = top.container.As<core::ValueMap>()) {
+      (*map)[top.key] = std::move(value);  // of a repeated key the last counts
+    }
+    return true;
+  }
+
+  std::vector<Frame> open_;
+  std::optional<core::Value> root_;
+  std::string error_;
+};
 
 }  // namespace
 
@@ -265,14 +314,20 @@ core::Result<std::string> JsonWriter::Finish() && {
 
 // ---- reading ----
 
-std::optional<core::Value> ReadJson(std::string_view text) {
+core::Result<core::Value> ParseJson(std::string_view text) {
   try {
-    nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return FromJson(j);
+    ValueBuilder builder;
+    const bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder);
+    return builder.Take(parsed);
   } catch (const std::exception&) {
-    return std::nullopt;  // the reader's own limits; stored text that fails them reads as nothing
+    return core::NewError("json: geçersiz metin");  // the reader's own limits
   }
+}
+
+std::optional<core::Value> ReadJson(std::string_view text) {
+  auto value = ParseJson(text);
+  if (!value.ok()) return std::nullopt;
+  return std::move(*value);
 }
 
 core::ValueMap ReadJsonObject(std::string_view text) {

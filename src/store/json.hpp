@@ -4,6 +4,7 @@
 // written as \u003c, \u003e and \u0026, decimals as strings of their plain
 // text; so equal content always gives equal text (the version archive
 // compares hashes of it).
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,8 +50,14 @@ class JsonWriter {
   bool failed_ = false;
 };
 
+// Lists and maps nest at most this deep in a text the reader accepts.
+inline constexpr std::size_t kMaxJsonDepth = 256;
+
 // Reads stored JSON: texts, numbers (as doubles), booleans, null, lists and
-// maps. Absent when the text is not valid JSON.
+// maps. Fails with "json: geçersiz metin (<n>. karakter)" or, past
+// kMaxJsonDepth, "json: iç içe dizi ve nesne derinliği 256 düzeyi aşıyor".
+core::Result<core::Value> ParseJson(std::string_view text);
+// The same, absent when the text does not read.
 std::optional<core::Value> ReadJson(std::string_view text);
 // A stored JSON object as a map; empty when the text is not an object.
 core::ValueMap ReadJsonObject(std::string_view text);

@@ -6,6 +6,7 @@
 #include "store/db.hpp"
 #include "store/hakedis_documents.hpp"
 #include "store/pricediff_drafts.hpp"
+#include "store/periods.hpp"
 
 namespace zorvet::store {
 

@@ -5,6 +5,7 @@
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "store/hakedis_chain.hpp"
+#include "store/money.hpp"
 #include "store/pricediff_drafts.hpp"
 #include "store/pricediff_history.hpp"
 #include "store/priceflow.hpp"

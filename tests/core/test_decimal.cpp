@@ -5,17 +5,14 @@
 #include <string>
 
 #include "core/decimal.hpp"
+#include "support/decimals.hpp"
 
 using zorvet::core::Decimal;
 using zorvet::core::QuantizeHalfUp;
 
 namespace {
 
-Decimal Dec(const char* text) {
-  auto d = Decimal::Parse(text);
-  EXPECT_TRUE(d.has_value()) << text;
-  return d.value_or(Decimal());
-}
+using zorvet::testing::Dec;
 
 struct ParseCase {
   const char* text;
@@ -151,6 +148,28 @@ TEST(DecimalConvert, FromDoubleIsShortestAndToDoubleIsNearest) {
   EXPECT_DOUBLE_EQ(Dec("40.4166666666666666666666666667").ToDouble(), 40.416666666666664);
   EXPECT_EQ(Dec("1e400").ToDouble(), HUGE_VAL);
   EXPECT_EQ(Dec("-1e-400").ToDouble(), 0.0);
+}
+
+TEST(DecimalConvert, FromDoubleOfLargeWholeDoublesIsTheShortestText) {
+  const struct {
+    double value;
+    const char* plain;
+  } cases[] = {
+      {1152921504606846976.0, "1152921504606847000"},  // 2^60
+      {-1152921504606846976.0, "-1152921504606847000"},
+      {1e23, "100000000000000000000000"},
+      {9007199254740993.0, "9007199254740992"},  // 2^53 + 1 rounds to 2^53
+      {123456789012345678.0, "123456789012345680"},
+      {1e15, "1000000000000000"},
+      {0.0, "0"},
+      {-0.0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plain);
+    const Decimal d = Decimal::FromDouble(c.value);
+    EXPECT_EQ(d.PlainText(), c.plain);
+    EXPECT_EQ(d.ToDouble(), c.value);  // still the same double
+  }
 }
 
 TEST(DecimalConstants, AreTheFixedValues) {

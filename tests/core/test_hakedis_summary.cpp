@@ -6,6 +6,7 @@
 
 #include "core/hakedis.hpp"
 #include "core/hakedis_maps.hpp"
+#include "support/decimals.hpp"
 
 namespace zorvet::core {
 
@@ -14,11 +15,7 @@ void PrintTo(const DeductionItem& i, std::ostream* os) { *os << i.Key << "|" << 
 
 namespace {
 
-Decimal Dec(const char* text) {
-  auto d = Decimal::Parse(text);
-  EXPECT_TRUE(d.has_value()) << text;
-  return d.value_or(Decimal());
-}
+using zorvet::testing::Dec;
 
 // The engine row of the price-difference example: 1000 l, 45000 goods.
 Row ExampleRow() {

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "core/text.hpp"
+#include "support/decimals.hpp"
 
 using namespace zorvet::core;
 
 namespace {
 
-Decimal Dec(const char* text) { return Decimal::Parse(text).value_or(Decimal()); }
+using zorvet::testing::Dec;
 
 struct MoneyCase {
   const char* value;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/hakedis.hpp"
+#include "support/decimals.hpp"
 
 namespace zorvet::core {
 
@@ -11,11 +12,7 @@ void PrintTo(const Decimal& d, std::ostream* os) { *os << d.PlainText(); }
 
 namespace {
 
-Decimal Dec(const char* text) {
-  auto d = Decimal::Parse(text);
-  EXPECT_TRUE(d.has_value()) << text;
-  return d.value_or(Decimal());
-}
+using zorvet::testing::Dec;
 
 // The worked example (deductions 2337.45) after one earlier statement.
 class OfficialTotalsTest : public ::testing::Test {

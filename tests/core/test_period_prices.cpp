@@ -3,12 +3,13 @@
 #include <string>
 
 #include "core/model.hpp"
+#include "support/decimals.hpp"
 
 using namespace zorvet::core;
 
 namespace {
 
-Decimal Dec(const char* text) { return Decimal::Parse(text).value_or(Decimal()); }
+using zorvet::testing::Dec;
 
 Date May(int day) { return Date{2026, 5, day}; }
 

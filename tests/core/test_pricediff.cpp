@@ -7,15 +7,12 @@
 
 #include "core/pricediff.hpp"
 #include "core/text.hpp"
+#include "support/decimals.hpp"
 
 namespace zorvet::core {
 namespace {
 
-Decimal Dec(const char* text) {
-  auto d = Decimal::Parse(text);
-  EXPECT_TRUE(d.has_value()) << text;
-  return d.value_or(Decimal());
-}
+using zorvet::testing::Dec;
 
 PriceGroup Group(const char* gross, Date start = {2026, 5, 1}, Date end = {2026, 5, 7}) {
   return PriceGroup{start, end, "Motorin", "TL/LT", Dec(gross)};

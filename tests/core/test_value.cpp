@@ -3,12 +3,13 @@
 #include <string>
 
 #include "core/value.hpp"
+#include "support/decimals.hpp"
 
 using namespace zorvet::core;
 
 namespace {
 
-Decimal Dec(const char* text) { return Decimal::Parse(text).value_or(Decimal()); }
+using zorvet::testing::Dec;
 
 struct DDefaultCase {
   const char* name;
@@ -130,6 +131,17 @@ TEST(MetaGet, GivesTrimmedTextOrEmpty) {
   EXPECT_EQ(m.Get("count"), "4");
   ASSERT_NE(m.Find("amount"), nullptr);
   EXPECT_EQ(m.Find("missing"), nullptr);
+}
+
+TEST(MetaGet, ReadsBackAsTheSameDecimalAsD) {
+  for (double d : {1152921504606846976.0, 1e23, 123456789012345678.0, 0.1, 1313779.42, 1e-7, -2.5e30}) {
+    SCOPED_TRACE(d);
+    Meta m;
+    m.Set("x", d);
+    const auto from_text = Decimal::Parse(m.Get("x"));
+    ASSERT_TRUE(from_text.has_value()) << m.Get("x");
+    EXPECT_EQ(D(m.Find("x")).PlainText(), from_text->PlainText());
+  }
 }
 
 TEST(ValueEquality, KeepsKindsApart) {

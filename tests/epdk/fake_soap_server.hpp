@@ -58,6 +58,37 @@ inline std::string SoapAnswer(std::string_view inner) {
          XmlEscape(inner) + "</ns:return></ns:genelSorguResponse></soapenv:Body></soapenv:Envelope>";
 }
 
+// The price service's own answer shape: an "S:" envelope, the response in
+// the service namespace under "ns2:", and the inner data in an unprefixed
+// return element, escaped or as one CDATA section.
+inline std::string ServiceAnswer(std::string_view inner, bool cdata = false) {
+  return std::string("<?xml version='1.0' encoding='UTF-8'?>"
+                     "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+                     "<ns2:genelSorguResponse xmlns:ns2=\"http://genel.service.ws.epvys.g222.tubitak.gov.tr/\">"
+                     "<return>") +
+         (cdata ? "<![CDATA[" + std::string(inner) + "]]>" : XmlEscape(inner)) +
+         "</return></ns2:genelSorguResponse></S:Body></S:Envelope>";
+}
+
+// Inner data as the service writes it: one record per product.
+inline const std::string kServiceInner =
+    "<PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlariResult>"
+    "<PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari>"
+    "<YakitTipi>Motorin</YakitTipi><Birim>Litre</Birim><Fiyat>52.35</Fiyat>"
+    "</PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari>"
+    "<PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari>"
+    "<YakitTipi>Kurşunsuz Benzin 95 Oktan</YakitTipi><Birim>Litre</Birim><Fiyat>88.82875</Fiyat>"
+    "</PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari>"
+    "</PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlariResult>";
+
+// A SOAP fault in the service's envelope.
+inline std::string ServiceFault(std::string_view text) {
+  return "<?xml version='1.0' encoding='UTF-8'?>"
+         "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><S:Fault>"
+         "<faultcode>S:Server</faultcode><faultstring>" +
+         XmlEscape(text) + "</faultstring></S:Fault></S:Body></S:Envelope>";
+}
+
 struct PriceLine {
   std::string fuel, unit, price;
 };

@@ -53,6 +53,28 @@ TEST(FetchDay, SendsTheEnvelopeWithExactlyTheServiceHeaders) {
                                           "accept-encoding", "soapaction"}));
 }
 
+TEST(FetchDay, TheDefaultClientAsksInTheServicesNamespaceAndReadsItsAnswer) {
+  RawHttpServer server(200, testing::ServiceAnswer(testing::kServiceInner));
+  auto client = ClientFor({server.Url()});
+  EXPECT_EQ(client->Namespace, "http://genel.service.ws.epvys.g222.tubitak.gov.tr/");
+  auto prices = client->FetchDay({}, kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  ASSERT_EQ(prices->size(), 2u);
+  EXPECT_EQ((*prices)[1].YakitTipi, "Kurşunsuz Benzin 95 Oktan");
+  EXPECT_EQ((*prices)[1].Fiyat.PlainText(), "88.82875");
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& body = requests[0].body;
+  EXPECT_NE(body.find("<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+                      "xmlns:gen=\"http://genel.service.ws.epvys.g222.tubitak.gov.tr/\">\n"),
+            std::string::npos)
+      << body;
+  EXPECT_NE(body.find("<gen:genelSorgu>\n      <sorguNo>71</sorguNo>\n      <parametreler>05/01/2026</parametreler>"),
+            std::string::npos)
+      << body;
+}
+
 class RetrySequence : public ::testing::TestWithParam<int> {};
 
 TEST_P(RetrySequence, EachSoapActionIsTriedRetriesPlusOneTimesWithGrowingPauses) {

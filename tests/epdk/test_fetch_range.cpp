@@ -44,6 +44,35 @@ FetchResult TakeResult(Queue<FetchResult>& q) {
   return result.value_or(FetchResult{});
 }
 
+TEST(FetchDaysAsync, AServiceFaultReachesTheProgressTextAndTheErrors) {
+  const std::string fault = testing::ServiceFault("Sorgu Yetkisi Yok!");
+  for (int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    FakeSoapServer server([&](const Received&, httplib::Response& res) {
+      res.status = status;
+      res.set_content(fault, "text/xml; charset=utf-8");
+    });
+    PauseRecorder pauses;
+    auto client = ClientFor({server.Url()}, &pauses);
+    auto progress = std::make_shared<Queue<FetchProgress>>(1);
+    const FetchResult result = TakeResult(*client->FetchDaysAsync({}, Days(1), progress));
+
+    const std::string want =
+        "05.01.2026: " + (status == 200 ? std::string("SOAP cevabında return alanı bulunamadı. Özet: S:Server "
+                                                      "Sorgu Yetkisi Yok!")
+                                        : "HTTP 500 @ " + server.Url() + ": " + CollapseSpaces(fault));
+    EXPECT_NE(want.find("Sorgu Yetkisi Yok!"), std::string::npos);
+    EXPECT_EQ(result.Errors, std::vector<std::string>{want});
+    EXPECT_EQ(result.ErrorCount, 1);
+    EXPECT_TRUE(result.Offline);
+    const auto messages = Drain(*progress);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Message, want);
+    ASSERT_TRUE(messages[0].Err.has_value());
+    EXPECT_EQ(messages[0].Err->kind, core::ErrorKind::EpdkService);
+  }
+}
+
 TEST(FetchDaysAsync, FetchesTheDaysInOrderOverOneConnection) {
   FakeSoapServer server(DayPrice);
   auto client = ClientFor({server.Url()});

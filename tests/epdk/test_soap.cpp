@@ -1,6 +1,7 @@
 // The request envelope and the reading of answers, without a server.
 #include <gtest/gtest.h>
 
+#include "core/sha256.hpp"
 #include "epdk/soap.hpp"
 #include "fake_soap_server.hpp"
 
@@ -63,7 +64,7 @@ TEST(ParseResponse, ReadsTheRecordsOfTheEscapedInnerData) {
     EXPECT_EQ(p.Tarih, kDay);
     EXPECT_EQ(p.Kaynak, "EPDK - En Yüksek İşlem Hacimli 8 Firma Ortalama Bayi Fiyatı");
     EXPECT_EQ(p.SorguNo, 71);
-    EXPECT_EQ(p.RawHash, Sha256Hex(kInner));  // of the trimmed inner data
+    EXPECT_EQ(p.RawHash, core::Sha256Hex(kInner));  // of the trimmed inner data
   }
 }
 
@@ -78,8 +79,38 @@ TEST(ParseResponse, SameInnerDataGivesTheSameHashWhateverTheEnvelope) {
   EXPECT_EQ(escaped->front().RawHash, wrapped->front().RawHash);
 }
 
+TEST(ParseResponse, ReadsTheServicesOwnAnswerEscapedAndAsCdata) {
+  for (bool cdata : {false, true}) {
+    SCOPED_TRACE(cdata ? "CDATA" : "escaped");
+    auto prices = ParseResponse(testing::ServiceAnswer(testing::kServiceInner, cdata), kDay);
+    ASSERT_TRUE(prices.ok()) << prices.error().Text();
+    ASSERT_EQ(prices->size(), 2u);
+    const struct {
+      const char* fuel;
+      const char* price;
+    } want[] = {{"Motorin", "52.35"}, {"Kurşunsuz Benzin 95 Oktan", "88.82875"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+      SCOPED_TRACE(i);
+      const auto& p = (*prices)[i];
+      EXPECT_EQ(p.YakitTipi, want[i].fuel);
+      EXPECT_EQ(p.Birim, "Litre");
+      EXPECT_EQ(p.Fiyat.PlainText(), want[i].price);
+      EXPECT_EQ(p.Tarih, kDay);
+      EXPECT_EQ(p.SorguNo, 71);
+      EXPECT_EQ(p.RawHash, Sha256Hex(testing::kServiceInner));  // the same for both forms
+    }
+  }
+}
+
+TEST(ParseResponse, AServiceFaultIsSummedUpWithItsText) {
+  auto prices = ParseResponse(testing::ServiceFault("Sorgu Yetkisi Yok!"), kDay);
+  ASSERT_FALSE(prices.ok());
+  EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+  EXPECT_EQ(prices.error().Text(), "SOAP cevabında return alanı bulunamadı. Özet: S:Server Sorgu Yetkisi Yok!");
+}
+
 TEST(Sha256Hex, KnownDigest) {
-  EXPECT_EQ(Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(core::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 struct EmptyCase {
@@ -147,8 +178,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "<!DOCTYPE E [<!ENTITY e \"&lt;Sonuc&gt;&lt;Kayit&gt;&lt;YakitTipi&gt;X&lt;/YakitTipi&gt;"
                     "&lt;Birim&gt;L&lt;/Birim&gt;&lt;Fiyat&gt;1&lt;/Fiyat&gt;&lt;/Kayit&gt;&lt;/Sonuc&gt;\">"
                     "<!ENTITY f SYSTEM \"file:///etc/passwd\">]><E><return>&e;&f;</return></E>",
-                    "İç veri XML olarak okunamadı: ", ". İç veri başlangıcı: &e;&f;"}),
+                    "İç veri XML olarak okunamadı: ", ". İç veri başlangıcı: &e;&f;"},
+        // The inner data must be well-formed XML that needs no DTD.
+        FailureCase{"UndeclaredEntityInInner", SoapAnswer("<Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
+                                                          "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"),
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &nbsp; (konum 33). ",
+                    ". İç veri başlangıcı: <Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
+                    "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"},
+        FailureCase{"UndeclaredEntityLeftByTheEnvelope",
+                    "<E><return>&lt;Sonuc&gt;&lt;Kayit&gt;&lt;YakitTipi&gt;&xxe;&lt;/YakitTipi&gt;&lt;Birim&gt;L"
+                    "&lt;/Birim&gt;&lt;Fiyat&gt;1&lt;/Fiyat&gt;&lt;/Kayit&gt;&lt;/Sonuc&gt;</return></E>",
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &xxe; (konum 25). ",
+                    "<YakitTipi>&xxe;</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat></Kayit></Sonuc>"},
+        FailureCase{"DtdInInner",
+                    SoapAnswer("<!DOCTYPE Sonuc [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
+                               "<Sonuc><Kayit><YakitTipi>&xxe;</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat></Kayit>"
+                               "</Sonuc>"),
+                    "İç veri XML olarak okunamadı: DTD kabul edilmez (konum 0). ", "</Kayit></Sonuc>"},
+        FailureCase{"DtdWithoutEntitiesInInner",
+                    SoapAnswer("<?xml version=\"1.0\"?><!DOCTYPE Sonuc><Sonuc><Kayit><YakitTipi>X</YakitTipi>"
+                               "<Birim>L</Birim><Fiyat>1</Fiyat></Kayit></Sonuc>"),
+                    "İç veri XML olarak okunamadı: DTD kabul edilmez (konum 21). ", "</Kayit></Sonuc>"},
+        FailureCase{"BareAmpersandInInner",
+                    SoapAnswer("<Sonuc><Kayit><YakitTipi>A & B</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat>"
+                               "</Kayit></Sonuc>"),
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu & (konum 27). ", "</Kayit></Sonuc>"},
+        FailureCase{"ReferenceToACharacterXmlForbids",
+                    SoapAnswer("<Sonuc><Kayit><YakitTipi>A&#0;</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat>"
+                               "</Kayit></Sonuc>"),
+                    "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &#0; (konum 26). ", "</Kayit></Sonuc>"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseResponse, InnerDataMayUseThePredefinedEntitiesCharacterReferencesCdataAndComments) {
+  const std::string inner =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Sonuc a=\"x &amp; y\"><!-- A & B, &nbsp; --><Kayit>"
+      "<YakitTipi>Benzin &amp; &lt;Motorin&gt; &quot;x&quot; &apos;y&apos; &#231;&#xE7;&#x1F600;</YakitTipi>"
+      "<Birim><![CDATA[Litre &nbsp; <b>]]></Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>";
+  auto prices = ParseResponse(SoapAnswer(inner), kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  ASSERT_EQ(prices->size(), 1u);
+  EXPECT_EQ(prices->front().YakitTipi, "Benzin & <Motorin> \"x\" 'y' çç\U0001F600");
+  EXPECT_EQ(prices->front().Birim, "Litre &nbsp; <b>");
+  EXPECT_EQ(prices->front().Fiyat.PlainText(), "52.35");
+}
 
 TEST(ParseResponse, SummaryIsCutAt300BytesOnACharacterBoundary) {
   std::string text = "a";

@@ -1,8 +1,9 @@
-// HTTPS addresses: certificates and host names are verified, and a failed
-// verification never falls back to a plain-HTTP address.
+// HTTPS addresses: certificates and host names are verified, and a failure
+// of the TLS layer never falls back to a plain-HTTP address.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "epdk/client.hpp"
 #include "fake_soap_server.hpp"
@@ -11,8 +12,12 @@
 namespace zorvet::epdk {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ClientFor;
 using testing::FakeSoapServer;
+using testing::HangUpServer;
+using testing::LoopbackListener;
+using testing::RefusingUrl;
 
 const core::Date kDay{2026, 1, 5};
 
@@ -65,6 +70,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, TlsVerification,
                          ::testing::Values(TlsCase{"TrustedAndNamed", "IP:127.0.0.1", true, true},
                                            TlsCase{"SelfSignedUntrusted", "IP:127.0.0.1", false, false},
                                            TlsCase{"TrustedButOtherHost", "DNS:service.invalid", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Accepts connections and never says a word on them.
+class SilentServer {
+ public:
+  ~SilentServer() {
+    std::lock_guard lock(mu_);
+    for (int fd : held_) ::close(fd);
+  }
+  std::string Url() const { return listener_.Url(); }
+
+ private:
+  std::mutex mu_;
+  std::vector<int> held_;
+  LoopbackListener listener_{[this](int c) {
+    std::lock_guard lock(mu_);
+    held_.push_back(c);
+  }};
+};
+
+std::string AsHttps(const std::string& url) { return "https://" + url.substr(url.find("://") + 3); }
+
+enum class Setup { MissingCaFile, CaFileNotPem, PlainServer, HangUp, Silent, Refused };
+
+struct TlsFailureCase {
+  const char* name;
+  Setup setup;
+  bool final;  // the day ends at the HTTPS address
+};
+void PrintTo(const TlsFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class TlsFailure : public ::testing::TestWithParam<TlsFailureCase> {};
+
+TEST_P(TlsFailure, EndsTheDayWhileFailuresBeforeTlsMoveOn) {
+  const auto& c = GetParam();
+  zorvet::testing::TempDir dir("zorvet-tls");
+  MakeCertificate(dir / "cert.pem", dir / "key.pem", "IP:127.0.0.1");
+  if (HasFatalFailure()) return;
+  FakeSoapServer secure(FakeSoapServer::TwoPrices, (dir / "cert.pem").string(), (dir / "key.pem").string());
+  FakeSoapServer plain;  // the plain-HTTP fallback
+  FakeSoapServer wrong_protocol;
+  HangUpServer hang_up;
+  SilentServer silent;
+
+  std::string https;
+  std::string ca_file = (dir / "cert.pem").string();
+  switch (c.setup) {
+    case Setup::MissingCaFile:
+      https = secure.Url();
+      ca_file = (dir / "missing.pem").string();
+      break;
+    case Setup::CaFileNotPem:
+      https = secure.Url();
+      ca_file = (dir / "bad.pem").string();
+      std::ofstream(ca_file) << "kein Zertifikat\n";
+      break;
+    case Setup::PlainServer: https = AsHttps(wrong_protocol.Url()); break;
+    case Setup::HangUp: https = AsHttps(hang_up.Url()); break;
+    case Setup::Silent: https = AsHttps(silent.Url()); break;
+    case Setup::Refused: https = AsHttps(RefusingUrl()); break;
+  }
+  auto client = ClientFor({https, plain.Url()});
+  client->HttpTransport.CaFile = ca_file;
+  client->HttpTransport.ConnectTimeout = 400ms;  // includes the handshake
+
+  auto prices = client->FetchDay({}, kDay);
+  EXPECT_EQ(secure.RequestCount(), 0u);
+  EXPECT_EQ(wrong_protocol.RequestCount(), 0u);
+  if (c.final) {
+    ASSERT_FALSE(prices.ok());
+    EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
+    EXPECT_TRUE(prices.error().Text().starts_with("Post \"" + https + "\": ")) << prices.error().Text();
+    EXPECT_EQ(plain.RequestCount(), 0u);
+    EXPECT_EQ(client->WorkingEndpoint(), "");
+  } else {
+    ASSERT_TRUE(prices.ok()) << prices.error().Text();
+    EXPECT_EQ(prices->size(), 2u);
+    EXPECT_EQ(plain.RequestCount(), 1u);
+    EXPECT_EQ(client->WorkingEndpoint(), plain.Url());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TlsFailure,
+                         ::testing::Values(TlsFailureCase{"UnreadableTrustStore", Setup::MissingCaFile, true},
+                                           TlsFailureCase{"TrustStoreNotPem", Setup::CaFileNotPem, true},
+                                           TlsFailureCase{"ServerSpeaksPlainHttp", Setup::PlainServer, true},
+                                           TlsFailureCase{"HangUpInHandshake", Setup::HangUp, true},
+                                           TlsFailureCase{"HandshakeTimesOut", Setup::Silent, true},
+                                           TlsFailureCase{"RefusedBeforeTls", Setup::Refused, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -10,12 +10,14 @@
 #include "core/clock.hpp"
 #include "core/hakedis.hpp"
 #include "report/hakedis_xlsx.hpp"
+#include "support/decimals.hpp"
+#include "support/summaries.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xlsx_reader.hpp"
 
 namespace zorvet::report::fixture {
 
-inline core::Decimal dec(const char* text) { return core::Decimal::Parse(text).value(); }
+using zorvet::testing::Dec;
 
 inline core::Row fuelRow(const char* fuel, const char* liters) {
   return core::Row{{"start_date", "2026-03-01"}, {"end_date", "2026-03-15"}, {"yakit_tipi", fuel},
@@ -35,30 +37,29 @@ inline core::HakedisRecord record(const char* no, const char* start, const char*
   r.StartDate = start;
   r.EndDate = end;
   r.ReportDate = end;
-  r.CumulativeContractTotal = dec(cumulative);
-  r.ContractTotal = dec("100");
-  r.PriceDiffTotal = dec("10");
-  r.CurrentNetTotal = dec("110");
-  r.CumulativeNetTotal = dec(cumulative) + dec("10");
+  r.CumulativeContractTotal = Dec(cumulative);
+  r.ContractTotal = Dec("100");
+  r.PriceDiffTotal = Dec("10");
+  r.CurrentNetTotal = Dec("110");
+  r.CumulativeNetTotal = Dec(cumulative) + Dec("10");
   return r;
 }
 
 inline core::HakedisSummary summary() {
-  core::HakedisSummary s;
-  s.KDVRate = dec("0.2");
-  s.TotalLiters = dec("1000");
-  s.CurrentContractTotal = dec("45000");
-  s.CurrentPriceDiffTotal = dec("2240.26");
-  s.CurrentNetTotal = dec("47240.26");
-  s.CurrentVATTotal = dec("9448.05");
-  s.CurrentGrossTotal = dec("56688.31");
-  s.PreviousNetTotal = dec("1000");
-  s.CumulativeContractTotal = dec("46000");
-  s.CumulativePriceDiffTotal = dec("2250.26");
-  s.CumulativeNetTotal = dec("48250.26");
-  s.DeductionAmount = dec("1500");
-  s.DeductionItems = {{"previous_deduction", "Önceki kesinti", dec("400")}, {"stamp_tax", "", dec("1100")}};
-  s.PayableTotal = dec("55188.31");
+  core::HakedisSummary s = testing::MakeSummary({.KDVRate = "0.2",
+                                                 .TotalLiters = "1000",
+                                                 .CurrentContractTotal = "45000",
+                                                 .CurrentPriceDiffTotal = "2240.26",
+                                                 .CurrentNetTotal = "47240.26",
+                                                 .CurrentVATTotal = "9448.05",
+                                                 .CurrentGrossTotal = "56688.31",
+                                                 .PreviousNetTotal = "1000",
+                                                 .CumulativeContractTotal = "46000",
+                                                 .CumulativePriceDiffTotal = "2250.26",
+                                                 .CumulativeNetTotal = "48250.26",
+                                                 .DeductionAmount = "1500",
+                                                 .PayableTotal = "55188.31"});
+  s.DeductionItems = {{"previous_deduction", "Önceki kesinti", Dec("400")}, {"stamp_tax", "", Dec("1100")}};
   s.CurrentRecord.HakedisNo = "2";
   s.CurrentRecord.StartDate = "2026-03-01";
   s.CurrentRecord.EndDate = "2026-03-15";

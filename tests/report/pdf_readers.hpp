@@ -11,20 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
+
 namespace zorvet::testing {
 
 struct CommandResult {
   int status = -1;  // exit status, -1 when the program did not run or end normally
   std::string output;
 };
-
-// The bytes of a file, empty when it cannot be read.
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 inline std::string ShellQuote(const std::filesystem::path& path) {
   const std::u8string u8 = path.u8string();

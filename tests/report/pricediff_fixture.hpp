@@ -4,10 +4,11 @@
 
 #include "core/pricediff.hpp"
 #include "report/pricediff_options.hpp"
+#include "support/decimals.hpp"
 
 namespace zorvet::report::fixture {
 
-inline core::Decimal Dec(const char* text) { return *core::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 // A row of a three-day period at an official gross price, with only its
 // liters filled in: every other value is left to the documents to derive.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "support/decimals.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xlsx_reader.hpp"
 
@@ -262,14 +263,13 @@ TEST(BorderWeight, MediumOnlyForMedium) {
 }
 
 TEST(Converters, RoundHalfAwayFromZeroBeforeTheDouble) {
-  auto dec = [](const char* s) { return core::Decimal::Parse(s).value(); };
-  EXPECT_EQ(excelAmount(dec("1.005")), 1.01);
-  EXPECT_EQ(excelAmount(dec("-1.005")), -1.01);
-  EXPECT_EQ(excelQuantity(dec("1000.125")), 1000.13);
-  EXPECT_EQ(excelUnitPrice(dec("48.123455")), 48.12346);
-  EXPECT_EQ(excelRatio(dec("0.1234567895")), 0.12345679);
-  EXPECT_EQ(excelRatio(dec("0.0497835497835497835497835498")), 0.04978355);
-  EXPECT_EQ(excelAmount(dec("0")), 0.0);
+  EXPECT_EQ(excelAmount(zorvet::testing::Dec("1.005")), 1.01);
+  EXPECT_EQ(excelAmount(zorvet::testing::Dec("-1.005")), -1.01);
+  EXPECT_EQ(excelQuantity(zorvet::testing::Dec("1000.125")), 1000.13);
+  EXPECT_EQ(excelUnitPrice(zorvet::testing::Dec("48.123455")), 48.12346);
+  EXPECT_EQ(excelRatio(zorvet::testing::Dec("0.1234567895")), 0.12345679);
+  EXPECT_EQ(excelRatio(zorvet::testing::Dec("0.0497835497835497835497835498")), 0.04978355);
+  EXPECT_EQ(excelAmount(zorvet::testing::Dec("0")), 0.0);
 }
 
 TEST(Workbook, SheetsKeepTheirNamesAndOrderAndTheActiveOne) {

@@ -6,7 +6,7 @@
 namespace zorvet::report {
 namespace {
 
-using fixture::dec;
+using zorvet::testing::Dec;
 using fixture::exportAndRead;
 using testing::XlsxSheet;
 

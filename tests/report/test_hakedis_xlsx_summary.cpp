@@ -6,7 +6,7 @@
 namespace zorvet::report {
 namespace {
 
-using fixture::dec;
+using zorvet::testing::Dec;
 using fixture::exportAndRead;
 using testing::XlsxSheet;
 
@@ -171,7 +171,7 @@ TEST(OrNo4_7Closing, DeductionsSplitIntoEarlierAndThisStatement) {
   EXPECT_EQ(s.cell("E22")->style.numFmt, "₺#,##0.00");
 
   auto noPrevious = withStatements(3);
-  noPrevious.DeductionItems = {{"stamp_tax", "Damga", dec("1500")}};
+  noPrevious.DeductionItems = {{"stamp_tax", "Damga", Dec("1500")}};
   book = exportAndRead({fixture::fuelRow("Motorin", "1")}, fixture::meta(), noPrevious);
   ASSERT_TRUE(book);
   EXPECT_DOUBLE_EQ(book->sheet("Ör No 4-7")->number("E19"), 0);
@@ -180,7 +180,7 @@ TEST(OrNo4_7Closing, DeductionsSplitIntoEarlierAndThisStatement) {
 
 TEST(OrNo4_8, CodedLinesWithTheVATLabel) {
   auto s = fixture::summary();
-  s.KDVRate = dec("0.185");
+  s.KDVRate = Dec("0.185");
   auto m = fixture::meta();
   m.Set("prepared_by", "Ayşe Yılmaz");
   m.Set("prepared_title", "Memur");
@@ -248,7 +248,7 @@ TEST(OrNo4_8, CodedLinesWithTheVATLabel) {
 TEST(OrNo4_8, WithoutDeductionsHFollowsG) {
   auto s = fixture::summary();
   s.DeductionItems.clear();
-  s.KDVRate = dec("0");
+  s.KDVRate = Dec("0");
   auto book = exportAndRead({fixture::fuelRow("Motorin", "1")}, fixture::meta(), s);
   ASSERT_TRUE(book);
   const XlsxSheet& sheet = *book->sheet("Ör No 4-8");

@@ -7,7 +7,7 @@
 namespace zorvet::report {
 namespace {
 
-using fixture::dec;
+using zorvet::testing::Dec;
 
 TEST(FmtDate, ThreeFormsBlankAndNonDates) {
   struct Case {
@@ -49,13 +49,13 @@ TEST(JoinWithSlash, NoDanglingSeparator) {
 }
 
 TEST(MapString, FirstNonBlankKeyAsTrimmedText) {
-  core::ValueMap row{{"a", core::Value()}, {"b", "  "}, {"c", " Motorin "}, {"zero", 0.0}, {"d", dec("12.50")}};
+  core::ValueMap row{{"a", core::Value()}, {"b", "  "}, {"c", " Motorin "}, {"zero", 0.0}, {"d", Dec("12.50")}};
   EXPECT_EQ(mapString(row, {"a", "b", "c"}), "Motorin");
   EXPECT_EQ(mapString(row, {"missing", "zero"}), "0");
   EXPECT_EQ(mapString(row, {"d"}), "12.5");
   EXPECT_EQ(mapString(row, {"a", "b", "missing"}), "");
-  EXPECT_EQ(mapDecimal(row, {"a", "d"}), dec("12.5"));
-  EXPECT_EQ(mapDecimal(row, {"b"}), dec("0"));
+  EXPECT_EQ(mapDecimal(row, {"a", "d"}), Dec("12.5"));
+  EXPECT_EQ(mapDecimal(row, {"b"}), Dec("0"));
 }
 
 TEST(SmallValueFunctions, DefaultTextNumFmtDeduction) {
@@ -64,13 +64,13 @@ TEST(SmallValueFunctions, DefaultTextNumFmtDeduction) {
   EXPECT_EQ(numFmtIfNumber(cellValue(1.5)), "#,##0.00");
   EXPECT_EQ(numFmtIfNumber(cellValue(std::string())), "");
   EXPECT_EQ(numFmtIfNumber(cellValue(std::string("5"))), "");
-  std::vector<core::DeductionItem> items{{"a", "", dec("1")}, {"previous_deduction", "", dec("400")},
-                                         {"previous_deduction", "", dec("9")}};
-  EXPECT_EQ(deductionByKey(items, "previous_deduction"), dec("400"));
-  EXPECT_EQ(deductionByKey(items, "Previous_deduction"), dec("0"));
-  EXPECT_EQ(flt(dec("1.005")), 1.01);
-  EXPECT_EQ(unitPrice(dec("48.123455")), 48.12346);
-  EXPECT_EQ(ratioValue(dec("0.1234567895")), 0.12345679);
+  std::vector<core::DeductionItem> items{{"a", "", Dec("1")}, {"previous_deduction", "", Dec("400")},
+                                         {"previous_deduction", "", Dec("9")}};
+  EXPECT_EQ(deductionByKey(items, "previous_deduction"), Dec("400"));
+  EXPECT_EQ(deductionByKey(items, "Previous_deduction"), Dec("0"));
+  EXPECT_EQ(flt(Dec("1.005")), 1.01);
+  EXPECT_EQ(unitPrice(Dec("48.123455")), 48.12346);
+  EXPECT_EQ(ratioValue(Dec("0.1234567895")), 0.12345679);
 }
 
 TEST(KeptRows, LitersOrAmount) {
@@ -119,10 +119,10 @@ TEST(StatementValues, FallbacksAndVAT) {
   EXPECT_EQ(v.HakedisNo, "7");
   EXPECT_EQ(v.ReportDate, "14.12.2026");
   EXPECT_EQ(v.PeriodText, "01.03.2026 - 31.03.2026");
-  EXPECT_EQ(v.VATRate, dec("0.2"));
+  EXPECT_EQ(v.VATRate, Dec("0.2"));
   EXPECT_EQ(v.VATPercentText, "20");
 
-  s.KDVRate = dec("0.185");
+  s.KDVRate = Dec("0.185");
   s.CurrentRecord.ReportDate = "2026-04-02";
   core::Meta typed{{"hakedis_no", "8"}, {"start_date", "05/04/2026"}, {"end_date", ""}};
   v = makeStatementValues(typed, s, fixture::clock());
@@ -159,13 +159,13 @@ TEST(AggregateWorkItems, EarlierStatementsThenKeptRows) {
   const workItem& w = items[0];
   EXPECT_EQ(w.FuelName, "Dizel");
   EXPECT_EQ(w.Unit, "Litre");  // the first row's, which had none
-  EXPECT_EQ(w.UnitPrice, dec("45"));
-  EXPECT_EQ(w.PreviousQty, dec("1000"));
-  EXPECT_EQ(w.CurrentQty, dec("800"));
-  EXPECT_EQ(w.CumulativeQty, dec("1800"));
-  EXPECT_EQ(w.PreviousAmount, dec("40000"));
-  EXPECT_EQ(w.CurrentAmount, dec("36000"));  // both current rows at the then-current 45
-  EXPECT_EQ(w.CumulativeAmount, dec("76000"));
+  EXPECT_EQ(w.UnitPrice, Dec("45"));
+  EXPECT_EQ(w.PreviousQty, Dec("1000"));
+  EXPECT_EQ(w.CurrentQty, Dec("800"));
+  EXPECT_EQ(w.CumulativeQty, Dec("1800"));
+  EXPECT_EQ(w.PreviousAmount, Dec("40000"));
+  EXPECT_EQ(w.CurrentAmount, Dec("36000"));  // both current rows at the then-current 45
+  EXPECT_EQ(w.CumulativeAmount, Dec("76000"));
 }
 
 TEST(AggregateWorkItems, OrderOfFirstAppearanceAndAmounts) {
@@ -178,12 +178,12 @@ TEST(AggregateWorkItems, OrderOfFirstAppearanceAndAmounts) {
   auto items = aggregateWorkItems(kept, s);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].FuelName, "Benzin");
-  EXPECT_EQ(items[0].PreviousAmount, dec("1.01"));
-  EXPECT_EQ(items[0].CurrentAmount, dec("2"));
-  EXPECT_EQ(items[0].CumulativeAmount, dec("3.01"));
+  EXPECT_EQ(items[0].PreviousAmount, Dec("1.01"));
+  EXPECT_EQ(items[0].CurrentAmount, Dec("2"));
+  EXPECT_EQ(items[0].CumulativeAmount, Dec("3.01"));
   EXPECT_EQ(items[1].FuelName, "Kum");
   EXPECT_EQ(items[1].Unit, "m3");
-  EXPECT_EQ(items[1].CurrentAmount, dec("125"));
+  EXPECT_EQ(items[1].CurrentAmount, Dec("125"));
 }
 
 }  // namespace

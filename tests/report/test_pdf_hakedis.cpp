@@ -5,6 +5,8 @@
 
 #include "pdf_readers.hpp"
 #include "report/pdf.hpp"
+#include "support/decimals.hpp"
+#include "support/summaries.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::report {
@@ -14,21 +16,19 @@ using core::Decimal;
 using testing::PdfText;
 using testing::QpdfCheck;
 
-Decimal Dec(const char* text) { return *Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 core::HakedisSummary Summary() {
-  core::HakedisSummary s;
-  s.CumulativeContractTotal = Dec("150000");
-  s.CumulativePriceDiffTotal = Dec("2500.5");
-  s.CumulativeNetTotal = Dec("152500.5");
-  s.PreviousNetTotal = Dec("100000");
-  s.CurrentNetTotal = Dec("52500.5");
-  s.CurrentVATTotal = Dec("10500.1");
-  s.CurrentGrossTotal = Dec("63000.6");
-  s.KDVRate = Dec("0.20");
-  s.DeductionAmount = Dec("0");
-  s.PayableTotal = Dec("63000.6");
-  return s;
+  return testing::MakeSummary({.KDVRate = "0.20",
+                               .CurrentNetTotal = "52500.5",
+                               .CurrentVATTotal = "10500.1",
+                               .CurrentGrossTotal = "63000.6",
+                               .PreviousNetTotal = "100000",
+                               .CumulativeContractTotal = "150000",
+                               .CumulativePriceDiffTotal = "2500.5",
+                               .CumulativeNetTotal = "152500.5",
+                               .DeductionAmount = "0",
+                               .PayableTotal = "63000.6"});
 }
 
 core::Meta FullMeta() {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "backup_zip_util.hpp"
 #include "store/archive.hpp"
 #include "store/file_steps.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
+#include "support/zip_testing.hpp"
 
 namespace zorvet::store {
 

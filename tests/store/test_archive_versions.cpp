@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_fixture.hpp"
+#include "core/sha256.hpp"
 #include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
 
@@ -59,9 +60,9 @@ class VersionsTest : public ArchiveFixture {
   int64_t file_id = 0;
 };
 
-TEST(HashPayload, IsLowerCaseHexSha256OfTheBytes) {
-  EXPECT_EQ(HashPayload("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(HashPayload("{}"), kEmptyObjectHash);
+TEST(PayloadHash, IsLowerCaseHexSha256OfTheBytes) {
+  EXPECT_EQ(core::Sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(core::Sha256Hex("{}"), kEmptyObjectHash);
 }
 
 TEST_F(VersionsTest, SamePayloadTwiceArchivesOnce) {
@@ -94,7 +95,7 @@ TEST_F(VersionsTest, SamePayloadTwiceArchivesOnce) {
   EXPECT_EQ(v.ContractID, contract_id);
   EXPECT_EQ(v.HakedisNo, "1");
   EXPECT_EQ(v.Status, "Excel Oluşturuldu");
-  EXPECT_EQ(v.PayloadHash, HashPayload(StoredPayload(id)));
+  EXPECT_EQ(v.PayloadHash, core::Sha256Hex(StoredPayload(id)));
   EXPECT_EQ(v.ReportPath, "/arsiv/1.xlsx");
   EXPECT_EQ(v.SourceAction, "Excel hakediş raporu oluşturuldu");
   EXPECT_EQ(v.CreatedAt, "2026-03-06T08:00:00");
@@ -139,7 +140,7 @@ TEST_F(VersionsTest, FirstVersionsAreMadeOnceAtConstruction) {
   EXPECT_EQ(orphan.PayloadHash, kEmptyObjectHash);
   EXPECT_EQ(orphan.ContractID, 0);
   EXPECT_EQ(orphan.CreatedAt, "2025-12-02T11:00:00");
-  EXPECT_EQ(list->front().PayloadHash, HashPayload(StoredPayload(id)));
+  EXPECT_EQ(list->front().PayloadHash, core::Sha256Hex(StoredPayload(id)));
 
   auto again = service->EnsureInitialVersions();
   ASSERT_TRUE(again.ok());

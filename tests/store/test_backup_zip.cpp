@@ -2,9 +2,9 @@
 // could write outside the working folder.
 #include <gtest/gtest.h>
 
-#include "backup_zip_util.hpp"
 #include "store/backup_zip.hpp"
 #include "support/temp_dir.hpp"
+#include "support/zip_testing.hpp"
 
 namespace zorvet::store {
 namespace {

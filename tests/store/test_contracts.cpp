@@ -3,6 +3,7 @@
 #include "store/contracts.hpp"
 #include "store/store.hpp"
 #include "store_fixture.hpp"
+#include "support/decimals.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
@@ -10,7 +11,7 @@ using zs::testing::kNull;
 
 namespace {
 
-zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 class ContractsTest : public zs::testing::StoreTest {
  protected:

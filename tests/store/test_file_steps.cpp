@@ -2,9 +2,9 @@
 // they keep, and that a copy never leaves a half-written file behind.
 #include <gtest/gtest.h>
 
-#include "backup_zip_util.hpp"
 #include "store/file_steps.hpp"
 #include "support/temp_dir.hpp"
+#include "support/zip_testing.hpp"
 
 namespace zorvet::store {
 namespace {

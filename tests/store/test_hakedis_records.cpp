@@ -5,6 +5,7 @@
 #include "store/hakedis_records.hpp"
 #include "store/store.hpp"
 #include "store_fixture.hpp"
+#include "support/decimals.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
@@ -12,7 +13,7 @@ using zs::testing::kNull;
 
 namespace {
 
-zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 zc::Row FuelRow(const char* liters, const char* price = "40") {
   return zc::Row{{"fuel_name", zc::Value("Motorin")}, {"liters", zc::Value(liters)},

@@ -4,13 +4,14 @@
 #include <limits>
 
 #include "store/json.hpp"
+#include "support/decimals.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
 
 namespace {
 
-zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 }  // namespace
 
@@ -103,4 +104,99 @@ TEST(Json, WrittenTextReadsBackToTheSameText) {
   auto second = zs::WriteJson(zs::ReadJsonObject(*first));
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(*first, *second);
+}
+
+TEST(Json, NegativeZeroIsWrittenAsZero) {
+  for (const char* text : {"-0.0", "-0", "0", "-0e5", "-0.000"}) {
+    SCOPED_TRACE(text);
+    auto read = zs::ReadJson(text);
+    ASSERT_TRUE(read.has_value());
+    auto json = zs::WriteJson(*read);
+    ASSERT_TRUE(json.ok());
+    EXPECT_EQ(*json, "0");
+  }
+  auto json = zs::WriteJson(zc::ValueMap{{"l", zc::Value(zc::ValueList{zc::Value(-0.0), zc::Value(-0.5)})}});
+  ASSERT_TRUE(json.ok());
+  EXPECT_EQ(*json, "{\"l\":[0,-0.5]}");
+}
+
+namespace {
+
+// `depth` lists nested in each other, or objects {"k":...} when `objects`.
+std::string Nested(size_t depth, bool objects, bool closed = true) {
+  std::string text;
+  for (size_t i = 0; i < depth; ++i) text += objects ? "{\"k\":" : "[";
+  text += "1";
+  if (closed) {
+    for (size_t i = 0; i < depth; ++i) text += objects ? "}" : "]";
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(Json, NestingDeeperThanTheLimitIsRefusedWithoutExhaustingTheStack) {
+  const std::string too_deep = "json: iç içe dizi ve nesne derinliği 256 düzeyi aşıyor";
+  const struct {
+    const char* name;
+    std::string text;
+    const char* error;  // nullptr: reads
+  } cases[] = {
+      {"lists at the limit", Nested(zs::kMaxJsonDepth, false), nullptr},
+      {"objects at the limit", Nested(zs::kMaxJsonDepth, true), nullptr},
+      {"lists one past", Nested(zs::kMaxJsonDepth + 1, false), too_deep.c_str()},
+      {"objects one past", Nested(zs::kMaxJsonDepth + 1, true), too_deep.c_str()},
+      {"100000 lists", Nested(100000, false), too_deep.c_str()},
+      {"100000 objects", Nested(100000, true), too_deep.c_str()},
+      {"100000 unclosed lists", Nested(100000, false, false), too_deep.c_str()},
+      {"unclosed within the limit", Nested(10, false, false), "json: geçersiz metin (12. karakter)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = zs::ParseJson(c.text);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(parsed.ok()) << parsed.error().Text();
+      size_t depth = 0;
+      const zc::Value* v = &*parsed;
+      while (true) {
+        if (const auto* l = v->As<zc::ValueList>()) {
+          ASSERT_EQ(l->size(), 1u);
+          v = &l->front();
+        } else if (const auto* m = v->As<zc::ValueMap>()) {
+          ASSERT_EQ(m->size(), 1u);
+          v = &m->at("k");
+        } else {
+          break;
+        }
+        ++depth;
+      }
+      EXPECT_EQ(depth, zs::kMaxJsonDepth);
+      EXPECT_EQ(*v->As<double>(), 1.0);
+      EXPECT_EQ(*zs::WriteJson(*parsed), c.text);
+    } else {
+      ASSERT_FALSE(parsed.ok());
+      EXPECT_EQ(parsed.error().Text(), c.error);
+      EXPECT_FALSE(zs::ReadJson(c.text).has_value());
+      EXPECT_TRUE(zs::ReadJsonObject(c.text).empty());
+    }
+  }
+}
+
+TEST(Json, ParseErrorsNameTheirPlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "json: geçersiz metin (1. karakter)"},
+      {"{\"a\":1,}", "json: geçersiz metin (8. karakter)"},
+      {"[1] x", "json: geçersiz metin (5. karakter)"},
+      {"{\"a\":\"\xff\"}", "json: geçersiz metin (7. karakter)"},
+  };
+  for (const auto& [text, error] : cases) {
+    SCOPED_TRACE(text);
+    auto parsed = zs::ParseJson(text);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error().Text(), error);
+  }
+  // A repeated key keeps its last value, as before.
+  auto parsed = zs::ParseJson("{\"a\":1,\"a\":[true]}");
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(*zs::WriteJson(*parsed), "{\"a\":[true]}");
 }

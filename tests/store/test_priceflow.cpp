@@ -4,6 +4,7 @@
 #include "store/priceflow.hpp"
 #include "store/store.hpp"
 #include "store_fixture.hpp"
+#include "support/decimals.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
@@ -11,7 +12,7 @@ using zs::testing::kNull;
 
 namespace {
 
-zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 zc::FuelPrice Price(int day, const char* product, const char* price, const char* unit = "TL/LT") {
   zc::FuelPrice p;

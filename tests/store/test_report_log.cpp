@@ -7,6 +7,8 @@
 #include "store/company_documents.hpp"
 #include "store/json.hpp"
 #include "store/record_builders.hpp"
+#include "support/decimals.hpp"
+#include "support/summaries.hpp"
 
 namespace zs = zorvet::store;
 namespace zc = zorvet::core;
@@ -16,19 +18,17 @@ using zs::testing::StatementRow;
 
 namespace {
 
-zc::Decimal Dec(const char* text) { return *zc::Decimal::Parse(text); }
+using zorvet::testing::Dec;
 
 zc::HakedisSummary Summary() {
-  zc::HakedisSummary s;
-  s.KDVRate = Dec("0.20");
-  s.TotalLiters = Dec("1000.50");
-  s.CurrentContractTotal = Dec("900");
-  s.CurrentPriceDiffTotal = Dec("334.50");
-  s.CurrentNetTotal = Dec("1234.50");
-  s.CurrentVATTotal = Dec("246.90");
-  s.CurrentGrossTotal = Dec("1481.40");
-  s.PayableTotal = Dec("1400");
-  return s;
+  return zorvet::testing::MakeSummary({.KDVRate = "0.20",
+                                       .TotalLiters = "1000.50",
+                                       .CurrentContractTotal = "900",
+                                       .CurrentPriceDiffTotal = "334.50",
+                                       .CurrentNetTotal = "1234.50",
+                                       .CurrentVATTotal = "246.90",
+                                       .CurrentGrossTotal = "1481.40",
+                                       .PayableTotal = "1400"});
 }
 
 class ReportLog : public RecordTest {

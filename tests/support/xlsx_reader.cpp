@@ -1,7 +1,6 @@
 #include "support/xlsx_reader.hpp"
 
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <charconv>
 #include <cmath>
@@ -10,30 +9,16 @@
 #include <memory>
 #include <sys/wait.h>
 
+#include "core/paths.hpp"
+#include "support/zip_reader.hpp"
+
 namespace zorvet::testing {
 
 namespace {
 
-struct zipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
-using zipPtr = std::unique_ptr<zip_t, zipCloser>;
-
-std::optional<std::string> readEntry(zip_t* z, const std::string& name) {
-  zip_stat_t st;
-  if (zip_stat(z, name.c_str(), 0, &st) != 0) return std::nullopt;
-  zip_file_t* f = zip_fopen(z, name.c_str(), 0);
-  if (!f) return std::nullopt;
-  std::string data(static_cast<std::size_t>(st.size), '\0');
-  zip_int64_t n = zip_fread(f, data.data(), st.size);
-  zip_fclose(f);
-  if (n < 0 || static_cast<zip_uint64_t>(n) != st.size) return std::nullopt;
-  return data;
-}
-
-bool parse(zip_t* z, const std::string& name, pugi::xml_document& doc) {
-  auto data = readEntry(z, name);
-  return data && doc.load_buffer(data->data(), data->size());
+bool parse(const std::vector<ZipFileEntry>& entries, const std::string& name, pugi::xml_document& doc) {
+  const ZipFileEntry* e = FindZipEntry(entries, name);
+  return e && doc.load_buffer(e->content.data(), e->content.size());
 }
 
 double toDouble(const char* s) {
@@ -72,7 +57,7 @@ std::string builtinNumFmt(int id) {
   }
 }
 
-std::vector<XlsxStyle> readStyles(zip_t* z, int* count) {
+std::vector<XlsxStyle> readStyles(const std::vector<ZipFileEntry>& z, int* count) {
   pugi::xml_document doc;
   std::vector<XlsxStyle> styles;
   if (!parse(z, "xl/styles.xml", doc)) return styles;
@@ -124,7 +109,7 @@ std::vector<XlsxStyle> readStyles(zip_t* z, int* count) {
   return styles;
 }
 
-std::vector<std::string> readSharedStrings(zip_t* z) {
+std::vector<std::string> readSharedStrings(const std::vector<ZipFileEntry>& z) {
   std::vector<std::string> out;
   pugi::xml_document doc;
   if (!parse(z, "xl/sharedStrings.xml", doc)) return out;
@@ -229,15 +214,15 @@ const XlsxSheet* XlsxBook::sheet(const std::string& name) const {
 }
 
 std::optional<XlsxBook> ReadXlsx(const std::filesystem::path& path, std::string* error) {
-  int zerr = 0;
-  auto u8 = path.u8string();
-  zipPtr z(zip_open(std::string(u8.begin(), u8.end()).c_str(), ZIP_RDONLY, &zerr));
-  if (!z) {
-    setError(error, "cannot open as zip (libzip error " + std::to_string(zerr) + ")");
+  std::string zip_error;
+  auto entries = ReadZipEntries(path, &zip_error);
+  if (!entries) {
+    setError(error, zip_error);
     return std::nullopt;
   }
+  const std::vector<ZipFileEntry>& z = *entries;
   pugi::xml_document wbDoc, relDoc;
-  if (!parse(z.get(), "xl/workbook.xml", wbDoc) || !parse(z.get(), "xl/_rels/workbook.xml.rels", relDoc)) {
+  if (!parse(z, "xl/workbook.xml", wbDoc) || !parse(z, "xl/_rels/workbook.xml.rels", relDoc)) {
     setError(error, "xl/workbook.xml or its relationships missing or malformed");
     return std::nullopt;
   }
@@ -245,8 +230,8 @@ std::optional<XlsxBook> ReadXlsx(const std::filesystem::path& path, std::string*
   for (auto r : relDoc.child("Relationships").children("Relationship"))
     targets[r.attribute("Id").value()] = r.attribute("Target").value();
   XlsxBook book;
-  auto styles = readStyles(z.get(), &book.styleCount);
-  auto strings = readSharedStrings(z.get());
+  auto styles = readStyles(z, &book.styleCount);
+  auto strings = readSharedStrings(z);
   auto wb = wbDoc.child("workbook");
   book.activeTab = wb.child("bookViews").child("workbookView").attribute("activeTab").as_int(0);
   for (auto d : wb.child("definedNames").children("definedName"))
@@ -257,7 +242,7 @@ std::optional<XlsxBook> ReadXlsx(const std::filesystem::path& path, std::string*
     std::string target = targets[s.attribute("r:id").value()];
     std::string entry = target.rfind("/xl/", 0) == 0 ? target.substr(1) : "xl/" + target;
     pugi::xml_document sheetDoc;
-    if (!parse(z.get(), entry, sheetDoc)) {
+    if (!parse(z, entry, sheetDoc)) {
       setError(error, "sheet part missing or malformed: " + entry);
       return std::nullopt;
     }
@@ -270,11 +255,10 @@ std::optional<XlsxBook> ReadXlsx(const std::filesystem::path& path, std::string*
 }
 
 std::optional<std::vector<std::string>> OpenpyxlSheetNames(const std::filesystem::path& path, std::string* error) {
-  auto u8 = path.u8string();
   std::string cmd =
       "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c 'import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
       "print(\"SHEETS:\" + \"|\".join(wb.sheetnames))' " +
-      shellQuote(std::string(u8.begin(), u8.end())) + " 2>&1";
+      shellQuote(core::PathText(path)) + " 2>&1";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (!p) {
     setError(error, "cannot start /usr/bin/python3");

@@ -1,0 +1,14 @@
+#pragma once
+// Paths as UTF-8 text and back, the same on every platform: the database,
+// the ZIP and workbook libraries and the stored records all name files in
+// UTF-8.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace zorvet::core {
+
+std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromText(std::string_view utf8);
+
+}  // namespace zorvet::core
