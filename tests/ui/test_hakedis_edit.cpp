@@ -82,7 +82,9 @@ TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
     bool logged;
   };
   int n = 10;
-  for (const Case& c : std::vector<Case>{{"{}", false}, {"", false}, {"{kırık", true}, {"[1]", true}}) {
+  std::string deep = R"({"a":)" + std::string(300, '[') + std::string(300, ']') + "}";
+  for (const Case& c :
+       std::vector<Case>{{"{}", false}, {"", false}, {"{kırık", true}, {"[1]", true}, {deep.c_str(), true}}) {
     SCOPED_TRACE(c.payload);
     host().logs.clear();
     int64_t id = Record(std::to_string(++n), "01.03.2026", "31.03.2026", c.payload);

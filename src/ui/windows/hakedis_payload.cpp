@@ -10,6 +10,10 @@ namespace {
 
 using json = nlohmann::json;
 
+// A payload comes from the database file, which a restore may bring from
+// anywhere: nesting beyond this is refused rather than followed.
+constexpr size_t kMaxDepth = 256;
+
 // Builds Values as the parser walks the text; numbers keep their token.
 class ExactBuilder : public nlohmann::json_sax<json> {
  public:
@@ -27,19 +31,13 @@ class ExactBuilder : public nlohmann::json_sax<json> {
   }
   bool string(string_t& s) override { return Put(core::Value(std::move(s))); }
   bool binary(binary_t&) override { return Fail("ikili değer desteklenmiyor"); }
-  bool start_object(std::size_t) override {
-    stack_.push_back({core::Value(core::ValueMap()), {}});
-    return true;
-  }
+  bool start_object(std::size_t) override { return Open(core::Value(core::ValueMap())); }
   bool key(string_t& k) override {
     stack_.back().key = std::move(k);
     return true;
   }
   bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override {
-    stack_.push_back({core::Value(core::ValueList()), {}});
-    return true;
-  }
+  bool start_array(std::size_t) override { return Open(core::Value(core::ValueList())); }
   bool end_array() override { return Close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
     return Fail(ex.what());
@@ -53,7 +51,7 @@ class ExactBuilder : public nlohmann::json_sax<json> {
   }
 
  private:
-  struct Open {
+  struct Frame {
     core::Value value;
     std::string key;
   };
@@ -68,6 +66,12 @@ class ExactBuilder : public nlohmann::json_sax<json> {
     }
     return true;
   }
+  bool Open(core::Value container) {
+    if (stack_.size() >= kMaxDepth)
+      return Fail("iç içe dizi ve nesne derinliği " + std::to_string(kMaxDepth) + " düzeyi aşıyor");
+    stack_.push_back({std::move(container), {}});
+    return true;
+  }
   bool Close() {
     core::Value done = std::move(stack_.back().value);
     stack_.pop_back();
@@ -78,7 +82,7 @@ class ExactBuilder : public nlohmann::json_sax<json> {
     return false;
   }
 
-  std::vector<Open> stack_;
+  std::vector<Frame> stack_;
   core::Value root_;
   std::string error_;
 };
