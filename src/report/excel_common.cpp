@@ -1,4 +1,4 @@
-#include "report/excel_common.hpp"
+#include "report/detail/excel_common.hpp"
 
 #include <utility>
 
@@ -162,12 +162,6 @@ void sheetWriter::applyStyle(int firstRow, int lastRow, int firstCol, int lastCo
   auto [r2, c2] = cellAt(lastRow, lastCol);
   for (int r = r1; r <= r2; ++r)
     for (int c = c1; c <= c2; ++c) sheet_->setStyle(r, c, style);
-}
-
-styleCache newStyleCache(xlsxWorkbook& wb) { return styleCache(wb); }
-
-sheetWriter newSheetWriter(xlsxWorkbook& wb, const std::string& sheetName, styleCache& cache) {
-  return sheetWriter(wb, sheetName, cache);
 }
 
 std::string cellName(int row, int col) {

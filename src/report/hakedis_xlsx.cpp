@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 

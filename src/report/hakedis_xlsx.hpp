@@ -9,7 +9,7 @@
 #include "core/errors.hpp"
 #include "core/hakedis.hpp"
 #include "core/value.hpp"
-#include "report/xlsx_workbook.hpp"
+#include "report/options.hpp"
 
 namespace zorvet::report {
 

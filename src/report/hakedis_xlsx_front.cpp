@@ -1,7 +1,7 @@
 // "Dizi Pusulası" (the index of the statement's documents) and "Ör No 4"
 // (the progress report with the contract and statement particulars).
 #include "core/keys.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 
@@ -91,9 +91,9 @@ void writeReportSheet(hakedisWriter& w, const hakedisInput& in) {
   }
   const core::HakedisSummary& s = in.summary;
   w.section("Özet", 21, 1, 8);
-  w.labelValueNum(22, 1, "Bu Hakediş KDV Hariç", 2, 2, flt(s.CurrentNetTotal));
-  w.labelValueNum(22, 5, "KDV", 1, 3, flt(s.CurrentVATTotal));
-  w.labelValueNum(23, 1, "Yükleniciye Ödenecek", 2, 2, flt(s.PayableTotal));
+  w.labelValueNum(22, 1, "Bu Hakediş KDV Hariç", 2, 2, excelAmount(s.CurrentNetTotal));
+  w.labelValueNum(22, 5, "KDV", 1, 3, excelAmount(s.CurrentVATTotal));
+  w.labelValueNum(23, 1, "Yükleniciye Ödenecek", 2, 2, excelAmount(s.PayableTotal));
 }
 
 }  // namespace zorvet::report

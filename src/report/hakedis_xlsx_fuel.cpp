@@ -2,7 +2,7 @@
 // results of the price-difference formula, the total line and the formula note.
 #include "core/keys.hpp"
 #include "core/text.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 
@@ -70,15 +70,15 @@ void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in) {
     w.dataCell(row, 1, fmtDate(l.Start), fill, false, "center", "");
     w.dataCell(row, 2, fmtDate(l.End), fill, false, "center", "");
     w.dataCell(row, 3, l.Fuel, fill, false, "center", "");
-    w.dataCell(row, 4, qty(l.M), fill, false, "right", money);
-    w.dataCell(row, 5, unitPrice(l.B), fill, false, "right", price);
-    w.dataCell(row, 6, flt(l.MB), fill, false, "right", money);
-    w.dataCell(row, 7, unitPrice(l.A2), fill, false, "right", price);
-    w.dataCell(row, 8, unitPrice(l.A1), fill, false, "right", price);
-    w.dataCell(row, 9, ratioValue(l.Ratio), fill, false, "right", "0.#########");
-    w.dataCell(row, 10, flt(l.F), fill, false, "right", money);
-    w.dataCell(row, 11, flt(l.VAT), fill, false, "right", money);
-    w.dataCell(row, 12, flt(l.F + l.VAT), fill, false, "right", money);
+    w.dataCell(row, 4, excelQuantity(l.M), fill, false, "right", money);
+    w.dataCell(row, 5, excelUnitPrice(l.B), fill, false, "right", price);
+    w.dataCell(row, 6, excelAmount(l.MB), fill, false, "right", money);
+    w.dataCell(row, 7, excelUnitPrice(l.A2), fill, false, "right", price);
+    w.dataCell(row, 8, excelUnitPrice(l.A1), fill, false, "right", price);
+    w.dataCell(row, 9, excelRatio(l.Ratio), fill, false, "right", "0.#########");
+    w.dataCell(row, 10, excelAmount(l.F), fill, false, "right", money);
+    w.dataCell(row, 11, excelAmount(l.VAT), fill, false, "right", money);
+    w.dataCell(row, 12, excelAmount(l.F + l.VAT), fill, false, "right", money);
     ++row;
   }
   const core::HakedisSummary& s = in.summary;
@@ -86,11 +86,11 @@ void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in) {
   sheetWriter& c = w.cells();
   w.totalRowStyle(row, 12);
   c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
-  c.set(row, 4, qty(s.TotalLiters), totalAmountLook());
-  c.set(row, 6, flt(s.CurrentContractTotal), totalAmountLook());
-  c.set(row, 10, flt(s.CurrentPriceDiffTotal), totalAmountLook());
-  c.set(row, 11, flt(totalVAT), totalAmountLook());
-  c.set(row, 12, flt(s.CurrentPriceDiffTotal + totalVAT), totalAmountLook());
+  c.set(row, 4, excelQuantity(s.TotalLiters), totalAmountLook());
+  c.set(row, 6, excelAmount(s.CurrentContractTotal), totalAmountLook());
+  c.set(row, 10, excelAmount(s.CurrentPriceDiffTotal), totalAmountLook());
+  c.set(row, 11, excelAmount(totalVAT), totalAmountLook());
+  c.set(row, 12, excelAmount(s.CurrentPriceDiffTotal + totalVAT), totalAmountLook());
 
   int note = row + 2;
   c.merge(note, 1, note + 1, 12);

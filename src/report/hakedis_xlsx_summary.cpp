@@ -4,7 +4,7 @@
 
 #include "core/keys.hpp"
 #include "core/text.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 
@@ -45,9 +45,9 @@ void abstractLine(hakedisWriter& w, int row, int seq, const core::HakedisRecord*
   }
   w.dataCell(row, 1, double(seq), fill, false, "center", "");
   w.dataCell(row, 2, abstractDescription(*r, in), fill, false, "left", "");
-  w.dataCell(row, 3, flt(r->ContractTotal), fill, false, "right", kLira);
-  w.dataCell(row, 4, flt(r->PriceDiffTotal), fill, false, "right", kLira);
-  w.dataCell(row, 5, flt(r->CurrentNetTotal), fill, false, "right", kLira);
+  w.dataCell(row, 3, excelAmount(r->ContractTotal), fill, false, "right", kLira);
+  w.dataCell(row, 4, excelAmount(r->PriceDiffTotal), fill, false, "right", kLira);
+  w.dataCell(row, 5, excelAmount(r->CurrentNetTotal), fill, false, "right", kLira);
 }
 
 void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
@@ -56,9 +56,9 @@ void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
   w.totalRowStyle(a, 5);
   c.set(a, 1, std::string("A"), bandTotalLabelLook());
   c.set(a, 2, std::string("TOPLAM"), bandTotalLabelLook());
-  c.set(a, 3, flt(s.CumulativeContractTotal), totalAmountLook());
-  c.set(a, 4, flt(s.CumulativePriceDiffTotal), totalAmountLook());
-  c.set(a, 5, flt(s.CumulativeNetTotal), totalAmountLook());
+  c.set(a, 3, excelAmount(s.CumulativeContractTotal), totalAmountLook());
+  c.set(a, 4, excelAmount(s.CumulativePriceDiffTotal), totalAmountLook());
+  c.set(a, 5, excelAmount(s.CumulativeNetTotal), totalAmountLook());
 
   core::Decimal previous = deductionByKey(s.DeductionItems, keys::deduction::kPreviousDeduction);
   core::Decimal current = core::QuantizeHalfUp(s.DeductionAmount - previous, 2);
@@ -66,23 +66,23 @@ void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
   w.band(m + 6, 2, 5, "Hakediş İçeriğinden Yapılan Kesintiler", deductionHeadingLook());
   c.set(m + 7, 1, std::string(), deductionLabelLook());
   w.band(m + 7, 2, 4, "a) Bir Evvelki Hakedişten Yapılan Kesinti", deductionLabelLook());
-  c.set(m + 7, 5, flt(previous), deductionAmountLook());
+  c.set(m + 7, 5, excelAmount(previous), deductionAmountLook());
   c.set(m + 8, 1, std::string(), deductionLabelLook());
   w.band(m + 8, 2, 4, "b) Bu Hakedişten Yapılan Kesinti", deductionLabelLook());
-  c.set(m + 8, 5, flt(current), deductionAmountLook());
+  c.set(m + 8, 5, excelAmount(current), deductionAmountLook());
 
   int b = m + 9;
   w.totalRowStyle(b, 5);
   c.set(b, 1, std::string("B"), bandTotalLabelLook());
   c.merge(b, 2, b, 4);
   c.set(b, 2, std::string("Toplam Kesinti Tutarı"), bandTotalLabelLook());
-  c.set(b, 5, flt(s.DeductionAmount), totalAmountLook());
+  c.set(b, 5, excelAmount(s.DeductionAmount), totalAmountLook());
 
   int total = m + 10;
   w.totalRowStyle(total, 5);
   c.set(total, 1, std::string("C"), grandTotalLabelLook());
   w.band(total, 2, 4, "Toplam Hakediş Tutarı : ( A - B )", grandTotalLabelLook());
-  c.set(total, 5, flt(core::QuantizeHalfUp(s.CumulativeNetTotal - s.DeductionAmount, 2)), grandTotalAmountLook());
+  c.set(total, 5, excelAmount(core::QuantizeHalfUp(s.CumulativeNetTotal - s.DeductionAmount, 2)), grandTotalAmountLook());
 
   c.merge(m + 11, 1, m + 11, 5);
   c.set(m + 11, 1, std::string("M.İ.H.B.Y. Örnek No : 4/7"), formNoteLook());
@@ -99,21 +99,21 @@ struct reportLine {
 std::vector<reportLine> reportLines(const hakedisInput& in) {
   const core::HakedisSummary& s = in.summary;
   std::vector<reportLine> lines = {
-      {"A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", flt(s.CumulativeContractTotal)},
-      {"B", "Fiyat farkı tutarı (kümülatif)", flt(s.CumulativePriceDiffTotal)},
-      {"C", "Toplam tutar (A+B)", flt(s.CumulativeNetTotal)},
-      {"D", "Bir önceki hakediş toplamı", flt(s.PreviousNetTotal)},
-      {"E", "Bu hakedişin KDV hariç tutarı (C-D)", flt(s.CurrentNetTotal)},
-      {"F", "KDV (%" + in.values.VATPercentText + ")", std::string(), flt(s.CurrentVATTotal)},
-      {"G", "Tahakkuk tutarı", std::string(), std::string(), flt(s.CurrentGrossTotal)},
+      {"A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", excelAmount(s.CumulativeContractTotal)},
+      {"B", "Fiyat farkı tutarı (kümülatif)", excelAmount(s.CumulativePriceDiffTotal)},
+      {"C", "Toplam tutar (A+B)", excelAmount(s.CumulativeNetTotal)},
+      {"D", "Bir önceki hakediş toplamı", excelAmount(s.PreviousNetTotal)},
+      {"E", "Bu hakedişin KDV hariç tutarı (C-D)", excelAmount(s.CurrentNetTotal)},
+      {"F", "KDV (%" + in.values.VATPercentText + ")", std::string(), excelAmount(s.CurrentVATTotal)},
+      {"G", "Tahakkuk tutarı", std::string(), std::string(), excelAmount(s.CurrentGrossTotal)},
   };
   int n = 0;
   for (const auto& item : s.DeductionItems) {
     std::string label = item.Label.empty() ? "Kesinti / Mahsup" : item.Label;
-    lines.push_back({"H" + std::to_string(++n), label, std::string(), std::string(), flt(item.Amount)});
+    lines.push_back({"H" + std::to_string(++n), label, std::string(), std::string(), excelAmount(item.Amount)});
   }
-  lines.push_back({"H", "Toplam Kesintiler / Mahsuplar", std::string(), std::string(), flt(s.DeductionAmount)});
-  lines.push_back({"NET", "Yükleniciye ödenecek net tutar", std::string(), std::string(), flt(s.PayableTotal)});
+  lines.push_back({"H", "Toplam Kesintiler / Mahsuplar", std::string(), std::string(), excelAmount(s.DeductionAmount)});
+  lines.push_back({"NET", "Yükleniciye ödenecek net tutar", std::string(), std::string(), excelAmount(s.PayableTotal)});
   return lines;
 }
 
@@ -147,7 +147,7 @@ void writeSummarySheet(hakedisWriter& w, const hakedisInput& in) {
     const core::Decimal* amounts[] = {&r.CumulativeContractTotal, &previous, &r.ContractTotal, &r.PriceDiffTotal,
                                       &r.CurrentNetTotal, &r.CumulativeNetTotal};
     int col = 4;
-    for (const core::Decimal* a : amounts) w.dataCell(row, col++, flt(*a), fill, false, "right", kGroup);
+    for (const core::Decimal* a : amounts) w.dataCell(row, col++, excelAmount(*a), fill, false, "right", kGroup);
     previous = r.CumulativeContractTotal;
     ++row;
   }
@@ -155,10 +155,10 @@ void writeSummarySheet(hakedisWriter& w, const hakedisInput& in) {
   sheetWriter& c = w.cells();
   w.totalRowStyle(row, 9);
   c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
-  c.set(row, 4, flt(s.CumulativeContractTotal), totalAmountLook());
-  c.set(row, 7, flt(s.CumulativePriceDiffTotal), totalAmountLook());
-  c.set(row, 8, flt(s.CurrentNetTotal), totalAmountLook());
-  c.set(row, 9, flt(s.CumulativeNetTotal), totalAmountLook());
+  c.set(row, 4, excelAmount(s.CumulativeContractTotal), totalAmountLook());
+  c.set(row, 7, excelAmount(s.CumulativePriceDiffTotal), totalAmountLook());
+  c.set(row, 8, excelAmount(s.CurrentNetTotal), totalAmountLook());
+  c.set(row, 9, excelAmount(s.CumulativeNetTotal), totalAmountLook());
 }
 
 void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in) {

@@ -3,7 +3,7 @@
 #include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 
@@ -21,34 +21,7 @@ const core::Value* firstNonBlank(const core::ValueMap& row, std::initializer_lis
   return nullptr;
 }
 
-bool blank(std::string_view text) { return core::TrimSpace(text).empty(); }
-
 }  // namespace
-
-double flt(const core::Decimal& d) { return excelAmount(d); }
-double qty(const core::Decimal& d) { return excelQuantity(d); }
-double unitPrice(const core::Decimal& d) { return excelUnitPrice(d); }
-double ratioValue(const core::Decimal& d) { return excelRatio(d); }
-
-std::string fmtDate(std::string_view text) {
-  std::string t = core::TrimSpace(text);
-  if (t.empty()) return t;
-  auto date = core::ParseTRDate(t);
-  return date.ok() ? core::FormatTRDate(*date) : t;
-}
-
-std::string moneyText(std::string_view text) {
-  if (blank(text)) return std::string();
-  return core::MoneyTR(core::D(core::Value(std::string(text))), 2);
-}
-
-std::string joinWithSlash(std::string_view first, std::string_view second) {
-  std::string joined = core::TrimSpace(first) + " / " + core::TrimSpace(second);
-  std::size_t begin = joined.find_first_not_of(" /");
-  if (begin == std::string::npos) return std::string();
-  std::size_t end = joined.find_last_not_of(" /");
-  return joined.substr(begin, end - begin + 1);
-}
 
 std::string mapString(const core::ValueMap& row, std::initializer_list<const char*> keys) {
   const core::Value* v = firstNonBlank(row, keys);
@@ -58,10 +31,6 @@ std::string mapString(const core::ValueMap& row, std::initializer_list<const cha
 core::Decimal mapDecimal(const core::ValueMap& row, std::initializer_list<const char*> keys) {
   const core::Value* v = firstNonBlank(row, keys);
   return v ? core::D(*v) : core::Decimal();
-}
-
-std::string defaultText(const std::string& text, const std::string& fallback) {
-  return blank(text) ? fallback : text;
 }
 
 std::string numFmtIfNumber(const cellValue& value) {
@@ -96,25 +65,6 @@ std::string applicationYear(const core::Meta& meta, const std::string& endDate) 
   // a Turkish letter would write invalid text into the file.
   auto date = core::ParseTRDate(core::TrimSpace(endDate));
   return date.ok() ? fmt::format("{:04d}", date->year) : std::string();
-}
-
-statementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
-                                    const core::Clock& clock) {
-  const core::HakedisRecord& current = summary.CurrentRecord;
-  auto either = [&meta](const char* key, const std::string& fallback) {
-    std::string v = meta.Get(key);
-    return v.empty() ? fallback : v;
-  };
-  statementValues v;
-  v.HakedisNo = either(keys::header::kHakedisNo, current.HakedisNo);
-  v.StartDate = either(keys::header::kStartDate, current.StartDate);
-  v.EndDate = either(keys::header::kEndDate, current.EndDate);
-  v.ReportDate = either(keys::header::kReportDate, current.ReportDate);
-  if (v.ReportDate.empty()) v.ReportDate = core::FormatTRDate(clock.Today());
-  v.PeriodText = fmtDate(v.StartDate) + " - " + fmtDate(v.EndDate);
-  v.VATRate = summary.KDVRate.IsZero() ? core::DefaultKDVRate() : summary.KDVRate;
-  v.VATPercentText = core::DecimalTR(v.VATRate * core::Hundred(), 2, 0);
-  return v;
 }
 
 }  // namespace zorvet::report

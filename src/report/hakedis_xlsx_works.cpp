@@ -5,7 +5,7 @@
 
 #include "core/keys.hpp"
 #include "core/text.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 
@@ -118,10 +118,10 @@ void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
     w.dataCell(row, 1, double(row - 4), fill, false, "center", "");
     w.dataCell(row, 2, item.FuelName, fill, false, "left", "");
     w.dataCell(row, 3, item.Unit, fill, false, "center", "");
-    w.dataCell(row, 4, unitPrice(item.UnitPrice), fill, false, "right", "#,##0.00000");
+    w.dataCell(row, 4, excelUnitPrice(item.UnitPrice), fill, false, "right", "#,##0.00000");
     const std::pair<const core::Decimal*, double (*)(const core::Decimal&)> cols[] = {
-        {&item.CumulativeQty, qty},  {&item.PreviousQty, qty},    {&item.CurrentQty, qty},
-        {&item.CumulativeAmount, flt}, {&item.PreviousAmount, flt}, {&item.CurrentAmount, flt}};
+        {&item.CumulativeQty, excelQuantity},  {&item.PreviousQty, excelQuantity},    {&item.CurrentQty, excelQuantity},
+        {&item.CumulativeAmount, excelAmount}, {&item.PreviousAmount, excelAmount}, {&item.CurrentAmount, excelAmount}};
     int col = 5;
     for (const auto& [value, convert] : cols) w.dataCell(row, col++, convert(*value), fill, false, "right", "#,##0.00");
     sum.CumulativeQty += item.CumulativeQty;
@@ -135,12 +135,12 @@ void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
   sheetWriter& c = w.cells();
   w.totalRowStyle(row, 10);
   c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
-  c.set(row, 5, qty(sum.CumulativeQty), totalAmountLook());
-  c.set(row, 6, qty(sum.PreviousQty), totalAmountLook());
-  c.set(row, 7, qty(sum.CurrentQty), totalAmountLook());
-  c.set(row, 8, flt(sum.CumulativeAmount), totalAmountLook());
-  c.set(row, 9, flt(sum.PreviousAmount), totalAmountLook());
-  c.set(row, 10, flt(sum.CurrentAmount), totalAmountLook());
+  c.set(row, 5, excelQuantity(sum.CumulativeQty), totalAmountLook());
+  c.set(row, 6, excelQuantity(sum.PreviousQty), totalAmountLook());
+  c.set(row, 7, excelQuantity(sum.CurrentQty), totalAmountLook());
+  c.set(row, 8, excelAmount(sum.CumulativeAmount), totalAmountLook());
+  c.set(row, 9, excelAmount(sum.PreviousAmount), totalAmountLook());
+  c.set(row, 10, excelAmount(sum.CurrentAmount), totalAmountLook());
 
   int p = static_cast<int>(items.size());
   w.section("Kontrol Teşkilatı / İmza", p + 7, 1, 10);

@@ -1,4 +1,4 @@
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 
@@ -63,8 +63,7 @@ cellFormat dataLook(bool bold, const std::string& fill, const std::string& align
 std::string alternateFill(int row) { return row % 2 == 0 ? "EEF2F7" : "F8FAFC"; }
 
 hakedisWriter::hakedisWriter(xlsxWorkbook& wb, const std::string& sheetName)
-    : cache_(std::make_unique<styleCache>(newStyleCache(wb))),
-      writer_(std::make_unique<sheetWriter>(newSheetWriter(wb, sheetName, *cache_))) {}
+    : cache_(std::make_unique<styleCache>(wb)), writer_(std::make_unique<sheetWriter>(wb, sheetName, *cache_)) {}
 
 int hakedisWriter::directStyle(const std::string& name, const styleSpec& spec) {
   if (auto it = direct_.find(name); it != direct_.end()) return it->second;

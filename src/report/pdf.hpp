@@ -11,7 +11,7 @@
 #include "core/hakedis.hpp"
 #include "core/pricediff.hpp"
 #include "core/value.hpp"
-#include "report/pricediff_options.hpp"
+#include "report/options.hpp"
 
 namespace zorvet::report {
 

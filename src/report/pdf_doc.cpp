@@ -1,10 +1,10 @@
-#include "report/pdf_doc.hpp"
+#include "report/detail/pdf_doc.hpp"
 
 #include <array>
 #include <utility>
 
-#include "report/pdf_fonts.hpp"
-#include "report/pdf_output.hpp"
+#include "report/detail/pdf_fonts.hpp"
+#include "report/detail/pdf_output.hpp"
 
 namespace zorvet::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/pdf_font_face.hpp"
+#include "report/detail/pdf_font_face.hpp"
 
 #include <cairo-ft.h>
 #include <ft2build.h>

@@ -1,4 +1,4 @@
-#include "report/pdf_fonts.hpp"
+#include "report/detail/pdf_fonts.hpp"
 
 #include <array>
 #include <cstdlib>

@@ -5,9 +5,9 @@
 #include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/pdf_doc.hpp"
+#include "report/detail/statement_texts.hpp"
 #include "report/pdf.hpp"
-#include "report/pdf_doc.hpp"
 
 namespace zorvet::report {
 

@@ -1,4 +1,4 @@
-#include "report/pdf_layer.hpp"
+#include "report/detail/pdf_layer.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -13,10 +13,10 @@
 
 #include "core/paths.hpp"
 #include "core/text.hpp"
-#include "report/pdf_font_face.hpp"
-#include "report/pdf_output.hpp"
-#include "report/pdf_text_run.hpp"
-#include "report/pdf_wrap.hpp"
+#include "report/detail/pdf_font_face.hpp"
+#include "report/detail/pdf_output.hpp"
+#include "report/detail/pdf_text_run.hpp"
+#include "report/detail/pdf_wrap.hpp"
 
 namespace zorvet::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/pdf_output.hpp"
+#include "report/detail/pdf_output.hpp"
 
 #include <fstream>
 #include <random>

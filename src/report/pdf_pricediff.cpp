@@ -1,9 +1,9 @@
 #include <string>
 
 #include "core/text.hpp"
+#include "report/detail/pdf_doc.hpp"
+#include "report/detail/pricediff_lines.hpp"
 #include "report/pdf.hpp"
-#include "report/pdf_doc.hpp"
-#include "report/pricediff_lines.hpp"
 
 namespace zorvet::report {
 namespace {

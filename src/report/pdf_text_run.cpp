@@ -1,4 +1,4 @@
-#include "report/pdf_text_run.hpp"
+#include "report/detail/pdf_text_run.hpp"
 
 namespace zorvet::report {
 

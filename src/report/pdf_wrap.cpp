@@ -1,4 +1,4 @@
-#include "report/pdf_wrap.hpp"
+#include "report/detail/pdf_wrap.hpp"
 
 #include <algorithm>
 #include <map>

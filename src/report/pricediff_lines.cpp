@@ -1,5 +1,8 @@
-#include "report/pricediff_lines.hpp"
+#include "report/detail/pricediff_lines.hpp"
 
+#include <optional>
+
+#include "core/model.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::report {
@@ -50,6 +53,23 @@ std::string PriceDiffClosingSentence(std::string_view firm, const Decimal& liter
   return "Yukarıda belirtilen tarihler arasında " + name + "'den alınan " + core::DecimalTR(liters, 2, 2) +
          " litre için " + core::MoneyTR(price_diff, 2) +
          " TL fiyat farkı (KDV HARİÇ) ödenecek / faturaya ilave edilecektir.";
+}
+
+std::string normalizeFuelNameForReport(std::string_view fuel) {
+  const std::string upper = core::UpperGeneral(core::TrimSpace(fuel));
+  const std::string folded = core::NormalizeText(upper);
+  if (folded.find("benz") != std::string::npos && folded.find("kursun") == std::string::npos) {
+    return "KURŞUNSUZ BENZİN 95 OKTAN";
+  }
+  return upper;
+}
+
+std::string reportEndText(const std::vector<core::PriceDiffRow>& rows, const core::Clock& clock) {
+  std::optional<core::Date> latest;
+  for (const core::PriceDiffRow& row : rows) {
+    if (row.Group.EndDate.Valid() && (!latest || row.Group.EndDate > *latest)) latest = row.Group.EndDate;
+  }
+  return core::FormatTRDate(latest.value_or(clock.Today()));
 }
 
 }  // namespace zorvet::report

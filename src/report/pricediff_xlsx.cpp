@@ -6,10 +6,10 @@
 
 #include "core/model.hpp"
 #include "core/text.hpp"
-#include "report/excel_common.hpp"
-#include "report/pricediff_lines.hpp"
-#include "report/pricediff_xlsx_block.hpp"
-#include "report/xlsx_workbook.hpp"
+#include "report/detail/excel_common.hpp"
+#include "report/detail/pricediff_lines.hpp"
+#include "report/detail/pricediff_xlsx_block.hpp"
+#include "report/detail/xlsx_workbook.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -50,23 +50,6 @@ void SetUpSheet(sheetWriter& sheet) {
 
 }  // namespace
 
-std::string normalizeFuelNameForReport(std::string_view fuel) {
-  const std::string upper = core::UpperGeneral(core::TrimSpace(fuel));
-  const std::string folded = core::NormalizeText(upper);
-  if (folded.find("benz") != std::string::npos && folded.find("kursun") == std::string::npos) {
-    return "KURŞUNSUZ BENZİN 95 OKTAN";
-  }
-  return upper;
-}
-
-std::string reportEndText(const std::vector<core::PriceDiffRow>& rows, const core::Clock& clock) {
-  std::optional<core::Date> latest;
-  for (const core::PriceDiffRow& row : rows) {
-    if (row.Group.EndDate.Valid() && (!latest || row.Group.EndDate > *latest)) latest = row.Group.EndDate;
-  }
-  return core::FormatTRDate(latest.value_or(clock.Today()));
-}
-
 core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows, const std::filesystem::path& path,
                                        std::string_view firm, const core::Decimal& contract_price,
                                        const PriceDiffOptions& options, const core::Clock& clock) {
@@ -79,8 +62,8 @@ core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& ro
   xlsxWorkbook workbook(path);
   core::Result<sheetModel*> added = workbook.addSheet(kSheet);
   if (!added.ok()) return added.error();
-  styleCache cache = newStyleCache(workbook);
-  sheetWriter sheet = newSheetWriter(workbook, kSheet, cache);
+  styleCache cache(workbook);
+  sheetWriter sheet(workbook, kSheet, cache);
   SetUpSheet(sheet);
 
   const std::vector<std::vector<core::PriceDiffRow>> fuels = RowsByFuel(kept);

@@ -11,7 +11,7 @@
 #include "core/decimal.hpp"
 #include "core/errors.hpp"
 #include "core/pricediff.hpp"
-#include "report/pricediff_options.hpp"
+#include "report/options.hpp"
 
 namespace zorvet::report {
 
@@ -24,14 +24,5 @@ core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& ro
                                        std::string_view firm, const core::Decimal& contract_price,
                                        const PriceDiffOptions& options,
                                        const core::Clock& clock = core::DefaultClock());
-
-// The name in a block's total line: trimmed and upper-cased by the general
-// (not the Turkish) rules; any benzin that is not kurşunsuz by name becomes
-// "KURŞUNSUZ BENZİN 95 OKTAN".
-std::string normalizeFuelNameForReport(std::string_view fuel);
-
-// The latest end date of the rows as day.month.year, or today's date when no
-// row has one.
-std::string reportEndText(const std::vector<core::PriceDiffRow>& rows, const core::Clock& clock);
 
 }  // namespace zorvet::report

@@ -1,9 +1,9 @@
-#include "report/pricediff_xlsx_block.hpp"
+#include "report/detail/pricediff_xlsx_block.hpp"
 
 #include <array>
 #include <string>
 
-#include "report/pricediff_xlsx.hpp"
+#include "report/detail/pricediff_lines.hpp"
 
 namespace zorvet::report {
 namespace {

@@ -1,4 +1,4 @@
-#include "report/xlsx_workbook.hpp"
+#include "report/detail/xlsx_workbook.hpp"
 
 #include <xlsxwriter.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/pricediff.hpp"
-#include "report/pricediff_options.hpp"
+#include "report/options.hpp"
 #include "support/decimals.hpp"
 
 namespace zorvet::report::fixture {

@@ -1,4 +1,4 @@
-#include "report/excel_common.hpp"
+#include "report/detail/excel_common.hpp"
 
 // The cases name only the fields of a look they set.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -42,8 +42,8 @@ struct Fixture : ::testing::Test {
   std::filesystem::path path = dir / "kitap.xlsx";
   xlsxWorkbook wb{path, workbookOptions{dir.path()}};
   sheetModel* sheet = wb.addSheet("Sayfa").value();
-  styleCache cache = newStyleCache(wb);
-  sheetWriter w = newSheetWriter(wb, "Sayfa", cache);
+  styleCache cache{wb};
+  sheetWriter w{wb, "Sayfa", cache};
 };
 
 using StyleCache = Fixture;

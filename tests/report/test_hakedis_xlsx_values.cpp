@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hakedis_fixture.hpp"
-#include "report/hakedis_xlsx_parts.hpp"
+#include "report/detail/hakedis_xlsx_parts.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -68,9 +68,9 @@ TEST(SmallValueFunctions, DefaultTextNumFmtDeduction) {
                                          {"previous_deduction", "", Dec("9")}};
   EXPECT_EQ(deductionByKey(items, "previous_deduction"), Dec("400"));
   EXPECT_EQ(deductionByKey(items, "Previous_deduction"), Dec("0"));
-  EXPECT_EQ(flt(Dec("1.005")), 1.01);
-  EXPECT_EQ(unitPrice(Dec("48.123455")), 48.12346);
-  EXPECT_EQ(ratioValue(Dec("0.1234567895")), 0.12345679);
+  EXPECT_EQ(excelAmount(Dec("1.005")), 1.01);
+  EXPECT_EQ(excelUnitPrice(Dec("48.123455")), 48.12346);
+  EXPECT_EQ(excelRatio(Dec("0.1234567895")), 0.12345679);
 }
 
 TEST(KeptRows, LitersOrAmount) {

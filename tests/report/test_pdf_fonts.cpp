@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "pdf_readers.hpp"
-#include "report/pdf_doc.hpp"
-#include "report/pdf_fonts.hpp"
+#include "report/detail/pdf_doc.hpp"
+#include "report/detail/pdf_fonts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::report {

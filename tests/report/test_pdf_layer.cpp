@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "pdf_readers.hpp"
-#include "report/pdf_fonts.hpp"
-#include "report/pdf_layer.hpp"
-#include "report/pdf_wrap.hpp"
+#include "report/detail/pdf_fonts.hpp"
+#include "report/detail/pdf_layer.hpp"
+#include "report/detail/pdf_wrap.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::report {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "pricediff_fixture.hpp"
-#include "report/pricediff_lines.hpp"
+#include "report/detail/pricediff_lines.hpp"
 #include "report/pricediff_xlsx.hpp"
 #include "support/temp_dir.hpp"
 #include "support/xlsx_reader.hpp"

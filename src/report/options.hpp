@@ -1,10 +1,18 @@
 #pragma once
-// What the price-difference documents take besides their rows.
+// What the documents take besides their rows and statement: where the
+// workbook writer keeps its temporary files, and the price-difference
+// documents' inputs.
+#include <filesystem>
 #include <string>
 
 #include "core/decimal.hpp"
 
 namespace zorvet::report {
+
+struct workbookOptions {
+  // Folder for the XLSX library's own temporary files; empty: the system's.
+  std::filesystem::path TempDir;
+};
 
 // The signature area of the price-difference documents.
 struct PriceDiffSignatures {

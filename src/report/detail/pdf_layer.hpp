@@ -13,24 +13,9 @@
 #include <string_view>
 
 #include "core/errors.hpp"
+#include "report/detail/pdf_types.hpp"
 
 namespace zorvet::report {
-
-enum class PdfOrientation { Portrait, Landscape };
-enum class PdfAlign { Left, Center, Right };
-enum class PdfFontStyle { Regular, Bold };
-
-struct PdfColor {
-  int r = 0, g = 0, b = 0;
-};
-
-// The sides of a cell that get a line.
-struct PdfBorder {
-  bool left = false, top = false, right = false, bottom = false;
-  static PdfBorder None() { return {}; }
-  static PdfBorder All() { return {true, true, true, true}; }
-  static PdfBorder Bottom() { return {false, false, false, true}; }
-};
 
 // The family that needs no registration: the writer's own Helvetica.
 inline constexpr std::string_view kBuiltinFamily = "Helvetica";

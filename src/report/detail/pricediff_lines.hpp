@@ -6,9 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/clock.hpp"
 #include "core/decimal.hpp"
 #include "core/pricediff.hpp"
-#include "report/pricediff_options.hpp"
+#include "report/options.hpp"
 
 namespace zorvet::report {
 
@@ -41,5 +42,14 @@ struct PriceDiffLineSums {
 // with the firm trimmed, or "-" when nothing is left.
 std::string PriceDiffClosingSentence(std::string_view firm, const core::Decimal& liters,
                                      const core::Decimal& price_diff);
+
+// The name in a block's total line: trimmed and upper-cased by the general
+// (not the Turkish) rules; any benzin that is not kurşunsuz by name becomes
+// "KURŞUNSUZ BENZİN 95 OKTAN".
+std::string normalizeFuelNameForReport(std::string_view fuel);
+
+// The latest end date of the rows as day.month.year, or today's date when no
+// row has one.
+std::string reportEndText(const std::vector<core::PriceDiffRow>& rows, const core::Clock& clock);
 
 }  // namespace zorvet::report

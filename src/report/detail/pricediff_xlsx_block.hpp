@@ -5,8 +5,8 @@
 
 #include "core/clock.hpp"
 #include "core/pricediff.hpp"
-#include "report/excel_common.hpp"
-#include "report/pricediff_lines.hpp"
+#include "report/detail/excel_common.hpp"
+#include "report/detail/pricediff_lines.hpp"
 
 namespace zorvet::report {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "report/pdf_layer.hpp"
+#include "report/detail/pdf_layer.hpp"
 
 namespace zorvet::report {
 

@@ -1,4 +1,4 @@
-#include "report/pricediff_options.hpp"
+#include "report/options.hpp"
 
 namespace zorvet::report {
 

@@ -10,19 +10,9 @@
 #include <vector>
 
 #include "core/errors.hpp"
-#include "report/pdf_layer.hpp"
+#include "report/detail/pdf_layer.hpp"
 
 namespace zorvet::report {
-
-// Where newPDFDoc looks for faces: the candidate files in order, then the
-// two faces given in memory.
-struct PdfFontSources {
-  std::vector<std::filesystem::path> candidates;
-  std::span<const unsigned char> regular;
-  std::span<const unsigned char> bold;
-  // The Windows fonts folder and the faces built into the program.
-  static PdfFontSources System();
-};
 
 inline constexpr std::string_view kSystemFamily = "zorvet";
 inline constexpr std::string_view kEmbeddedFamily = "zorvetGomulu";

@@ -12,7 +12,8 @@
 #include "core/decimal.hpp"
 #include "core/hakedis.hpp"
 #include "core/value.hpp"
-#include "report/excel_common.hpp"
+#include "report/detail/excel_common.hpp"
+#include "report/detail/statement_texts.hpp"
 
 namespace zorvet::report {
 
@@ -77,17 +78,9 @@ class hakedisWriter {
 };
 
 // ---- value functions ----
-double flt(const core::Decimal& d);
-double qty(const core::Decimal& d);
-double unitPrice(const core::Decimal& d);
-double ratioValue(const core::Decimal& d);
-std::string fmtDate(std::string_view text);
-std::string moneyText(std::string_view text);
-std::string joinWithSlash(std::string_view first, std::string_view second);
 std::string mapString(const core::ValueMap& row, std::initializer_list<const char*> keys);
 // D of the first key whose value is not blank; zero when none is.
 core::Decimal mapDecimal(const core::ValueMap& row, std::initializer_list<const char*> keys);
-std::string defaultText(const std::string& text, const std::string& fallback);
 std::string numFmtIfNumber(const cellValue& value);
 core::Decimal deductionByKey(const std::vector<core::DeductionItem>& items, std::string_view key);
 bool rowsCarryFuelPricing(const std::vector<core::Row>& rows);
@@ -95,15 +88,6 @@ bool rowsCarryFuelPricing(const std::vector<core::Row>& rows);
 std::vector<core::Row> keptRows(const std::vector<core::Row>& rows);
 // The four-digit year of the end date, "" when it is no date.
 std::string applicationYear(const core::Meta& meta, const std::string& endDate);
-
-// Worked out once and shared by the sheets.
-struct statementValues {
-  std::string HakedisNo, StartDate, EndDate, ReportDate, PeriodText;
-  core::Decimal VATRate;
-  std::string VATPercentText;
-};
-statementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
-                                    const core::Clock& clock);
 
 // ---- the works-done list ----
 struct workItem {

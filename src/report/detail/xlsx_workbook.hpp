@@ -14,6 +14,7 @@
 
 #include "core/clock.hpp"
 #include "core/errors.hpp"
+#include "report/options.hpp"
 
 struct lxw_workbook;
 
@@ -98,11 +99,6 @@ class sheetModel {
   std::map<int, double> widths_;
   std::map<int, bool> hidden_;
   std::map<int, double> heights_;
-};
-
-struct workbookOptions {
-  // Folder for the XLSX library's own temporary files; empty: the system's.
-  std::filesystem::path TempDir;
 };
 
 class xlsxWorkbook {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/decimal.hpp"
-#include "report/xlsx_workbook.hpp"
+#include "report/detail/xlsx_workbook.hpp"
 
 namespace zorvet::report {
 
@@ -80,9 +80,6 @@ class sheetWriter {
   sheetModel* sheet_;
   styleCache* cache_;
 };
-
-styleCache newStyleCache(xlsxWorkbook& wb);
-sheetWriter newSheetWriter(xlsxWorkbook& wb, const std::string& sheetName, styleCache& cache);
 
 // Column letters and row number ("L3"); "A1" for coordinates outside the sheet.
 std::string cellName(int row, int col);
