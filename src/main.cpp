@@ -2,7 +2,9 @@
 // window here once it exists; until then the program only reports itself.
 #include <cstdio>
 
+#include "core/version.hpp"
+
 int main() {
-  std::fputs("Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi\n", stdout);
+  std::printf("Zorvet %s - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi\n", zorvet::core::kVersion);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/text.hpp"
+#include "core/version.hpp"
 
 namespace zorvet::epdk {
 namespace {
@@ -32,7 +33,7 @@ std::vector<std::string> RequestHeaders(std::string_view soap_action) {
   return {
       "Content-Type: text/xml; charset=utf-8",
       "Accept: text/xml, application/xml, */*",
-      "User-Agent: Brevol/4.8.2",
+      fmt::format("User-Agent: Brevol/{}", core::kVersion),
       "Accept-Encoding: identity",
       // libcurl drops a header written "Name:" with nothing after it; "Name;" sends it empty.
       soap_action.empty() ? std::string("SOAPAction;") : fmt::format("SOAPAction: {}", soap_action),

@@ -61,16 +61,13 @@ Contract ScanContract(const SqlRow& r) {
 }
 
 // Finds the company of exactly this name or creates it with the name alone.
-Result<int64_t> EnsureCompany(Store& s, const std::string& name) {
-  return s.Write([&](Db& db) -> Result<int64_t> {
-    auto found = QueryId(db, "SELECT id FROM companies WHERE name=?", name);
-    if (!found) return found.error();
-    if (*found) return **found;
-    std::string now = s.NowText();
-    auto ins = Exec(db, "INSERT INTO companies(name, created_at, updated_at) VALUES(?,?,?)", name, now, now);
-    if (!ins) return ins.error();
-    return ins->last_insert_id;
-  });
+Result<int64_t> EnsureCompanyIn(Db& db, const std::string& name, const std::string& now) {
+  auto found = QueryId(db, "SELECT id FROM companies WHERE name=?", name);
+  if (!found) return found.error();
+  if (*found) return **found;
+  auto ins = Exec(db, "INSERT INTO companies(name, created_at, updated_at) VALUES(?,?,?)", name, now, now);
+  if (!ins) return ins.error();
+  return ins->last_insert_id;
 }
 
 // Inserts or updates the main columns of the contract of this identity.
@@ -168,18 +165,29 @@ core::Result<std::optional<Company>> GetCompany(Store& s, int64_t id) {
 
 core::Result<int64_t> UpsertContract(Store& s, const Contract& c) {
   std::string company = core::TrimSpace(c.CompanyName);
-  auto company_id = EnsureCompany(s, company.empty() ? std::string(kDefaultCompany) : company);
-  if (!company_id) return company_id.error();
+  if (company.empty()) company = kDefaultCompany;
   std::string number = core::TrimSpace(c.ContractNo);
   std::string work_name = core::TrimSpace(c.WorkName);
   if (work_name.empty()) work_name = kDefaultWorkName;
 
-  // Two statements without a transaction: the main columns stay when the rest fail.
+  // One transaction, one commit. The main columns stay when the rest fail:
+  // the extended columns are written under a savepoint of their own.
   return s.Locked([&](Db& db) -> Result<int64_t> {
+    auto tx = Transaction::Begin(db);
+    if (!tx) return tx.error();
     std::string now = s.NowText();
+    auto company_id = EnsureCompanyIn(db, company, now);
+    if (!company_id) return company_id.error();
     auto id = WriteContractMain(db, c, *company_id, number, work_name, now);
     if (!id) return id.error();
-    if (Status st = WriteContractExtended(db, c, *id, now); !st) return st.error();
+    if (auto sp = Exec(db, "SAVEPOINT contract_extended"); !sp) return sp.error();
+    Status extended = WriteContractExtended(db, c, *id, now);
+    if (!extended) {
+      if (auto back = Exec(db, "ROLLBACK TO contract_extended"); !back) return back.error();
+    }
+    if (auto rel = Exec(db, "RELEASE contract_extended"); !rel) return rel.error();
+    if (Status st = tx->Commit(); !st) return st.error();
+    if (!extended) return extended.error();
     return *id;
   });
 }

@@ -1,5 +1,6 @@
 #include "store/drafts.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "core/keys.hpp"
@@ -85,8 +86,18 @@ std::vector<SqlValue> LiftedColumns(const core::ValueMap& m) {
 
 }  // namespace
 
+namespace {
+// "ID" followed by digits only: the form of the keys of drafts saved by contract id.
+bool looksLikeIdKey(std::string_view c) {
+  if (c.size() < 3 || c.substr(0, 2) != "ID") return false;
+  return std::all_of(c.begin() + 2, c.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+}  // namespace
+
 std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no) {
   std::string c = core::TrimSpace(contract_no), h = core::TrimSpace(hakedis_no);
+  // A contract number such as "ID1" would otherwise share contract 1's key.
+  if (looksLikeIdKey(c)) c = "NO:" + c;
   return (c.empty() ? "GENEL" : c) + "::" + (h.empty() ? "TASLAK" : h);
 }
 

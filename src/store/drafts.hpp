@@ -24,7 +24,9 @@ struct HakedisDraft {
   core::ValueMap Payload;
 };
 
-// "<contract no or GENEL>::<hakediş no or TASLAK>", both trimmed.
+// "<contract no or GENEL>::<hakediş no or TASLAK>", both trimmed; a contract
+// number of the form "ID<digits>" is written "NO:ID<digits>" so that it never
+// meets a key of DraftKeyV2.
 std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no);
 // "ID<contract id>::<hakediş no or TASLAK>" for an id above 0, else DraftKeyFor.
 std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no);

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
+#include "store/drafts.hpp"
 #include "store/hakedis_chain.hpp"
+#include "store/json.hpp"
 #include "store/money.hpp"
 #include "store/periods.hpp"
 
@@ -85,6 +89,59 @@ core::Status writeKept(Db& db, const RepairPlan& plan, const std::string& stamp)
                         a.NewHakedisNo, a.NewCumulativeNet, plainMoney(contract_sum), plainMoney(price_diff_sum),
                         stamp, a.RecordID);
     if (!written.ok()) return written.error();
+  }
+  return core::Ok();
+}
+
+// The drafts follow their statements: a deleted statement's drafts go, a
+// renumbered statement's drafts take its new number (key and payload), and a
+// draft left under a number that now belongs to another statement goes, so a
+// stale draft can never fill the statement now carrying that number.
+core::Status moveDrafts(Db& db, const RepairPlan& plan) {
+  std::set<std::string> kept_old, deleted_old, taken_new;
+  std::map<std::string, std::string> renumbered;  // old number -> new number
+  for (const auto& a : plan.Actions) {
+    if (a.Delete) {
+      deleted_old.insert(a.OldHakedisNo);
+      continue;
+    }
+    kept_old.insert(a.OldHakedisNo);
+    taken_new.insert(a.NewHakedisNo);
+    if (a.OldHakedisNo != a.NewHakedisNo) renumbered.emplace(a.OldHakedisNo, a.NewHakedisNo);
+  }
+  auto drafts = QueryRows(db, "SELECT id, contract_no, hakedis_no, payload FROM hakedis_drafts WHERE contract_id = ?",
+                          plan.ContractID);
+  if (!drafts.ok()) return drafts.error();
+  struct Move {
+    int64_t id;
+    std::string contract_no, number, payload;
+  };
+  std::vector<Move> moves;
+  for (const SqlRow& r : *drafts) {
+    std::string number = core::TrimSpace(r.Text(2));
+    auto to = renumbered.find(number);
+    bool orphaned = !kept_old.count(number) && (deleted_old.count(number) || taken_new.count(number));
+    if (to == renumbered.end() && !orphaned) continue;
+    if (to == renumbered.end()) {
+      if (auto gone = Exec(db, "DELETE FROM hakedis_drafts WHERE id = ?", r.Int(0)); !gone.ok()) return gone.error();
+      continue;
+    }
+    core::ValueMap payload = ReadJsonObject(r.Text(3));
+    payload[core::keys::header::kHakedisNo] = core::Value(to->second);
+    auto json = WriteJson(payload);
+    if (!json.ok()) return json.error();
+    moves.push_back({r.Int(0), r.Text(1), to->second, *json});
+    // Out of the way first: the new key may still be held by a draft moved later.
+    if (auto aside = Exec(db, "UPDATE hakedis_drafts SET draft_key = ? WHERE id = ?",
+                          "onarim-taslak-" + std::to_string(r.Int(0)), r.Int(0));
+        !aside.ok()) {
+      return aside.error();
+    }
+  }
+  for (const auto& m : moves) {
+    auto moved = Exec(db, "UPDATE hakedis_drafts SET draft_key = ?, hakedis_no = ?, payload = ? WHERE id = ?",
+                      DraftKeyV2(plan.ContractID, m.contract_no, m.number), m.number, m.payload, m.id);
+    if (!moved.ok()) return moved.error();
   }
   return core::Ok();
 }
@@ -188,7 +245,8 @@ core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan) {
       if (!deleted.ok()) return deleted.error();
     }
     if (auto freed = freeNumbers(db, plan); !freed.ok()) return freed;
-    return writeKept(db, plan, store.NowText());
+    if (auto kept = writeKept(db, plan, store.NowText()); !kept.ok()) return kept;
+    return moveDrafts(db, plan);
   });
 }
 

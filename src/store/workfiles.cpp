@@ -53,7 +53,8 @@ constexpr std::string_view kFileSelect =
     "f.created_at, f.updated_at, c.work_name, c.contract_no, c.hakedis_type, co.name "
     "FROM work_files f JOIN contracts c ON c.id = f.contract_id LEFT JOIN companies co ON co.id = c.company_id ";
 
-constexpr int64_t kPositionScale = 1000000;
+// The longest sequence a file number may have: nine digits.
+constexpr int64_t kMaxFileSeq = 999999999;
 
 WorkFile scanWorkFile(const SqlRow& row) {
   WorkFile f;
@@ -112,8 +113,9 @@ core::Result<FileNumber> NormalizeFileNo(std::string_view typed, int default_yea
     year = digitsValue(year_text);
     seq = digitsValue(seq_text);
   }
-  // A sequence too long for any integer cannot be a file number.
-  if (!seq) return core::NewFileNumberError(kNumberFormat);
+  // A sequence of more than nine digits is no file number (and would overflow
+  // the arithmetic on it).
+  if (!seq || *seq > kMaxFileSeq) return core::NewFileNumberError(kNumberFormat);
   if (*year < 2000 || *year > 2200) return core::NewFileNumberError(kNumberYear);
   if (*seq < 1) return core::NewFileNumberError(kNumberSeq);
   FileNumber n;
@@ -126,7 +128,9 @@ core::Result<FileNumber> NormalizeFileNo(std::string_view typed, int default_yea
 std::string SuggestNextFileNo(Store& store, int year) {
   if (year == 0) year = store.clock().Today().year;
   auto row = store.Read([&](Db& db) { return QueryRow(db, "SELECT COALESCE(MAX(file_seq), 0) FROM work_files WHERE file_year = ?", year); });
-  int64_t next = row.ok() && row->has_value() ? (*row)->Int(0) + 1 : 1;
+  int64_t last = row.ok() && row->has_value() ? (*row)->Int(0) : 0;
+  // A number stored before the cap (a restored database) must not wrap around.
+  int64_t next = last < kMaxFileSeq ? std::max<int64_t>(last, 0) + 1 : kMaxFileSeq;
   return std::to_string(year) + "/" + std::to_string(next);
 }
 
@@ -205,17 +209,18 @@ core::Result<std::optional<WorkFile>> AdjacentFile(Store& store, int64_t file_id
   auto file = GetFile(store, file_id);
   if (!file.ok()) return file.error();
   if (!file->has_value()) return std::optional<WorkFile>();
-  int64_t position = (*file)->FileYear * kPositionScale + (*file)->FileSeq;
+  // Compared as (year, sequence) pairs: no arithmetic that a long sequence could overflow.
+  int64_t year = (*file)->FileYear, seq = (*file)->FileSeq;
   if (direction < 0) {
     return fileOfId(store,
-                    "SELECT id FROM work_files WHERE file_year * 1000000 + file_seq < ? "
+                    "SELECT id FROM work_files WHERE file_year < ? OR (file_year = ? AND file_seq < ?) "
                     "ORDER BY file_year DESC, file_seq DESC LIMIT 1",
-                    position);
+                    year, year, seq);
   }
   return fileOfId(store,
-                  "SELECT id FROM work_files WHERE file_year * 1000000 + file_seq > ? "
+                  "SELECT id FROM work_files WHERE file_year > ? OR (file_year = ? AND file_seq > ?) "
                   "ORDER BY file_year ASC, file_seq ASC LIMIT 1",
-                  position);
+                  year, year, seq);
 }
 
 bool IsFileEditable(Store& store, int64_t file_id) {

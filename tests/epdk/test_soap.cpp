@@ -97,7 +97,7 @@ TEST(ParseResponse, ReadsTheServicesOwnAnswerEscapedAndAsCdata) {
       EXPECT_EQ(p.Fiyat.PlainText(), want[i].price);
       EXPECT_EQ(p.Tarih, kDay);
       EXPECT_EQ(p.SorguNo, 71);
-      EXPECT_EQ(p.RawHash, Sha256Hex(testing::kServiceInner));  // the same for both forms
+      EXPECT_EQ(p.RawHash, core::Sha256Hex(testing::kServiceInner));  // the same for both forms
     }
   }
 }

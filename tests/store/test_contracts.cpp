@@ -219,3 +219,38 @@ TEST_F(ContractsTest, ItemsMatchByOfficialProductOrByFoldedName) {
   ASSERT_TRUE(no_contract.ok() && *no_contract);
   EXPECT_EQ((*no_contract)->FuelKey, "motorin");
 }
+
+namespace {
+int CountCommit(void* counter) {
+  ++*static_cast<int*>(counter);
+  return 0;  // let the commit go ahead
+}
+}  // namespace
+
+TEST_F(ContractsTest, AnUpsertIsOneCommitWithItsCompany) {
+  int commits = 0;
+  auto hook = [&](bool on) {
+    return store().Read([&](zs::Db& db) {
+      return db.WithHandle([&](sqlite3* h) { sqlite3_commit_hook(h, on ? CountCommit : nullptr, &commits); });
+    });
+  };
+  ASSERT_TRUE(hook(true).ok());
+  zs::Contract c;
+  c.CompanyName = "Yeni Firma";
+  c.ContractNo = "K-1";
+  c.WorkName = "Akaryakıt Alımı";
+  c.ContractAmount = "1000";
+  auto id = zs::UpsertContract(store(), c);
+  ASSERT_TRUE(id.ok()) << id.error().Text();
+  EXPECT_EQ(commits, 1);
+  c.Notes = "ikinci kayıt";
+  auto again = zs::UpsertContract(store(), c);
+  ASSERT_TRUE(again.ok()) << again.error().Text();
+  EXPECT_EQ(*again, *id);
+  EXPECT_EQ(commits, 2);
+  ASSERT_TRUE(hook(false).ok());
+  auto stored = zs::GetContract(store(), *id);
+  ASSERT_TRUE(stored.ok() && stored->has_value());
+  EXPECT_EQ((*stored)->Notes, "ikinci kayıt");
+  EXPECT_EQ((*stored)->CompanyName, "Yeni Firma");
+}

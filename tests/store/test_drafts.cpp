@@ -41,7 +41,12 @@ TEST(DraftKeys, BothFormsTrimAndFillTheBlankParts) {
   } cases[] = {{12, "K-45", " 3 ", "ID12::3", "K-45::3"},
                {0, "", "", "GENEL::TASLAK", "GENEL::TASLAK"},
                {-1, " K-45 ", "", "K-45::TASLAK", "K-45::TASLAK"},
-               {7, "", "", "ID7::TASLAK", "GENEL::TASLAK"}};
+               {7, "", "", "ID7::TASLAK", "GENEL::TASLAK"},
+               {0, "ID1", "3", "NO:ID1::3", "NO:ID1::3"},
+               {0, " ID042 ", "3", "NO:ID042::3", "NO:ID042::3"},
+               {0, "ID", "3", "ID::3", "ID::3"},
+               {0, "ID1a", "3", "ID1a::3", "ID1a::3"},
+               {0, "id1", "3", "id1::3", "id1::3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.v2);
     EXPECT_EQ(zs::DraftKeyV2(c.id, c.contract_no, c.no), c.v2);
@@ -74,6 +79,16 @@ TEST_F(DraftsTest, SaveSetsTheStoresKeysAndLiftsColumnsFromThePayload) {
             "\"last_action\":\"Kullanıcı taslağı kaydetti\",\"period_start\":\"01.01.2026\","
             "\"rows\":[{\"liters\":\"5\"}],\"start_date\":\"\",\"status\":\"Hesaplandı\"}");
   EXPECT_EQ(SqlOne("SELECT deductions_json FROM hakedis_drafts"), "[]");
+}
+
+TEST_F(DraftsTest, AContractNumberLikeAnIdKeyNeverOverwritesThatContractsDraft) {
+  zs::HakedisDraft by_id = Save(1, "K-1", "3", {{"invoice_no", zc::Value("F-1")}});
+  zs::HakedisDraft by_number = Save(0, "ID1", "3", {{"invoice_no", zc::Value("F-2")}});
+  EXPECT_NE(by_id.ID, by_number.ID);
+  auto found = zs::LoadHakedisAutosaveDraft(store(), 1, "K-1", "3");
+  ASSERT_TRUE(found.ok() && *found);
+  EXPECT_EQ((*found)->InvoiceNo, "F-1");
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_drafts"), "2");
 }
 
 TEST_F(DraftsTest, BlankNumbersComeFromThePayloadOrTheDefaults) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "store/drafts.hpp"
 #include "store/hakedis_chain.hpp"
 #include "store/hakedis_repair.hpp"
 #include "store/record_builders.hpp"
@@ -338,6 +339,31 @@ TEST_F(ChainStore, RepairEndToEnd) {
   auto replan = zs::PlanHakedisChainRepair(store(), contract);
   ASSERT_TRUE(replan.ok());
   EXPECT_TRUE(replan->Empty());
+}
+
+TEST_F(ChainStore, DraftsFollowTheirStatementsThroughARepair) {
+  Add("1", "01.03.2026", "31.03.2026", "100", "100");
+  Add("2", "01.04.2026", "30.04.2026", "30", "130", "/arsiv/h2.xlsx");
+  Add("3", "01.04.2026", "30.04.2026", "30", "160");  // the surplus April
+  Add("4", "01.05.2026", "31.05.2026", "40", "200");
+  auto draft = [&](const char* no, const char* liters) {
+    zc::ValueMap payload{{"liters", zc::Value(liters)}};
+    auto d = zs::SaveHakedisAutosaveDraft(store(), contract, "K-1", no, payload, "Taslak", "test");
+    ASSERT_TRUE(d.ok()) << d.error().Text();
+  };
+  draft("3", "nisan-fazla");
+  draft("4", "mayis");
+  auto plan = zs::PlanHakedisChainRepair(store(), contract);
+  ASSERT_TRUE(plan.ok()) << plan.error().Text();
+  ASSERT_TRUE(zs::ApplyHakedisChainRepair(store(), *plan).ok());
+
+  auto third = zs::LoadHakedisAutosaveDraft(store(), contract, "K-1", "3");
+  ASSERT_TRUE(third.ok() && third->has_value());
+  EXPECT_EQ(*(*third)->Payload["liters"].As<std::string>(), "mayis");
+  EXPECT_EQ(*(*third)->Payload["hakedis_no"].As<std::string>(), "3");
+  EXPECT_EQ((*third)->DraftKey, "ID" + std::to_string(contract) + "::3");
+  EXPECT_EQ(Count("hakedis_drafts"), 1);
+  EXPECT_EQ(Count("hakedis_drafts WHERE hakedis_no = '4'"), 0);
 }
 
 TEST_F(ChainStore, RenumbersTwoRecordsIntoEachOthersNumbers) {

@@ -39,6 +39,9 @@ TEST(NormalizeFileNo, ReadsTheTwoFormsAndRefusesTheRest) {
       {"2026/", 0, kFormat, false},
       {"2026/7/1", 0, kFormat, false},
       {"99999999999999999999999", 0, kFormat, false},
+      {"2030/9223372036854775807", 0, kFormat, false},
+      {"1000000000", 2026, kFormat, false},
+      {"2026/999999999", 0, "2026/999999999", true},
       {"1999/3", 0, kYear, false},
       {"2201/1", 0, kYear, false},
       {"5", 1999, kYear, false},
@@ -84,6 +87,30 @@ TEST_F(WorkFiles, SuggestionFollowsTheHighestSequenceOfTheYear) {
   Create(third, "2026/5");
   EXPECT_EQ(zs::SuggestNextFileNo(store(), 2026), "2026/6");
   EXPECT_EQ(zs::SuggestNextFileNo(store(), 2027), "2027/1");
+}
+
+TEST_F(WorkFiles, SuggestionAfterTheLongestSequenceDoesNotWrapAround) {
+  Create(contract, "2030/999999999");
+  EXPECT_EQ(zs::SuggestNextFileNo(store(), 2030), "2030/999999999");
+  // A number stored before the cap, as a restored database may hold it.
+  ASSERT_TRUE(store()
+                  .Write([&](zs::Db& db) {
+                    return zs::Exec(db, "UPDATE work_files SET file_seq = ? WHERE file_year = 2030",
+                                    int64_t{9223372036854775807});
+                  })
+                  .ok());
+  EXPECT_EQ(zs::SuggestNextFileNo(store(), 2030), "2030/999999999");
+}
+
+TEST_F(WorkFiles, NeighboursOfALongSequenceStayInTheirYear) {
+  zs::WorkFile late = Create(contract, "2026/999999999");
+  zs::WorkFile next_year = Create(other, "2027/1");
+  auto next = zs::AdjacentFile(store(), late.ID, 1);
+  ASSERT_TRUE(next.ok() && next->has_value());
+  EXPECT_EQ((*next)->ID, next_year.ID);
+  auto prev = zs::AdjacentFile(store(), next_year.ID, -1);
+  ASSERT_TRUE(prev.ok() && prev->has_value());
+  EXPECT_EQ((*prev)->ID, late.ID);
 }
 
 TEST_F(WorkFiles, CreatedFileCarriesItsNamesAndAnEvent) {
