@@ -1,0 +1,26 @@
+// Reopening a saved statement in the hakediş window.
+#include <QLineEdit>
+
+#include "core/text.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/windows/hakedis_window.hpp"
+
+namespace zorvet::ui {
+
+HakedisWindow* OpenHakedisRecord(App& app, int64_t record_id) {
+  std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
+  auto found = hakedis::LoadRecordToEdit(*host, record_id);
+  if (!found) return nullptr;
+  if (!app.shared().startEntry) app.showScreenByKey("epdk");
+  auto active = app.ActiveContract();
+  auto file = hakedis::EditingWorkFile(app.store(), found->contract.ID, active ? active->ID : 0,
+                                       [&app] { return app.EnsureActiveFile(); });
+  hakedis::Opened opened = hakedis::OpenSavedStatement(*host, *found, std::move(file));
+  std::string title = opened.title;
+  auto* w = new HakedisWindow(app, std::move(host), std::move(opened));
+  w->buildGroupRows();
+  ShowHakedisWindow(w, app, title);
+  return w;
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,133 @@
+#include "ui/windows/hakedis_edit_flow.hpp"
+
+#include <utility>
+#include <vector>
+
+#include "core/keys.hpp"
+#include "core/text.hpp"
+#include "ui/windows/hakedis_payload.hpp"
+
+namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
+namespace {
+
+// Stored header keys read back into the form, in this order.
+const std::vector<std::pair<const char*, Field>> kPayloadFields = {
+    {hk::kIdareName, Field::Idare},
+    {hk::kDepartmentName, Field::Department},
+    {hk::kWorkName, Field::WorkName},
+    {hk::kContractDate, Field::ContractDay},
+    {hk::kReportDate, Field::ReportDate},
+    {hk::kInvoiceNo, Field::InvoiceNo},
+    {hk::kInvoiceDate, Field::InvoiceDate},
+    {hk::kInvoiceAmount, Field::InvoiceAmount},
+    {hk::kAcceptanceNo, Field::AcceptanceNo},
+    {hk::kAcceptanceDate, Field::AcceptanceDay},
+    {hk::kMovableNo, Field::MovableNo},
+    {hk::kMovableDate, Field::MovableDay},
+    {hk::kIncomeTaxRate, Field::IncomeTaxRate},
+    {hk::kStampTaxRate, Field::StampTaxRate},
+    {hk::kVATWithholdingRate, Field::VatWithholdingRate},
+    {hk::kSGKDeduction, Field::SgkDeduction},
+    {hk::kMachineRentalDeduction, Field::MachineRental},
+    {hk::kDelayPenalty, Field::DelayPenalty},
+    {hk::kAdvanceOffset, Field::AdvanceOffset},
+    {hk::kPriceDiffGuaranteeDeduction, Field::GuaranteeDeduction},
+    {hk::kPreviousDeduction, Field::PreviousDeduction},
+    {hk::kOtherDeduction, Field::OtherDeduction},
+    {hk::kDeductionNote, Field::DeductionNote},
+};
+
+void SetWhenGiven(Form& form, Field f, const std::string& text) {
+  std::string trimmed = core::TrimSpace(text);
+  if (!trimmed.empty()) form[f] = trimmed;
+}
+
+}  // namespace
+
+Opened OpenNewStatement(Host& host, store::Contract contract, std::optional<store::WorkFile> file) {
+  Opened out;
+  out.ctx = MakeContext(host.Store(), std::move(contract), std::move(file));
+  NumberProposal number = ProposeHakedisNo(host.Store(), out.ctx);
+  if (number.error) host.ShowError(*number.error);
+  out.form = InitialForm(host.Store(), out.ctx, number.number, host.SharedPeriod(), host.Clock());
+  out.title = "Hakediş / Ödeme İcmali - Zorvet";
+  return out;
+}
+
+std::optional<RecordToEdit> LoadRecordToEdit(Host& host, int64_t record_id) {
+  auto record = store::GetHakedisRecord(host.Store(), record_id);
+  if (!record.ok()) {
+    host.ShowError(record.error());
+    return std::nullopt;
+  }
+  if (!record->has_value()) {
+    host.ShowWarning("Hakediş kaydı bulunamadı.");
+    return std::nullopt;
+  }
+  auto contract = store::GetContract(host.Store(), (*record)->ContractID);
+  if (!contract.ok() || !contract->has_value()) {
+    host.ShowWarning("Bu hakedişin bağlı olduğu iş / sözleşme bulunamadı.");
+    return std::nullopt;
+  }
+  return RecordToEdit{std::move(**record), std::move(**contract)};
+}
+
+std::optional<store::WorkFile> EditingWorkFile(store::Store& store, int64_t contract_id, int64_t active_contract_id,
+                                               const std::function<std::optional<store::WorkFile>()>& ensure_active) {
+  if (contract_id == active_contract_id) {
+    auto file = ensure_active();
+    if (file && file->ContractID == contract_id) return file;
+  }
+  auto own = store::GetFileForContract(store, contract_id);
+  if (own.ok() && own->has_value()) return std::move(**own);
+  return std::nullopt;
+}
+
+Opened OpenSavedStatement(Host& host, const RecordToEdit& found, std::optional<store::WorkFile> file) {
+  const store::HakedisRecordRow& record = found.record;
+  Period recorded{core::TrimSpace(record.PeriodStart), core::TrimSpace(record.PeriodEnd)};
+  bool shared = host.SharedPeriod().has_value();
+  if (shared) host.SetSharedPeriod(recorded);
+
+  Opened out;
+  out.ctx = MakeContext(host.Store(), found.contract, std::move(file));
+  out.ctx.editingRecordID = record.ID;
+  out.ctx.editingNumber = record.HakedisNo;
+  out.form = InitialForm(host.Store(), out.ctx, record.HakedisNo, host.SharedPeriod(), host.Clock());
+  if (!shared) {
+    SetWhenGiven(out.form, Field::PeriodStart, recorded.start);
+    SetWhenGiven(out.form, Field::PeriodEnd, recorded.end);
+  }
+  out.autosave = ApplyRecord(host, record, out.form);
+  out.title = "Hakediş Düzenle: " + record.HakedisNo + " - Zorvet";
+  host.Log("Hakediş düzenlemeye açıldı: " + record.HakedisNo);
+  return out;
+}
+
+std::optional<std::string> ApplyRecord(Host& host, const store::HakedisRecordRow& record, Form& form) {
+  form[Field::HakedisNo] = record.HakedisNo;
+  SetWhenGiven(form, Field::ReportDate, record.ReportDate);
+  SetWhenGiven(form, Field::InvoiceNo, record.InvoiceNo);
+  SetWhenGiven(form, Field::ContractNo, record.ContractNo);
+  SetWhenGiven(form, Field::Contractor, record.ContractorName);
+
+  std::string text = core::TrimSpace(record.Payload);
+  if (text.empty() || text == "{}") return std::nullopt;
+  auto payload = ReadPayloadExact(text);
+  if (!payload.ok()) {
+    host.Log("Hakediş kaydının içeriği okunamadı: " + payload.error().Text());
+    return std::nullopt;
+  }
+  if (payload->empty()) return std::nullopt;
+  for (const auto& [key, field] : kPayloadFields) SetWhenGiven(form, field, MapText(*payload, {key}));
+  auto rate = payload->find(hk::kVATRate);
+  if (rate != payload->end()) {
+    core::Decimal fraction = core::DDefault(rate->second, core::Decimal());
+    if (!fraction.IsZero()) form[Field::Kdv] = PercentText(fraction);
+  }
+  return "Kayıtlı hakediş düzenleniyor: " + record.HakedisNo + " (" + record.PeriodStart + " - " + record.PeriodEnd +
+         ")";
+}
+
+}  // namespace zorvet::ui::hakedis

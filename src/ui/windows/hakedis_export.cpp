@@ -1,0 +1,197 @@
+// The statement's documents: the workbook with its confirmations and its
+// registration, and the PDF.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/keys.hpp"
+#include "core/text.hpp"
+#include "report/hakedis_xlsx.hpp"
+#include "report/pdf.hpp"
+#include "store/archive.hpp"
+#include "store/company_documents.hpp"
+#include "store/hakedis_chain.hpp"
+#include "store/hakedis_records.hpp"
+#include "store/workfiles.hpp"
+#include "ui/windows/hakedis_flow.hpp"
+
+namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
+namespace {
+
+constexpr std::string_view kLockedExport = "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.";
+constexpr std::string_view kRecordStatus = "Excel Oluşturuldu";
+constexpr std::string_view kExportAction = "Excel hakediş raporu oluşturuldu";
+
+std::string Dashed(std::string text) {
+  std::replace(text.begin(), text.end(), '.', '-');
+  return text;
+}
+
+// Creates the destination's folder and copies the file over any old copy.
+core::Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::create_directories(to.parent_path(), ec);
+  if (ec) return core::NewError(ec.message());
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return core::NewError(ec.message());
+  return core::Ok();
+}
+
+std::string ArchiveStamp(const core::DateTime& t) {
+  return fmt::format("{:04}{:02}{:02}_{:02}{:02}{:02}", t.date.year, t.date.month, t.date.day, t.hour, t.minute,
+                     t.second);
+}
+
+}  // namespace
+
+// The confirmation to ask: "" for none, absent when a failed check was shown.
+std::optional<std::string> Session::ExportQuestion(const core::Meta& header) {
+  std::string number = header.Get(hk::kHakedisNo);
+  // Rewriting the edited statement under its own number asks nothing.
+  if (ctx_.editingRecordID > 0 && number == core::TrimSpace(ctx_.editingNumber)) return std::string();
+  auto used = store::HakedisNoExistsForContract(store_, ctx_.contract.ID, header.Get(hk::kContractNo), number);
+  if (!used.ok()) {
+    host_.ShowError(used.error());
+    return std::nullopt;
+  }
+  if (*used) {
+    return std::string(
+        "Bu iş/sözleşme için bu hakediş numarası daha önce kullanılmış. Devam ederseniz bu numaralı mevcut hakediş "
+        "kaydı yeni hesaplamayla değiştirilir; yeni bir kayıt oluşmaz.\n\nMevcut kayıt güncellensin mi?");
+  }
+  std::string start = header.Get(hk::kStartDate), end = header.Get(hk::kEndDate);
+  store::PeriodMatch other = store::HakedisPeriodExists(store_, ctx_.contract.ID, start, end, number);
+  if (!other.Found) return std::string();
+  return fmt::format(
+      "{} - {} dönemi {} no.lu hakedişte zaten kayıtlı.\n\nAynı dönemi {} no ile yeniden kaydederseniz kümülatif "
+      "toplam bu dönemi iki kez sayar ve sonraki tüm hakedişler yanlış çıkar.\n\nMevcut kaydı güncellemek için "
+      "hakediş numarasını {} yapın.\n\nYine de yeni kayıt oluşturulsun mu?",
+      start, end, other.HakedisNo, number, other.HakedisNo);
+}
+
+std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector<std::string>& entries) {
+  if (ctx_.readOnly) {
+    host_.ShowWarning(kLockedExport);
+    return std::nullopt;
+  }
+  auto summary = Calculate(form, entries, true);
+  if (!summary) return std::nullopt;
+  WorkbookPlan plan;
+  plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
+  auto question = ExportQuestion(plan.header);
+  if (!question) return std::nullopt;
+  if (!question->empty()) plan.question = std::move(*question);
+  plan.rows = engineRows_;
+  plan.summary = std::move(*summary);
+  plan.fileName = fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get(hk::kHakedisNo),
+                              Dashed(plan.header.Get(hk::kStartDate)), Dashed(plan.header.Get(hk::kEndDate)));
+  return plan;
+}
+
+std::optional<Registration> Session::WriteWorkbook(const WorkbookPlan& plan, const std::filesystem::path& path) {
+  auto written = report::ExportHakedisWorkbook(plan.rows, path, plan.header, plan.summary, host_.Clock());
+  if (!written.ok()) {
+    host_.ShowError(written.error());
+    return std::nullopt;
+  }
+  return Register(path, plan.header, plan.rows, plan.summary);
+}
+
+Registration Session::Register(const std::filesystem::path& path, core::Meta header, const std::vector<core::Row>& rows,
+                               const core::HakedisSummary& summary) {
+  Registration out;
+  std::filesystem::path archived =
+      host_.HistoryReportDir() / (ArchiveStamp(host_.Clock().Now()) + "_" + path.filename().string());
+  out.recordedPath = CopyFile(path, archived).ok() ? archived : path;
+  header.Set(hk::kFilePath, out.recordedPath.string());
+  std::string number = header.Get(hk::kHakedisNo);
+
+  auto saved = store::CalculateAndSaveHakedisRecord(store_, ctx_.contract.ID, number, header, rows, kRecordStatus,
+                                                    out.recordedPath.string());
+  if (!saved.ok()) {
+    // A statement that was never stored gets no report, version or event.
+    std::string line = "Hakediş kaydı oluşturulamadı: " + saved.error().Text();
+    host_.Log(line);
+    out.failures.push_back(line);
+    ReportRegistration(path, out);
+    return out;
+  }
+  out.recordSaved = true;
+  out.recordID = saved->RecordID;
+
+  auto logged = store::SaveHakedisReport(store_, header, rows, out.recordedPath.string(), summary);
+  if (!logged.ok()) {
+    std::string line = "Hakediş geçmiş kaydı oluşturulamadı: " + logged.error().Text();
+    host_.Log(line);
+    out.failures.push_back(line);
+  }
+  RegisterArchive(header, number, out);
+  if (ctx_.FileID() > 0) {
+    auto attached = store::AttachHakedisToFile(store_, ctx_.FileID(), ctx_.contract.ID, number);
+    if (!attached.ok()) out.failures.push_back("Hakediş dosyaya bağlanamadı: " + attached.error().Text());
+    auto progress =
+        store::UpdateFileProgress(store_, ctx_.FileID(), "Hakediş Raporu", number, kExportAction, "Onay Bekliyor");
+    if (!progress.ok()) out.failures.push_back("Dosya ilerlemesi güncellenemedi: " + progress.error().Text());
+  }
+  ReportRegistration(path, out);
+  return out;
+}
+
+void Session::RegisterArchive(const core::Meta& header, const std::string& number, Registration& out) {
+  store::Archive* archive = host_.Archive();
+  if (!archive) return;
+  auto version = archive->CaptureContractHakedisVersion(ctx_.contract.ID, number, std::string(kExportAction));
+  if (!version.ok()) {
+    std::string line = "Aşama 10 sürüm kaydı oluşturulamadı: " + version.error().Text();
+    host_.Log(line);
+    out.failures.push_back(line);
+  }
+  std::string date = header.Get(hk::kReportDate);
+  if (date.empty()) date = host_.Clock().Today().TR();
+  auto event = archive->AddCalendarEvent(date, number + " no.lu hakediş raporu oluşturuldu", "Hakediş Raporu",
+                                         ctx_.FileID(), number, out.recordedPath.filename().string(), "Tamamlandı");
+  if (!event.ok()) {
+    std::string line = "Aşama 10 takvim kaydı oluşturulamadı: " + event.error().Text();
+    host_.Log(line);
+    out.failures.push_back(line);
+  }
+}
+
+void Session::ReportRegistration(const std::filesystem::path& written, const Registration& out) {
+  host_.Log("Hakediş Excel raporu kaydedildi: " + written.string());
+  if (out.failures.empty()) {
+    host_.ShowInfo("Zorvet", "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
+  } else {
+    std::string text = "Hakediş Excel dosyası yazıldı, ancak şu kayıt adımları tamamlanamadı:";
+    for (const std::string& line : out.failures) text += "\n\n" + line;
+    if (!out.recordSaved) text += "\n\nKayıt oluşturulamadığı için geçmiş kaydı, sürüm ve takvim kaydı yapılmadı.";
+    host_.ShowWarning(text);
+  }
+  host_.RefreshDashboard();
+}
+
+std::optional<PdfPlan> Session::BeginPdf(Form& form, const std::vector<std::string>& entries) {
+  auto summary = Calculate(form, entries, false);
+  if (!summary) return std::nullopt;
+  PdfPlan plan;
+  plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
+  plan.summary = std::move(*summary);
+  plan.fileName =
+      fmt::format("hakedis_{}_{}.pdf", plan.header.Get(hk::kHakedisNo), Dashed(plan.header.Get(hk::kEndDate)));
+  return plan;
+}
+
+bool Session::WritePdf(const PdfPlan& plan, const std::filesystem::path& path) {
+  auto written = report::ExportHakedisPDF(path, plan.header, plan.summary, host_.Clock());
+  if (!written.ok()) {
+    host_.ShowError(written.error());
+    return false;
+  }
+  host_.Log("Hakediş PDF raporu oluşturuldu: " + path.string());
+  host_.ShowInfo("Zorvet", "PDF hakediş raporu oluşturuldu.");
+  return true;
+}
+
+}  // namespace zorvet::ui::hakedis

@@ -1,0 +1,377 @@
+#include "ui/windows/hakedis_flow.hpp"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "core/keys.hpp"
+#include "core/text.hpp"
+#include "store/drafts.hpp"
+#include "store/hakedis_records.hpp"
+#include "store/pricediff_drafts.hpp"
+#include "store/store.hpp"
+#include "store/workfiles.hpp"
+#include "ui/windows/hakedis_payload.hpp"
+
+namespace zorvet::ui::hakedis {
+namespace hk = core::keys::header;
+namespace rk = core::keys::row;
+namespace {
+
+// Work-item rows name their item and its position number besides the engine's keys.
+constexpr const char* kItemName = "item_name";
+constexpr const char* kPozNo = "poz_no";
+
+constexpr std::string_view kLockedCalc =
+    "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın.";
+constexpr std::string_view kNoFuelRows = "Hakediş oluşturmak için litre girilmiş satır bulunmalı.";
+constexpr std::string_view kNoQuantity = "Hakediş oluşturmak için miktar girilmiş en az bir iş kalemi bulunmalı.";
+constexpr std::string_view kNoItems = "Hakediş oluşturmak için önce sözleşmenin iş kalemlerini tanımlayın.";
+
+std::string Money(const core::Decimal& d) { return core::MoneyTR(d, 2) + " TL"; }
+
+std::string DashIfBlank(const std::string& text) { return core::TrimSpace(text).empty() ? "-" : text; }
+
+// The fuels' prices read once per rebuild or calculation, not once per row.
+class PriceCache {
+ public:
+  PriceCache(store::Store& store, int64_t contract_id) : store_(store), contract_id_(contract_id) {}
+  const FuelPrices& For(const std::string& fuel) {
+    auto it = prices_.find(fuel);
+    if (it == prices_.end()) it = prices_.emplace(fuel, SettingsFor(store_, contract_id_, fuel)).first;
+    return it->second;
+  }
+
+ private:
+  store::Store& store_;
+  int64_t contract_id_;
+  std::map<std::string, FuelPrices> prices_;
+};
+
+std::string Entry(const std::vector<std::string>& entries, size_t i) {
+  return i < entries.size() ? core::TrimSpace(entries[i]) : std::string();
+}
+
+// The map elements of a payload's "rows"; anything else gives none.
+std::vector<core::ValueMap> RowMaps(const core::ValueMap& payload) {
+  std::vector<core::ValueMap> out;
+  auto it = payload.find(hk::kRows);
+  if (it == payload.end()) return out;
+  if (const auto* list = it->second.As<core::ValueList>()) {
+    for (const core::Value& v : *list) {
+      if (const auto* m = v.As<core::ValueMap>()) out.push_back(*m);
+    }
+  } else if (const auto* maps = it->second.As<core::MapList>()) {
+    out = *maps;
+  }
+  return out;
+}
+
+core::Row WorkItemRow(const Period& period, const store::ContractWorkItem& item, const core::Decimal& q,
+                      const core::Decimal& p, const core::Decimal& rate) {
+  core::Decimal amount = q * p;
+  core::Decimal vat = amount * rate;
+  core::Row r;
+  r.Set(rk::kStartDate, core::TrimSpace(period.start));
+  r.Set(rk::kEndDate, core::TrimSpace(period.end));
+  r.Set(rk::kYakitTipi, item.ItemName);
+  r.Set(kItemName, item.ItemName);
+  r.Set(kPozNo, item.PozNo);
+  r.Set(rk::kUnit, item.Unit);
+  r.Set(rk::kQuantity, q.PlainText());
+  r.Set(rk::kLiters, q.PlainText());
+  r.Set(rk::kContractPrice, p.PlainText());
+  r.Set(rk::kContractAmount, amount.PlainText());
+  r.Set(rk::kContractVAT, vat.PlainText());
+  r.Set(rk::kPriceDiff, "0");
+  r.Set(rk::kVAT, "0");
+  r.Set(rk::kRowTotal, (amount + vat).PlainText());
+  r.Set(rk::kTotal, "0");
+  return r;
+}
+
+}  // namespace
+
+std::vector<SummaryLine> SummaryLines(const core::HakedisSummary& s) {
+  std::vector<SummaryLine> out = {
+      {"A - Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", Money(s.CumulativeContractTotal)},
+      {"B - Fiyat farkı tutarı (kümülatif)", Money(s.CumulativePriceDiffTotal)},
+      {"C - Toplam tutar (A+B)", Money(s.CumulativeNetTotal)},
+      {"D - Bir önceki hakediş toplamı", Money(s.PreviousNetTotal)},
+      {"E - Bu hakedişin KDV hariç tutarı (C-D)", Money(s.CurrentNetTotal)},
+      {"F - KDV (%" + PercentText(s.KDVRate) + ")", Money(s.CurrentVATTotal)},
+      {"G - Tahakkuk tutarı", Money(s.CurrentGrossTotal)},
+  };
+  for (const core::DeductionItem& d : s.DeductionItems) out.push_back({"H - " + d.Label, Money(d.Amount)});
+  out.push_back({"H - Toplam Kesintiler / Mahsuplar", Money(s.DeductionAmount)});
+  out.push_back({"NET - Yükleniciye ödenecek", Money(s.PayableTotal), true});
+  return out;
+}
+
+std::string LitersForEntry(std::string_view text) {
+  std::string trimmed = core::TrimSpace(text);
+  if (trimmed.empty()) return trimmed;
+  core::Decimal value = core::DDefault(core::Value(trimmed), core::Decimal());
+  return value.IsZero() ? trimmed : core::DecimalTR(value, 5, 0);
+}
+
+std::string TypedLitersForEntry(std::string_view text) {
+  std::string trimmed = core::TrimSpace(text);
+  core::Decimal value = core::MustDecimalFromText(trimmed);
+  return value.IsZero() ? trimmed : core::DecimalTR(value, 5, 0);
+}
+
+StatementContext MakeContext(store::Store& store, store::Contract contract, std::optional<store::WorkFile> file) {
+  StatementContext ctx;
+  ctx.contract = std::move(contract);
+  ctx.file = std::move(file);
+  ctx.readOnly = ctx.file && !store::IsFileEditable(store, ctx.file->ID);
+  return ctx;
+}
+
+Session::Session(Host& host, StatementContext ctx)
+    : host_(host), store_(host.Store()), ctx_(std::move(ctx)), usesFuel_(ctx_.UsesFuel()) {
+  if (ctx_.readOnly) autosave_ = "Bu dosya kilitli. Hesaplama için önce revize açın.";
+}
+
+Period Session::StatementPeriod(const Form& form) const {
+  if (!usesFuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
+  if (rowsPeriod_) return *rowsPeriod_;
+  auto shared = host_.SharedPeriod();
+  return shared ? Period{core::TrimSpace(shared->start), core::TrimSpace(shared->end)} : Period{};
+}
+
+std::string Session::FileLine() const {
+  if (!ctx_.file) return "Dosya: -";
+  return "Dosya: " + ctx_.file->FileNo + " (" + ctx_.file->Status + ")";
+}
+
+std::string Session::PeriodLine(const Form& form) const {
+  Period p = StatementPeriod(form);
+  return "Dönem: " + p.start + " - " + p.end;
+}
+
+RowsView Session::BuildRows(const Form& form) { return usesFuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
+
+std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
+  if (ctx_.FileID() < 1) return {};
+  auto snapshot = store::LoadHakedisSnapshot(store_, ctx_.FileID(), number);
+  if (!snapshot.ok() || !snapshot->has_value()) return {};
+  const core::ValueMap& payload = **snapshot;
+  // A record's own payload is read again exactly: its numbers keep their digits.
+  if (MapText(payload, {"_source"}) == "record") {
+    auto records = store::ListHakedisRecords(store_, ctx_.file->ContractID, "", true);
+    const store::HakedisRecordRow* newest = nullptr;
+    if (records.ok()) {
+      for (const auto& r : *records) {
+        if (r.HakedisNo != number) continue;
+        if (!newest || std::tie(r.UpdatedAt, r.ID) > std::tie(newest->UpdatedAt, newest->ID)) newest = &r;
+      }
+    }
+    if (newest) {
+      auto exact = ReadPayloadExact(newest->Payload);
+      if (exact.ok() && exact->count(hk::kRows)) return RowMaps(*exact);
+    }
+  }
+  return RowMaps(payload);
+}
+
+RowsView Session::BuildFuelRows(const Form& form) {
+  auto shared = host_.SharedPeriod();
+  Period period = shared ? Period{core::TrimSpace(shared->start), core::TrimSpace(shared->end)} : Period{};
+  // Rows calculated for another period no longer belong to the rows shown.
+  if (rowsPeriod_ && *rowsPeriod_ != period) engineRows_.clear();
+  rowsPeriod_ = period;
+  groups_ = core::GroupPricesBySameValue(host_.LoadPeriodPricesOffline(period.start, period.end, ""));
+  resultRows_.clear();
+
+  std::vector<core::LiterRow> overriding;
+  if (ctx_.FileID() > 0) {
+    auto rows = store::LoadPriceDifferenceLiterRows(store_, ctx_.FileID(), period.start, period.end);
+    if (rows.ok()) {
+      overriding = std::move(*rows);
+    } else {
+      host_.Log("Hakediş litreleri Fiyat Farkı kaydından alınamadı: " + rows.error().Text());
+    }
+  }
+  std::vector<core::LiterRow> saved;
+  for (const core::ValueMap& m : SavedRows(form.Trimmed(Field::HakedisNo))) {
+    saved.push_back({MapText(m, {rk::kStartDate}), MapText(m, {rk::kEndDate}),
+                     MapText(m, {rk::kYakitTipi, rk::kFuelName}), MapText(m, {rk::kLiters, rk::kQuantity})});
+  }
+  core::MergedLiters merged = core::MergeHakedisLiterRows(saved, overriding);
+
+  RowsView view;
+  view.headers = {"Tarih Aralığı", "Yakıt", "Güncel Tutar", "A2 KDV Hariç", "B", "A1", "Litre (Fiyat Farkı)"};
+  view.trailing = {false, false, true, true, true, true, false};
+  core::Decimal rate = KdvRate(form[Field::Kdv]);
+  PriceCache cache(store_, ctx_.contract.ID);
+  int taken = 0;
+  for (const core::PriceGroup& g : groups_) {
+    const FuelPrices& prices = cache.For(g.YakitTipi);
+    core::LiterKey key = core::LiterRowKey(g.StartDate.ISO(), g.EndDate.ISO(), g.YakitTipi);
+    auto found = merged.liters.find(key);
+    bool from_price_work = merged.overriding.count(key) > 0;
+    if (from_price_work) ++taken;
+    std::string liters;
+    if (found != merged.liters.end()) {
+      liters = from_price_work ? TypedLitersForEntry(found->second) : LitersForEntry(found->second);
+    }
+    view.entries.push_back(liters);
+    view.locked.push_back(ctx_.readOnly || from_price_work);
+    view.cells.push_back({g.TarihAraligi(), g.YakitTipi, g.EpdkGrossTR(),
+                          core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 2),
+                          core::DecimalTR(prices.contract_price, 5, 2), core::DecimalTR(prices.a1_net, 5, 2)});
+  }
+  if (groups_.empty()) {
+    view.emptyText = "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.";
+  }
+  view.literSource = taken > 0
+                         ? "Fiyat Farkı bağlantısı: " + std::to_string(taken) + " satırın litresi otomatik alındı."
+                         : "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.";
+  return view;
+}
+
+RowsView Session::BuildWorkItemRows(const Form& form) {
+  groups_.clear();
+  resultRows_.clear();
+  engineRows_.clear();
+  workItems_.clear();
+  auto items = store::ListContractWorkItems(store_, ctx_.contract.ID, true);
+  if (items.ok()) {
+    workItems_ = std::move(*items);
+  } else {
+    host_.Log("İş kalemleri okunamadı: " + items.error().Text());
+  }
+  std::map<std::string, std::string> saved;
+  for (const core::ValueMap& m : SavedRows(form.Trimmed(Field::HakedisNo))) {
+    std::string name = MapText(m, {kItemName, rk::kYakitTipi, rk::kFuelName});
+    if (!name.empty()) saved[name] = MapText(m, {rk::kQuantity, rk::kLiters, rk::kMiktar});
+  }
+
+  RowsView view;
+  view.headers = {"Poz No", "İş Kalemi", "Birim", "Sözleşme Miktarı", "Birim Fiyat", "Bu Dönem Miktarı"};
+  view.trailing = {false, false, false, true, true, false};
+  std::set<std::string> given;  // a saved quantity goes to the first item of its name only
+  for (const store::ContractWorkItem& item : workItems_) {
+    auto found = saved.find(item.ItemName);
+    bool first = given.insert(item.ItemName).second;
+    view.entries.push_back(found != saved.end() && first ? LitersForEntry(found->second) : "");
+    view.locked.push_back(ctx_.readOnly);
+    view.cells.push_back({DashIfBlank(item.PozNo), item.ItemName, DashIfBlank(item.Unit),
+                          core::DecimalTR(core::MustDecimalFromText(item.ContractQuantity), 3, 2),
+                          core::DecimalTR(core::MustDecimalFromText(item.UnitPrice), 5, 2)});
+  }
+  if (workItems_.empty()) {
+    view.emptyText =
+        "Bu iş için sözleşme birim fiyat cetveli tanımlı değil. Firma ve Sözleşmeler ekranındaki İŞ KALEMLERİ "
+        "bölümünden poz, birim ve birim fiyatları girin.";
+    view.literSource = "İş kalemi bulunamadı.";
+  } else {
+    view.literSource = "Sözleşme cetvelinden " + std::to_string(workItems_.size()) +
+                       " iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.";
+  }
+  return view;
+}
+
+std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::vector<std::string>& entries, bool save) {
+  if (ctx_.readOnly) {
+    host_.ShowWarning(kLockedCalc);
+    return std::nullopt;
+  }
+  bool made = usesFuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries);
+  if (!made) return std::nullopt;
+  return Summarise(form, save);
+}
+
+bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& entries) {
+  core::Decimal rate = KdvRate(form[Field::Kdv]);
+  resultRows_.clear();
+  PriceCache cache(store_, ctx_.contract.ID);
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    const core::PriceGroup& g = groups_[i];
+    core::Decimal liters = core::MustDecimalFromText(Entry(entries, i));
+    if (liters.IsZero()) continue;
+    const FuelPrices& prices = cache.For(g.YakitTipi);
+    if (prices.contract_price.IsZero() || prices.a1_net.IsZero()) {
+      host_.ShowError(core::NewUserInputError(
+          g.YakitTipi +
+          " için Sözleşme Fiyatı B / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları ekranından kaydedin."));
+      return false;
+    }
+    resultRows_.push_back(core::CalculateHakedisRow(g, liters, prices.contract_price, prices.a1_net, rate));
+  }
+  if (resultRows_.empty()) {
+    host_.ShowWarning(kNoFuelRows);
+    return false;
+  }
+  engineRows_.clear();
+  for (const core::HakedisCalcRow& r : resultRows_) engineRows_.push_back(r.ToEngineRow());
+  return true;
+}
+
+bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries) {
+  core::Decimal rate = KdvRate(form[Field::Kdv]);
+  resultRows_.clear();
+  Period period = StatementPeriod(form);
+  std::vector<core::Row> rows;
+  for (size_t i = 0; i < workItems_.size(); ++i) {
+    const store::ContractWorkItem& item = workItems_[i];
+    core::Decimal q = core::MustDecimalFromText(Entry(entries, i));
+    if (q.IsZero()) continue;
+    core::Decimal p = core::MustDecimalFromText(item.UnitPrice);
+    if (p.IsZero()) {
+      host_.ShowError(core::NewUserInputError(item.ItemName +
+                                              " için sözleşme birim fiyatı tanımlı değil. Firma ve Sözleşmeler "
+                                              "ekranındaki İŞ KALEMLERİ bölümünden birim fiyatı girin."));
+      return false;
+    }
+    rows.push_back(WorkItemRow(period, item, q, p, rate));
+  }
+  if (rows.empty()) {
+    host_.ShowWarning(workItems_.empty() ? kNoItems : kNoQuantity);
+    return false;
+  }
+  engineRows_ = std::move(rows);
+  return true;
+}
+
+std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
+  core::Meta meta = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
+  auto summary =
+      store::CalculateHakedisForContract(store_, ctx_.contract.ID, form.Trimmed(Field::HakedisNo), meta, engineRows_);
+  if (!summary.ok()) {
+    host_.Log("Hakediş özet hesaplama hatası: " + summary.error().Text());
+    total_ = "Hakediş Toplamı: Hesaplanamadı";
+    return std::nullopt;
+  }
+  total_ = "Hakediş Toplamı: " + Money(summary->PayableTotal);
+  if (form.Trimmed(Field::InvoiceAmount).empty())
+    form[Field::InvoiceAmount] = core::MoneyTR(summary->CurrentGrossTotal, 2);
+  summary_ = SummaryLines(*summary);
+  if (save) SaveDraft(form, "Hakediş hesaplandı", "Hesaplandı");
+  return std::move(*summary);
+}
+
+void Session::SaveDraft(const Form& form, std::string_view action, std::string_view status) {
+  if (ctx_.readOnly) return;
+  core::ValueMap payload = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
+  payload[hk::kRows] = core::Value(core::MapList(engineRows_.begin(), engineRows_.end()));
+  std::string number = form.Trimmed(Field::HakedisNo);
+  auto draft = store::SaveHakedisAutosaveDraft(store_, ctx_.contract.ID, form.Trimmed(Field::ContractNo), number,
+                                               payload, status, action);
+  if (!draft.ok()) {
+    std::string line = "Hakediş taslağı kaydedilemedi: " + draft.error().Text();
+    host_.Log(line);
+    host_.ShowWarning(line);
+    return;
+  }
+  std::string updated = draft->UpdatedAt;
+  for (char& c : updated) {
+    if (c == 'T') c = ' ';
+  }
+  autosave_ = "Son kayıt: " + updated + " / " + draft->Status;
+  if (ctx_.FileID() > 0) (void)store::UpdateFileProgress(store_, ctx_.FileID(), "Hakediş", number, action, "");
+}
+
+}  // namespace zorvet::ui::hakedis

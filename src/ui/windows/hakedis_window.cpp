@@ -1,0 +1,288 @@
+#include "ui/windows/hakedis_window.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/hakedis_types.hpp"
+#include "core/text.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+#include "ui/shell/window_size.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+using hakedis::Field;
+
+class AppHost final : public hakedis::Host {
+ public:
+  explicit AppHost(App& app) : app_(app) {}
+  store::Store& Store() override { return app_.store(); }
+  store::Archive* Archive() override { return app_.archive(); }
+  const core::Clock& Clock() override { return app_.clock(); }
+  std::filesystem::path HistoryReportDir() override { return app_.paths().HistoryReportDir; }
+  std::optional<hakedis::Period> SharedPeriod() override {
+    SharedSelection& s = app_.shared();
+    if (!s.startEntry || !s.endEntry) return std::nullopt;
+    return hakedis::Period{s.startEntry->text().toStdString(), s.endEntry->text().toStdString()};
+  }
+  void SetSharedPeriod(const hakedis::Period& p) override {
+    SharedSelection& s = app_.shared();
+    if (s.startEntry && !core::TrimSpace(p.start).empty()) s.startEntry->setText(Q(p.start));
+    if (s.endEntry && !core::TrimSpace(p.end).empty()) s.endEntry->setText(Q(p.end));
+  }
+  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
+                                                       std::string_view fuel) override {
+    return app_.LoadPeriodPricesOffline(start, end, fuel);
+  }
+  void ShowInfo(std::string_view title, std::string_view text) override { app_.ShowInfo(title, text); }
+  void ShowWarning(std::string_view text) override { app_.ShowWarning(text); }
+  void ShowError(const core::Error& error) override { app_.ShowError(error); }
+  void Log(std::string_view text) override { app_.Log(text); }
+  // The dashboard is built anew each time it is shown; only a shown one is stale.
+  void RefreshDashboard() override {
+    if (app_.activeNav() == "dashboard") app_.ShowDashboard();
+  }
+
+ private:
+  App& app_;
+};
+
+constexpr const char* kSubtitle =
+    "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
+
+}  // namespace
+
+void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title) {
+  w->setWindowTitle(Q(title));
+  WindowSize size = fitSubWindowSize(app.platform(), 1320, 880);
+  w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+  w->show();
+}
+
+std::unique_ptr<hakedis::Host> MakeAppHost(App& app) { return std::make_unique<AppHost>(app); }
+
+HakedisWindow::HakedisWindow(App& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened)
+    : QWidget(app.mainWindow(), Qt::Window), app_(app), host_(std::move(host)) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setObjectName("HakedisWindow");
+  session_ = std::make_unique<hakedis::Session>(*host_, opened.ctx);
+  build(opened.form, opened.autosave);
+}
+
+HakedisWindow::~HakedisWindow() = default;
+
+void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::string>& autosave) {
+  const Palette p = app_.Palette();
+  for (int i = 0; i < hakedis::kFieldCount; ++i) {
+    const hakedis::FieldSpec& spec = hakedis::SpecOf(static_cast<Field>(i));
+    QLineEdit* e = entryWith(form[spec.field]);
+    e->setObjectName(Q(spec.key));
+    e->setAccessibleName(Q(spec.label));
+    entries_[static_cast<size_t>(i)] = e;
+  }
+  literSource_ = new QLabel("Fiyat Farkı litre kaydı kontrol ediliyor...");
+  literSource_->setObjectName("literSource");
+  literSource_->setWordWrap(true);
+  totalLabel_ = new QLabel("Hakediş Toplamı: 0,00 TL");
+  totalLabel_->setObjectName("totalLabel");
+  totalLabel_->setAccessibleDescription("Hakediş Toplamı");
+  totalLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = totalLabel_->font();
+  bold.setBold(true);
+  totalLabel_->setFont(bold);
+  autosaveInfo_ = new QLabel(Q(autosave.value_or(session_->AutosaveText())));
+  autosaveInfo_->setObjectName("autosaveInfo");
+  autosaveInfo_->setAccessibleDescription("Taslak durumu");
+  if (autosave) session_->SetAutosaveText(*autosave);
+
+  QWidget* form_card = new QWidget;
+  auto* form_box = new QVBoxLayout(form_card);
+  form_box->setContentsMargins(0, 0, 0, 0);
+  form_box->addWidget(buildForm(form));
+  form_box->addWidget(transparentSpacer(8));
+  form_box->addWidget(dividerLine(p));
+  form_box->addWidget(transparentSpacer(8));
+  form_box->addWidget(buildButtons());
+
+  const hakedis::StatementContext& ctx = session_->Context();
+  QWidget* header = windowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle,
+                                 {Q(session_->FileLine()), Q(session_->PeriodLine(form))});
+
+  auto* content = new QWidget;
+  auto* box = new QVBoxLayout(content);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(header);
+  auto* padded = new QWidget;
+  auto* pad = new QVBoxLayout(padded);
+  pad->setContentsMargins(Pad(), Pad(), Pad(), Pad());
+  pad->setSpacing(Pad());
+  pad->addWidget(panelCard(p, "", "", form_card));
+  pad->addWidget(buildRowsCard());
+  pad->addWidget(buildSummaryCard());
+  box->addWidget(padded);
+  box->addStretch(1);
+  box->addWidget(totalsBar(p, totalLabel_));
+
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+
+  if (ctx.readOnly) {
+    for (QPushButton* b : actionButtons_) b->setEnabled(false);
+  }
+}
+
+QWidget* HakedisWindow::buildForm(const hakedis::Form& form) {
+  const Palette p = app_.Palette();
+  std::vector<hakedis::FormSection> sections = hakedis::FormSections(session_->UsesFuel());
+  auto* info = new QWidget;
+  auto* deductions = new QWidget;
+  auto* info_box = new QVBoxLayout(info);
+  auto* deduction_box = new QVBoxLayout(deductions);
+  info_box->setContentsMargins(0, 0, 0, 0);
+  deduction_box->setContentsMargins(0, 0, 0, 0);
+  for (size_t i = 0; i < sections.size(); ++i) {
+    std::vector<QWidget*> fields;
+    for (Field f : sections[i].fields) {
+      const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
+      fields.push_back(fieldWithHint(p, Q(spec.label), Q(spec.hint), entry(f)));
+    }
+    QWidget* section = formSection(p, Q(sections[i].title), sections[i].columns, fields);
+    (static_cast<int>(i) < hakedis::kFirstDeductionSection ? info_box : deduction_box)->addWidget(section);
+  }
+  // A fuel work keeps its own period fields unseen: its period is the shared one.
+  if (session_->UsesFuel()) {
+    for (Field f : {Field::PeriodStart, Field::PeriodEnd}) {
+      entry(f)->setParent(this);
+      entry(f)->hide();
+    }
+  }
+  accordion_ = new CollapsibleSection(p, false);
+  accordion_->setObjectName("hakedisAccordion");
+  accordion_->addItem("Hakediş Bilgileri", info, false);
+  accordion_->addItem("Kesintiler ve Mahsuplar", deductions, false);
+  return accordion_;
+}
+
+QWidget* HakedisWindow::buildButtons() {
+  QPointer<HakedisWindow> self(this);
+  auto act = [self](void (HakedisWindow::*fn)()) {
+    return [self, fn] {
+      if (self) (self.data()->*fn)();
+    };
+  };
+  QPushButton* calc = newButton("Hesapla", "confirm", act(&HakedisWindow::calculate));
+  setImportance(calc, 1);
+  QPushButton* refresh =
+      newButton(session_->UsesFuel() ? "Tarih Aralıklarını Yenile" : "İş Kalemlerini Yenile", "viewRefresh",
+                act(&HakedisWindow::buildGroupRows));
+  QPushButton* draft = newButton("Taslağı Kaydet", "documentSave", act(&HakedisWindow::saveDraft));
+  QPushButton* excel = newButton("Excel Hakediş Dosyası", "document", act(&HakedisWindow::exportExcel));
+  QPushButton* pdf = newButton("PDF Hakediş Raporu", "document", act(&HakedisWindow::exportPDF));
+  actionButtons_ = {calc, draft, excel, pdf};
+  return splitActionBar(newWrapBox({calc, refresh, draft, excel, pdf}), autosaveInfo_);
+}
+
+hakedis::Form HakedisWindow::readForm() const {
+  hakedis::Form form;
+  for (int i = 0; i < hakedis::kFieldCount; ++i) {
+    form[static_cast<Field>(i)] = entries_[static_cast<size_t>(i)]->text().toStdString();
+  }
+  return form;
+}
+
+std::vector<std::string> HakedisWindow::readEntries() const {
+  std::vector<std::string> out;
+  out.reserve(literEntries_.size());
+  for (QLineEdit* e : literEntries_) out.push_back(e->text().toStdString());
+  return out;
+}
+
+void HakedisWindow::showState(const hakedis::Form& form) {
+  QLineEdit* invoice = entry(Field::InvoiceAmount);
+  if (invoice->text().toStdString() != form[Field::InvoiceAmount]) invoice->setText(Q(form[Field::InvoiceAmount]));
+  totalLabel_->setText(Q(session_->TotalText()));
+  autosaveInfo_->setText(Q(session_->AutosaveText()));
+}
+
+void HakedisWindow::calculate() {
+  hakedis::Form form = readForm();
+  bool done = session_->Calculate(form, readEntries(), true).has_value();
+  showState(form);
+  if (done) renderSummary();
+}
+
+void HakedisWindow::saveDraft() {
+  hakedis::Form form = readForm();
+  session_->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
+  showState(form);
+}
+
+void HakedisWindow::exportExcel() {
+  hakedis::Form form = readForm();
+  auto plan = session_->BeginWorkbook(form, readEntries());
+  showState(form);
+  if (!plan) return;
+  renderSummary();
+  auto shared = std::make_shared<hakedis::WorkbookPlan>(std::move(*plan));
+  if (!shared->question) {
+    chooseWorkbookPath(shared);
+    return;
+  }
+  QPointer<HakedisWindow> self(this);
+  app_.Confirm("Zorvet", *shared->question, [self, shared](bool yes) {
+    if (yes && self) self->chooseWorkbookPath(shared);
+  });
+}
+
+void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
+  QPointer<HakedisWindow> self(this);
+  app_.saveFileDialog(plan->fileName, ".xlsx", [self, plan](std::string path) {
+    if (self) self->session_->WriteWorkbook(*plan, path);
+  });
+}
+
+void HakedisWindow::exportPDF() {
+  hakedis::Form form = readForm();
+  auto plan = session_->BeginPdf(form, readEntries());
+  showState(form);
+  if (!plan) return;
+  renderSummary();
+  auto shared = std::make_shared<hakedis::PdfPlan>(std::move(*plan));
+  QPointer<HakedisWindow> self(this);
+  app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](std::string path) {
+    if (self) self->session_->WritePdf(*shared, path);
+  });
+}
+
+HakedisWindow* OpenHakedisWindow(App& app) {
+  auto contract = app.ActiveContract();
+  if (!contract) {
+    app.showScreenByKey("contracts");
+    app.ShowWarning("Hakediş oluşturmak için önce iş / sözleşme tanımlayın.");
+    return nullptr;
+  }
+  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.showScreenByKey("epdk");
+  std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
+  hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
+  std::string title = opened.title;
+  auto* w = new HakedisWindow(app, std::move(host), std::move(opened));
+  w->buildGroupRows();
+  ShowHakedisWindow(w, app, title);
+  return w;
+}
+
+}  // namespace zorvet::ui

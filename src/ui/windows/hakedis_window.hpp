@@ -1,0 +1,87 @@
+#pragma once
+// "Hakediş / Ödeme İcmali": the secondary window in which one progress-payment
+// statement of a contract is prepared. The statement itself is the plain
+// code of hakedis_flow.hpp; this window reads its entries, calls it and
+// shows what it gives.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+
+#include "ui/windows/hakedis_edit_flow.hpp"
+#include "ui/windows/hakedis_flow.hpp"
+#include "ui/windows/hakedis_header.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zorvet::ui {
+
+class App;
+class CollapsibleSection;
+
+// The statement's surroundings as the App gives them.
+std::unique_ptr<hakedis::Host> MakeAppHost(App& app);
+
+class HakedisWindow : public QWidget {
+ public:
+  HakedisWindow(App& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened);
+  ~HakedisWindow() override;
+
+  hakedis::Session& session() { return *session_; }
+  QLineEdit* entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
+  const std::vector<QLineEdit*>& literEntries() const { return literEntries_; }
+  CollapsibleSection* accordion() const { return accordion_; }
+
+  // The buttons' actions.
+  void buildGroupRows();
+  void calculate();
+  void saveDraft();
+  void exportExcel();
+  void exportPDF();
+
+ private:
+  void build(const hakedis::Form& form, const std::optional<std::string>& autosave);
+  QWidget* buildForm(const hakedis::Form& form);
+  QWidget* buildButtons();
+  QWidget* buildRowsCard();
+  QWidget* buildSummaryCard();
+  void renderRows(const hakedis::RowsView& view);
+  void renderSummary();
+  hakedis::Form readForm() const;
+  std::vector<std::string> readEntries() const;
+  // Shows what the last action left: the invoice amount, the total, the draft label.
+  void showState(const hakedis::Form& form);
+  void chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan);
+
+  App& app_;
+  std::unique_ptr<hakedis::Host> host_;
+  std::unique_ptr<hakedis::Session> session_;
+  std::array<QLineEdit*, hakedis::kFieldCount> entries_{};
+  CollapsibleSection* accordion_ = nullptr;
+  QWidget* rowsHolder_ = nullptr;
+  QVBoxLayout* rowsBox_ = nullptr;
+  std::vector<QLineEdit*> literEntries_;
+  std::vector<bool> literLocked_;
+  QLabel* literSource_ = nullptr;
+  QLabel* totalLabel_ = nullptr;
+  QLabel* autosaveInfo_ = nullptr;
+  QVBoxLayout* summaryBox_ = nullptr;
+  std::vector<QPushButton*> actionButtons_;  // disabled in a locked file
+};
+
+// Titles, sizes (1320 x 880 cut to the screen) and shows a built window.
+void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title);
+
+// Opens a window for a new statement of the active contract; nullptr when
+// there is no active contract (after its warning and the contracts page).
+HakedisWindow* OpenHakedisWindow(App& app);
+
+// Opens a window that edits the saved statement; nullptr after a message.
+HakedisWindow* OpenHakedisRecord(App& app, int64_t record_id);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,207 @@
+#pragma once
+// A statement flow over a fixture store: a host that records every dialog
+// and log line, contracts of both kinds, prices, work items and statements.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model.hpp"
+#include "core/text.hpp"
+#include "store/archive.hpp"
+#include "store/contracts.hpp"
+#include "store/drafts.hpp"
+#include "store/pricediff_drafts.hpp"
+#include "store/priceflow.hpp"
+#include "store/settings.hpp"
+#include "store/store_fixture.hpp"
+#include "store/work_items.hpp"
+#include "store/workfiles.hpp"
+#include "ui/windows/hakedis_edit_flow.hpp"
+#include "ui/windows/hakedis_flow.hpp"
+
+namespace zorvet::ui::hakedis::testing {
+
+struct Shown {
+  std::string kind;  // "info", "warning", "error"
+  std::string title;
+  std::string text;
+};
+
+class RecordingHost : public Host {
+ public:
+  RecordingHost(store::Store& store, const core::Clock& clock, std::filesystem::path root)
+      : store_(store), clock_(clock), root_(std::move(root)) {}
+
+  store::Store& Store() override { return store_; }
+  store::Archive* Archive() override { return archive.get(); }
+  const core::Clock& Clock() override { return clock_; }
+  std::filesystem::path HistoryReportDir() override { return root_ / "history_reports"; }
+  std::optional<Period> SharedPeriod() override { return shared; }
+  void SetSharedPeriod(const Period& p) override {
+    if (!shared) return;
+    if (!core::TrimSpace(p.start).empty()) shared->start = p.start;
+    if (!core::TrimSpace(p.end).empty()) shared->end = p.end;
+  }
+  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
+                                                       std::string_view fuel) override {
+    auto prices = store::LoadPricesBetween(store_, start, end, fuel);
+    return prices.ok() ? *prices : std::vector<core::FuelPrice>{};
+  }
+  void ShowInfo(std::string_view title, std::string_view text) override {
+    shown.push_back({"info", std::string(title), std::string(text)});
+  }
+  void ShowWarning(std::string_view text) override { shown.push_back({"warning", "Zorvet", std::string(text)}); }
+  void ShowError(const core::Error& e) override { shown.push_back({"error", "Zorvet", e.Text()}); }
+  void Log(std::string_view text) override { logs.emplace_back(text); }
+  void RefreshDashboard() override { ++refreshes; }
+
+  // The one dialog shown since the last call, or a failure.
+  Shown Only() {
+    EXPECT_EQ(shown.size(), 1u);
+    Shown s = shown.empty() ? Shown{} : shown.back();
+    shown.clear();
+    return s;
+  }
+
+  std::optional<Period> shared = Period{"01.03.2026", "31.03.2026"};
+  std::unique_ptr<store::Archive> archive;
+  std::vector<Shown> shown;
+  std::vector<std::string> logs;
+  int refreshes = 0;
+
+ private:
+  store::Store& store_;
+  const core::Clock& clock_;
+  std::filesystem::path root_;
+};
+
+class FlowTest : public store::testing::StoreTest {
+ public:
+  using StoreTest::path;
+  using StoreTest::store;
+  void SetUp() override {
+    StoreTest::SetUp();
+    host_ = std::make_unique<RecordingHost>(store(), clock_, dir_.path());
+  }
+  RecordingHost& host() { return *host_; }
+
+  // A contract saved through the store and read back as the window reads it.
+  store::Contract MakeContract(const std::string& type, const std::string& kdv = "",
+                               const std::string& number = "S-1") {
+    store::Contract c;
+    c.CompanyName = "Deniz Akaryakıt Ltd.";
+    c.ContractNo = number;
+    c.WorkName = "Araç yakıtı alımı";
+    c.HakedisType = type;
+    c.KDVRate = kdv;
+    auto id = store::UpsertContract(store(), c);
+    EXPECT_TRUE(id.ok()) << id.error().Text();
+    auto read = store::GetContract(store(), id.value_or(0));
+    EXPECT_TRUE(read.ok() && read->has_value());
+    return read.ok() && read->has_value() ? **read : c;
+  }
+  store::WorkFile MakeFile(int64_t contract_id) {
+    auto f = store::EnsureFileForContract(store(), contract_id, 2026);
+    EXPECT_TRUE(f.ok()) << f.error().Text();
+    return f.ok() ? *f : store::WorkFile{};
+  }
+  void Price(const std::string& day, const std::string& fuel, const std::string& gross) {
+    core::FuelPrice p;
+    p.Tarih = *core::ParseTRDate(day);
+    p.YakitTipi = fuel;
+    p.Birim = "TL/LT";
+    p.Fiyat = *core::Decimal::Parse(gross);
+    p.Kaynak = "test";
+    ASSERT_TRUE(store::UpsertMany(store(), {p}).ok());
+  }
+  // Motorin at 60 TL for the whole of March 2026, and 48/50 as B/A1.
+  void MarchMotorin() {
+    for (int d = 1; d <= 31; ++d) Price((d < 10 ? "0" : "") + std::to_string(d) + ".03.2026", "Motorin", "60");
+    store::ContractFuelItem item;
+    item.ContractID = contract_id_;
+    item.FuelName = "Motorin";
+    item.ContractPrice = "48,00000";
+    item.A1Net = "50,00000";
+    ASSERT_TRUE(store::UpsertContractFuelItem(store(), item).ok());
+  }
+  void PriceWorkLiters(int64_t file_id, const std::string& start, const std::string& end, const std::string& liters,
+                       const std::string& fuel = "Motorin") {
+    store::PriceDraftPayload payload;
+    payload.FileID = file_id;
+    payload.StartDate = start;
+    payload.EndDate = end;
+    store::PriceDraftRow row;
+    row.StartDate = start;
+    row.EndDate = end;
+    row.YakitTipi = fuel;
+    row.Liters = liters;
+    payload.Rows.push_back(row);
+    auto saved = store::SavePriceDifferenceDraft(store(), file_id, start, end, "Motorin", "Firma", "48", "50",
+                                                 core::DefaultKDVRate(), payload, "Taslak", "");
+    ASSERT_TRUE(saved.ok()) << saved.error().Text();
+  }
+  void WorkItem(int64_t contract_id, const std::string& name, const std::string& price, const std::string& poz = "P-1",
+                const std::string& unit = "m3") {
+    store::ContractWorkItem item;
+    item.ContractID = contract_id;
+    item.ItemName = name;
+    item.UnitPrice = price;
+    item.PozNo = poz;
+    item.Unit = unit;
+    item.ContractQuantity = "1000";
+    auto id = store::UpsertContractWorkItem(store(), item);
+    ASSERT_TRUE(id.ok()) << id.error().Text();
+  }
+
+  // The contract of the statement; the session opens with OpenWith.
+  void FuelContract(const std::string& number = "S-1") {
+    contract_ = MakeContract("Akaryakıt Mal Alımı", "", number);
+    contract_id_ = contract_.ID;
+  }
+  void WorkContract() {
+    contract_ = MakeContract("Yapım İşi");
+    contract_id_ = contract_.ID;
+  }
+  Session& OpenWith(bool with_file) {
+    std::optional<store::WorkFile> file;
+    if (with_file) file = MakeFile(contract_id_);
+    return Open(std::move(file));
+  }
+  // A fuel work with March's Motorin prices and its settings.
+  Session& FuelSession(bool with_file = true, const std::string& number = "S-1") {
+    FuelContract(number);
+    MarchMotorin();
+    return OpenWith(with_file);
+  }
+  // A work without fuel pricing with one item, 10 TL a unit.
+  Session& WorkSession(bool with_file = true) {
+    WorkContract();
+    WorkItem(contract_id_, "Kazı", "10");
+    return OpenWith(with_file);
+  }
+  Session& Open(std::optional<store::WorkFile> file) {
+    Opened opened = OpenNewStatement(host(), contract_, std::move(file));
+    form_ = opened.form;
+    session_ = std::make_unique<Session>(host(), opened.ctx);
+    rows_ = session_->BuildRows(form_);
+    entries_ = rows_.entries;
+    return *session_;
+  }
+  void Rebuild() {
+    rows_ = session_->BuildRows(form_);
+    entries_ = rows_.entries;
+  }
+
+  std::unique_ptr<RecordingHost> host_;
+  store::Contract contract_;
+  int64_t contract_id_ = 0;
+  std::unique_ptr<Session> session_;
+  Form form_;
+  RowsView rows_;
+  std::vector<std::string> entries_;
+};
+
+}  // namespace zorvet::ui::hakedis::testing

@@ -1,0 +1,295 @@
+// The hakediş window offscreen on a real App: opening, the form and its
+// accordion, rows, "Hesapla" with its summary, the workbook with its
+// questions and registration, the PDF, and editing a saved statement.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "core/model.hpp"
+#include "core/text.hpp"
+#include "store/contracts.hpp"
+#include "store/drafts.hpp"
+#include "store/hakedis_records.hpp"
+#include "store/pricediff_drafts.hpp"
+#include "store/priceflow.hpp"
+#include "store/work_items.hpp"
+#include "store/store_fixture.hpp"
+#include "store/workfiles.hpp"
+#include "ui/shell/widgets.hpp"
+#include "ui/support/app_fixture.hpp"
+#include "ui/windows/hakedis_window.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+using Kind = ScriptedDialogs::Kind;
+using hakedis::Field;
+
+class HakedisWindowTest : public ::testing::Test {
+ protected:
+  HakedisWindowTest() : f_(Options()) {}
+  static testing::AppFixtureOptions Options() {
+    testing::AppFixtureOptions o;
+    o.now = core::DateTime{{2026, 3, 14}, 9, 5, 7, 0};
+    return o;
+  }
+  ~HakedisWindowTest() override {
+    for (QWidget* w : windows_) delete w;
+  }
+
+  // The active contract of the type; gives its id.
+  int64_t ActiveContract(const std::string& type, const std::string& number = "S-1") {
+    store::Contract c;
+    c.CompanyName = "Deniz Ltd.";
+    c.ContractNo = number;
+    c.WorkName = "Yakıt alımı";
+    c.HakedisType = type;
+    int64_t id = store::UpsertContract(f_.store(), c).value_or(0);
+    EXPECT_TRUE(store::SetActiveContract(f_.store(), id).ok());
+    return id;
+  }
+  // The shared period entries, as the official-price screen makes them.
+  void SharedPeriod(const char* start, const char* end) {
+    start_ = std::make_unique<QLineEdit>(start);
+    end_ = std::make_unique<QLineEdit>(end);
+    f_.app().shared().startEntry = start_.get();
+    f_.app().shared().endEntry = end_.get();
+  }
+  void MarchMotorin(int64_t contract_id) {
+    std::vector<core::FuelPrice> prices;
+    for (int d = 0; d < 31; ++d) {
+      core::FuelPrice p;
+      p.Tarih = core::Date{2026, 3, 1}.AddDays(d);
+      p.YakitTipi = "Motorin";
+      p.Birim = "TL/LT";
+      p.Fiyat = core::Decimal(60);
+      prices.push_back(p);
+    }
+    ASSERT_TRUE(store::UpsertMany(f_.store(), prices).ok());
+    store::ContractFuelItem item;
+    item.ContractID = contract_id;
+    item.FuelName = "Motorin";
+    item.ContractPrice = "48,00000";
+    item.A1Net = "50,00000";
+    ASSERT_TRUE(store::UpsertContractFuelItem(f_.store(), item).ok());
+  }
+  HakedisWindow* Track(HakedisWindow* w) {
+    if (w) windows_.push_back(w);
+    return w;
+  }
+  QPushButton* Button(QWidget* w, const char* text) {
+    QPushButton* b = w->findChild<QPushButton*>(text);
+    EXPECT_TRUE(b) << text;
+    return b;
+  }
+  QString Label(QWidget* w, const char* name) {
+    QLabel* l = w->findChild<QLabel*>(name);
+    EXPECT_TRUE(l) << name;
+    return l ? l->text() : QString();
+  }
+  std::vector<QString> Texts(Kind kind) {
+    std::vector<QString> out;
+    for (const auto& r : f_.dialogs().records) {
+      if (r.kind == kind) out.push_back(r.text);
+    }
+    return out;
+  }
+  int64_t Count(const std::string& from_where) {
+    return std::stoll(store::testing::RawOne(f_.paths().DBPath, "SELECT COUNT(*) FROM " + from_where));
+  }
+
+  testing::AppFixture f_;
+  std::unique_ptr<QLineEdit> start_, end_;
+  std::vector<QPointer<QWidget>> windows_;
+};
+
+TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
+  EXPECT_EQ(OpenHakedisWindow(f_.app()), nullptr);
+  f_.Drain();
+  EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"Hakediş oluşturmak için önce iş / sözleşme tanımlayın."});
+  EXPECT_EQ(f_.app().activeNav(), "contracts");
+}
+
+TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
+  int64_t id = ActiveContract("Yapım İşi");
+  store::ContractWorkItem item;
+  item.ContractID = id;
+  item.ItemName = "Kazı";
+  item.UnitPrice = "10";
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), "Hakediş / Ödeme İcmali - Zorvet");
+  ASSERT_EQ(w->accordion()->count(), 2);
+  EXPECT_FALSE(w->accordion()->isOpen(0));
+  EXPECT_FALSE(w->accordion()->isOpen(1));
+  for (int i = 0; i < hakedis::kFieldCount; ++i) {
+    const auto& spec = hakedis::SpecOf(static_cast<Field>(i));
+    EXPECT_TRUE(w->findChild<QLineEdit*>(QString::fromUtf8(spec.key.data(), spec.key.size()))) << spec.key;
+  }
+  EXPECT_EQ(w->entry(Field::PeriodStart)->text(), "01.03.2026");
+  EXPECT_EQ(Label(w, "literSource"),
+            "Sözleşme cetvelinden 1 iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.");
+
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  QTest::keyClicks(w->literEntries()[0], "100");
+  QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
+  f_.Drain();
+  EXPECT_TRUE(f_.dialogs().records.empty());
+  EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
+  EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
+  EXPECT_EQ(Label(w, "summaryLabel0"), "A - Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)");
+  EXPECT_EQ(Label(w, "summaryAmount0"), "1.000,00 TL");
+  EXPECT_EQ(Label(w, "summaryLabel5"), "F - KDV (%20)");
+  EXPECT_EQ(Label(w, "summaryLabel8"), "NET - Yükleniciye ödenecek");
+  EXPECT_EQ(Label(w, "summaryAmount8"), "1.200,00 TL");
+  EXPECT_TRUE(Label(w, "autosaveInfo").startsWith("Son kayıt: 2026-03-14 09:05:07 / Hesaplandı"));
+  EXPECT_EQ(Count("hakedis_drafts WHERE status = 'Hesaplandı'"), 1);
+}
+
+TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  SharedPeriod("01.03.2026", "31.03.2026");
+  MarchMotorin(id);
+  auto file = store::EnsureFileForContract(f_.store(), id, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(store::SetActiveFile(f_.store(), file->ID).ok());
+  store::PriceDraftPayload payload;
+  payload.Rows.push_back({"2026-03-01", "2026-03-31", "Motorin", "", "", "1.200", "", "", "", "", ""});
+  ASSERT_TRUE(store::SavePriceDifferenceDraft(f_.store(), file->ID, "01.03.2026", "31.03.2026", "Motorin", "F", "48",
+                                              "50", core::DefaultKDVRate(), payload, "Taslak", "")
+                  .ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(w->entry(Field::PeriodStart)->isVisibleTo(w));
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_EQ(w->literEntries()[0]->text(), "1.200");
+  EXPECT_FALSE(w->literEntries()[0]->isEnabled());
+  EXPECT_EQ(Label(w, "literSource"), "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
+  w->calculate();
+  // 1200 x 48 = 57.600; A2 = 50 = A1: no price difference; VAT 20 %.
+  EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 69.120,00 TL");
+}
+
+TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {
+  int64_t id = ActiveContract("Yapım İşi");
+  auto file = store::EnsureFileForContract(f_.store(), id, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(store::SetActiveFile(f_.store(), file->ID).ok());
+  ASSERT_TRUE(store::LockFile(f_.store(), file->ID).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
+    EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
+  }
+  EXPECT_TRUE(Button(w, "İş Kalemlerini Yenile")->isEnabled());
+  EXPECT_EQ(Label(w, "autosaveInfo"), "Bu dosya kilitli. Hesaplama için önce revize açın.");
+}
+
+TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
+  int64_t id = ActiveContract("Yapım İşi");
+  store::ContractWorkItem item;
+  item.ContractID = id;
+  item.ItemName = "Kazı";
+  item.UnitPrice = "10";
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  w->literEntries()[0]->setText("100");
+  std::string path = (f_.root() / "hakedis.xlsx").string();
+  f_.dialogs().files.push_back(QString::fromStdString(path));
+  w->exportExcel();
+  f_.Drain();
+  EXPECT_EQ(Count("hakedis_records"), 1);
+  EXPECT_TRUE(Texts(Kind::Confirm).empty());
+  EXPECT_EQ(Texts(Kind::Information),
+            std::vector<QString>{"Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi."});
+  f_.dialogs().Clear();
+
+  // Number 1 again: asked; "no" writes nothing more.
+  f_.dialogs().answers.push_back(false);
+  w->literEntries()[0]->setText("200");
+  w->exportExcel();
+  f_.Drain();
+  ASSERT_EQ(Texts(Kind::Confirm).size(), 1u);
+  EXPECT_TRUE(Texts(Kind::Confirm)[0].contains("Mevcut kayıt güncellensin mi?"));
+  EXPECT_EQ(f_.dialogs().records[0].title, "Zorvet");
+  EXPECT_TRUE(Texts(Kind::SaveFile).empty());
+  EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 1);
+  f_.dialogs().Clear();
+
+  // "Yes": the stored statement is replaced, still one record.
+  f_.dialogs().answers.push_back(true);
+  f_.dialogs().answers.push_back(true);  // the overwrite question of the save dialog
+  f_.dialogs().files.push_back(QString::fromStdString(path));
+  w->exportExcel();
+  f_.Drain();
+  EXPECT_EQ(Count("hakedis_records"), 1);
+  EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 2);
+  auto records = store::ListHakedisRecords(f_.store(), id, "", true);
+  ASSERT_TRUE(records.ok() && records->size() == 1);
+  EXPECT_EQ(core::Decimal::Parse((*records)[0].NetTotal).value_or(core::Decimal()), core::Decimal(2000)) << (*records)[0].NetTotal;
+}
+
+TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
+  int64_t id = ActiveContract("Yapım İşi");
+  store::ContractWorkItem item;
+  item.ContractID = id;
+  item.ItemName = "Kazı";
+  item.UnitPrice = "10";
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  w->literEntries()[0]->setText("100");
+  std::filesystem::path pdf = f_.root() / "rapor";  // the extension is added
+  f_.dialogs().files.push_back(QString::fromStdString(pdf.string()));
+  w->exportPDF();
+  f_.Drain();
+  EXPECT_EQ(f_.dialogs().records.at(0).proposed, "hakedis_1_31-03-2026.pdf");
+  EXPECT_TRUE(std::filesystem::exists(f_.root() / "rapor.pdf"));
+  EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"PDF hakediş raporu oluşturuldu."});
+  EXPECT_EQ(Count("hakedis_records"), 0);
+  EXPECT_EQ(Count("hakedis_drafts"), 0);
+  EXPECT_EQ(Count("operations"), 0);
+}
+
+TEST_F(HakedisWindowTest, EditingASavedStatement) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  SharedPeriod("01.01.2026", "31.01.2026");
+  MarchMotorin(id);
+  core::Meta header;
+  header.Set("start_date", "01.03.2026");
+  header.Set("end_date", "31.03.2026");
+  header.Set("kdv_rate", "0.18");
+  core::Row row;
+  row.Set("start_date", "2026-03-01");
+  row.Set("end_date", "2026-03-31");
+  row.Set("yakit_tipi", "Motorin");
+  row.Set("liters", "750");
+  row.Set("contract_price", "48");
+  row.Set("contract_amount", "36000");
+  auto saved = store::CalculateAndSaveHakedisRecord(f_.store(), id, "3", header, {row}, "Excel Oluşturuldu", "");
+  ASSERT_TRUE(saved.ok());
+
+  HakedisWindow* w = Track(OpenHakedisRecord(f_.app(), saved->RecordID));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->windowTitle(), "Hakediş Düzenle: 3 - Zorvet");
+  EXPECT_EQ(start_->text(), "01.03.2026");
+  EXPECT_EQ(end_->text(), "31.03.2026");
+  EXPECT_EQ(w->entry(Field::Kdv)->text(), "18");
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_EQ(w->literEntries()[0]->text(), "750");
+
+  f_.dialogs().files.push_back(QString::fromStdString((f_.root() / "duzeltme.xlsx").string()));
+  w->exportExcel();
+  f_.Drain();
+  EXPECT_TRUE(Texts(Kind::Confirm).empty());
+  EXPECT_EQ(Count("hakedis_records"), 1);
+  EXPECT_EQ(Count("hakedis_records WHERE hakedis_no = '3' AND file_path LIKE '%duzeltme.xlsx'"), 1);
+}
+
+}  // namespace
+}  // namespace zorvet::ui

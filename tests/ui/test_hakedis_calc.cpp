@@ -1,0 +1,244 @@
+// "Hesapla": the engine rows, the store's summary, the lines A ... NET, the
+// draft it stores and every message that stops it with nothing stored.
+#include <gtest/gtest.h>
+
+#include "core/hakedis.hpp"
+#include "store/hakedis_records.hpp"
+#include "ui/hakedis_fixture.hpp"
+
+namespace zorvet::ui::hakedis::testing {
+namespace {
+
+class CalcTest : public FlowTest {
+ protected:
+  int64_t Drafts() { return std::stoll(SqlOne("SELECT COUNT(*) FROM hakedis_drafts")); }
+  int64_t Records() { return std::stoll(SqlOne("SELECT COUNT(*) FROM hakedis_records")); }
+};
+
+TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
+  WorkSession();
+  ASSERT_EQ(entries_.size(), 1u);
+  entries_[0] = "100";
+  auto summary = session_->Calculate(form_, entries_, true);
+  ASSERT_TRUE(summary);
+  EXPECT_TRUE(host().shown.empty());
+  EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: 1.200,00 TL");
+  EXPECT_EQ(form_[Field::InvoiceAmount], "1.200,00");
+
+  std::vector<std::pair<std::string, std::string>> lines;
+  for (const SummaryLine& l : session_->Summary()) lines.emplace_back(l.label, l.amount);
+  EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::string>>{
+                       {"A - Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", "1.000,00 TL"},
+                       {"B - Fiyat farkı tutarı (kümülatif)", "0,00 TL"},
+                       {"C - Toplam tutar (A+B)", "1.000,00 TL"},
+                       {"D - Bir önceki hakediş toplamı", "0,00 TL"},
+                       {"E - Bu hakedişin KDV hariç tutarı (C-D)", "1.000,00 TL"},
+                       {"F - KDV (%20)", "200,00 TL"},
+                       {"G - Tahakkuk tutarı", "1.200,00 TL"},
+                       {"H - Toplam Kesintiler / Mahsuplar", "0,00 TL"},
+                       {"NET - Yükleniciye ödenecek", "1.200,00 TL"}}));
+  EXPECT_TRUE(session_->Summary().back().total);
+
+  // The row as the engine, the store and the documents read it.
+  const core::Row& row = session_->EngineRows().at(0);
+  EXPECT_EQ(row.Get("start_date"), "01.03.2026");
+  EXPECT_EQ(row.Get("item_name"), "Kazı");
+  EXPECT_EQ(row.Get("quantity"), "100");
+  EXPECT_EQ(row.Get("contract_amount"), "1000");
+  EXPECT_EQ(row.Get("contract_vat"), "200");
+  EXPECT_EQ(row.Get("row_total"), "1200");
+  EXPECT_EQ(row.size(), 15u);
+
+  // The draft: "Hesaplandı", with the filled invoice amount and the row.
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_EQ((*draft)->Status, "Hesaplandı");
+  EXPECT_EQ((*draft)->LastAction, "Hakediş hesaplandı");
+  EXPECT_EQ(core::Meta((*draft)->Payload).Get("invoice_amount"), "1.200,00");
+  EXPECT_EQ(session_->AutosaveText(), "Son kayıt: 2026-03-14 09:05:07 / Hesaplandı");
+  EXPECT_EQ(SqlOne("SELECT last_section || '|' || current_hakedis_no || '|' || last_action FROM work_files"),
+            "Hakediş|1|Hakediş hesaplandı");
+  EXPECT_EQ(Records(), 0);
+
+  // A typed invoice amount stays.
+  form_[Field::InvoiceAmount] = "999,00";
+  ASSERT_TRUE(session_->Calculate(form_, entries_, false));
+  EXPECT_EQ(form_[Field::InvoiceAmount], "999,00");
+}
+
+TEST_F(CalcTest, FuelStatementFromThePriceWorksLitersMatchesTheCoreToTheKurus) {
+  FuelContract();
+  MarchMotorin();
+  store::WorkFile file = MakeFile(contract_id_);
+  PriceWorkLiters(file.ID, "01.03.2026", "31.03.2026", "1.234,567");
+  Open(file);
+  ASSERT_TRUE(rows_.locked.at(0));
+  form_[Field::Kdv] = "18";
+  auto summary = session_->Calculate(form_, entries_, true);
+  ASSERT_TRUE(summary);
+
+  core::PriceGroup g = session_->Groups().at(0);
+  core::Decimal rate = *core::Decimal::Parse("0.18");
+  core::HakedisCalcRow expected =
+      core::CalculateHakedisRow(g, *core::Decimal::Parse("1234.567"), core::Decimal(48), core::Decimal(50), rate);
+  core::Meta meta = BuildMeta(store(), session_->Context(), form_, session_->StatementPeriod(form_), clock_);
+  core::HakedisSummary core_summary = core::CalculateHakedisSummary({expected.ToEngineRow()}, &meta, {});
+  EXPECT_EQ(session_->EngineRows().at(0), expected.ToEngineRow());
+  EXPECT_EQ(summary->PayableTotal, core_summary.PayableTotal);
+  EXPECT_EQ(summary->CurrentPriceDiffTotal, core_summary.CurrentPriceDiffTotal);
+  EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: " + core::MoneyTR(core_summary.PayableTotal, 2) + " TL");
+  EXPECT_EQ(session_->Summary().at(5).label, "F - KDV (%18)");
+  EXPECT_EQ(session_->EngineRows().at(0).Get("start_date"), "2026-03-01");
+}
+
+TEST_F(CalcTest, LitersAsTyped) {
+  FuelSession();
+  struct Case {
+    const char* typed;
+    const char* liters;  // "" when the row is skipped
+  };
+  for (const Case& c : std::vector<Case>{{"1.250,5", "1250.5"}, {"1.5", "15"}, {"-20", "-20"}}) {
+    SCOPED_TRACE(c.typed);
+    entries_[0] = c.typed;
+    ASSERT_TRUE(session_->Calculate(form_, entries_, false));
+    EXPECT_EQ(session_->EngineRows().at(0).Get("liters"), c.liters);
+  }
+  for (const char* skipped : {"0", "", "abc"}) {
+    SCOPED_TRACE(skipped);
+    entries_[0] = skipped;
+    EXPECT_FALSE(session_->Calculate(form_, entries_, false));
+    EXPECT_EQ(host().Only().text, "Hakediş oluşturmak için litre girilmiş satır bulunmalı.");
+  }
+}
+
+TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
+  struct Case {
+    std::string name;
+    std::function<void(CalcTest&)> arrange;  // builds the session
+    std::string kind;
+    std::string text;
+  };
+  std::vector<Case> cases = {
+      {"locked file",
+       [](CalcTest& t) {
+         t.FuelContract("L");
+         t.MarchMotorin();
+         store::WorkFile f = t.MakeFile(t.contract_id_);
+         ASSERT_TRUE(store::LockFile(t.store(), f.ID).ok());
+         t.Open(f);
+         t.entries_ = {"100"};
+       },
+       "warning", "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın."},
+      {"fuel without A1",
+       [](CalcTest& t) {
+         t.FuelContract("A");
+         t.MarchMotorin();
+         store::testing::Raw(t.path(), "UPDATE contract_fuel_items SET a1_net = ''");
+         store::testing::Raw(t.path(), "UPDATE fuel_settings SET a1_net = ''");
+         t.OpenWith(true);
+         t.entries_ = {"100"};
+       },
+       "error",
+       "Motorin için Sözleşme Fiyatı B / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları ekranından kaydedin."},
+      {"no liters",
+       [](CalcTest& t) {
+         t.FuelContract("N");
+         t.MarchMotorin();
+         t.OpenWith(true);
+       },
+       "warning", "Hakediş oluşturmak için litre girilmiş satır bulunmalı."},
+      {"item without unit price",
+       [](CalcTest& t) {
+         t.WorkContract();
+         t.WorkItem(t.contract_id_, "Beton", "0");
+         t.OpenWith(true);
+         t.entries_ = {"5"};
+       },
+       "error",
+       "Beton için sözleşme birim fiyatı tanımlı değil. Firma ve Sözleşmeler ekranındaki İŞ KALEMLERİ bölümünden "
+       "birim fiyatı girin."},
+      {"items without quantity", [](CalcTest& t) { t.WorkSession(); }, "warning",
+       "Hakediş oluşturmak için miktar girilmiş en az bir iş kalemi bulunmalı."},
+      {"no items",
+       [](CalcTest& t) {
+         t.WorkContract();
+         t.OpenWith(true);
+       },
+       "warning", "Hakediş oluşturmak için önce sözleşmenin iş kalemlerini tanımlayın."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store::testing::Raw(path(), "DELETE FROM contract_work_items; DELETE FROM contract_fuel_items");
+    c.arrange(*this);
+    host().shown.clear();
+    EXPECT_FALSE(session_->Calculate(form_, entries_, true));
+    Shown s = host().Only();
+    EXPECT_EQ(s.kind, c.kind);
+    EXPECT_EQ(s.text, c.text);
+    EXPECT_EQ(Drafts(), 0);
+    EXPECT_EQ(Records(), 0);
+    EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: 0,00 TL");
+    EXPECT_TRUE(session_->Summary().empty());
+  }
+}
+
+TEST_F(CalcTest, FailedSummaryIsLoggedAndMarksTheTotal) {
+  WorkSession();
+  entries_[0] = "100";
+  // The earlier statements cannot be read: the summary fails.
+  store::testing::Raw(path(), "ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
+  EXPECT_FALSE(session_->Calculate(form_, entries_, true));
+  EXPECT_TRUE(host().shown.empty());
+  ASSERT_FALSE(host().logs.empty());
+  EXPECT_EQ(host().logs.back().rfind("Hakediş özet hesaplama hatası: ", 0), 0u) << host().logs.back();
+  EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: Hesaplanamadı");
+  EXPECT_EQ(Drafts(), 0);
+}
+
+TEST_F(CalcTest, DraftButtonSavesTheLastCalculationsRowsAndNothingWhenReadOnly) {
+  FuelSession();
+  entries_[0] = "100";
+  ASSERT_TRUE(session_->Calculate(form_, entries_, false));
+  Rebuild();  // the same period: the calculated rows stay
+  session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_EQ((*draft)->Status, "Taslak");
+  const auto* rows = (*draft)->Payload.at("rows").As<core::ValueList>();
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->size(), 1u);
+
+  // Another period at the rebuild: the old rows no longer belong to it.
+  host().shared = Period{"01.02.2026", "28.02.2026"};
+  Rebuild();
+  session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
+  draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_TRUE((*draft)->Payload.at("rows").As<core::ValueList>()->empty());
+  EXPECT_EQ((*draft)->PeriodStart, "01.02.2026");
+
+  FuelContract("RO");
+  store::WorkFile f = MakeFile(contract_id_);
+  ASSERT_TRUE(store::LockFile(store(), f.ID).ok());
+  Open(f);
+  int64_t before = Drafts();
+  session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
+  EXPECT_EQ(Drafts(), before);
+  EXPECT_TRUE(host().shown.empty());
+}
+
+TEST_F(CalcTest, PeriodIsTheOneTheRowsWereBuiltFor) {
+  FuelSession();
+  entries_[0] = "100";
+  // Another window moves the shared period after the rows were built.
+  host().shared = Period{"01.04.2026", "30.04.2026"};
+  ASSERT_TRUE(session_->Calculate(form_, entries_, true));
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_EQ((*draft)->PeriodStart, "01.03.2026");
+  EXPECT_EQ((*draft)->PeriodEnd, "31.03.2026");
+  EXPECT_EQ(session_->PeriodLine(form_), "Dönem: 01.03.2026 - 31.03.2026");
+}
+
+}  // namespace
+}  // namespace zorvet::ui::hakedis::testing

@@ -1,0 +1,159 @@
+// Reopening a saved statement: the record and its contract, the work file of
+// that contract, the form filled from the record, and its export.
+#include <gtest/gtest.h>
+
+#include "store/hakedis_records.hpp"
+#include "ui/hakedis_fixture.hpp"
+
+namespace zorvet::ui::hakedis::testing {
+namespace {
+
+class EditTest : public FlowTest {
+ public:
+  // A statement of the current contract stored with the payload text.
+  int64_t Record(const std::string& number, const std::string& start, const std::string& end,
+                 const std::string& payload, const std::string& invoice_no = "F-1") {
+    store::testing::Raw(path(),
+                        "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, "
+                        "period_end, report_date, invoice_no, contractor_name, status, payload, created_at, "
+                        "updated_at) VALUES (" +
+                            std::to_string(contract_id_) + ", 'S-1', '" + number + "', '" + start + "', '" + end +
+                            "', '05.04.2026', '" + invoice_no +
+                            "', 'Kayıtlı Yüklenici', "
+                            "'Excel Oluşturuldu', '" +
+                            payload + "', 'x', 'x')");
+    return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_records"));
+  }
+  Session& Edit(int64_t record_id, std::optional<store::WorkFile> file) {
+    auto found = LoadRecordToEdit(host(), record_id);
+    EXPECT_TRUE(found);
+    Opened opened = OpenSavedStatement(host(), *found, std::move(file));
+    title_ = opened.title;
+    autosave_ = opened.autosave;
+    form_ = opened.form;
+    session_ = std::make_unique<Session>(host(), opened.ctx);
+    rows_ = session_->BuildRows(form_);
+    entries_ = rows_.entries;
+    return *session_;
+  }
+  std::string title_;
+  std::optional<std::string> autosave_;
+};
+
+TEST_F(EditTest, MissingRecordOrContractIsAWarning) {
+  FuelContract();
+  EXPECT_FALSE(LoadRecordToEdit(host(), 999));
+  EXPECT_EQ(host().Only().text, "Hakediş kaydı bulunamadı.");
+  int64_t id = Record("1", "01.03.2026", "31.03.2026", "{}");
+  store::testing::Raw(path(), "UPDATE hakedis_records SET contract_id = NULL");
+  EXPECT_FALSE(LoadRecordToEdit(host(), id));
+  EXPECT_EQ(host().Only().text, "Bu hakedişin bağlı olduğu iş / sözleşme bulunamadı.");
+}
+
+TEST_F(EditTest, FuelRecordSetsTheSharedPeriodTitleFormAndRows) {
+  FuelContract();
+  MarchMotorin();
+  store::WorkFile file = MakeFile(contract_id_);
+  host().shared = Period{"01.01.2026", "31.01.2026"};
+  int64_t id = Record("3", "01.03.2026", "31.03.2026",
+                      R"({"kdv_rate":0.18,"invoice_no":"","idare_name":"Kayıtlı İdare","invoice_amount":1200000,)"
+                      R"("sgk_deduction":"12,50","rows":[{"start_date":"2026-03-01","end_date":"2026-03-31",)"
+                      R"("yakit_tipi":"Motorin","liters":"750"}]})");
+  Edit(id, file);
+  EXPECT_EQ(title_, "Hakediş Düzenle: 3 - Zorvet");
+  EXPECT_EQ(host().shared, (Period{"01.03.2026", "31.03.2026"}));
+  EXPECT_EQ(form_[Field::HakedisNo], "3");
+  EXPECT_EQ(form_[Field::Kdv], "18");
+  EXPECT_EQ(form_[Field::InvoiceNo], "F-1");  // an empty payload value keeps the column's
+  EXPECT_EQ(form_[Field::InvoiceAmount], "1200000");
+  EXPECT_EQ(form_[Field::Idare], "Kayıtlı İdare");
+  EXPECT_EQ(form_[Field::Contractor], "Kayıtlı Yüklenici");
+  EXPECT_EQ(form_[Field::ReportDate], "05.04.2026");
+  EXPECT_EQ(form_[Field::SgkDeduction], "12,50");
+  EXPECT_EQ(autosave_.value_or(""), "Kayıtlı hakediş düzenleniyor: 3 (01.03.2026 - 31.03.2026)");
+  EXPECT_EQ(rows_.entries, (std::vector<std::string>{"750"}));
+  EXPECT_EQ(host().logs.back(), "Hakediş düzenlemeye açıldı: 3");
+}
+
+TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
+  FuelContract();
+  struct Case {
+    const char* payload;
+    bool logged;
+  };
+  int n = 10;
+  std::string deep = R"({"a":)" + std::string(300, '[') + std::string(300, ']') + "}";
+  for (const Case& c :
+       std::vector<Case>{{"{}", false}, {"", false}, {"{kırık", true}, {"[1]", true}, {deep.c_str(), true}}) {
+    SCOPED_TRACE(c.payload);
+    host().logs.clear();
+    int64_t id = Record(std::to_string(++n), "01.03.2026", "31.03.2026", c.payload);
+    Edit(id, std::nullopt);
+    EXPECT_FALSE(autosave_);
+    EXPECT_EQ(session_->AutosaveText(), "Henüz kaydedilmedi");
+    EXPECT_EQ(form_[Field::Kdv], "20");
+    EXPECT_EQ(form_[Field::InvoiceNo], "F-1");
+    bool found = false;
+    for (const std::string& l : host().logs) found |= l.rfind("Hakediş kaydının içeriği okunamadı: ", 0) == 0;
+    EXPECT_EQ(found, c.logged);
+  }
+}
+
+TEST_F(EditTest, WorkRecordWithoutSharedEntriesUsesItsOwnPeriodFields) {
+  WorkContract();
+  WorkItem(contract_id_, "Kazı", "10");
+  host().shared.reset();
+  int64_t id = Record("2", "01.02.2026", "28.02.2026", R"({"kdv_rate":"0.2"})");
+  Edit(id, std::nullopt);
+  EXPECT_FALSE(host().shared);
+  EXPECT_EQ(form_[Field::PeriodStart], "01.02.2026");
+  EXPECT_EQ(form_[Field::PeriodEnd], "28.02.2026");
+  EXPECT_EQ(session_->PeriodLine(form_), "Dönem: 01.02.2026 - 28.02.2026");
+}
+
+TEST_F(EditTest, EditingUsesTheWorkFileOfTheRecordsOwnContract) {
+  FuelContract("OWN");
+  int64_t own = contract_id_;
+  store::WorkFile own_file = MakeFile(own);
+  FuelContract("ACTIVE");
+  store::WorkFile active_file = MakeFile(contract_id_);
+  auto ensure_active = [&] { return std::optional<store::WorkFile>(active_file); };
+  // Another contract is active: the statement's own contract's file, never the active one.
+  auto chosen = EditingWorkFile(store(), own, contract_id_, ensure_active);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->ID, own_file.ID);
+  // Its own contract is active: the active file.
+  chosen = EditingWorkFile(store(), contract_id_, contract_id_, ensure_active);
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(chosen->ID, active_file.ID);
+  // A contract without a file: none.
+  store::Contract bare = MakeContract("Akaryakıt Mal Alımı", "", "BARE");
+  EXPECT_FALSE(EditingWorkFile(store(), bare.ID, contract_id_, ensure_active));
+}
+
+TEST_F(EditTest, ExportRewritesTheRecordWithoutAskingUnlessTheNumberChanged) {
+  FuelContract();
+  MarchMotorin();
+  store::WorkFile file = MakeFile(contract_id_);
+  int64_t id = Record("3", "01.03.2026", "31.03.2026", R"({"kdv_rate":"0.2"})");
+  Record("2", "01.03.2026", "31.03.2026", "{}");  // the same period under another number
+  Record("4", "01.04.2026", "30.04.2026", "{}");
+  Edit(id, file);
+  entries_[0] = "100";
+  auto plan = session_->BeginWorkbook(form_, entries_);
+  ASSERT_TRUE(plan);
+  EXPECT_FALSE(plan->question);
+  ASSERT_TRUE(session_->WriteWorkbook(*plan, dir_ / "hakedis.xlsx"));
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_records WHERE hakedis_no = '3'"), "1");
+  EXPECT_EQ(SqlOne("SELECT status FROM hakedis_records WHERE hakedis_no = '3'"), "Excel Oluşturuldu");
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_records"), "3");
+
+  // Changed to a number another statement holds: the new statement's question.
+  form_[Field::HakedisNo] = "4";
+  plan = session_->BeginWorkbook(form_, entries_);
+  ASSERT_TRUE(plan);
+  EXPECT_NE(plan->question.value_or("").find("Mevcut kayıt güncellensin mi?"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zorvet::ui::hakedis::testing

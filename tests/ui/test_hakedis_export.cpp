@@ -1,0 +1,260 @@
+// The workbook: its confirmations, the written file and its registration;
+// the PDF alone.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store/hakedis_records.hpp"
+#include "ui/hakedis_fixture.hpp"
+
+namespace zorvet::ui::hakedis::testing {
+namespace {
+
+constexpr const char* kUsedNumber =
+    "Bu iş/sözleşme için bu hakediş numarası daha önce kullanılmış. Devam ederseniz bu numaralı mevcut hakediş kaydı "
+    "yeni hesaplamayla değiştirilir; yeni bir kayıt oluşmaz.\n\nMevcut kayıt güncellensin mi?";
+
+class ExportTest : public FlowTest {
+ public:
+  void WithArchive() {
+    auto a = store::NewArchive(store(), dir_.path());
+    ASSERT_TRUE(a.ok()) << a.error().Text();
+    host().archive = std::move(*a);
+  }
+  // A stored statement of the contract for the period.
+  void Stored(const std::string& number, const std::string& start, const std::string& end) {
+    core::Meta header;
+    header.Set("start_date", start);
+    header.Set("end_date", end);
+    core::Row row;
+    row.Set("liters", "10");
+    row.Set("contract_price", "48");
+    row.Set("contract_amount", "480");
+    auto saved = store::CalculateAndSaveHakedisRecord(store(), contract_id_, number, header, {row}, "Onaylandı", "");
+    ASSERT_TRUE(saved.ok()) << saved.error().Text();
+  }
+  int64_t Count(const std::string& from_where) { return std::stoll(SqlOne("SELECT COUNT(*) FROM " + from_where)); }
+  std::filesystem::path Out(const std::string& name) { return dir_ / "exports" / name; }
+  std::optional<WorkbookPlan> Begin(const std::string& number, const std::string& liters = "100") {
+    form_[Field::HakedisNo] = number;
+    entries_.at(0) = liters;
+    return session_->BeginWorkbook(form_, entries_);
+  }
+};
+
+TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar) {
+  WithArchive();
+  FuelSession();
+  int64_t file_id = session_->Context().FileID();
+  auto plan = Begin("3");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->fileName, "hakedis_3_01-03-2026_31-03-2026.xlsx");
+  EXPECT_FALSE(plan->question);
+  auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(done->failures.empty());
+
+  std::filesystem::path archived = dir_ / "history_reports" / "20260314_090507_hakedis_3_01-03-2026_31-03-2026.xlsx";
+  EXPECT_TRUE(std::filesystem::exists(Out(plan->fileName)));
+  EXPECT_TRUE(std::filesystem::exists(archived));
+  EXPECT_EQ(done->recordedPath, archived);
+  EXPECT_EQ(SqlOne("SELECT status || '|' || file_path || '|' || file_id FROM hakedis_records WHERE hakedis_no = '3'"),
+            "Excel Oluşturuldu|" + archived.string() + "|" + std::to_string(file_id));
+  EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE hakedis_no = '3'"), "Excel Oluşturuldu");
+  EXPECT_EQ(SqlOne("SELECT title || '|' || file_path FROM operations WHERE operation_type = 'hakedis_report'"),
+            "Aylık Hakediş / Ödeme İcmali | No: 3 | 01.03.2026 - 31.03.2026|" + archived.string());
+
+  auto versions = host().archive->ListVersions("", 0);
+  ASSERT_TRUE(versions.ok());
+  ASSERT_EQ(versions->size(), 1u);
+  EXPECT_EQ((*versions)[0].SourceAction, "Excel hakediş raporu oluşturuldu");
+  auto events = host().archive->ListCalendarEvents("", "");
+  ASSERT_TRUE(events.ok());
+  ASSERT_EQ(events->size(), 1u);
+  const store::CalendarEvent& e = (*events)[0];
+  EXPECT_EQ(e.EventDate, "2026-04-01");  // the day after the period: the blank report date's default
+  EXPECT_EQ(e.Title, "3 no.lu hakediş raporu oluşturuldu");
+  EXPECT_EQ(e.EventType, "Hakediş Raporu");
+  EXPECT_EQ(e.Status, "Tamamlandı");
+  EXPECT_EQ(e.Notes, archived.filename().string());
+  EXPECT_EQ(e.FileID, file_id);
+  EXPECT_EQ(e.HakedisNo, "3");
+
+  EXPECT_EQ(SqlOne("SELECT last_section || '|' || status || '|' || last_action || '|' || current_hakedis_no "
+                   "FROM work_files"),
+            "Hakediş Raporu|Onay Bekliyor|Excel hakediş raporu oluşturuldu|3");
+  Shown s = host().Only();
+  EXPECT_EQ(s.kind, "info");
+  EXPECT_EQ(s.text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
+  EXPECT_EQ(host().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->fileName).string());
+  EXPECT_EQ(host().refreshes, 1);
+}
+
+TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {
+  struct Case {
+    bool archive;
+    bool file;
+    int64_t versions, events, events_with_file;
+  };
+  int n = 0;
+  for (const Case& c : std::vector<Case>{{false, true, 0, 0, 0}, {true, false, 1, 1, 0}}) {
+    SCOPED_TRACE(n);
+    if (c.archive) WithArchive();
+    FuelSession(c.file, "C-" + std::to_string(++n));
+    auto plan = Begin("1");
+    ASSERT_TRUE(plan);
+    ASSERT_TRUE(session_->WriteWorkbook(*plan, Out(std::to_string(n) + plan->fileName)));
+    EXPECT_EQ(host().Only().kind, "info");
+    std::string mine = " WHERE contract_id = " + std::to_string(contract_id_);
+    EXPECT_EQ(Count("hakedis_records" + mine), 1);
+    EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report' AND title LIKE '%No: 1 |%'"), n);
+    EXPECT_EQ(Count("hakedis_versions" + mine), c.versions);
+    EXPECT_EQ(Count("calendar_events"), c.events);
+    EXPECT_EQ(Count("calendar_events WHERE file_id IS NOT NULL"), c.events_with_file);
+    EXPECT_EQ(Count("work_files WHERE status = 'Onay Bekliyor'" + std::string(mine).replace(0, 6, " AND")),
+              c.file ? 1 : 0);
+  }
+}
+
+TEST_F(ExportTest, NumberAndPeriodConfirmations) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> stored;  // number, start
+    std::string exported;
+    std::string question;  // "" for none
+  };
+  std::string period_of_2 =
+      "01.03.2026 - 31.03.2026 dönemi 2 no.lu hakedişte zaten kayıtlı.\n\nAynı dönemi 3 no ile yeniden kaydederseniz "
+      "kümülatif toplam bu dönemi iki kez sayar ve sonraki tüm hakedişler yanlış çıkar.\n\nMevcut kaydı güncellemek "
+      "için hakediş numarasını 2 yapın.\n\nYine de yeni kayıt oluşturulsun mu?";
+  std::vector<Case> cases = {
+      {"free", {{"1", "01.02.2026"}}, "2", ""},
+      {"number used", {{"3", "01.02.2026"}}, "3", kUsedNumber},
+      {"period under 2", {{"2", "01.03.2026"}}, "3", period_of_2},
+      {"both: only the number", {{"2", "01.03.2026"}, {"3", "01.02.2026"}}, "3", kUsedNumber},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FuelSession(true, "Q-" + std::to_string(++n));
+    for (const auto& [number, start] : c.stored) {
+      Stored(number, start, start == "01.03.2026" ? "31.03.2026" : "28.02.2026");
+    }
+    auto plan = Begin(c.exported);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->question.value_or(""), c.question);
+    EXPECT_TRUE(host().shown.empty());
+    // The draft of the calculation is stored whatever the answer.
+    EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE contract_id = " + std::to_string(contract_id_) +
+                     " AND hakedis_no = '" + c.exported + "'"),
+              "Hesaplandı");
+  }
+}
+
+TEST_F(ExportTest, ReplacingTheStoredNumberKeepsOneRecord) {
+  FuelSession();
+  Stored("1", "01.03.2026", "31.03.2026");
+  auto plan = Begin("1", "200");
+  ASSERT_TRUE(plan);
+  ASSERT_EQ(plan->question.value_or(""), kUsedNumber);
+  ASSERT_TRUE(session_->WriteWorkbook(*plan, Out(plan->fileName)));  // the user said yes
+  EXPECT_EQ(Count("hakedis_records"), 1);
+  EXPECT_EQ(SqlOne("SELECT status FROM hakedis_records"), "Excel Oluşturuldu");
+}
+
+TEST_F(ExportTest, FailedRecordSaveStopsTheRegistrationWithAWarning) {
+  WithArchive();
+  FuelSession();
+  store::testing::Raw(path(),
+                      "CREATE TRIGGER refuse BEFORE INSERT ON hakedis_records "
+                      "BEGIN SELECT RAISE(ABORT, 'kayıt reddedildi'); END;");
+  auto plan = Begin("1");
+  ASSERT_TRUE(plan);
+  auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(done->recordSaved);
+  Shown s = host().Only();
+  EXPECT_EQ(s.kind, "warning");
+  EXPECT_NE(s.text.find("Hakediş kaydı oluşturulamadı: "), std::string::npos) << s.text;
+  EXPECT_NE(s.text.find("kayıt reddedildi"), std::string::npos) << s.text;
+  EXPECT_EQ(s.text.find("geçmiş işlemlere kaydedildi"), std::string::npos);
+  EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 0);
+  EXPECT_EQ(Count("hakedis_versions"), 0);
+  EXPECT_EQ(Count("calendar_events"), 0);
+  EXPECT_EQ(Count("work_files WHERE status = 'Onay Bekliyor'"), 0);
+}
+
+TEST_F(ExportTest, FailedReportOperationIsNamedAndTheOtherStepsFollow) {
+  WithArchive();
+  FuelSession();
+  store::testing::Raw(path(),
+                      "CREATE TRIGGER refuse BEFORE INSERT ON operations "
+                      "BEGIN SELECT RAISE(ABORT, 'günlük dolu'); END;");
+  auto plan = Begin("1");
+  ASSERT_TRUE(plan);
+  auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(done->recordSaved);
+  Shown s = host().Only();
+  EXPECT_EQ(s.kind, "warning");
+  EXPECT_NE(s.text.find("Hakediş geçmiş kaydı oluşturulamadı: "), std::string::npos) << s.text;
+  EXPECT_EQ(s.text.find("geçmiş işlemlere kaydedildi"), std::string::npos);
+  EXPECT_EQ(Count("hakedis_records"), 1);
+  EXPECT_EQ(Count("hakedis_versions"), 1);
+  EXPECT_EQ(Count("calendar_events"), 1);
+  EXPECT_EQ(Count("work_files WHERE status = 'Onay Bekliyor'"), 1);
+}
+
+TEST_F(ExportTest, UnwritableWorkbookRegistersNothing) {
+  WithArchive();
+  FuelSession();
+  std::ofstream(dir_ / "blocker") << "x";
+  auto plan = Begin("1");
+  ASSERT_TRUE(plan);
+  EXPECT_FALSE(session_->WriteWorkbook(*plan, dir_ / "blocker" / plan->fileName));
+  EXPECT_EQ(host().Only().kind, "error");
+  EXPECT_EQ(Count("hakedis_records"), 0);
+  EXPECT_EQ(Count("operations"), 0);
+  EXPECT_EQ(Count("calendar_events"), 0);
+}
+
+TEST_F(ExportTest, PdfAloneStoresNothing) {
+  WithArchive();
+  FuelSession();
+  form_[Field::HakedisNo] = "3";
+  entries_[0] = "100";
+  const std::vector<std::string> tables = {"hakedis_records",  "hakedis_drafts",  "operations",
+                                           "hakedis_versions", "calendar_events", "work_file_events"};
+  std::vector<int64_t> before;
+  for (const std::string& t : tables) before.push_back(Count(t));
+  auto plan = session_->BeginPdf(form_, entries_);
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->fileName, "hakedis_3_31-03-2026.pdf");
+  ASSERT_TRUE(session_->WritePdf(*plan, Out(plan->fileName)));
+  EXPECT_TRUE(std::filesystem::file_size(Out(plan->fileName)) > 0);
+  Shown s = host().Only();
+  EXPECT_EQ(s.kind, "info");
+  EXPECT_EQ(s.text, "PDF hakediş raporu oluşturuldu.");
+  EXPECT_EQ(host().logs.back(), "Hakediş PDF raporu oluşturuldu: " + Out(plan->fileName).string());
+  for (size_t i = 0; i < tables.size(); ++i) {
+    SCOPED_TRACE(tables[i]);
+    EXPECT_EQ(Count(tables[i]), before[i]);
+  }
+}
+
+TEST_F(ExportTest, ReadOnlyWindowRefusesBothDocuments) {
+  FuelContract();
+  MarchMotorin();
+  store::WorkFile f = MakeFile(contract_id_);
+  ASSERT_TRUE(store::LockFile(store(), f.ID).ok());
+  Open(f);
+  entries_[0] = "100";
+  EXPECT_FALSE(session_->BeginWorkbook(form_, entries_));
+  EXPECT_EQ(host().Only().text, "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.");
+  EXPECT_FALSE(session_->BeginPdf(form_, entries_));
+  EXPECT_EQ(host().Only().text, "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın.");
+  EXPECT_EQ(Count("hakedis_drafts"), 0);
+}
+
+}  // namespace
+}  // namespace zorvet::ui::hakedis::testing
