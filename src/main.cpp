@@ -14,6 +14,7 @@
 #include "config/paths.hpp"
 #include "config/process_log.hpp"
 #include "core/clock.hpp"
+#include "store/archive.hpp"
 #include "store/store.hpp"
 #include "ui/pages.hpp"
 #include "ui/shell/app.hpp"
@@ -56,7 +57,15 @@ int main(int argc, char** argv) {
   ui::InstallQtMessageLog(&log);
 
   // A restore cut off by a crash or power loss is completed before anything reads the database.
-  config::FinishInterruptedRestore(paths.UserDataRoot);
+  // Leftovers of killed backups and restores go too; a journal that cannot be finished stops the start.
+  auto repaired = store::FinishInterruptedRestore(paths.UserDataRoot, [&log](const std::string& line) { log.Write(line); });
+  if (!repaired.ok()) {
+    const std::string reason = repaired.error().Text();
+    log.Write("Yarım kalan geri yükleme tamamlanamadı: " + reason);
+    std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    ui::InstallQtMessageLog(nullptr);
+    return 1;
+  }
 
   auto opened = store::Store::Open(paths.DBPath, clock);
   if (!opened.ok()) {

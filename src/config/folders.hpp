@@ -40,8 +40,4 @@ std::string MigrationNote(const std::filesystem::path& legacy);
 core::Status CopyPath(const std::filesystem::path& src, const std::filesystem::path& dst,
                       const std::optional<std::filesystem::path>& boundary = std::nullopt);
 
-// Runs before the store opens: completes a restore that was cut off. The
-// archive layer supplies the work; until it does there is nothing to finish.
-void FinishInterruptedRestore(const std::filesystem::path& user_data_root);
-
 }  // namespace zorvet::config
