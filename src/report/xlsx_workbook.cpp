@@ -1,11 +1,24 @@
 #include "report/detail/xlsx_workbook.hpp"
 
+#include <fcntl.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "core/paths.hpp"
 #include "core/text.hpp"
+#include "core/write_errors.hpp"
 
 namespace zorvet::report {
 
@@ -179,11 +192,93 @@ const BufferedCell* SheetModel::cell(int row, int col) const {
   return it == cells_.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+// A name beside the target in the one form every temporary file of ours has,
+// so a write cut off by a crash is recognised and cleared at the next start.
+std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
+  static const char* digits = "0123456789abcdef";
+  std::random_device rd;
+  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
+  uint64_t value = gen();
+  std::string name = ".zorvet-tmp-";
+  for (int i = 0; i < 16; ++i) name += digits[(value >> (i * 4)) & 0xf];
+  return target.parent_path() / name;
+}
+
+// The library prints its own English "[ERROR]" lines on standard error; the
+// user gets our Turkish message instead, so they are silenced during the close.
+class QuietStderr {
+ public:
+  QuietStderr() : lock_(mutex()) {
+    std::fflush(stderr);
+#ifdef _WIN32
+    saved_ = _dup(2);
+    int null_fd = _open("NUL", _O_WRONLY);
+    if (null_fd >= 0) { _dup2(null_fd, 2); _close(null_fd); }
+#else
+    saved_ = dup(2);
+    int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null_fd >= 0) { dup2(null_fd, 2); close(null_fd); }
+#endif
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+#ifdef _WIN32
+    _dup2(saved_, 2);
+    _close(saved_);
+#else
+    dup2(saved_, 2);
+    close(saved_);
+#endif
+  }
+
+ private:
+  static std::mutex& mutex() {
+    static std::mutex m;
+    return m;
+  }
+  std::lock_guard<std::mutex> lock_;
+  int saved_ = -1;
+};
+
+std::string reasonOf(lxw_error err) {
+  switch (err) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "bellek yetersiz";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "dosya oluşturulamadı (klasör yok ya da yazma izni yok)";
+    case LXW_ERROR_CREATING_TMPFILE: return "geçici dosya oluşturulamadı";
+    case LXW_ERROR_READING_TMPFILE: return "geçici dosya okunamadı";
+    default: return "dosya yazılamadı (hata " + std::to_string(static_cast<int>(err)) + ")";
+  }
+}
+
+// True when the written file opens as a ZIP holding every part of the workbook.
+bool completeWorkbook(const std::filesystem::path& file, size_t sheets) {
+  int code = 0;
+  zip_t* z = zip_open(core::PathText(file).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!z) return false;
+  bool ok = zip_name_locate(z, "[Content_Types].xml", 0) >= 0 && zip_name_locate(z, "xl/workbook.xml", 0) >= 0;
+  for (size_t i = 1; ok && i <= sheets; ++i) {
+    ok = zip_name_locate(z, ("xl/worksheets/sheet" + std::to_string(i) + ".xml").c_str(), 0) >= 0;
+  }
+  zip_discard(z);
+  return ok;
+}
+
+}  // namespace
+
 XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options)
-    : path_(std::move(path)), tempDir_(core::PathText(options.TempDir)) {
+    : path_(std::move(path)), temp_(temporaryBeside(path_)), tempDir_(core::PathText(options.TempDir)) {
   lxw_workbook_options opt{};
   opt.tmpdir = tempDir_.empty() ? nullptr : tempDir_.data();
-  wb_ = workbook_new_opt(core::PathText(path_).c_str(), &opt);
+  wb_ = workbook_new_opt(core::PathText(temp_).c_str(), &opt);
+}
+
+core::Error XlsxWorkbook::failure(const std::string& reason) const {
+  std::error_code ignored;
+  std::filesystem::remove(temp_, ignored);
+  return core::NewError("Excel dosyası yazılamadı: " + core::PathText(path_) + ": " + reason);
 }
 
 XlsxWorkbook::~XlsxWorkbook() {
@@ -224,8 +319,24 @@ core::Status XlsxWorkbook::save() {
   }
   lxw_workbook* wb = wb_;
   wb_ = nullptr;  // closed (and freed) by the library whatever the outcome
-  lxw_error err = workbook_close(wb);
-  if (err != LXW_NO_ERROR) return core::NewError(lxw_strerror(err));
+  lxw_error err;
+  int close_errno;
+  {
+    QuietStderr quiet;
+    errno = 0;
+    err = workbook_close(wb);
+    close_errno = errno;
+  }
+  // Written under a temporary name and renamed only when whole: a failed save
+  // never truncates or replaces the workbook already at the path.
+  if (err != LXW_NO_ERROR) {
+    if (core::IsDiskFull(std::error_code(close_errno, std::generic_category()))) return failure(core::kDiskFullText);
+    return failure(reasonOf(err));
+  }
+  if (!completeWorkbook(temp_, sheets_.size())) return failure("dosya eksik yazıldı");
+  std::error_code ec;
+  std::filesystem::rename(temp_, path_, ec);
+  if (ec) return failure(core::IsDiskFull(ec) ? std::string(core::kDiskFullText) : ec.message());
   return core::Ok();
 }
 

@@ -119,12 +119,16 @@ class XlsxWorkbook {
   const std::vector<StyleSpec>& styles() const { return styles_; }
   void activate(const std::string& name) { active_ = name; }
 
-  // Writes the file once (replacing an existing one); the writer's failure
-  // unchanged. The workbook cannot be used afterwards.
+  // Writes the file once under a temporary name beside it, checks that it is a
+  // whole workbook, then replaces the path with it. Fails with "Excel dosyası
+  // yazılamadı: <path>: <reason>", leaving an existing file as it was. The
+  // workbook cannot be used afterwards.
   core::Status save();
 
  private:
+  core::Error failure(const std::string& reason) const;
   std::filesystem::path path_;
+  std::filesystem::path temp_;
   std::string tempDir_;
   lxw_workbook* wb_ = nullptr;
   std::vector<std::unique_ptr<SheetModel>> sheets_;
