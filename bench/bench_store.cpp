@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "core/clock.hpp"
+#include "store/contracts.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/priceflow.hpp"
 #include "store/store.hpp"
 #include <filesystem>

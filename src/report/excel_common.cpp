@@ -19,7 +19,7 @@ std::pair<int, int> cellAt(int row, int col) {
 
 // Every field of the completed format, each text prefixed with its length so
 // no two formats share a key.
-std::string cacheKey(const cellFormat& f) {
+std::string cacheKey(const CellFormat& f) {
   std::string key;
   auto addText = [&key](const std::string& s) {
     key += std::to_string(s.size());
@@ -65,7 +65,7 @@ bool isNegativeAmountTR(std::string_view t) {
 
 }  // namespace
 
-cellFormat completeFormat(cellFormat f) {
+CellFormat completeFormat(CellFormat f) {
   if (f.Size == 0) f.Size = 9;
   if (f.Align.empty()) f.Align = "center";
   if (f.VAlign.empty()) f.VAlign = "center";
@@ -75,8 +75,8 @@ cellFormat completeFormat(cellFormat f) {
 
 std::string borderWeight(std::string_view border) { return border == "medium" ? "medium" : "thin"; }
 
-styleSpec styleOf(const cellFormat& f) {
-  styleSpec s;
+StyleSpec styleOf(const CellFormat& f) {
+  StyleSpec s;
   s.Font = f.Font;
   s.Size = f.Size;
   s.Bold = f.Bold;
@@ -86,17 +86,17 @@ styleSpec styleOf(const cellFormat& f) {
   s.Wrap = f.Wrap;
   s.Fill = f.Fill;
   if (f.Border == "thin" || f.Border == "medium") {
-    borderSide side{borderWeight(f.Border), "000000"};
+    BorderSide side{borderWeight(f.Border), "000000"};
     s.Left = s.Right = s.Top = s.Bottom = side;
   } else if (f.Border == "bottom") {
-    s.Bottom = borderSide{"thin", "000000"};
+    s.Bottom = BorderSide{"thin", "000000"};
   }
   s.NumFmt = f.NumFmt;
   return s;
 }
 
-int styleCache::get(const cellFormat& f) {
-  cellFormat done = completeFormat(f);
+int StyleCache::get(const CellFormat& f) {
+  CellFormat done = completeFormat(f);
   std::string key = cacheKey(done);
   if (auto it = styles_.find(key); it != styles_.end()) return it->second;
   int style = wb_->addStyle(styleOf(done));
@@ -105,10 +105,10 @@ int styleCache::get(const cellFormat& f) {
   return style;
 }
 
-sheetWriter::sheetWriter(xlsxWorkbook& wb, const std::string& sheetName, styleCache& cache)
+SheetWriter::SheetWriter(XlsxWorkbook& wb, const std::string& sheetName, StyleCache& cache)
     : wb_(&wb), sheet_(wb.sheet(sheetName)), cache_(&cache) {}
 
-void sheetWriter::set(int row, int col, const cellValue& value, const cellFormat& f) {
+void SheetWriter::set(int row, int col, const CellValue& value, const CellFormat& f) {
   if (!sheet_) return;
   auto [r, c] = cellAt(row, col);
   if (const auto* text = std::get_if<std::string>(&value)) {
@@ -119,17 +119,17 @@ void sheetWriter::set(int row, int col, const cellValue& value, const cellFormat
   sheet_->setStyle(r, c, cache_->get(f));
 }
 
-void sheetWriter::style(int row, int col, const cellFormat& f) {
+void SheetWriter::style(int row, int col, const CellFormat& f) {
   if (!sheet_) return;
   auto [r, c] = cellAt(row, col);
   sheet_->setStyle(r, c, cache_->get(f));
 }
 
-void sheetWriter::styleBlock(int firstRow, int lastRow, int firstCol, int lastCol, const cellFormat& f) {
+void SheetWriter::styleBlock(int firstRow, int lastRow, int firstCol, int lastCol, const CellFormat& f) {
   applyStyle(firstRow, lastRow, firstCol, lastCol, cache_->get(f));
 }
 
-void sheetWriter::merge(int firstRow, int firstCol, int lastRow, int lastCol) {
+void SheetWriter::merge(int firstRow, int firstCol, int lastRow, int lastCol) {
   if (!sheet_) return;
   auto [r1, c1] = cellAt(firstRow, firstCol);
   auto [r2, c2] = cellAt(lastRow, lastCol);
@@ -137,26 +137,26 @@ void sheetWriter::merge(int firstRow, int firstCol, int lastRow, int lastCol) {
   sheet_->merge({r1, c1, r2, c2});
 }
 
-void sheetWriter::rowHeight(int row, double height) {
+void SheetWriter::rowHeight(int row, double height) {
   if (sheet_ && row >= 1 && row <= kMaxRows) sheet_->rowHeight(row, height);
 }
 
-void sheetWriter::columnWidth(int col, double width) {
+void SheetWriter::columnWidth(int col, double width) {
   if (sheet_ && col >= 1 && col <= kMaxCols) sheet_->columnWidth(col, width);
 }
 
-void sheetWriter::hideColumn(int col) {
+void SheetWriter::hideColumn(int col) {
   if (sheet_ && col >= 1 && col <= kMaxCols) sheet_->hideColumn(col);
 }
 
-void sheetWriter::put(int row, int col, const cellValue& value, int style) {
+void SheetWriter::put(int row, int col, const CellValue& value, int style) {
   if (!sheet_) return;
   auto [r, c] = cellAt(row, col);
   sheet_->setValue(r, c, value);
   sheet_->setStyle(r, c, style);
 }
 
-void sheetWriter::applyStyle(int firstRow, int lastRow, int firstCol, int lastCol, int style) {
+void SheetWriter::applyStyle(int firstRow, int lastRow, int firstCol, int lastCol, int style) {
   if (!sheet_) return;
   auto [r1, c1] = cellAt(firstRow, firstCol);
   auto [r2, c2] = cellAt(lastRow, lastCol);

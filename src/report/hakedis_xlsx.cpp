@@ -8,12 +8,12 @@ namespace zorvet::report {
 
 namespace {
 
-struct sheetPlan {
+struct SheetPlan {
   const char* name;
   const char* orientation;
   int scale;
   std::map<int, double> widths;
-  void (*write)(hakedisWriter&, const hakedisInput&);
+  void (*write)(HakedisWriter&, const HakedisInput&);
 };
 
 std::map<int, double> evenWidths(std::map<int, double> fixed, int from, int to, double width) {
@@ -21,8 +21,8 @@ std::map<int, double> evenWidths(std::map<int, double> fixed, int from, int to, 
   return fixed;
 }
 
-std::vector<sheetPlan> plans(bool fuel) {
-  std::vector<sheetPlan> p = {
+std::vector<SheetPlan> plans(bool fuel) {
+  std::vector<SheetPlan> p = {
       {"Dizi Pusulası", "portrait", 92, {{1, 10}, {2, 42}, {3, 14}, {4, 14}, {5, 36}}, writeIndexSheet},
       {"Ör No 4", "portrait", 86,
        {{1, 19}, {2, 26}, {3, 18}, {4, 22}, {5, 18}, {6, 22}, {7, 18}, {8, 22}}, writeReportSheet},
@@ -45,20 +45,20 @@ std::vector<sheetPlan> plans(bool fuel) {
 
 core::Status ExportHakedisWorkbook(const std::vector<core::Row>& rows, const std::filesystem::path& path,
                                    const core::Meta& meta, const core::HakedisSummary& summary,
-                                   const core::Clock& clock, const workbookOptions& options) {
+                                   const core::Clock& clock, const WorkbookOptions& options) {
   std::vector<core::Row> kept = keptRows(rows);
   if (kept.empty())
     return core::NewUserInputError("Hakediş oluşturmak için litre veya tutar girilmiş satır bulunmalı.");
 
-  xlsxWorkbook wb(path, options);
-  statementValues values = makeStatementValues(meta, summary, clock);
-  hakedisInput in{kept, meta, summary, values};
+  XlsxWorkbook wb(path, options);
+  StatementValues values = makeStatementValues(meta, summary, clock);
+  HakedisInput in{kept, meta, summary, values};
   bool first = true;
-  for (const sheetPlan& plan : plans(rowsCarryFuelPricing(kept))) {
+  for (const SheetPlan& plan : plans(rowsCarryFuelPricing(kept))) {
     auto added = wb.addSheet(plan.name);
     if (!added.ok() && first) return added.error();
     first = false;
-    hakedisWriter w(wb, plan.name);
+    HakedisWriter w(wb, plan.name);
     w.setup(static_cast<int>(plan.widths.size()), plan.orientation, plan.scale);
     w.widths(plan.widths);
     plan.write(w, in);

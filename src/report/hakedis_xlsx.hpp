@@ -20,6 +20,6 @@ namespace zorvet::report {
 // Today's date (a statement without a report date) comes from the clock.
 core::Status ExportHakedisWorkbook(const std::vector<core::Row>& rows, const std::filesystem::path& path,
                                    const core::Meta& meta, const core::HakedisSummary& summary,
-                                   const core::Clock& clock, const workbookOptions& options = {});
+                                   const core::Clock& clock, const WorkbookOptions& options = {});
 
 }  // namespace zorvet::report

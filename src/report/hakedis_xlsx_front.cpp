@@ -9,12 +9,12 @@ namespace keys = core::keys;
 
 namespace {
 
-struct documentLine {
+struct DocumentLine {
   const char* name;
   const char* note;
 };
 
-constexpr documentLine kDocuments[] = {
+constexpr DocumentLine kDocuments[] = {
     {"Ör No 4 - Mal Alımı İşleri Hakediş Raporu", "Ör No 4"},
     {"Ör No 4-6 - Hakediş Özeti", "Ör No 4-6"},
     {"Ör No 4-7 - Hakediş İcmali", "Ör No 4-7"},
@@ -23,11 +23,11 @@ constexpr documentLine kDocuments[] = {
     {"Akaryakıt Fiyat Farkı Hesap Çizelgesi", "Fiyat Farkı Çizelgesi"},
 };
 
-struct particular {
+struct Particular {
   std::string leftLabel, leftValue, rightLabel, rightValue;
 };
 
-std::vector<particular> particulars(const hakedisInput& in) {
+std::vector<Particular> particulars(const HakedisInput& in) {
   const core::Meta& m = in.meta;
   auto get = [&m](const char* key) { return m.Get(key); };
   auto join = [&m](const char* a, const char* b) { return joinWithSlash(m.Get(a), m.Get(b)); };
@@ -60,7 +60,7 @@ std::vector<particular> particulars(const hakedisInput& in) {
 
 }  // namespace
 
-void writeIndexSheet(hakedisWriter& w, const hakedisInput& in) {
+void writeIndexSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("HAKEDİŞ DOSYASI DİZİ PUSULASI", 1, 1, 5);
   w.labelValue(3, 1, "İşin Adı", in.meta.Get(keys::header::kWorkName), 1, 4);
   w.labelValue(4, 1, "Yüklenici", in.meta.Get(keys::header::kContractorName), 1, 4);
@@ -80,11 +80,11 @@ void writeIndexSheet(hakedisWriter& w, const hakedisInput& in) {
   }
 }
 
-void writeReportSheet(hakedisWriter& w, const hakedisInput& in) {
+void writeReportSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", 1, 1, 8);
   w.section("Sözleşme ve İş Bilgileri", 3, 1, 8);
   int row = 4;
-  for (const particular& p : particulars(in)) {
+  for (const Particular& p : particulars(in)) {
     w.labelValue(row, 1, p.leftLabel, p.leftValue, 1, 3);
     w.labelValue(row, 5, p.rightLabel, p.rightValue, 1, 3);
     ++row;

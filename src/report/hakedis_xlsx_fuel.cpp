@@ -14,14 +14,14 @@ const char* const kNote =
     "F=(M*B)*[(A2/A1)-1] | A1: ihale tarihinde geçerli KDV hariç fiyat | A2: teslim tarihindeki KDV hariç fiyat. "
     "A2 uygulamada EPDK güncel tutarından KDV düşülerek kullanılır.";
 
-struct fuelLine {
+struct FuelLine {
   std::string Start, End, Fuel;
   core::Decimal M, B, MB, A2, A1, Ratio, F, VAT;
 };
 
-fuelLine lineOf(const core::Row& row, const statementValues& v) {
+FuelLine lineOf(const core::Row& row, const StatementValues& v) {
   using core::QuantizeHalfUp;
-  fuelLine l;
+  FuelLine l;
   l.M = mapDecimal(row, {keys::row::kLiters});
   l.B = mapDecimal(row, {keys::row::kContractPrice});
   l.MB = QuantizeHalfUp(mapDecimal(row, {keys::row::kContractAmount}), 2);
@@ -43,8 +43,8 @@ fuelLine lineOf(const core::Row& row, const statementValues& v) {
   return l;
 }
 
-styleSpec noteStyle() {
-  styleSpec s;
+StyleSpec noteStyle() {
+  StyleSpec s;
   s.Font = "Segoe UI";
   s.Size = 8;
   s.Italic = true;
@@ -57,7 +57,7 @@ styleSpec noteStyle() {
 
 }  // namespace
 
-void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in) {
+void writeFuelPriceSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("AKARYAKIT FİYAT FARKI HESAP ÇİZELGESİ", 1, 1, 12);
   w.tableHeader(3, {"Başlangıç", "Bitiş", "Yakıt", "M (LT)", "B", "M*B", "A2", "A1", "(A2/A1)-1", "Fiyat Farkı",
                     "KDV", "Toplam"});
@@ -65,7 +65,7 @@ void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in) {
   const char* const price = "#,##0.00000";
   int row = 4;
   for (const core::Row& r : in.kept) {
-    fuelLine l = lineOf(r, in.values);
+    FuelLine l = lineOf(r, in.values);
     std::string fill = alternateFill(row);
     w.dataCell(row, 1, fmtDate(l.Start), fill, false, "center", "");
     w.dataCell(row, 2, fmtDate(l.End), fill, false, "center", "");
@@ -83,7 +83,7 @@ void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in) {
   }
   const core::HakedisSummary& s = in.summary;
   core::Decimal totalVAT = s.CurrentPriceDiffTotal * in.values.VATRate;
-  sheetWriter& c = w.cells();
+  SheetWriter& c = w.cells();
   w.totalRowStyle(row, 12);
   c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
   c.set(row, 4, excelQuantity(s.TotalLiters), totalAmountLook());

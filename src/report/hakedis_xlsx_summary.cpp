@@ -16,20 +16,20 @@ const char* const kLira = "₺#,##0.00";
 const char* const kGroup = "#,##0.00";
 
 
-cellFormat workNameBoxLook() { return segoeLook(10, true, "FFFFFF", "thin", "center", true); }
-cellFormat pageBoxLook() { return segoeLook(9, false, "FFFFFF", "thin", "left", false); }
-cellFormat bandTotalLabelLook() { return segoeLook(9, true, "FFF2CC", "medium", "center", false); }
-cellFormat deductionLabelLook() { return segoeLook(8, false, "FFFFFF", "thin", "left", true); }
-cellFormat deductionHeadingLook() { return segoeLook(8, true, "FFFFFF", "thin", "center", true); }
-cellFormat deductionAmountLook() { return segoeLook(8, false, "FFFFFF", "thin", "right", false, kLira); }
-cellFormat grandTotalLabelLook() { return segoeLook(9, true, "E2F0D9", "medium", "center", false); }
-cellFormat grandTotalAmountLook() { return segoeLook(9, true, "E2F0D9", "medium", "right", false, kLira); }
-cellFormat formNoteLook() { return segoeLook(7, false, "", "", "left", false); }
+CellFormat workNameBoxLook() { return segoeLook(10, true, "FFFFFF", "thin", "center", true); }
+CellFormat pageBoxLook() { return segoeLook(9, false, "FFFFFF", "thin", "left", false); }
+CellFormat bandTotalLabelLook() { return segoeLook(9, true, "FFF2CC", "medium", "center", false); }
+CellFormat deductionLabelLook() { return segoeLook(8, false, "FFFFFF", "thin", "left", true); }
+CellFormat deductionHeadingLook() { return segoeLook(8, true, "FFFFFF", "thin", "center", true); }
+CellFormat deductionAmountLook() { return segoeLook(8, false, "FFFFFF", "thin", "right", false, kLira); }
+CellFormat grandTotalLabelLook() { return segoeLook(9, true, "E2F0D9", "medium", "center", false); }
+CellFormat grandTotalAmountLook() { return segoeLook(9, true, "E2F0D9", "medium", "right", false, kLira); }
+CellFormat formNoteLook() { return segoeLook(7, false, "", "", "left", false); }
 
 std::string periodOf(const core::HakedisRecord& r) { return fmtDate(r.StartDate) + " - " + fmtDate(r.EndDate); }
 
 // The "İşin Cinsi" of a statement on the abstract.
-std::string abstractDescription(const core::HakedisRecord& r, const hakedisInput& in) {
+std::string abstractDescription(const core::HakedisRecord& r, const HakedisInput& in) {
   std::string invoice = r.InvoiceNo;
   if (r.HakedisNo == in.values.HakedisNo && invoice.empty()) invoice = in.meta.Get(keys::header::kInvoiceNo);
   if (!core::TrimSpace(invoice).empty()) return invoice + " nolu fatura tutarı";
@@ -37,7 +37,7 @@ std::string abstractDescription(const core::HakedisRecord& r, const hakedisInput
   return "-";
 }
 
-void abstractLine(hakedisWriter& w, int row, int seq, const core::HakedisRecord* r, const hakedisInput& in) {
+void abstractLine(HakedisWriter& w, int row, int seq, const core::HakedisRecord* r, const HakedisInput& in) {
   std::string fill = alternateFill(row);
   if (!r) {
     for (int c = 1; c <= 5; ++c) w.dataCell(row, c, std::string(), fill, false, "center", "");
@@ -50,8 +50,8 @@ void abstractLine(hakedisWriter& w, int row, int seq, const core::HakedisRecord*
   w.dataCell(row, 5, excelAmount(r->CurrentNetTotal), fill, false, "right", kLira);
 }
 
-void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
-  sheetWriter& c = w.cells();
+void abstractClosing(HakedisWriter& w, int m, const core::HakedisSummary& s) {
+  SheetWriter& c = w.cells();
   int a = m + 5;
   w.totalRowStyle(a, 5);
   c.set(a, 1, std::string("A"), bandTotalLabelLook());
@@ -88,17 +88,17 @@ void abstractClosing(hakedisWriter& w, int m, const core::HakedisSummary& s) {
   c.set(m + 11, 1, std::string("M.İ.H.B.Y. Örnek No : 4/7"), formNoteLook());
 }
 
-struct reportLine {
+struct ReportLine {
   std::string Code;
   std::string Label;
-  cellValue Amount = std::string();
-  cellValue VAT = std::string();
-  cellValue Total = std::string();
+  CellValue Amount = std::string();
+  CellValue VAT = std::string();
+  CellValue Total = std::string();
 };
 
-std::vector<reportLine> reportLines(const hakedisInput& in) {
+std::vector<ReportLine> reportLines(const HakedisInput& in) {
   const core::HakedisSummary& s = in.summary;
-  std::vector<reportLine> lines = {
+  std::vector<ReportLine> lines = {
       {"A", "Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", excelAmount(s.CumulativeContractTotal)},
       {"B", "Fiyat farkı tutarı (kümülatif)", excelAmount(s.CumulativePriceDiffTotal)},
       {"C", "Toplam tutar (A+B)", excelAmount(s.CumulativeNetTotal)},
@@ -117,7 +117,7 @@ std::vector<reportLine> reportLines(const hakedisInput& in) {
   return lines;
 }
 
-void writeReportLine(hakedisWriter& w, int row, const reportLine& l) {
+void writeReportLine(HakedisWriter& w, int row, const ReportLine& l) {
   const std::string& code = l.Code;
   bool bold = code == "C" || code == "E" || code == "G" || code == "NET";
   std::string fill = alternateFill(row);
@@ -132,7 +132,7 @@ void writeReportLine(hakedisWriter& w, int row, const reportLine& l) {
 
 }  // namespace
 
-void writeSummarySheet(hakedisWriter& w, const hakedisInput& in) {
+void writeSummarySheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("HAKEDİŞ ÖZETİ", 1, 1, 9);
   w.tableHeader(3, {"Hak. No", "Dönem", "Hakediş Tarihi", "Küm. Mal", "Önceki Mal", "Bu Dönem Mal", "Fiyat Farkı",
                     "Bu Hakediş", "Küm. Toplam"});
@@ -152,7 +152,7 @@ void writeSummarySheet(hakedisWriter& w, const hakedisInput& in) {
     ++row;
   }
   const core::HakedisSummary& s = in.summary;
-  sheetWriter& c = w.cells();
+  SheetWriter& c = w.cells();
   w.totalRowStyle(row, 9);
   c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
   c.set(row, 4, excelAmount(s.CumulativeContractTotal), totalAmountLook());
@@ -161,9 +161,9 @@ void writeSummarySheet(hakedisWriter& w, const hakedisInput& in) {
   c.set(row, 9, excelAmount(s.CumulativeNetTotal), totalAmountLook());
 }
 
-void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in) {
+void writeAbstractSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("HAKEDİŞ İCMALİ", 1, 1, 5);
-  sheetWriter& c = w.cells();
+  SheetWriter& c = w.cells();
   c.merge(2, 1, 3, 3);
   c.set(2, 1, defaultText(in.meta.Get(keys::header::kWorkName), "-"), workNameBoxLook());
   c.styleBlock(2, 3, 1, 3, workNameBoxLook());
@@ -180,12 +180,12 @@ void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in) {
   abstractClosing(w, m, in.summary);
 }
 
-void writeAccrualSheet(hakedisWriter& w, const hakedisInput& in) {
+void writeAccrualSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("HAKEDİŞ RAPORU", 1, 1, 5);
   w.tableHeader(3, {"Kod", "Açıklama", "Tutar", "KDV", "Toplam / Net"});
-  std::vector<reportLine> lines = reportLines(in);
+  std::vector<ReportLine> lines = reportLines(in);
   int row = 4;
-  for (const reportLine& l : lines) writeReportLine(w, row++, l);
+  for (const ReportLine& l : lines) writeReportLine(w, row++, l);
   int k = static_cast<int>(lines.size());
   w.section("İmza / Onay", k + 5, 1, 5);
   w.signatures(k + 7, in.meta,

@@ -33,7 +33,7 @@ core::Decimal mapDecimal(const core::ValueMap& row, std::initializer_list<const 
   return v ? core::D(*v) : core::Decimal();
 }
 
-std::string numFmtIfNumber(const cellValue& value) {
+std::string numFmtIfNumber(const CellValue& value) {
   return std::holds_alternative<double>(value) ? "#,##0.00" : "";
 }
 

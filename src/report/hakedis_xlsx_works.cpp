@@ -42,20 +42,20 @@ std::string foldedName(std::string_view text) {
   return out;
 }
 
-struct aggregation {
-  std::map<std::string, workItem> items;
+struct Aggregation {
+  std::map<std::string, WorkItem> items;
   std::vector<std::string> keys;
 };
 
-enum class side { previous, current };
+enum class Side { previous, current };
 
-void take(aggregation& agg, const core::ValueMap& row, side s) {
+void take(Aggregation& agg, const core::ValueMap& row, Side s) {
   std::string name = mapString(row, {keys::row::kYakitTipi, keys::row::kFuelName});
   core::Decimal price = mapDecimal(row, {keys::row::kContractPrice, keys::row::kUnitPrice});
   std::string unit = mapString(row, {keys::row::kUnit});
   std::string key = workItemKey(name);
   auto [it, added] = agg.items.try_emplace(key);
-  workItem& item = it->second;
+  WorkItem& item = it->second;
   if (added) {
     item.FuelName = name;
     item.Unit = unit.empty() ? "Litre" : unit;
@@ -64,11 +64,11 @@ void take(aggregation& agg, const core::ValueMap& row, side s) {
   }
   if (!name.empty()) item.FuelName = name;
   if (!price.IsZero()) item.UnitPrice = price;
-  core::Decimal quantity = s == side::previous ? mapDecimal(row, {keys::row::kQuantity, keys::row::kLiters, keys::row::kMiktar})
+  core::Decimal quantity = s == Side::previous ? mapDecimal(row, {keys::row::kQuantity, keys::row::kLiters, keys::row::kMiktar})
                                                : mapDecimal(row, {keys::row::kLiters, keys::row::kQuantity, keys::row::kMiktar});
   core::Decimal amount = mapDecimal(row, {keys::row::kContractAmount});
   if (amount.IsZero() && !quantity.IsZero()) amount = quantity * item.UnitPrice;
-  if (s == side::previous) {
+  if (s == Side::previous) {
     item.PreviousQty += quantity;
     item.PreviousAmount += amount;
   } else {
@@ -87,15 +87,15 @@ std::string workItemKey(std::string_view name) {
   return key;
 }
 
-std::vector<workItem> aggregateWorkItems(const std::vector<core::Row>& kept, const core::HakedisSummary& summary) {
-  aggregation agg;
+std::vector<WorkItem> aggregateWorkItems(const std::vector<core::Row>& kept, const core::HakedisSummary& summary) {
+  Aggregation agg;
   for (const core::HakedisRecord& record : summary.HistoryRows)
-    for (const core::ValueMap& item : record.Items) take(agg, item, side::previous);
-  for (const core::Row& row : kept) take(agg, row, side::current);
-  std::vector<workItem> out;
+    for (const core::ValueMap& item : record.Items) take(agg, item, Side::previous);
+  for (const core::Row& row : kept) take(agg, row, Side::current);
+  std::vector<WorkItem> out;
   out.reserve(agg.keys.size());
   for (const std::string& key : agg.keys) {
-    workItem item = agg.items[key];
+    WorkItem item = agg.items[key];
     item.CumulativeQty = item.PreviousQty + item.CurrentQty;
     item.PreviousAmount = core::QuantizeHalfUp(item.PreviousAmount, 2);
     item.CurrentAmount = core::QuantizeHalfUp(item.CurrentAmount, 2);
@@ -105,15 +105,15 @@ std::vector<workItem> aggregateWorkItems(const std::vector<core::Row>& kept, con
   return out;
 }
 
-void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
+void writeWorksDoneSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("YAPILAN İŞLER LİSTESİ", 1, 1, 10);
   w.section("Cari dönem: " + in.values.PeriodText, 2, 1, 10);
   w.tableHeader(4, {"Sıra", "İş Kalemi", "Birim", "Birim Fiyat", "Toplam Miktar", "Önceki Miktar",
                     "Bu Hak. Miktar", "Toplam Tutar", "Önceki Tutar", "Bu Hak. Tutar"});
-  std::vector<workItem> items = aggregateWorkItems(in.kept, in.summary);
-  workItem sum;
+  std::vector<WorkItem> items = aggregateWorkItems(in.kept, in.summary);
+  WorkItem sum;
   int row = 5;
-  for (const workItem& item : items) {
+  for (const WorkItem& item : items) {
     std::string fill = alternateFill(row);
     w.dataCell(row, 1, double(row - 4), fill, false, "center", "");
     w.dataCell(row, 2, item.FuelName, fill, false, "left", "");
@@ -132,7 +132,7 @@ void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in) {
     sum.CurrentAmount += item.CurrentAmount;
     ++row;
   }
-  sheetWriter& c = w.cells();
+  SheetWriter& c = w.cells();
   w.totalRowStyle(row, 10);
   c.set(row, 1, std::string("TOPLAM"), totalLabelLook());
   c.set(row, 5, excelQuantity(sum.CumulativeQty), totalAmountLook());

@@ -9,7 +9,7 @@
 
 namespace zorvet::report {
 
-struct workbookOptions {
+struct WorkbookOptions {
   // Folder for the XLSX library's own temporary files; empty: the system's.
   std::filesystem::path TempDir;
 };

@@ -20,7 +20,7 @@ constexpr PdfColor kHeaderFill{23, 54, 93};
 constexpr PdfColor kShadedFill{238, 242, 247};
 constexpr PdfColor kTotalFill{255, 242, 204};
 
-bool TrySystemFont(pdfDoc& doc, const std::filesystem::path& candidate) {
+bool TrySystemFont(PdfDoc& doc, const std::filesystem::path& candidate) {
   const std::optional<std::filesystem::path> regular = FindFileIgnoringCase(candidate);
   if (!regular) return false;
   const std::optional<std::filesystem::path> bold = FindFileIgnoringCase(BoldFacePath(*regular));
@@ -35,7 +35,7 @@ bool TrySystemFont(pdfDoc& doc, const std::filesystem::path& candidate) {
   return true;
 }
 
-void TryEmbeddedFont(pdfDoc& doc, const PdfFontSources& sources) {
+void TryEmbeddedFont(PdfDoc& doc, const PdfFontSources& sources) {
   doc.pdf.AddFontMemory(kEmbeddedFamily, PdfFontStyle::Regular, sources.regular);
   doc.pdf.AddFontMemory(kEmbeddedFamily, PdfFontStyle::Bold, sources.bold);
   if (doc.pdf.HasError()) {
@@ -46,7 +46,7 @@ void TryEmbeddedFont(pdfDoc& doc, const PdfFontSources& sources) {
   doc.transliterate = false;
 }
 
-void Cells(pdfDoc& doc, const std::vector<std::string>& cells, const std::vector<double>& widths, double height,
+void Cells(PdfDoc& doc, const std::vector<std::string>& cells, const std::vector<double>& widths, double height,
            const std::vector<PdfAlign>& aligns, PdfAlign fallback) {
   for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
     const PdfAlign align = i < aligns.size() ? aligns[i] : fallback;
@@ -91,13 +91,13 @@ std::string TransliterateTurkish(std::string_view text) {
   return out;
 }
 
-std::string pdfDoc::text(std::string_view value) const {
+std::string PdfDoc::text(std::string_view value) const {
   return transliterate ? TransliterateTurkish(value) : std::string(value);
 }
 
-void pdfDoc::setFont(PdfFontStyle style, double size_pt) { pdf.SetFont(fontName, style, size_pt); }
+void PdfDoc::setFont(PdfFontStyle style, double size_pt) { pdf.SetFont(fontName, style, size_pt); }
 
-void pdfDoc::title(std::string_view value, double width) {
+void PdfDoc::title(std::string_view value, double width) {
   setFont(PdfFontStyle::Bold, 13);
   pdf.SetFillColor(kTitleFill);
   pdf.SetTextColor(kWhite);
@@ -106,7 +106,7 @@ void pdfDoc::title(std::string_view value, double width) {
   pdf.Ln(2);
 }
 
-void pdfDoc::sectionLine(std::string_view label, std::string_view value, double width) {
+void PdfDoc::sectionLine(std::string_view label, std::string_view value, double width) {
   setFont(PdfFontStyle::Bold, 9);
   pdf.SetFillColor(kLabelFill);
   pdf.Cell(width * 0.35, 7, text(label), PdfBorder::All(), false, PdfAlign::Left, true);
@@ -115,7 +115,7 @@ void pdfDoc::sectionLine(std::string_view label, std::string_view value, double 
   pdf.Cell(width * 0.65, 7, text(value), PdfBorder::All(), true, PdfAlign::Left, true);
 }
 
-void pdfDoc::tableHeader(const std::vector<std::string>& headers, const std::vector<double>& widths) {
+void PdfDoc::tableHeader(const std::vector<std::string>& headers, const std::vector<double>& widths) {
   setFont(PdfFontStyle::Bold, 8);
   pdf.SetFillColor(kHeaderFill);
   pdf.SetTextColor(kWhite);
@@ -123,27 +123,27 @@ void pdfDoc::tableHeader(const std::vector<std::string>& headers, const std::vec
   pdf.SetTextColor(kBlack);
 }
 
-void pdfDoc::tableRow(const std::vector<std::string>& cells, const std::vector<double>& widths, bool shaded,
+void PdfDoc::tableRow(const std::vector<std::string>& cells, const std::vector<double>& widths, bool shaded,
                       const std::vector<PdfAlign>& aligns) {
   setFont(PdfFontStyle::Regular, 8);
   pdf.SetFillColor(shaded ? kShadedFill : kWhite);
   Cells(*this, cells, widths, 7, aligns, PdfAlign::Right);
 }
 
-void pdfDoc::totalRow(const std::vector<std::string>& cells, const std::vector<double>& widths,
+void PdfDoc::totalRow(const std::vector<std::string>& cells, const std::vector<double>& widths,
                       const std::vector<PdfAlign>& aligns) {
   setFont(PdfFontStyle::Bold, 8);
   pdf.SetFillColor(kTotalFill);
   Cells(*this, cells, widths, 8, aligns, PdfAlign::Right);
 }
 
-core::Status pdfDoc::save(const std::filesystem::path& path) {
+core::Status PdfDoc::save(const std::filesystem::path& path) {
   CreateParentFolder(path);
   return pdf.Save(path);
 }
 
-pdfDoc newPDFDoc(PdfOrientation orientation, const PdfFontSources& sources) {
-  pdfDoc doc{PdfLayer(orientation), std::string(kBuiltinFamily), true};
+PdfDoc NewPdfDoc(PdfOrientation orientation, const PdfFontSources& sources) {
+  PdfDoc doc{PdfLayer(orientation), std::string(kBuiltinFamily), true};
   doc.pdf.SetMargins(kMargin, kMargin, kMargin);
   doc.pdf.SetAutoPageBreak(true, kBreakMargin);
   for (const std::filesystem::path& candidate : sources.candidates) {

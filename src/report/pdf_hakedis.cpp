@@ -18,7 +18,7 @@ constexpr double kWidth = 190;
 const std::vector<double> kWidths = {18, 122, 50};
 const std::vector<PdfAlign> kAligns = {PdfAlign::Center, PdfAlign::Left, PdfAlign::Right};
 
-void Particulars(pdfDoc& doc, const core::Meta& meta, const core::Clock& clock) {
+void Particulars(PdfDoc& doc, const core::Meta& meta, const core::Clock& clock) {
   std::string report_date = meta.Get(keys::header::kReportDate);
   if (report_date.empty()) report_date = core::FormatTRDate(clock.Today());
   const std::string period = fmtDate(meta.Get(keys::header::kStartDate)) + " - " + fmtDate(meta.Get(keys::header::kEndDate));
@@ -59,7 +59,7 @@ std::vector<std::vector<std::string>> ReportLines(const core::HakedisSummary& s)
   return lines;
 }
 
-void Signatures(pdfDoc& doc, const core::Meta& meta) {
+void Signatures(PdfDoc& doc, const core::Meta& meta) {
   const double third = kWidth / 3;
   doc.pdf.Ln(12);
   doc.setFont(PdfFontStyle::Bold, 9);
@@ -82,7 +82,7 @@ void Signatures(pdfDoc& doc, const core::Meta& meta) {
 
 core::Status ExportHakedisPDF(const std::filesystem::path& path, const core::Meta& meta,
                               const core::HakedisSummary& summary, const core::Clock& clock) {
-  pdfDoc doc = newPDFDoc(PdfOrientation::Portrait);
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Portrait);
   doc.pdf.AddPage();
   doc.title("MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", kWidth);
   Particulars(doc, meta, clock);

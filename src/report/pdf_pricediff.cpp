@@ -77,13 +77,13 @@ std::vector<std::string> TotalCells(const PriceDiffLineSums& sums) {
           core::MoneyTR(sums.Total, 2)};
 }
 
-void Paragraph(pdfDoc& doc, double space_above, std::string_view text) {
+void Paragraph(PdfDoc& doc, double space_above, std::string_view text) {
   doc.pdf.Ln(space_above);
   doc.setFont(PdfFontStyle::Regular, 9);
   doc.pdf.MultiCell(kWidth, 5, doc.text(text), PdfBorder::None(), PdfAlign::Center, false);
 }
 
-void Signatures(pdfDoc& doc, const PriceDiffSignatures& s) {
+void Signatures(PdfDoc& doc, const PriceDiffSignatures& s) {
   const double third = kWidth / 3;
   doc.pdf.Ln(10);
   doc.setFont(PdfFontStyle::Bold, 9);
@@ -106,7 +106,7 @@ core::Status ExportPriceDifferencePDF(const std::vector<core::PriceDiffRow>& row
   const std::vector<core::PriceDiffRow> kept = RowsWithLiters(rows);
   if (kept.empty()) return core::NewUserInputError("PDF oluşturmak için litre girilmiş satır bulunmalı.");
 
-  pdfDoc doc = newPDFDoc(PdfOrientation::Landscape);
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Landscape);
   doc.pdf.AddPage();
   doc.title(kTitle, kWidth);
   const Table table = MakeTable();

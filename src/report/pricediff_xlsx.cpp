@@ -33,11 +33,11 @@ std::vector<std::vector<core::PriceDiffRow>> RowsByFuel(const std::vector<core::
   return fuels;
 }
 
-void SetUpSheet(sheetWriter& sheet) {
+void SetUpSheet(SheetWriter& sheet) {
   static constexpr std::array<double, 12> kWidths = {15, 15, 12.77734375, 11, 13, 13, 13, 14, 13, 11, 12, 14};
   for (size_t i = 0; i < kWidths.size(); ++i) sheet.columnWidth(static_cast<int>(i) + 1, kWidths[i]);
   sheet.hideColumn(12);
-  sheetModel* model = sheet.sheet();
+  SheetModel* model = sheet.sheet();
   if (model == nullptr) return;
   model->FreezeRows = 3;
   model->Layout.Paper = 9;
@@ -45,7 +45,7 @@ void SetUpSheet(sheetWriter& sheet) {
   model->Layout.Scale = 82;
   model->Layout.FitWidth = 1;
   model->Layout.FitHeight = 1;
-  model->Margins = pageMargins{0.18, 0.18, 0.25, 0.25, 0.05, 0.05};
+  model->Margins = PageMargins{0.18, 0.18, 0.25, 0.25, 0.05, 0.05};
 }
 
 }  // namespace
@@ -59,11 +59,11 @@ core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& ro
     return core::NewUserInputError(
         "Excel tablosuna yazılacak litre girilmiş satır yok. Boş veya 0 litreli satırlar rapora eklenmez.");
   }
-  xlsxWorkbook workbook(path);
-  core::Result<sheetModel*> added = workbook.addSheet(kSheet);
+  XlsxWorkbook workbook(path);
+  core::Result<SheetModel*> added = workbook.addSheet(kSheet);
   if (!added.ok()) return added.error();
-  styleCache cache(workbook);
-  sheetWriter sheet(workbook, kSheet, cache);
+  StyleCache cache(workbook);
+  SheetWriter sheet(workbook, kSheet, cache);
   SetUpSheet(sheet);
 
   const std::vector<std::vector<core::PriceDiffRow>> fuels = RowsByFuel(kept);
@@ -83,7 +83,7 @@ core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& ro
     WritePriceDiffGrandTotal(sheet, last_row, all);
     ++last_row;
   }
-  (*added)->PrintArea = cellRange{1, 1, last_row, 11};
+  (*added)->PrintArea = CellRange{1, 1, last_row, 11};
   return workbook.save();
 }
 

@@ -13,9 +13,9 @@ constexpr const char* kUnitPrice = "#,##0.00000";
 constexpr const char* kRatio = "0.#########";
 constexpr const char* kDate = "dd\\.mm\\.yyyy";
 
-cellFormat Look(int size, bool bold = false, std::string fill = "", std::string border = "", std::string align = "",
+CellFormat Look(int size, bool bold = false, std::string fill = "", std::string border = "", std::string align = "",
                 std::string num_fmt = "") {
-  cellFormat f;
+  CellFormat f;
   f.Size = size;
   f.Bold = bold;
   f.Fill = std::move(fill);
@@ -25,41 +25,41 @@ cellFormat Look(int size, bool bold = false, std::string fill = "", std::string 
   return f;
 }
 
-cellFormat Wrapped(cellFormat f) {
+CellFormat Wrapped(CellFormat f) {
   f.Wrap = true;
   return f;
 }
 
-const cellFormat kTitle = Look(10, true, "", "", "center");
-const cellFormat kHeaderBase = Wrapped(Look(10, false, "FFFFFF", "thin", "center"));
-const cellFormat kHeader9 = Wrapped(Look(9, false, "FFFFFF", "thin"));
-const cellFormat kHeader8 = Wrapped(Look(8, false, "FFFFFF", "thin"));
-const cellFormat kDateCell = Look(9, false, "FFFF99", "thin", "center", kDate);
-const cellFormat kGross = Look(9, false, "", "", "right", kUnitPrice);
-const cellFormat kPlain9 = Look(9, false, "", "", "center");
-const cellFormat kPlain10 = Look(10, false, "", "", "center");
-const cellFormat kLegendLeft = Look(10, false, "", "", "left");
-const cellFormat kSignatureName = Look(9, true, "", "bottom", "center");
-const cellFormat kGrandTotal = Look(10, true, "FFFFFF", "medium", "center");
+const CellFormat kTitle = Look(10, true, "", "", "center");
+const CellFormat kHeaderBase = Wrapped(Look(10, false, "FFFFFF", "thin", "center"));
+const CellFormat kHeader9 = Wrapped(Look(9, false, "FFFFFF", "thin"));
+const CellFormat kHeader8 = Wrapped(Look(8, false, "FFFFFF", "thin"));
+const CellFormat kDateCell = Look(9, false, "FFFF99", "thin", "center", kDate);
+const CellFormat kGross = Look(9, false, "", "", "right", kUnitPrice);
+const CellFormat kPlain9 = Look(9, false, "", "", "center");
+const CellFormat kPlain10 = Look(10, false, "", "", "center");
+const CellFormat kLegendLeft = Look(10, false, "", "", "left");
+const CellFormat kSignatureName = Look(9, true, "", "bottom", "center");
+const CellFormat kGrandTotal = Look(10, true, "FFFFFF", "medium", "center");
 
-cellFormat ColumnHeader(int col) { return Wrapped(Look(9, false, col == 6 ? "C6EFCE" : "FFFFFF", "thin")); }
-cellFormat NumberCell(const char* num_fmt) { return Look(9, false, "FFFF99", "thin", "right", num_fmt); }
-cellFormat TotalCell(const char* align, const char* num_fmt = "") {
+CellFormat ColumnHeader(int col) { return Wrapped(Look(9, false, col == 6 ? "C6EFCE" : "FFFFFF", "thin")); }
+CellFormat NumberCell(const char* num_fmt) { return Look(9, false, "FFFF99", "thin", "right", num_fmt); }
+CellFormat TotalCell(const char* align, const char* num_fmt = "") {
   return Look(10, true, "FFFFFF", "medium", align, num_fmt);
 }
 
-cellFormat Stamp() {
-  cellFormat f = Look(9, true, "", "", "center");
+CellFormat Stamp() {
+  CellFormat f = Look(9, true, "", "", "center");
   f.Underline = true;
   return f;
 }
 
-cellValue DateValue(const core::Date& date) {
+CellValue DateValue(const core::Date& date) {
   if (!date.Valid()) return std::monostate{};
   return core::DateTime{date};
 }
 
-void Header(sheetWriter& sheet, int top) {
+void Header(SheetWriter& sheet, int top) {
   const int upper = top + 1, lower = top + 2;
   sheet.styleBlock(upper, lower, 1, 11, kHeaderBase);
   sheet.merge(upper, 1, upper, 2);
@@ -77,7 +77,7 @@ void Header(sheetWriter& sheet, int top) {
   }
 }
 
-void Line(sheetWriter& sheet, int r, const core::PriceDiffRow& row, const PriceDiffLine& line) {
+void Line(SheetWriter& sheet, int r, const core::PriceDiffRow& row, const PriceDiffLine& line) {
   sheet.set(r, 1, DateValue(row.Group.StartDate), kDateCell);
   sheet.set(r, 2, DateValue(row.Group.EndDate), kDateCell);
   sheet.set(r, 3, excelQuantity(row.Liters), NumberCell(kAmount));
@@ -92,7 +92,7 @@ void Line(sheetWriter& sheet, int r, const core::PriceDiffRow& row, const PriceD
   sheet.set(r, 12, excelUnitPrice(row.EpdkGross), kGross);
 }
 
-void TotalLine(sheetWriter& sheet, int n, std::string_view fuel, const PriceDiffLineSums& sums) {
+void TotalLine(SheetWriter& sheet, int n, std::string_view fuel, const PriceDiffLineSums& sums) {
   sheet.set(n, 1, std::string("TOPLAM"), TotalCell("left"));
   sheet.set(n, 2, normalizeFuelNameForReport(fuel), TotalCell("left"));
   sheet.set(n, 3, excelQuantity(sums.Liters), TotalCell("right", kAmount));
@@ -103,7 +103,7 @@ void TotalLine(sheetWriter& sheet, int n, std::string_view fuel, const PriceDiff
   sheet.set(n, 11, excelAmount(sums.Total), TotalCell("right", kAmount));
 }
 
-void Legend(sheetWriter& sheet, int n) {
+void Legend(SheetWriter& sheet, int n) {
   sheet.styleBlock(n + 1, n + 2, 1, 11, kPlain10);
   const std::array<std::array<const char*, 3>, 2> kRows = {{
       {"F=(M*B)*[(A2/A1)-1]", "A1=İhale tarihinde geçerli KDV HARİÇ bayi satış Fiyatı", "B=Sözleşme fiyatı"},
@@ -123,11 +123,11 @@ void Legend(sheetWriter& sheet, int n) {
 // The three merged thirds of a signature row: A:C, D:G and H:K.
 constexpr std::array<std::array<int, 2>, 3> kThirds = {{{1, 3}, {4, 7}, {8, 11}}};
 
-void MergeThirds(sheetWriter& sheet, int r) {
+void MergeThirds(SheetWriter& sheet, int r) {
   for (const auto& [first, last] : kThirds) sheet.merge(r, first, r, last);
 }
 
-void SignatureArea(sheetWriter& sheet, int n, const PriceDiffSignatures& s, const std::string& end_text) {
+void SignatureArea(SheetWriter& sheet, int n, const PriceDiffSignatures& s, const std::string& end_text) {
   sheet.styleBlock(n + 5, n + 14, 1, 11, kPlain9);
   sheet.merge(n + 5, 4, n + 5, 7);
   sheet.set(n + 5, 4, std::string("Kayıtlarımıza Uygundur"), Stamp());
@@ -149,7 +149,7 @@ void SignatureArea(sheetWriter& sheet, int n, const PriceDiffSignatures& s, cons
   sheet.set(n + 10, 4, s.SpendingTitle, kPlain9);
 }
 
-void RowHeights(sheetWriter& sheet, int top, int n) {
+void RowHeights(SheetWriter& sheet, int top, int n) {
   sheet.rowHeight(top, 18);
   sheet.rowHeight(top + 1, 19.95);
   sheet.rowHeight(top + 2, 19.95);
@@ -165,7 +165,7 @@ void RowHeights(sheetWriter& sheet, int top, int n) {
 
 }  // namespace
 
-PriceDiffBlock WritePriceDiffBlock(sheetWriter& sheet, int top, const std::vector<core::PriceDiffRow>& rows,
+PriceDiffBlock WritePriceDiffBlock(SheetWriter& sheet, int top, const std::vector<core::PriceDiffRow>& rows,
                                    std::string_view firm, const core::Decimal& contract_price,
                                    const PriceDiffOptions& options, const core::Clock& clock) {
   PriceDiffBlock block;
@@ -188,11 +188,11 @@ PriceDiffBlock WritePriceDiffBlock(sheetWriter& sheet, int top, const std::vecto
   return block;
 }
 
-void WritePriceDiffGrandTotal(sheetWriter& sheet, int row, const PriceDiffLineSums& sums) {
+void WritePriceDiffGrandTotal(SheetWriter& sheet, int row, const PriceDiffLineSums& sums) {
   sheet.merge(row, 1, row, 8);
   sheet.set(row, 1, std::string("GENEL TOPLAM"), kGrandTotal);
   sheet.styleBlock(row, row, 2, 8, kGrandTotal);
-  cellFormat amount = kGrandTotal;
+  CellFormat amount = kGrandTotal;
   amount.NumFmt = kAmount;
   sheet.set(row, 9, excelAmount(sums.PriceDiff), amount);
   sheet.set(row, 10, excelAmount(sums.VAT), amount);

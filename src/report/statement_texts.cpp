@@ -38,14 +38,14 @@ std::string defaultText(const std::string& text, const std::string& fallback) {
   return blank(text) ? fallback : text;
 }
 
-statementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
+StatementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
                                     const core::Clock& clock) {
   const core::HakedisRecord& current = summary.CurrentRecord;
   auto either = [&meta](const char* key, const std::string& fallback) {
     std::string v = meta.Get(key);
     return v.empty() ? fallback : v;
   };
-  statementValues v;
+  StatementValues v;
   v.HakedisNo = either(keys::header::kHakedisNo, current.HakedisNo);
   v.StartDate = either(keys::header::kStartDate, current.StartDate);
   v.EndDate = either(keys::header::kEndDate, current.EndDate);

@@ -42,13 +42,13 @@ uint8_t valignOf(const std::string& align) {
   return LXW_ALIGN_NONE;
 }
 
-void applyBorders(lxw_format* f, const styleSpec& s) {
-  struct side {
-    const borderSide& b;
+void applyBorders(lxw_format* f, const StyleSpec& s) {
+  struct Side {
+    const BorderSide& b;
     void (*line)(lxw_format*, uint8_t);
     void (*color)(lxw_format*, lxw_color_t);
   };
-  const side sides[] = {{s.Left, format_set_left, format_set_left_color},
+  const Side sides[] = {{s.Left, format_set_left, format_set_left_color},
                         {s.Right, format_set_right, format_set_right_color},
                         {s.Top, format_set_top, format_set_top_color},
                         {s.Bottom, format_set_bottom, format_set_bottom_color}};
@@ -59,7 +59,7 @@ void applyBorders(lxw_format* f, const styleSpec& s) {
   }
 }
 
-lxw_format* makeFormat(lxw_workbook* wb, const styleSpec& s) {
+lxw_format* makeFormat(lxw_workbook* wb, const StyleSpec& s) {
   lxw_format* f = workbook_add_format(wb);
   if (!f) return nullptr;
   format_set_font_name(f, s.Font.c_str());
@@ -80,7 +80,7 @@ lxw_format* makeFormat(lxw_workbook* wb, const styleSpec& s) {
   return f;
 }
 
-void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const bufferedCell& cell, lxw_format* f) {
+void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const BufferedCell& cell, lxw_format* f) {
   if (const auto* text = std::get_if<std::string>(&cell.Value)) {
     // A text cut inside a letter would make the whole file unreadable.
     worksheet_write_string(ws, r, c, core::ValidUTF8(*text).c_str(), f);
@@ -95,19 +95,19 @@ void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const bufferedCell& 
   }
 }
 
-void applySettings(lxw_worksheet* ws, const sheetModel& s) {
+void applySettings(lxw_worksheet* ws, const SheetModel& s) {
   worksheet_set_zoom(ws, static_cast<uint16_t>(s.Zoom));
   if (!s.ShowGridlines) worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
   if (s.FreezeRows > 0 || s.FreezeCols > 0)
     worksheet_freeze_panes(ws, static_cast<lxw_row_t>(s.FreezeRows), static_cast<lxw_col_t>(s.FreezeCols));
-  const pageLayout& l = s.Layout;
+  const PageLayout& l = s.Layout;
   if (l.Paper > 0) worksheet_set_paper(ws, static_cast<uint8_t>(l.Paper));
   if (l.Landscape) worksheet_set_landscape(ws); else worksheet_set_portrait(ws);
   // The scale first: the library switches fit-to-page off when it is set.
   if (l.Scale != 100) worksheet_set_print_scale(ws, static_cast<uint16_t>(l.Scale));
   if (l.FitWidth > 0 || l.FitHeight > 0)
     worksheet_fit_to_pages(ws, static_cast<uint16_t>(l.FitWidth), static_cast<uint16_t>(l.FitHeight));
-  const pageMargins& m = s.Margins;
+  const PageMargins& m = s.Margins;
   worksheet_set_margins(ws, m.Left, m.Right, m.Top, m.Bottom);
   lxw_header_footer_options header{};
   header.margin = m.Header;
@@ -125,9 +125,9 @@ std::string quotedSheetName(const std::string& name) {
 
 // The print area as a sheet-scoped name that always quotes the sheet, as Excel
 // itself does; the library's own print area leaves a plain name unquoted.
-void applyPrintArea(lxw_workbook* wb, lxw_worksheet* ws, const sheetModel& s) {
+void applyPrintArea(lxw_workbook* wb, lxw_worksheet* ws, const SheetModel& s) {
   if (!s.PrintArea) return;
-  const cellRange& p = *s.PrintArea;
+  const CellRange& p = *s.PrintArea;
   char range[LXW_MAX_CELL_RANGE_LENGTH];
   lxw_rowcol_to_range_abs(range, p.FirstRow - 1, static_cast<lxw_col_t>(p.FirstCol - 1), p.LastRow - 1,
                           static_cast<lxw_col_t>(p.LastCol - 1));
@@ -137,7 +137,7 @@ void applyPrintArea(lxw_workbook* wb, lxw_worksheet* ws, const sheetModel& s) {
     worksheet_print_area(ws, p.FirstRow - 1, p.FirstCol - 1, p.LastRow - 1, p.LastCol - 1);
 }
 
-void applyColumnsAndRows(lxw_worksheet* ws, const sheetModel& s) {
+void applyColumnsAndRows(lxw_worksheet* ws, const SheetModel& s) {
   std::map<int, std::pair<double, bool>> cols;
   for (const auto& [col, width] : s.widths()) cols[col].first = width;
   for (const auto& [col, hidden] : s.hidden()) {
@@ -152,11 +152,11 @@ void applyColumnsAndRows(lxw_worksheet* ws, const sheetModel& s) {
   for (const auto& [row, height] : s.heights()) worksheet_set_row(ws, row - 1, height, nullptr);
 }
 
-void writeSheet(lxw_worksheet* ws, const sheetModel& s, const std::vector<lxw_format*>& formats) {
+void writeSheet(lxw_worksheet* ws, const SheetModel& s, const std::vector<lxw_format*>& formats) {
   applySettings(ws, s);
   applyColumnsAndRows(ws, s);
   // Merges first: the library blanks the merged cells, the buffered cells then fill them.
-  for (const cellRange& m : s.merges()) {
+  for (const CellRange& m : s.merges()) {
     if (m.FirstRow == m.LastRow && m.FirstCol == m.LastCol) continue;
     worksheet_merge_range(ws, m.FirstRow - 1, m.FirstCol - 1, m.LastRow - 1, m.LastCol - 1, "", nullptr);
   }
@@ -170,51 +170,51 @@ void writeSheet(lxw_worksheet* ws, const sheetModel& s, const std::vector<lxw_fo
 
 }  // namespace
 
-void sheetModel::setValue(int row, int col, cellValue value) { cells_[{row, col}].Value = std::move(value); }
+void SheetModel::setValue(int row, int col, CellValue value) { cells_[{row, col}].Value = std::move(value); }
 
-void sheetModel::setStyle(int row, int col, int style) { cells_[{row, col}].Style = style; }
+void SheetModel::setStyle(int row, int col, int style) { cells_[{row, col}].Style = style; }
 
-const bufferedCell* sheetModel::cell(int row, int col) const {
+const BufferedCell* SheetModel::cell(int row, int col) const {
   auto it = cells_.find({row, col});
   return it == cells_.end() ? nullptr : &it->second;
 }
 
-xlsxWorkbook::xlsxWorkbook(std::filesystem::path path, workbookOptions options)
+XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options)
     : path_(std::move(path)), tempDir_(core::PathText(options.TempDir)) {
   lxw_workbook_options opt{};
   opt.tmpdir = tempDir_.empty() ? nullptr : tempDir_.data();
   wb_ = workbook_new_opt(core::PathText(path_).c_str(), &opt);
 }
 
-xlsxWorkbook::~xlsxWorkbook() {
+XlsxWorkbook::~XlsxWorkbook() {
   if (wb_) lxw_workbook_free(wb_);
 }
 
-core::Result<sheetModel*> xlsxWorkbook::addSheet(const std::string& name) {
+core::Result<SheetModel*> XlsxWorkbook::addSheet(const std::string& name) {
   if (!wb_) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
   lxw_error err = workbook_validate_sheet_name(wb_, name.c_str());
   if (err != LXW_NO_ERROR) return core::NewError(lxw_strerror(err));
   if (!workbook_add_worksheet(wb_, name.c_str())) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
-  sheets_.push_back(std::make_unique<sheetModel>(name));
+  sheets_.push_back(std::make_unique<SheetModel>(name));
   return sheets_.back().get();
 }
 
-sheetModel* xlsxWorkbook::sheet(const std::string& name) {
+SheetModel* XlsxWorkbook::sheet(const std::string& name) {
   for (auto& s : sheets_)
     if (s->name() == name) return s.get();
   return nullptr;
 }
 
-int xlsxWorkbook::addStyle(const styleSpec& spec) {
+int XlsxWorkbook::addStyle(const StyleSpec& spec) {
   styles_.push_back(spec);
   return static_cast<int>(styles_.size());
 }
 
-core::Status xlsxWorkbook::save() {
+core::Status XlsxWorkbook::save() {
   if (!wb_) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
   std::vector<lxw_format*> formats;
   formats.reserve(styles_.size());
-  for (const styleSpec& s : styles_) formats.push_back(makeFormat(wb_, s));
+  for (const StyleSpec& s : styles_) formats.push_back(makeFormat(wb_, s));
   for (const auto& s : sheets_) {
     lxw_worksheet* ws = workbook_get_worksheet_by_name(wb_, s->name().c_str());
     if (!ws) continue;

@@ -188,7 +188,7 @@ std::string sumDraftField(const std::vector<PriceDraftRow>& rows, DraftField fie
 
 core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
     Store& store, int64_t file_id, std::string_view start, std::string_view end, std::string_view fuel_filter,
-    std::string_view firma, std::string_view contract_price, std::string_view a1_net, const core::Decimal& kdv_rate,
+    std::string_view firma, std::string_view contract_price, std::string_view a1_net, const core::Decimal& vat_rate,
     const PriceDraftPayload& payload, std::string_view status, std::string_view report_path) {
   if (file_id <= 0) return core::NewPriceWorkflowError(kNeedsFile);
   DraftKey key = draftKey(start, end, fuel_filter);
@@ -210,7 +210,7 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
         "report_path = CASE WHEN excluded.report_path <> '' THEN excluded.report_path "
         "ELSE price_difference_drafts.report_path END, "
         "payload = excluded.payload, updated_at = excluded.updated_at",
-        file_id, key.start, key.end, key.fuel_filter, firma, contract_price, a1_net, kdv_rate.PlainText(), st,
+        file_id, key.start, key.end, key.fuel_filter, firma, contract_price, a1_net, vat_rate.PlainText(), st,
         sumDraftField(payload.Rows, DraftField::Liters), sumDraftField(payload.Rows, DraftField::PriceDiff),
         sumDraftField(payload.Rows, DraftField::VAT), sumDraftField(payload.Rows, DraftField::Total), report_path,
         json, stamp, stamp);

@@ -85,7 +85,7 @@ std::string draftTimeOrder(std::string_view column);
 // (absent when a key text is blank). PriceWorkflowError when file_id <= 0.
 core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
     Store& store, int64_t file_id, std::string_view start, std::string_view end, std::string_view fuel_filter,
-    std::string_view firma, std::string_view contract_price, std::string_view a1_net, const core::Decimal& kdv_rate,
+    std::string_view firma, std::string_view contract_price, std::string_view a1_net, const core::Decimal& vat_rate,
     const PriceDraftPayload& payload, std::string_view status, std::string_view report_path);
 
 // The newest draft of exactly this period and filter; with `fallback` the

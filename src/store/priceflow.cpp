@@ -240,14 +240,14 @@ core::Result<int64_t> SavePriceQuery(Store& s, const core::Date& first, const co
 core::Result<int64_t> SavePriceDiffReport(Store& s, std::string_view start, std::string_view end,
                                           std::string_view fuel_filter, std::string_view firma,
                                           const core::Decimal& contract_price, const core::Decimal& a1_net,
-                                          const core::Decimal& kdv_rate, const std::vector<core::PriceDiffRow>& rows,
+                                          const core::Decimal& vat_rate, const std::vector<core::PriceDiffRow>& rows,
                                           std::string_view file_path, int64_t file_id) {
   core::PriceDiffSums sums = core::SumPriceDiffRows(rows);
   std::string title = "Fiyat Farkı Hakediş | " + std::string(start) + " - " + std::string(end) + " | " +
                       std::string(fuel_filter);
   return s.Write([&](Db& db) -> Result<int64_t> {
     auto id = InsertReportEntry(db, s.NowText(), title, start, end, fuel_filter, firma, contract_price, a1_net,
-                                kdv_rate, sums, static_cast<int64_t>(rows.size()), file_path, file_id);
+                                vat_rate, sums, static_cast<int64_t>(rows.size()), file_path, file_id);
     if (!id) return id.error();
     if (Status st = InsertReportRows(db, *id, rows); !st) return st.error();
     return *id;

@@ -64,7 +64,7 @@ core::Result<int64_t> SavePriceQuery(Store& s, const core::Date& first, const co
 core::Result<int64_t> SavePriceDiffReport(Store& s, std::string_view start, std::string_view end,
                                           std::string_view fuel_filter, std::string_view firma,
                                           const core::Decimal& contract_price, const core::Decimal& a1_net,
-                                          const core::Decimal& kdv_rate, const std::vector<core::PriceDiffRow>& rows,
+                                          const core::Decimal& vat_rate, const std::vector<core::PriceDiffRow>& rows,
                                           std::string_view file_path, int64_t file_id);
 // The newest entries first (200 when the limit is 0 or less).
 core::Result<std::vector<Operation>> ListOperations(Store& s, int64_t limit);

@@ -81,7 +81,7 @@ inline std::optional<testing::XlsxBook> exportAndRead(const std::vector<core::Ro
                                                      const core::HakedisSummary& s) {
   testing::TempDir dir("zorvet-hakedis");
   auto path = dir / "hakedis.xlsx";
-  core::Status st = ExportHakedisWorkbook(rows, path, m, s, clock(), workbookOptions{dir.path()});
+  core::Status st = ExportHakedisWorkbook(rows, path, m, s, clock(), WorkbookOptions{dir.path()});
   EXPECT_TRUE(st.ok()) << (st.ok() ? "" : st.error().Text());
   if (!st.ok()) return std::nullopt;
   std::string error;

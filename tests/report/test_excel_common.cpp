@@ -22,7 +22,7 @@ using testing::TempDir;
 using testing::XlsxBook;
 
 // Saves the workbook and reads it back, checking it also loads in openpyxl.
-XlsxBook saveAndRead(xlsxWorkbook& wb, const std::filesystem::path& path) {
+XlsxBook saveAndRead(XlsxWorkbook& wb, const std::filesystem::path& path) {
   core::Status saved = wb.save();
   EXPECT_TRUE(saved.ok()) << (saved.ok() ? "" : saved.error().Text());
   std::string error;
@@ -40,16 +40,16 @@ XlsxBook saveAndRead(xlsxWorkbook& wb, const std::filesystem::path& path) {
 struct Fixture : ::testing::Test {
   TempDir dir{"zorvet-xlsx"};
   std::filesystem::path path = dir / "kitap.xlsx";
-  xlsxWorkbook wb{path, workbookOptions{dir.path()}};
-  sheetModel* sheet = wb.addSheet("Sayfa").value();
-  styleCache cache{wb};
-  sheetWriter w{wb, "Sayfa", cache};
+  XlsxWorkbook wb{path, WorkbookOptions{dir.path()}};
+  SheetModel* sheet = wb.addSheet("Sayfa").value();
+  StyleCache cache{wb};
+  SheetWriter w{wb, "Sayfa", cache};
 };
 
-using StyleCache = Fixture;
+using StyleCacheTest = Fixture;
 
-TEST_F(StyleCache, EmptyFormatCompletesToArialNineCentredWithoutFillOrBorder) {
-  w.set(1, 1, std::string("x"), cellFormat{});
+TEST_F(StyleCacheTest, EmptyFormatCompletesToArialNineCentredWithoutFillOrBorder) {
+  w.set(1, 1, std::string("x"), CellFormat{});
   XlsxBook book = saveAndRead(wb, path);
   const auto& st = book.sheets.at(0).cell("A1")->style;
   EXPECT_EQ(st.fontName, "Arial");
@@ -64,29 +64,29 @@ TEST_F(StyleCache, EmptyFormatCompletesToArialNineCentredWithoutFillOrBorder) {
   EXPECT_EQ(st.numFmt, "General");
 }
 
-TEST_F(StyleCache, DefaultsAndExplicitDefaultsShareOneStyle) {
-  int a = cache.get(cellFormat{});
-  int b = cache.get(cellFormat{.Size = 9, .Align = "center", .VAlign = "center", .Font = "Arial"});
+TEST_F(StyleCacheTest, DefaultsAndExplicitDefaultsShareOneStyle) {
+  int a = cache.get(CellFormat{});
+  int b = cache.get(CellFormat{.Size = 9, .Align = "center", .VAlign = "center", .Font = "Arial"});
   EXPECT_GT(a, 0);
   EXPECT_EQ(a, b);
-  EXPECT_EQ(cache.get(cellFormat{}), a);
+  EXPECT_EQ(cache.get(CellFormat{}), a);
   EXPECT_EQ(wb.styles().size(), 1u);
-  EXPECT_NE(cache.get(cellFormat{.Bold = true}), a);
+  EXPECT_NE(cache.get(CellFormat{.Bold = true}), a);
   EXPECT_EQ(wb.styles().size(), 2u);
 }
 
-TEST_F(StyleCache, EveryFieldMakesItsOwnStyle) {
-  const cellFormat variants[] = {
+TEST_F(StyleCacheTest, EveryFieldMakesItsOwnStyle) {
+  const CellFormat variants[] = {
       {.Size = 10},        {.Bold = true},        {.Underline = true},   {.Fill = "FFFFFF"},
       {.Border = "thin"},  {.Align = "left"},     {.VAlign = "top"},     {.Wrap = true},
       {.NumFmt = "0.00"},  {.Font = "Segoe UI"},
   };
-  std::set<int> styles{cache.get(cellFormat{})};
+  std::set<int> styles{cache.get(CellFormat{})};
   for (const auto& f : variants) styles.insert(cache.get(f));
   EXPECT_EQ(styles.size(), 11u);
 }
 
-TEST_F(StyleCache, BorderKinds) {
+TEST_F(StyleCacheTest, BorderKinds) {
   struct Case {
     const char* border;
     const char* sides;  // left, right, top, bottom
@@ -96,7 +96,7 @@ TEST_F(StyleCache, BorderKinds) {
                {"thn", "   "},
                {"", "   "}};
   int row = 1;
-  for (const auto& c : cases) w.set(row++, 1, std::string("x"), cellFormat{.Border = c.border});
+  for (const auto& c : cases) w.set(row++, 1, std::string("x"), CellFormat{.Border = c.border});
   XlsxBook book = saveAndRead(wb, path);
   row = 1;
   for (const auto& c : cases) {
@@ -109,9 +109,9 @@ TEST_F(StyleCache, BorderKinds) {
   }
 }
 
-TEST_F(StyleCache, FullFormatReachesTheFile) {
+TEST_F(StyleCacheTest, FullFormatReachesTheFile) {
   w.set(2, 3, 12.5,
-        cellFormat{.Size = 14, .Bold = true, .Underline = true, .Fill = "1F4E79", .Border = "medium",
+        CellFormat{.Size = 14, .Bold = true, .Underline = true, .Fill = "1F4E79", .Border = "medium",
                    .Align = "right", .VAlign = "top", .Wrap = true, .NumFmt = "#,##0.00", .Font = "Segoe UI"});
   XlsxBook book = saveAndRead(wb, path);
   const auto* c = book.sheets.at(0).cell("C2");
@@ -149,9 +149,9 @@ TEST(FormulaGuard, PrefixesFormulaStartsOnly) {
   }
 }
 
-using SheetWriter = Fixture;
+using SheetWriterTest = Fixture;
 
-TEST_F(SheetWriter, TextsPassTheGuardNumbersDoNot) {
+TEST_F(SheetWriterTest, TextsPassTheGuardNumbersDoNot) {
   w.set(1, 1, std::string("-5"), {});
   w.set(1, 2, std::string("=A1"), {});
   w.set(1, 3, -5.0, {});
@@ -166,11 +166,11 @@ TEST_F(SheetWriter, TextsPassTheGuardNumbersDoNot) {
   EXPECT_EQ(s.text("E1"), "-");
 }
 
-TEST_F(SheetWriter, SetWithoutValueAndStyleKeepTheText) {
+TEST_F(SheetWriterTest, SetWithoutValueAndStyleKeepTheText) {
   w.set(1, 1, std::string("Tutar"), {});
-  w.set(1, 1, std::monostate{}, cellFormat{.Bold = true});
+  w.set(1, 1, std::monostate{}, CellFormat{.Bold = true});
   w.set(2, 1, 3.0, {});
-  w.style(2, 1, cellFormat{.Fill = "EEF2F7"});
+  w.style(2, 1, CellFormat{.Fill = "EEF2F7"});
   XlsxBook book = saveAndRead(wb, path);
   const auto& s = book.sheets.at(0);
   EXPECT_EQ(s.text("A1"), "Tutar");
@@ -179,9 +179,9 @@ TEST_F(SheetWriter, SetWithoutValueAndStyleKeepTheText) {
   EXPECT_EQ(s.cell("A2")->style.fill, "EEF2F7");
 }
 
-TEST_F(SheetWriter, StyleBlockRowsFirstMergeCornersFirst) {
+TEST_F(SheetWriterTest, StyleBlockRowsFirstMergeCornersFirst) {
   w.set(5, 1, std::string("Başlık"), {});
-  w.styleBlock(5, 6, 1, 11, cellFormat{.Fill = "D9EAF7"});
+  w.styleBlock(5, 6, 1, 11, CellFormat{.Fill = "D9EAF7"});
   w.merge(5, 1, 6, 11);
   XlsxBook book = saveAndRead(wb, path);
   const auto& s = book.sheets.at(0);
@@ -196,19 +196,19 @@ TEST_F(SheetWriter, StyleBlockRowsFirstMergeCornersFirst) {
   EXPECT_EQ(s.cell("A7"), nullptr);
 }
 
-TEST_F(SheetWriter, InvalidCoordinatesActOnA1) {
+TEST_F(SheetWriterTest, InvalidCoordinatesActOnA1) {
   w.set(0, 3, std::string("sıfırıncı satır"), {});
   XlsxBook book = saveAndRead(wb, path);
   EXPECT_EQ(book.sheets.at(0).text("A1"), "sıfırıncı satır");
 }
 
-TEST_F(SheetWriter, SheetSettingsReachTheFile) {
+TEST_F(SheetWriterTest, SheetSettingsReachTheFile) {
   sheet->Zoom = 90;
   sheet->ShowGridlines = false;
   sheet->FreezeRows = 3;
-  sheet->Layout = pageLayout{.Paper = 9, .Landscape = true, .Scale = 78, .FitWidth = 1, .FitHeight = 1};
-  sheet->Margins = pageMargins{0.25, 0.25, 0.35, 0.35, 0.1, 0.1};
-  sheet->PrintArea = cellRange{1, 1, 22, 11};
+  sheet->Layout = PageLayout{.Paper = 9, .Landscape = true, .Scale = 78, .FitWidth = 1, .FitHeight = 1};
+  sheet->Margins = PageMargins{0.25, 0.25, 0.35, 0.35, 0.1, 0.1};
+  sheet->PrintArea = CellRange{1, 1, 22, 11};
   w.columnWidth(1, 13);
   w.columnWidth(3, 12.77734375);
   w.hideColumn(12);
@@ -275,7 +275,7 @@ TEST(Converters, RoundHalfAwayFromZeroBeforeTheDouble) {
 TEST(Workbook, SheetsKeepTheirNamesAndOrderAndTheActiveOne) {
   TempDir dir;
   auto path = dir / "sıra.xlsx";
-  xlsxWorkbook wb(path);
+  XlsxWorkbook wb(path);
   for (const char* name : {"Dizi Pusulası", "Ör No 4", "Fiyat Farkı Çizelgesi"}) ASSERT_TRUE(wb.addSheet(name).ok());
   wb.activate("Ör No 4");
   XlsxBook book = saveAndRead(wb, path);
@@ -285,7 +285,7 @@ TEST(Workbook, SheetsKeepTheirNamesAndOrderAndTheActiveOne) {
 
 TEST(Workbook, RefusedSheetNameIsTheWritersFailure) {
   TempDir dir;
-  xlsxWorkbook wb(dir / "a.xlsx");
+  XlsxWorkbook wb(dir / "a.xlsx");
   ASSERT_TRUE(wb.addSheet("AKARYAKIT").ok());
   for (const char* bad : {"AKARYAKIT", "a/b", "[x]", "Otuz bir karakterden uzun bir sayfa adı"}) {
     SCOPED_TRACE(bad);
@@ -300,7 +300,7 @@ TEST(Workbook, UnsavedWorkbookWritesNothing) {
   TempDir dir;
   auto path = dir / "taslak.xlsx";
   {
-    xlsxWorkbook wb(path);
+    XlsxWorkbook wb(path);
     ASSERT_TRUE(wb.addSheet("Sayfa").ok());
     wb.sheet("Sayfa")->setValue(1, 1, std::string("x"));
   }
@@ -310,7 +310,7 @@ TEST(Workbook, UnsavedWorkbookWritesNothing) {
 
 TEST(Workbook, SaveFailureIsReportedAndWritesNothing) {
   TempDir dir;
-  xlsxWorkbook wb(dir / "yok" / "a.xlsx", workbookOptions{dir.path()});
+  XlsxWorkbook wb(dir / "yok" / "a.xlsx", WorkbookOptions{dir.path()});
   ASSERT_TRUE(wb.addSheet("Sayfa").ok());
   core::Status s = wb.save();
   ASSERT_FALSE(s.ok());
@@ -323,7 +323,7 @@ TEST(Workbook, ReplacesAnExistingFileAndKeepsTextsValidUTF8) {
   TempDir dir;
   auto path = dir / "a.xlsx";
   { std::ofstream(path) << "eski"; }
-  xlsxWorkbook wb(path);
+  XlsxWorkbook wb(path);
   ASSERT_TRUE(wb.addSheet("Sayfa").ok());
   wb.sheet("Sayfa")->setValue(1, 1, std::string("Eyl\xC3"));  // cut inside "ü"
   XlsxBook book = saveAndRead(wb, path);

@@ -61,9 +61,9 @@ TEST(MapString, FirstNonBlankKeyAsTrimmedText) {
 TEST(SmallValueFunctions, DefaultTextNumFmtDeduction) {
   EXPECT_EQ(defaultText("  ", "0"), "0");
   EXPECT_EQ(defaultText(" 30", "0"), " 30");
-  EXPECT_EQ(numFmtIfNumber(cellValue(1.5)), "#,##0.00");
-  EXPECT_EQ(numFmtIfNumber(cellValue(std::string())), "");
-  EXPECT_EQ(numFmtIfNumber(cellValue(std::string("5"))), "");
+  EXPECT_EQ(numFmtIfNumber(CellValue(1.5)), "#,##0.00");
+  EXPECT_EQ(numFmtIfNumber(CellValue(std::string())), "");
+  EXPECT_EQ(numFmtIfNumber(CellValue(std::string("5"))), "");
   std::vector<core::DeductionItem> items{{"a", "", Dec("1")}, {"previous_deduction", "", Dec("400")},
                                          {"previous_deduction", "", Dec("9")}};
   EXPECT_EQ(deductionByKey(items, "previous_deduction"), Dec("400"));
@@ -156,7 +156,7 @@ TEST(AggregateWorkItems, EarlierStatementsThenKeptRows) {
                                  core::Row{{"yakit_tipi", "Dizel"}, {"liters", "300"}, {"unit", "Lt"}}};
   auto items = aggregateWorkItems(kept, s);
   ASSERT_EQ(items.size(), 1u);
-  const workItem& w = items[0];
+  const WorkItem& w = items[0];
   EXPECT_EQ(w.FuelName, "Dizel");
   EXPECT_EQ(w.Unit, "Litre");  // the first row's, which had none
   EXPECT_EQ(w.UnitPrice, Dec("45"));

@@ -37,7 +37,7 @@ class WindirTest : public ::testing::Test {
     std::filesystem::copy_file(kDejaVu / source, dir_ / folder / name);
   }
   // A one-page document with a regular and a bold line, saved and its fonts listed.
-  std::string FontsOfSample(pdfDoc& doc) {
+  std::string FontsOfSample(PdfDoc& doc) {
     doc.pdf.AddPage();
     doc.title("Başlık Şİ", 190);
     doc.tableRow({"Bitiş", "Başlangıç"}, {40, 40}, false, {});
@@ -82,7 +82,7 @@ TEST_F(WindirTest, FontFilesAreFoundWhateverTheirLetterCase) {
 TEST_F(WindirTest, SystemFontWithItsBoldFace) {
   AddFont("Fonts", "DejaVuSerif.ttf", "ARIAL.TTF");
   AddFont("Fonts", "DejaVuSerif-Bold.ttf", "arialbd.ttf");
-  pdfDoc doc = newPDFDoc(PdfOrientation::Portrait);
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Portrait);
   EXPECT_EQ(doc.fontName, "zorvet");
   EXPECT_FALSE(doc.transliterate);
   const std::string fonts = FontsOfSample(doc);
@@ -93,7 +93,7 @@ TEST_F(WindirTest, SystemFontWithItsBoldFace) {
 
 TEST_F(WindirTest, MissingBoldFaceDrawsBoldTextWithTheRegularFace) {
   AddFont("Fonts", "DejaVuSerif.ttf", "arial.ttf");
-  pdfDoc doc = newPDFDoc(PdfOrientation::Portrait);
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Portrait);
   EXPECT_EQ(doc.fontName, "zorvet");
   const std::string fonts = FontsOfSample(doc);
   EXPECT_NE(fonts.find("DejaVuSerif "), std::string::npos) << fonts;
@@ -104,7 +104,7 @@ TEST_F(WindirTest, UnreadableCandidateIsSkippedForTheNextOne) {
   std::filesystem::create_directories(dir_ / "Fonts");
   std::ofstream(dir_ / "Fonts" / "arial.ttf", std::ios::binary) << "bu bir yazı tipi değil";
   AddFont("Fonts", "DejaVuSansMono.ttf", "segoeui.ttf");
-  pdfDoc doc = newPDFDoc(PdfOrientation::Portrait);
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Portrait);
   EXPECT_EQ(doc.fontName, "zorvet");
   EXPECT_FALSE(doc.pdf.HasError());
   EXPECT_NE(FontsOfSample(doc).find("DejaVuSansMono"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(WindirTest, UnreadableCandidateIsSkippedForTheNextOne) {
 
 TEST_F(WindirTest, NoSystemFontUsesTheEmbeddedFaces) {
   std::filesystem::create_directories(dir_ / "Fonts");
-  pdfDoc doc = newPDFDoc(PdfOrientation::Landscape);
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Landscape);
   EXPECT_EQ(doc.fontName, "zorvetGomulu");
   EXPECT_FALSE(doc.transliterate);
   const std::string fonts = FontsOfSample(doc);
@@ -125,7 +125,7 @@ TEST_F(WindirTest, NoSystemFontUsesTheEmbeddedFaces) {
 TEST(PdfFontsTest, UnusableEmbeddedFacesFallBackToHelveticaWithLatinLetters) {
   zorvet::testing::TempDir dir;
   const unsigned char junk[] = {1, 2, 3, 4};
-  pdfDoc doc = newPDFDoc(PdfOrientation::Landscape, PdfFontSources{{dir / "arial.ttf"}, junk, junk});
+  PdfDoc doc = NewPdfDoc(PdfOrientation::Landscape, PdfFontSources{{dir / "arial.ttf"}, junk, junk});
   EXPECT_EQ(doc.fontName, "Helvetica");
   EXPECT_TRUE(doc.transliterate);
   EXPECT_FALSE(doc.pdf.HasError());

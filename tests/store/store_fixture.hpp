@@ -79,12 +79,12 @@ class StoreTest : public ::testing::Test {
   Store& store() { return *store_; }
   // Saves a contract through the store and gives its id.
   int64_t AddContract(const std::string& company, const std::string& number, const std::string& work,
-                      const std::string& kdv_rate = "") {
+                      const std::string& vat_rate = "") {
     Contract c;
     c.CompanyName = company;
     c.ContractNo = number;
     c.WorkName = work;
-    c.KDVRate = kdv_rate;
+    c.KDVRate = vat_rate;
     auto id = UpsertContract(*store_, c);
     EXPECT_TRUE(id.ok()) << id.error().Text();
     return id.value_or(0);

@@ -12,7 +12,7 @@
 namespace zorvet::report {
 
 // How a cell looks; empty or zero fields take the defaults of completeFormat.
-struct cellFormat {
+struct CellFormat {
   int Size = 0;  // points; 0 is 9
   bool Bold = false;
   bool Underline = false;
@@ -26,39 +26,39 @@ struct cellFormat {
 };
 
 // The format with its defaults filled in: size 9, centred both ways, Arial.
-cellFormat completeFormat(cellFormat f);
+CellFormat completeFormat(CellFormat f);
 // Line style of a four-sided border: "medium" for "medium", else "thin".
 std::string borderWeight(std::string_view border);
 // The workbook style a completed format stands for (black text and borders).
-styleSpec styleOf(const cellFormat& completed);
+StyleSpec styleOf(const CellFormat& completed);
 
 // Hands out one style per distinct completed format of one workbook.
-class styleCache {
+class StyleCache {
  public:
-  explicit styleCache(xlsxWorkbook& wb) : wb_(&wb) {}
+  explicit StyleCache(XlsxWorkbook& wb) : wb_(&wb) {}
   // The style number of the completed format, made on first use; 0 (the
   // default style) when the workbook refuses it.
-  int get(const cellFormat& f);
+  int get(const CellFormat& f);
   std::size_t size() const { return styles_.size(); }
 
  private:
-  xlsxWorkbook* wb_;
+  XlsxWorkbook* wb_;
   std::map<std::string, int> styles_;
 };
 
 // Writes values and looks into one sheet, rows and columns from 1. Invalid
 // coordinates act on A1; nothing here reports a failure.
-class sheetWriter {
+class SheetWriter {
  public:
-  sheetWriter(xlsxWorkbook& wb, const std::string& sheetName, styleCache& cache);
+  SheetWriter(XlsxWorkbook& wb, const std::string& sheetName, StyleCache& cache);
 
   // Writes the value (texts through neutralizeFormulaPrefix) unless it is
   // absent, and gives the cell the look.
-  void set(int row, int col, const cellValue& value, const cellFormat& f);
+  void set(int row, int col, const CellValue& value, const CellFormat& f);
   // Gives the cell the look and keeps its value.
-  void style(int row, int col, const cellFormat& f);
+  void style(int row, int col, const CellFormat& f);
   // Rows first, then columns.
-  void styleBlock(int firstRow, int lastRow, int firstCol, int lastCol, const cellFormat& f);
+  void styleBlock(int firstRow, int lastRow, int firstCol, int lastCol, const CellFormat& f);
   // Top-left corner, then bottom-right corner.
   void merge(int firstRow, int firstCol, int lastRow, int lastCol);
   void rowHeight(int row, double height);
@@ -67,18 +67,18 @@ class sheetWriter {
 
   // A value written as given (no formula guard) with a direct style number;
   // style 0 leaves the cell in the default look.
-  void put(int row, int col, const cellValue& value, int style);
+  void put(int row, int col, const CellValue& value, int style);
   // Gives every cell of the rectangle (rows first) a direct style number.
   void applyStyle(int firstRow, int lastRow, int firstCol, int lastCol, int style);
 
   // The sheet's view and page settings; nullptr when the sheet does not exist.
-  sheetModel* sheet() { return sheet_; }
-  xlsxWorkbook& workbook() { return *wb_; }
+  SheetModel* sheet() { return sheet_; }
+  XlsxWorkbook& workbook() { return *wb_; }
 
  private:
-  xlsxWorkbook* wb_;
-  sheetModel* sheet_;
-  styleCache* cache_;
+  XlsxWorkbook* wb_;
+  SheetModel* sheet_;
+  StyleCache* cache_;
 };
 
 // Column letters and row number ("L3"); "A1" for coordinates outside the sheet.

@@ -18,29 +18,29 @@
 namespace zorvet::report {
 
 // ---- looks (all "Segoe UI") ----
-cellFormat segoeLook(int size, bool bold, const char* fill, const char* border, const char* align, bool wrap,
+CellFormat segoeLook(int size, bool bold, const char* fill, const char* border, const char* align, bool wrap,
                      const char* numFmt = "");
-cellFormat titleLook();
-cellFormat sectionLook();
-cellFormat labelLook();
-cellFormat valueLook();
-cellFormat numberValueLook();
-cellFormat dataLook(bool bold, const std::string& fill, const std::string& align, const std::string& numFmt);
-cellFormat totalRowLook();
-cellFormat totalLabelLook();
-cellFormat totalAmountLook();
-cellFormat signatureTextLook();
-cellFormat signatureNameLook();
+CellFormat titleLook();
+CellFormat sectionLook();
+CellFormat labelLook();
+CellFormat valueLook();
+CellFormat numberValueLook();
+CellFormat dataLook(bool bold, const std::string& fill, const std::string& align, const std::string& numFmt);
+CellFormat totalRowLook();
+CellFormat totalLabelLook();
+CellFormat totalAmountLook();
+CellFormat signatureTextLook();
+CellFormat signatureNameLook();
 // Table rows alternate: even rows "EEF2F7", odd rows "F8FAFC".
 std::string alternateFill(int row);
 
 // The writer of one sheet of the hakediş workbook: its own style cache and
 // sheet writer, and the layout operations.
-class hakedisWriter {
+class HakedisWriter {
  public:
-  hakedisWriter(xlsxWorkbook& wb, const std::string& sheetName);
-  hakedisWriter(const hakedisWriter&) = delete;
-  hakedisWriter& operator=(const hakedisWriter&) = delete;
+  HakedisWriter(XlsxWorkbook& wb, const std::string& sheetName);
+  HakedisWriter(const HakedisWriter&) = delete;
+  HakedisWriter& operator=(const HakedisWriter&) = delete;
 
   void setup(int columns, const std::string& orientation, int scale);
   void widths(const std::map<int, double>& widths);
@@ -48,32 +48,32 @@ class hakedisWriter {
   void setWhiteTitle(int row, int firstCol, int lastCol);
   void section(const std::string& text, int row, int firstCol, int lastCol);
   void tableHeader(int row, const std::vector<std::string>& headers);
-  void labelValue(int row, int col, const std::string& label, const cellValue& value, int labelSpan, int valueSpan);
+  void labelValue(int row, int col, const std::string& label, const CellValue& value, int labelSpan, int valueSpan);
   void labelValueNum(int row, int col, const std::string& label, int labelSpan, int valueSpan, double number);
-  void dataCell(int row, int col, const cellValue& value, const std::string& fill, bool bold,
+  void dataCell(int row, int col, const CellValue& value, const std::string& fill, bool bold,
                 const std::string& align, const std::string& numFmt);
   void totalRowStyle(int row, int columns);
   void signatureBlock(int row, int firstCol, int lastCol, const std::string& caption, const std::string& name,
                       const std::string& title);
 
-  struct signatory {
+  struct Signatory {
     int firstCol, lastCol;
     const char* caption;
     const char* nameKey;
     const char* titleKey;
   };
   // One signatureBlock per signatory on the row, names and titles from the meta.
-  void signatures(int row, const core::Meta& meta, std::initializer_list<signatory> signatories);
+  void signatures(int row, const core::Meta& meta, std::initializer_list<Signatory> signatories);
 
   // Merges the row's columns, writes the text into the first and gives every cell the look.
-  void band(int row, int firstCol, int lastCol, const std::string& text, const cellFormat& look);
-  sheetWriter& cells() { return *writer_; }
+  void band(int row, int firstCol, int lastCol, const std::string& text, const CellFormat& look);
+  SheetWriter& cells() { return *writer_; }
   // A style made directly (coloured fonts), once per writer and name.
-  int directStyle(const std::string& name, const styleSpec& spec);
+  int directStyle(const std::string& name, const StyleSpec& spec);
 
  private:
-  std::unique_ptr<styleCache> cache_;
-  std::unique_ptr<sheetWriter> writer_;
+  std::unique_ptr<StyleCache> cache_;
+  std::unique_ptr<SheetWriter> writer_;
   std::map<std::string, int> direct_;
 };
 
@@ -81,7 +81,7 @@ class hakedisWriter {
 std::string mapString(const core::ValueMap& row, std::initializer_list<const char*> keys);
 // D of the first key whose value is not blank; zero when none is.
 core::Decimal mapDecimal(const core::ValueMap& row, std::initializer_list<const char*> keys);
-std::string numFmtIfNumber(const cellValue& value);
+std::string numFmtIfNumber(const CellValue& value);
 core::Decimal deductionByKey(const std::vector<core::DeductionItem>& items, std::string_view key);
 bool rowsCarryFuelPricing(const std::vector<core::Row>& rows);
 // The rows with non-zero liters (or miktar) or a non-zero contract_amount.
@@ -90,27 +90,27 @@ std::vector<core::Row> keptRows(const std::vector<core::Row>& rows);
 std::string applicationYear(const core::Meta& meta, const std::string& endDate);
 
 // ---- the works-done list ----
-struct workItem {
+struct WorkItem {
   std::string FuelName;
   std::string Unit;
   core::Decimal UnitPrice, PreviousQty, CurrentQty, CumulativeQty, PreviousAmount, CurrentAmount, CumulativeAmount;
 };
 std::string workItemKey(std::string_view name);
-std::vector<workItem> aggregateWorkItems(const std::vector<core::Row>& kept, const core::HakedisSummary& summary);
+std::vector<WorkItem> aggregateWorkItems(const std::vector<core::Row>& kept, const core::HakedisSummary& summary);
 
 // ---- the sheets ----
-struct hakedisInput {
+struct HakedisInput {
   const std::vector<core::Row>& kept;
   const core::Meta& meta;
   const core::HakedisSummary& summary;
-  const statementValues& values;
+  const StatementValues& values;
 };
-void writeIndexSheet(hakedisWriter& w, const hakedisInput& in);        // "Dizi Pusulası"
-void writeReportSheet(hakedisWriter& w, const hakedisInput& in);       // "Ör No 4"
-void writeSummarySheet(hakedisWriter& w, const hakedisInput& in);      // "Ör No 4-6"
-void writeAbstractSheet(hakedisWriter& w, const hakedisInput& in);     // "Ör No 4-7"
-void writeAccrualSheet(hakedisWriter& w, const hakedisInput& in);      // "Ör No 4-8"
-void writeWorksDoneSheet(hakedisWriter& w, const hakedisInput& in);    // "Ör No 5-7 b"
-void writeFuelPriceSheet(hakedisWriter& w, const hakedisInput& in);    // "Fiyat Farkı Çizelgesi"
+void writeIndexSheet(HakedisWriter& w, const HakedisInput& in);        // "Dizi Pusulası"
+void writeReportSheet(HakedisWriter& w, const HakedisInput& in);       // "Ör No 4"
+void writeSummarySheet(HakedisWriter& w, const HakedisInput& in);      // "Ör No 4-6"
+void writeAbstractSheet(HakedisWriter& w, const HakedisInput& in);     // "Ör No 4-7"
+void writeAccrualSheet(HakedisWriter& w, const HakedisInput& in);      // "Ör No 4-8"
+void writeWorksDoneSheet(HakedisWriter& w, const HakedisInput& in);    // "Ör No 5-7 b"
+void writeFuelPriceSheet(HakedisWriter& w, const HakedisInput& in);    // "Fiyat Farkı Çizelgesi"
 
 }  // namespace zorvet::report

@@ -17,7 +17,7 @@ namespace zorvet::report {
 inline constexpr std::string_view kSystemFamily = "zorvet";
 inline constexpr std::string_view kEmbeddedFamily = "zorvetGomulu";
 
-struct pdfDoc {
+struct PdfDoc {
   PdfLayer pdf;
   std::string fontName;
   bool transliterate = true;
@@ -41,7 +41,7 @@ struct pdfDoc {
 // A4 in millimetres, margins 10 mm, automatic page break 12 mm above the
 // bottom edge, and the first face of the sources that loads; never fails
 // (the last resort is the built-in Helvetica with Latin letters). No page yet.
-pdfDoc newPDFDoc(PdfOrientation orientation, const PdfFontSources& sources = PdfFontSources::System());
+PdfDoc NewPdfDoc(PdfOrientation orientation, const PdfFontSources& sources = PdfFontSources::System());
 
 // Turkish letters to their Latin base letters.
 std::string TransliterateTurkish(std::string_view text);

@@ -16,11 +16,11 @@ struct PriceDiffBlock {
 };
 
 // Writes the block of one fuel's rows from row `top` on.
-PriceDiffBlock WritePriceDiffBlock(sheetWriter& sheet, int top, const std::vector<core::PriceDiffRow>& rows,
+PriceDiffBlock WritePriceDiffBlock(SheetWriter& sheet, int top, const std::vector<core::PriceDiffRow>& rows,
                                    std::string_view firm, const core::Decimal& contract_price,
                                    const PriceDiffOptions& options, const core::Clock& clock);
 
 // "GENEL TOPLAM" with the sums of F, VAT and the totals of every block.
-void WritePriceDiffGrandTotal(sheetWriter& sheet, int row, const PriceDiffLineSums& sums);
+void WritePriceDiffGrandTotal(SheetWriter& sheet, int row, const PriceDiffLineSums& sums);
 
 }  // namespace zorvet::report

@@ -21,12 +21,12 @@ std::string joinWithSlash(std::string_view first, std::string_view second);
 std::string defaultText(const std::string& text, const std::string& fallback);
 
 // Worked out once and shared by the sheets and the report.
-struct statementValues {
+struct StatementValues {
   std::string HakedisNo, StartDate, EndDate, ReportDate, PeriodText;
   core::Decimal VATRate;
   std::string VATPercentText;
 };
-statementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
+StatementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
                                     const core::Clock& clock);
 
 }  // namespace zorvet::report

@@ -21,16 +21,16 @@ struct lxw_workbook;
 namespace zorvet::report {
 
 // Absent (leave what the cell holds), a text, a number or a date-time.
-using cellValue = std::variant<std::monostate, std::string, double, core::DateTime>;
+using CellValue = std::variant<std::monostate, std::string, double, core::DateTime>;
 
-struct borderSide {
+struct BorderSide {
   std::string Style;  // "thin", "medium" or empty for none
   std::string Color = "000000";
 };
 
 // Everything a workbook style can say; ordinary looks complete into one of
 // these, the few with a coloured font are made from it directly.
-struct styleSpec {
+struct StyleSpec {
   std::string Font = "Arial";
   double Size = 9;
   bool Bold = false;
@@ -38,27 +38,27 @@ struct styleSpec {
   bool Underline = false;
   std::string FontColor = "000000";
   std::string Fill;  // RRGGBB solid pattern, empty for none
-  borderSide Left, Right, Top, Bottom;
+  BorderSide Left, Right, Top, Bottom;
   std::string Align;   // "left", "center", "right" or empty
   std::string VAlign;  // "top", "center", "bottom" or empty
   bool Wrap = false;
   std::string NumFmt;  // empty: the general format
 };
 
-struct cellRange {
+struct CellRange {
   int FirstRow = 1, FirstCol = 1, LastRow = 1, LastCol = 1;  // 1-based, inclusive
 };
 
-struct bufferedCell {
-  cellValue Value;
+struct BufferedCell {
+  CellValue Value;
   int Style = 0;  // 0 is the workbook's default style
 };
 
-struct pageMargins {
+struct PageMargins {
   double Left = 0.7, Right = 0.7, Top = 0.75, Bottom = 0.75, Header = 0.3, Footer = 0.3;  // inches
 };
 
-struct pageLayout {
+struct PageLayout {
   int Paper = 0;  // 0: the printer's default; 9 is A4
   bool Landscape = false;
   int Scale = 100;
@@ -66,14 +66,14 @@ struct pageLayout {
 };
 
 // One sheet's content and settings, rows and columns from 1.
-class sheetModel {
+class SheetModel {
  public:
-  explicit sheetModel(std::string name) : name_(std::move(name)) {}
+  explicit SheetModel(std::string name) : name_(std::move(name)) {}
   const std::string& name() const { return name_; }
 
-  void setValue(int row, int col, cellValue value);  // keeps the style
+  void setValue(int row, int col, CellValue value);  // keeps the style
   void setStyle(int row, int col, int style);        // keeps the value
-  void merge(const cellRange& range) { merges_.push_back(range); }
+  void merge(const CellRange& range) { merges_.push_back(range); }
   void columnWidth(int col, double width) { widths_[col] = width; }
   void hideColumn(int col) { hidden_[col] = true; }
   void rowHeight(int row, double height) { heights_[row] = height; }
@@ -81,42 +81,42 @@ class sheetModel {
   int Zoom = 100;
   bool ShowGridlines = true;
   int FreezeRows = 0, FreezeCols = 0;
-  pageLayout Layout;
-  pageMargins Margins;
-  std::optional<cellRange> PrintArea;
+  PageLayout Layout;
+  PageMargins Margins;
+  std::optional<CellRange> PrintArea;
 
-  const bufferedCell* cell(int row, int col) const;
-  const std::map<std::pair<int, int>, bufferedCell>& cells() const { return cells_; }
-  const std::vector<cellRange>& merges() const { return merges_; }
+  const BufferedCell* cell(int row, int col) const;
+  const std::map<std::pair<int, int>, BufferedCell>& cells() const { return cells_; }
+  const std::vector<CellRange>& merges() const { return merges_; }
   const std::map<int, double>& widths() const { return widths_; }
   const std::map<int, bool>& hidden() const { return hidden_; }
   const std::map<int, double>& heights() const { return heights_; }
 
  private:
   std::string name_;
-  std::map<std::pair<int, int>, bufferedCell> cells_;
-  std::vector<cellRange> merges_;
+  std::map<std::pair<int, int>, BufferedCell> cells_;
+  std::vector<CellRange> merges_;
   std::map<int, double> widths_;
   std::map<int, bool> hidden_;
   std::map<int, double> heights_;
 };
 
-class xlsxWorkbook {
+class XlsxWorkbook {
  public:
   // Nothing is written until save().
-  explicit xlsxWorkbook(std::filesystem::path path, workbookOptions options = {});
-  ~xlsxWorkbook();  // frees an unsaved workbook without writing the file
-  xlsxWorkbook(const xlsxWorkbook&) = delete;
-  xlsxWorkbook& operator=(const xlsxWorkbook&) = delete;
+  explicit XlsxWorkbook(std::filesystem::path path, WorkbookOptions options = {});
+  ~XlsxWorkbook();  // frees an unsaved workbook without writing the file
+  XlsxWorkbook(const XlsxWorkbook&) = delete;
+  XlsxWorkbook& operator=(const XlsxWorkbook&) = delete;
 
   // Adds a sheet after the others; the writer's failure when it refuses the name.
-  core::Result<sheetModel*> addSheet(const std::string& name);
+  core::Result<SheetModel*> addSheet(const std::string& name);
   // The sheet of that name, nullptr when there is none.
-  sheetModel* sheet(const std::string& name);
-  const std::vector<std::unique_ptr<sheetModel>>& sheets() const { return sheets_; }
+  SheetModel* sheet(const std::string& name);
+  const std::vector<std::unique_ptr<SheetModel>>& sheets() const { return sheets_; }
   // A new workbook style; returns its number (from 1).
-  int addStyle(const styleSpec& spec);
-  const std::vector<styleSpec>& styles() const { return styles_; }
+  int addStyle(const StyleSpec& spec);
+  const std::vector<StyleSpec>& styles() const { return styles_; }
   void activate(const std::string& name) { active_ = name; }
 
   // Writes the file once (replacing an existing one); the writer's failure
@@ -127,8 +127,8 @@ class xlsxWorkbook {
   std::filesystem::path path_;
   std::string tempDir_;
   lxw_workbook* wb_ = nullptr;
-  std::vector<std::unique_ptr<sheetModel>> sheets_;
-  std::vector<styleSpec> styles_;
+  std::vector<std::unique_ptr<SheetModel>> sheets_;
+  std::vector<StyleSpec> styles_;
   std::string active_;
 };
 
