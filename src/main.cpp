@@ -1,10 +1,91 @@
-// Entry point. The application shell builds the store, the client and the
-// window here once it exists; until then the program only reports itself.
+// The one composition root: folders, process log, store, App, event loop.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
-#include "core/version.hpp"
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
-int main() {
-  std::printf("Zorvet %s - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi\n", zorvet::core::kVersion);
-  return 0;
+#include "config/folders.hpp"
+#include "core/paths.hpp"
+#include "config/paths.hpp"
+#include "config/process_log.hpp"
+#include "core/clock.hpp"
+#include "store/store.hpp"
+#include "ui/pages.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/qt_message_log.hpp"
+
+#include "ui/shell/icons.hpp"
+
+namespace {
+
+// Qt aborts without a display; say what to do instead.
+bool DisplayMissing() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return false;
+#else
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform && *platform && std::string(platform).rfind("xcb", 0) != 0 &&
+      std::string(platform).rfind("wayland", 0) != 0)
+    return false;  // offscreen, vnc, ... need no display
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return !(x11 && *x11) && !(wayland && *wayland);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zorvet;
+  if (DisplayMissing()) {
+    std::fputs("Zorvet: grafik ekran bulunamadı (DISPLAY ve WAYLAND_DISPLAY boş); "
+               "ekransız bir makinede `xvfb-run make run` ile başlatın.\n",
+               stderr);
+    return 1;
+  }
+
+  const core::Clock& clock = core::DefaultClock();
+  const config::Paths paths = config::Init();
+  config::ProcessLog log(clock);
+  log.SetupLogFile(paths.LogDir);
+  ui::InstallQtMessageLog(&log);
+
+  // A restore cut off by a crash or power loss is completed before anything reads the database.
+  config::FinishInterruptedRestore(paths.UserDataRoot);
+
+  auto opened = store::Store::Open(paths.DBPath, clock);
+  if (!opened.ok()) {
+    const std::string reason = opened.error().Text();
+    log.Write("Veritabanı açılamadı: " + reason);
+    std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    ui::InstallQtMessageLog(nullptr);
+    return 1;
+  }
+  std::unique_ptr<store::Store> store = std::move(opened.value());
+  log.Write(std::string(ui::kProductName) + " " + std::string(ui::kVersion) +
+            " başlatıldı. Veri kökü: " + core::PathText(paths.UserDataRoot));
+
+  int rc = 0;
+  {
+    auto qapp = ui::NewToolkitApplication(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTranslator qt_turkish;
+    if (qt_turkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+      qapp->installTranslator(&qt_turkish);
+    ui::LoadIconFont();
+    ui::AppDeps deps;
+    deps.register_actions = ui::RegisterAllPages;
+    auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
+    rc = app->Run();
+    app.reset();
+  }
+  (void)store->Close();
+  ui::InstallQtMessageLog(nullptr);
+  return rc;
 }

@@ -1,0 +1,31 @@
+#pragma once
+// The folder set of one installation, worked out once at start from the
+// executable's location and APPDATA, then passed by value.
+#include <filesystem>
+#include <string_view>
+
+namespace zorvet::config {
+
+struct Paths {
+  std::filesystem::path AppDir;            // the executable's folder
+  std::filesystem::path UserDataRoot;      // AppDir, or APPDATA/Zorvet under a protected folder
+  std::filesystem::path DataDir;           // root/data
+  std::filesystem::path ExportDir;         // root/exports
+  std::filesystem::path LogDir;            // root/logs
+  std::filesystem::path UpdateDir;         // root/updates
+  std::filesystem::path HistoryReportDir;  // root/history_reports: archive copies of generated workbooks
+  std::filesystem::path TicketDir;         // root/tickets
+  std::filesystem::path DBPath;            // DataDir/brevol.db
+};
+
+// The folder set for an executable in `app_dir` with the given APPDATA value:
+// migrates the legacy per-user folder when the root moves to APPDATA, then
+// creates the six working folders. Never fails; a folder that cannot be made
+// shows later where it is used.
+Paths InitFor(const std::filesystem::path& app_dir, std::string_view appdata);
+// InitFor(ExecutableDir(), $APPDATA).
+Paths Init();
+// The folders under `root`, created nowhere.
+Paths PathsUnder(const std::filesystem::path& app_dir, const std::filesystem::path& root);
+
+}  // namespace zorvet::config

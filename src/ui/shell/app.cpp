@@ -1,0 +1,527 @@
+#include "ui/shell/app.hpp"
+
+#include <condition_variable>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <QScreen>
+#include <QTimer>
+
+#include "config/folders.hpp"
+#include "core/paths.hpp"
+#include "core/hakedis_types.hpp"
+#include "core/text.hpp"
+#include "epdk/client.hpp"
+#include "store/priceflow.hpp"
+#include "store/settings.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/platform.hpp"
+#include "ui/shell/util.hpp"
+#include "ui/shell/window_size.hpp"
+#include "ui/shell/worktype.hpp"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include "ui/shell/icons.hpp"
+#include "ui/shell/main_frame.hpp"
+#include "ui/shell/theme.hpp"
+#include "ui/shell/theme_apply.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string Two(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+// Closing the main window ends the event loop, also while a secondary window
+// (hakediş, price difference) is still open.
+class QuitOnMainWindowClose final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && event->isAccepted())
+      QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+// ---- the long-job slot ----
+
+struct LongJob::Slot {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool busy = false;
+  std::string name;
+  std::stop_source stop;
+};
+
+LongJob::LongJob(LongJob&& other) noexcept : slot_(std::move(other.slot_)) {}
+
+LongJob& LongJob::operator=(LongJob&& other) noexcept {
+  if (this != &other) {
+    Release();
+    slot_ = std::move(other.slot_);
+  }
+  return *this;
+}
+
+LongJob::~LongJob() { Release(); }
+
+std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
+
+void LongJob::Release() {
+  if (!slot_) return;
+  {
+    std::lock_guard lock(slot_->mu);
+    slot_->busy = false;
+    slot_->name.clear();
+  }
+  slot_->cv.notify_all();
+  slot_.reset();
+}
+
+// ---- the frame's view of the App ----
+
+class App::Host final : public FrameHost {
+ public:
+  explicit Host(App& app) : app_(app) {}
+  ui::Palette framePalette() const override { return app_.Palette(); }
+  bool frameFuelWork() override { return app_.ActiveWorkUsesFuelPricing(); }
+  std::string frameOpenFileNo() override {
+    auto file = app_.ActiveFile();
+    return file ? file->FileNo : std::string();
+  }
+  void frameRun(std::string_view key) override { app_.runAction(key); }
+
+ private:
+  App& app_;
+};
+
+// ---- construction ----
+
+std::unique_ptr<epdk::Client> NewAppClient() { return epdk::NewClient(epdk::NewTransport()); }
+
+std::unique_ptr<QApplication> NewToolkitApplication(int& argc, char** argv) {
+  auto app = std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("Vexal Yazılım"));
+  QCoreApplication::setApplicationName(QStringLiteral("Zorvet"));
+  QCoreApplication::setApplicationVersion(Q(kVersion));
+  QGuiApplication::setDesktopFileName(Q(kAppId));
+  return app;
+}
+
+App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps)
+    : qapp_(qapp),
+      paths_(std::move(paths)),
+      store_(store),
+      client_(deps.client ? std::move(deps.client) : NewAppClient()),
+      clock_(deps.clock ? deps.clock : &core::DefaultClock()),
+      dialogs_(deps.dialogs ? std::move(deps.dialogs) : std::make_unique<QtDialogs>()),
+      platform_(deps.platform ? std::move(deps.platform) : NewSystemPlatform()),
+      alive_(std::make_shared<std::atomic<bool>>(true)),
+      job_slot_(std::make_shared<LongJob::Slot>()) {}
+
+std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
+  std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
+
+  // Without the archive service the pages that need it say so themselves.
+  if (auto archive = store::NewArchive(store, app->paths_.UserDataRoot); archive.ok())
+    app->archive_ = std::move(archive.value());
+
+  app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
+  app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
+  SetCurrentThemeName(app->theme_name_);
+  InstallTheme(qapp, app->theme_name_, app->scale_);
+  const QIcon icon = ProgramIcon();
+  if (!icon.isNull()) qapp.setWindowIcon(icon);
+
+  app->win_ = new QMainWindow();
+  app->win_->setObjectName(QStringLiteral("mainWindow"));
+  app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
+  app->win_->setWindowTitle(Q(kMainWindowTitle));
+  app->win_->setWindowIcon(qapp.windowIcon());
+  const WindowSize size = preferredWindowSize(*app->platform_);
+  app->win_->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame(QPoint(0, 0), app->win_->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    app->win_->move(frame.topLeft());
+  }
+
+  App* self = app.get();
+  app->RegisterAction("about", [](App& a) { a.ShowAbout(); });
+  app->RegisterAction("theme", [](App& a) { ShowThemeDialog(a); });
+  if (deps.register_actions) deps.register_actions(*self);
+
+  if (deps.build_frame) {
+    app->host_ = std::make_unique<Host>(*self);
+    app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
+    app->frame_->build();
+  }
+  if (deps.show_dashboard) app->showScreenByKey("dashboard");
+  return app;
+}
+
+App::~App() {
+  *alive_ = false;
+  waitForLongJob();
+  clock_timer_.reset();
+  frame_.reset();
+  delete win_;
+  win_ = nullptr;
+}
+
+int App::Run() {
+  startClock();
+  win_->show();
+  const int rc = qapp_.exec();
+  waitForLongJob();
+  return rc;
+}
+
+void App::SetThemeSettings(std::string name, float scale) {
+  theme_name_ = std::move(name);
+  scale_ = scale;
+}
+
+// ---- hand-over to the UI thread ----
+
+void App::Post(std::function<void()> fn) const {
+  QCoreApplication* qa = QCoreApplication::instance();
+  if (!qa) return;
+  QMetaObject::invokeMethod(
+      qa, [alive = alive_, fn = std::move(fn)] {
+        if (*alive) fn();
+      },
+      Qt::QueuedConnection);
+}
+
+void App::Post(QObject* context, std::function<void()> fn) {
+  QCoreApplication* qa = QCoreApplication::instance();
+  if (!qa || !context) return;
+  QMetaObject::invokeMethod(
+      qa, [guard = QPointer<QObject>(context), fn = std::move(fn)] {
+        if (guard) fn();
+      },
+      Qt::QueuedConnection);
+}
+
+// ---- messages ----
+
+void App::ShowInfo(std::string_view title, std::string_view message) {
+  Post([this, title = Q(title), message = Q(message)] { dialogs_->Information(win_, title, message); });
+}
+
+void App::ShowWarning(std::string_view message) { ShowInfo(kProductName, message); }
+
+void App::ShowError(const core::Error& error) {
+  Post([this, text = Q(error.Text())] { dialogs_->Error(win_, text); });
+}
+
+void App::SetStatus(std::string_view text) {
+  Post([this, text = Q(text)] {
+    if (frame_) frame_->setStatusText(text);
+  });
+}
+
+std::string App::appendLog(std::string_view text) {
+  const core::DateTime now = clock_->Now();
+  std::string line = Two(now.hour) + ":" + Two(now.minute) + ":" + Two(now.second) + "  ";
+  line.append(text);
+  std::lock_guard lock(log_mu_);
+  log_lines_.push_back(std::move(line));
+  if (log_lines_.size() > kLogLimit)
+    log_lines_.erase(log_lines_.begin(), log_lines_.begin() + static_cast<std::ptrdiff_t>(log_lines_.size() - kLogLimit));
+  std::string joined;
+  for (std::size_t i = 0; i < log_lines_.size(); ++i) {
+    if (i) joined.push_back('\n');
+    joined += log_lines_[i];
+  }
+  return joined;
+}
+
+void App::Log(std::string_view text) {
+  std::string joined = appendLog(text);
+  handOverLog(std::move(joined), std::string(text));
+}
+
+void App::handOverLog(std::string joined, std::string text) {
+  Post([this, joined = Q(joined), text = Q(text)] {
+    if (frame_) {
+      frame_->setLogText(joined);
+      frame_->setStatusText(text);
+    }
+  });
+}
+
+std::vector<std::string> App::LogLines() const {
+  std::lock_guard lock(log_mu_);
+  return log_lines_;
+}
+
+void App::Confirm(std::string_view title, std::string_view message, std::function<void(bool)> answer) {
+  dialogs_->Confirm(win_, Q(title), Q(message), std::move(answer));
+}
+
+void App::ConfirmCustom(std::string_view title, std::string_view message, std::string_view confirm_text,
+                        std::string_view dismiss_text, std::function<void(bool)> answer) {
+  dialogs_->ConfirmCustom(win_, Q(title), Q(message), nullptr, Q(confirm_text), Q(dismiss_text), std::move(answer));
+}
+
+// ---- header clock ----
+
+QString App::ClockText() const {
+  const core::DateTime now = clock_->Now();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", now.date.day, now.date.month, now.date.year,
+                now.hour, now.minute, now.second);
+  return QString::fromLatin1(buf);
+}
+
+void App::startClock() {
+  auto tick = [this] {
+    if (frame_) frame_->setClockText(ClockText());
+  };
+  tick();
+  if (!clock_timer_) {
+    clock_timer_ = std::make_unique<QTimer>();
+    clock_timer_->setInterval(1000);
+    QObject::connect(clock_timer_.get(), &QTimer::timeout, clock_timer_.get(), tick);
+  }
+  clock_timer_->start();
+}
+
+// ---- price cache ----
+
+std::vector<core::FuelPrice> App::Prices() const {
+  std::shared_lock lock(prices_mu_);
+  return prices_;
+}
+
+void App::SetPrices(std::vector<core::FuelPrice> prices) {
+  std::unique_lock lock(prices_mu_);
+  prices_ = std::move(prices);
+}
+
+std::vector<core::FuelPrice> App::LoadPeriodPricesOffline(std::string_view start, std::string_view end,
+                                                          std::string_view fuel) {
+  std::vector<std::vector<core::FuelPrice>> lists;
+  if (const int64_t file_id = store::GetActiveFileID(store_); file_id > 0) {
+    auto snapshot = store::LoadBestEpdkSnapshot(store_, file_id, start, end);
+    if (snapshot.ok() && snapshot.value()) lists.push_back(snapshot.value()->ToFuelPrices());
+  }
+  if (auto table = store::LoadPricesBetween(store_, start, end, ""); table.ok()) lists.push_back(std::move(table.value()));
+  lists.push_back(Prices());
+  auto first = core::ParseTRDate(start);
+  auto last = core::ParseTRDate(end);
+  if (!first.ok() || !last.ok()) return {};
+  // Later lists win: the cache over the stored table over the snapshot.
+  return core::MergePeriodPrices(lists, first.value(), last.value(), fuel);
+}
+
+// ---- active contract and file ----
+
+std::optional<store::Contract> App::ActiveContract() {
+  auto contract = store::GetActiveContract(store_);
+  if (!contract.ok()) {
+    Log("Aktif sözleşme okunamadı: " + contract.error().Text());
+    return std::nullopt;
+  }
+  return contract.value();
+}
+
+std::optional<store::WorkFile> App::ActiveFile() {
+  auto file = store::GetActiveFile(store_);
+  if (!file.ok()) {
+    Log("Aktif dosya okunamadı: " + file.error().Text());
+    return std::nullopt;
+  }
+  return file.value();
+}
+
+core::Result<store::WorkFile> App::SetActiveFile(int64_t file_id) { return store::SetActiveFile(store_, file_id); }
+
+std::optional<store::WorkFile> App::EnsureActiveFile() {
+  if (auto file = ActiveFile()) return file;
+  auto contract = ActiveContract();
+  if (!contract) return std::nullopt;
+  auto made = store::EnsureFileForContract(store_, contract->ID, clock_->Today().year);
+  if (!made.ok()) {
+    Log("Dosya oluşturulamadı: " + made.error().Text());
+    return std::nullopt;
+  }
+  if (auto active = store::SetActiveFile(store_, made->ID); !active.ok())
+    Log("Dosya aktif yapılamadı: " + active.error().Text());
+  return made.value();
+}
+
+std::string App::ActiveWorkType() {
+  auto contract = ActiveContract();
+  if (!contract) return std::string(kDefaultWorkType);
+  return core::NormalizeHakedisType(contract->HakedisType);
+}
+
+bool App::ActiveWorkUsesFuelPricing() {
+  auto contract = ActiveContract();
+  if (!contract) return true;
+  return core::UsesFuelPricing(contract->HakedisType);
+}
+
+bool App::requireFuelWork(std::string_view feature) {
+  auto contract = ActiveContract();
+  if (!contract || core::UsesFuelPricing(contract->HakedisType)) return true;
+  std::string work_name = contract->WorkName;
+  if (core::TrimSpace(work_name).empty()) work_name = "Aktif iş";
+  ShowInfo(kProductName, FuelWorkRefusal(feature, work_name, core::NormalizeHakedisType(contract->HakedisType)));
+  return false;
+}
+
+std::string AboutText() {
+  return std::string(kProductName) + " " + std::string(kVersion) + "\n" +
+         "Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi\n" + "\n" + "Geliştirici: Vexal Yazılım\n" +
+         "İletişim: 0 (312) 555 48 20 / destek@vexalyazilim.com.tr";
+}
+
+void App::ShowAbout() { ShowInfo("Hakkında", AboutText()); }
+
+// ---- save dialog ----
+
+void App::saveFileDialog(std::string_view proposed_name, std::string_view extension,
+                         std::function<void(std::string path)> chosen) {
+  QString folder;
+  {
+    std::error_code ec;
+    std::filesystem::directory_iterator probe(paths_.ExportDir, ec);
+    if (!ec) folder = Q(core::PathText(paths_.ExportDir));
+  }
+  std::string ext(extension);
+  std::string upper = ext.size() > 1 ? ext.substr(1) : ext;
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const QStringList filters{Q(upper + " (*" + ext + ")"), QStringLiteral("Tüm dosyalar (*)")};
+  dialogs_->SaveFile(win_, QStringLiteral("Kaydet"), folder, Q(proposed_name), filters,
+                     [this, ext, chosen = std::move(chosen)](std::optional<QString> picked) {
+                       if (!picked) return;
+                       const std::string path = CompleteExtension(picked->toStdString(), ext);
+                       std::error_code ec;
+                       if (!std::filesystem::exists(core::PathFromText(path), ec)) {
+                         chosen(path);
+                         return;
+                       }
+                       const std::string name = core::PathText(core::PathFromText(path).filename());
+                       Confirm(kProductName, "\"" + name + "\" zaten var. Üzerine yazılsın mı?",
+                               [chosen, path](bool yes) {
+                                 if (yes) chosen(path);
+                               });
+                     });
+}
+
+// ---- long jobs ----
+
+core::Result<LongJob> App::TryBeginLongJob(std::string_view name) {
+  std::lock_guard lock(job_slot_->mu);
+  if (job_slot_->stop.stop_requested())
+    return core::NewUserInputError("Program kapanıyor; yeni bir işlem başlatılamaz.");
+  if (job_slot_->busy)
+    return core::NewUserInputError("Şu anda \"" + job_slot_->name + "\" işlemi sürüyor. Bitmesini bekleyin.");
+  job_slot_->busy = true;
+  job_slot_->name = std::string(name);
+  return LongJob(job_slot_);
+}
+
+std::string App::RunningLongJob() const {
+  std::lock_guard lock(job_slot_->mu);
+  return job_slot_->busy ? job_slot_->name : std::string();
+}
+
+void App::waitForLongJob() {
+  std::unique_lock lock(job_slot_->mu);
+  job_slot_->stop.request_stop();
+  job_slot_->cv.wait(lock, [this] { return !job_slot_->busy; });
+}
+
+// ---- pages ----
+
+void App::RegisterAction(std::string key, Action action) { actions_[std::move(key)] = std::move(action); }
+
+bool App::HasAction(std::string_view key) const { return actions_.find(key) != actions_.end(); }
+
+void App::runAction(std::string_view key) {
+  if (key.empty()) key = "dashboard";
+  auto it = actions_.find(key);
+  if (it != actions_.end()) {
+    Action action = it->second;  // the action may register others
+    action(*this);
+    return;
+  }
+  showPlaceholder(std::string(key));
+}
+
+void App::showScreenByKey(std::string_view key) {
+  static constexpr std::string_view kScreens[] = {"dashboard", "workflow", "newwork",  "files",
+                                                  "contracts", "epdk",     "history",  "drafts",
+                                                  "reports",   "calendar", "settings", "backup"};
+  for (std::string_view screen : kScreens)
+    if (screen == key) {
+      runAction(key);
+      return;
+    }
+  runAction("dashboard");
+}
+
+void App::showPlaceholder(const std::string& key) {
+  if (frame_) frame_->showPlaceholder(key);
+}
+
+void App::setContent(std::string_view key, std::string_view title, QWidget* page) {
+  if (frame_) {
+    frame_->setContent(key, title, page);
+    return;
+  }
+  if (page) page->deleteLater();
+}
+
+void App::setContentFixed(std::string_view key, std::string_view title, QWidget* page) {
+  if (frame_) {
+    frame_->setContentFixed(key, title, page);
+    return;
+  }
+  if (page) page->deleteLater();
+}
+
+void App::refreshLeftNav() {
+  if (frame_) frame_->refreshLeftNav();
+}
+
+void App::rebuildInterface() {
+  if (frame_) frame_->rebuildInterface();
+}
+
+void App::applyNavStatus() {
+  if (frame_) frame_->applyNavStatus();
+}
+
+std::string App::activeNav() const {
+  if (frame_) return frame_->activeNav();
+  return std::string();
+}
+
+}  // namespace zorvet::ui

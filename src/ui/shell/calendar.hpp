@@ -1,0 +1,78 @@
+#pragma once
+// The month calendar behind the date fields: Monday-first day grid, month
+// navigation and "Bugün"; picking a day writes it as day.month.year.
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "core/clock.hpp"
+#include "ui/shell/theme.hpp"
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zorvet::ui {
+
+class App;
+
+// Entry 0 empty, then "Ocak" ... "Aralık".
+extern const std::array<std::string_view, 13> monthNamesTR;
+// Monday first: "Pzt" ... "Paz".
+extern const std::array<std::string_view, 7> weekdayNamesTR;
+
+// Days in a month (leap years by the Gregorian rule).
+int DaysInMonth(int year, int month);
+// Blank cells before day 1 in a Monday-first week: 0 for a Monday, 6 for a Sunday.
+int LeadingBlanks(int year, int month);
+
+// The calendar content of one open dialog.
+class DatePicker : public QWidget {
+ public:
+  // Starts on the month of `start` (the entry's date or today).
+  DatePicker(const Palette& p, core::Date start, core::Date today, std::function<void(core::Date)> on_pick,
+             QWidget* parent = nullptr);
+
+  void shiftMonth(int months);
+  void render();
+  void pick(core::Date day);
+  void setOnPick(std::function<void(core::Date)> fn) { on_pick_ = std::move(fn); }
+
+  int year() const { return year_; }
+  int month() const { return month_; }
+  QString headerText() const;
+  // The day grid's cells in order: blanks (empty labels) then day buttons.
+  QList<QWidget*> cells() const;
+  QPushButton* dayButton(int day) const;
+  QPushButton* todayButton() const { return today_button_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  int year_;
+  int month_;
+  core::Date today_;
+  QLabel* header_;
+  QWidget* grid_host_;
+  QGridLayout* grid_;
+  QPushButton* today_button_;
+  std::function<void(core::Date)> on_pick_;
+  bool sized_ = false;
+};
+
+// The date typed in the entry, or today when it reads as no date.
+core::Date PickerStart(const QString& entry_text, core::Date today);
+
+// Opens the calendar for an entry in a dialog over the main window; picking
+// a day fills the entry, closes the dialog, then runs `changed`.
+void ShowDatePicker(App& app, const QString& title, QLineEdit* entry, std::function<void()> changed = {});
+// The labelled entry with its calendar button (the "history" icon).
+QWidget* dateField(App& app, const QString& label, QLineEdit* entry, std::function<void()> changed = {});
+
+}  // namespace zorvet::ui

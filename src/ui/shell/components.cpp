@@ -1,0 +1,150 @@
+#include "ui/shell/components.hpp"
+
+#include <atomic>
+#include <cmath>
+
+#include <QApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+
+#include "ui/shell/icons.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+std::atomic<float> g_scale{1.0f};
+}
+
+QFont UnitFont(float size, bool bold) {
+  QFont f = QApplication::font();
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+  f.setBold(bold);
+  return f;
+}
+
+void SetCurrentScale(float scale) { g_scale = scale > 0 ? scale : 1.0f; }
+float CurrentScale() { return g_scale; }
+int Pad() { return static_cast<int>(std::lround(ThemeSize("padding", CurrentScale()))); }
+
+void setLabelColor(QLabel* label, Rgba color) {
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::WindowText, ToQColor(color));
+  pal.setColor(QPalette::Text, ToQColor(color));
+  label->setPalette(pal);
+}
+
+QLabel* textLabel(const QString& text, Rgba color, float size, bool bold) {
+  auto* l = new QLabel(text);
+  l->setFont(UnitFont(size, bold));
+  setLabelColor(l, color);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+QLabel* mutedText(const Palette& p, const QString& text, float size) { return textLabel(text, p.Muted, size); }
+QLabel* accentText(const Palette& p, const QString& text, bool bold, float size) {
+  return textLabel(text, p.Accent, size, bold);
+}
+QLabel* strongText(const Palette& p, const QString& text, float size) { return textLabel(text, p.Text, size, true); }
+
+Surface::Surface(QWidget* parent) : QWidget(parent) {}
+
+void Surface::paintEvent(QPaintEvent*) {
+  if (fill_.alpha() == 0 && (border_width_ <= 0 || border_.alpha() == 0)) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal inset = border_width_ > 0 ? border_width_ / 2 : 0;
+  QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+  const qreal radius = std::min(radius_, std::min(r.width(), r.height()) / 2);
+  painter.setPen(border_width_ > 0 ? QPen(border_, border_width_) : Qt::NoPen);
+  painter.setBrush(fill_);
+  painter.drawRoundedRect(r, radius, radius);
+}
+
+Surface* cardSurface(const Palette& p) {
+  auto* s = new Surface;
+  s->setFill(ToQColor(p.CardBG));
+  s->setBorder(ToQColor(p.Border), 1);
+  s->setRadius(12);
+  return s;
+}
+
+QWidget* transparentSpacer(int height) {
+  auto* w = new QWidget;
+  w->setFixedHeight(std::max(0, height));
+  w->setMinimumWidth(0);
+  w->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return w;
+}
+
+QWidget* dividerLine(const Palette& p) {
+  auto* s = new Surface;
+  s->setFill(ToQColor(p.Border));
+  s->setFixedHeight(1);
+  s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  return s;
+}
+
+FlexText::FlexText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setWordWrap(true);
+  setTextFormat(Qt::PlainText);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+QSize FlexText::minimumSizeHint() const {
+  const int h = last_width_ > 0 ? heightForWidth(last_width_) : fontMetrics().height();
+  return QSize(kMinWidth, h);
+}
+
+QSize FlexText::sizeHint() const { return minimumSizeHint(); }
+
+void FlexText::resizeEvent(QResizeEvent* e) {
+  const bool changed = e->size().width() != last_width_;
+  last_width_ = e->size().width();
+  QLabel::resizeEvent(e);
+  if (changed) updateGeometry();
+}
+
+FlexText* mutedNote(const Palette& p, const QString& text) {
+  auto* t = new FlexText(text);
+  t->setFont(UnitFont(ThemeSize("helperText", CurrentScale()), false));
+  setLabelColor(t, p.Muted);
+  return t;
+}
+
+FlexText* warningNote(const Palette& p, const QString& text) {
+  auto* t = new FlexText(text);
+  t->setFont(UnitFont(ThemeSize("helperText", CurrentScale()), false));
+  setLabelColor(t, ThemeColor(p, "warning"));
+  return t;
+}
+
+QWidget* emblem(const Palette& p, std::string_view icon_name, int size) {
+  const QIcon icon = icon_name.empty() ? QIcon() : mutedIcon(icon_name, p);
+  if (icon.isNull()) {
+    auto* w = new QWidget;
+    w->setFixedSize(0, 0);
+    return w;
+  }
+  auto* l = new QLabel;
+  l->setFixedSize(size, size);
+  l->setPixmap(icon.pixmap(QSize(size, size), l->devicePixelRatioF()));
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+void setImportance(QPushButton* button, int level) {
+  const std::string name = ImportanceName(level);
+  button->setProperty("importance", name.empty() ? QVariant() : QVariant(Q(name)));
+  button->style()->unpolish(button);
+  button->style()->polish(button);
+}
+
+void nameControl(QWidget* w, const QString& label) {
+  w->setObjectName(label);
+  w->setAccessibleName(label);
+}
+
+}  // namespace zorvet::ui

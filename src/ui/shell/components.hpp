@@ -1,0 +1,96 @@
+#pragma once
+// Small building blocks every component is made of: coloured texts of a
+// fixed size, painted surfaces (rounded cards, pills, bands), spacers,
+// divider lines, muted notes and icon emblems.
+#include <string_view>
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include "ui/shell/theme.hpp"
+
+class QPushButton;
+
+namespace zorvet::ui {
+
+QColor ToQColor(Rgba c);
+inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The application font at a fixed pixel size (component sizes do not scale).
+QFont UnitFont(float size, bool bold);
+// The current interface scale and the theme padding at that scale.
+void SetCurrentScale(float scale);
+float CurrentScale();
+int Pad();
+
+// A label in a colour, size and weight.
+QLabel* textLabel(const QString& text, Rgba color, float size, bool bold = false);
+void setLabelColor(QLabel* label, Rgba color);
+
+QLabel* mutedText(const Palette& p, const QString& text, float size);
+QLabel* accentText(const Palette& p, const QString& text, bool bold, float size);
+QLabel* strongText(const Palette& p, const QString& text, float size);
+
+// A filled, optionally outlined and rounded rectangle that holds a layout.
+class Surface : public QWidget {
+ public:
+  explicit Surface(QWidget* parent = nullptr);
+  void setFill(QColor c) { fill_ = c; update(); }
+  void setBorder(QColor c, qreal width) { border_ = c; border_width_ = width; update(); }
+  void setRadius(qreal r) { radius_ = r; update(); }
+  QColor fill() const { return fill_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor fill_ = Qt::transparent;
+  QColor border_ = Qt::transparent;
+  qreal border_width_ = 0;
+  qreal radius_ = 0;
+};
+
+// The rounded card rectangle (CardBG, Border 1, radius 12).
+Surface* cardSurface(const Palette& p);
+
+// A transparent block of height h and no minimum width.
+QWidget* transparentSpacer(int height);
+inline QWidget* layoutSpacer(int height) { return transparentSpacer(height); }
+// A one-unit line in Border.
+QWidget* dividerLine(const Palette& p);
+
+// Word-wrapped text that asks for little width (180) and the height of its
+// text wrapped at the width it last received.
+class FlexText : public QLabel {
+ public:
+  explicit FlexText(const QString& text, QWidget* parent = nullptr);
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
+  int lastWidth() const { return last_width_; }
+  static constexpr int kMinWidth = 180;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+
+ private:
+  int last_width_ = 0;
+};
+
+// A flexible text in Muted at the theme's helper size; infoNote is the same.
+FlexText* mutedNote(const Palette& p, const QString& text);
+inline FlexText* infoNote(const Palette& p, const QString& text) { return mutedNote(p, text); }
+// The same in the theme's warning colour.
+FlexText* warningNote(const Palette& p, const QString& text);
+
+// A muted icon in a square of the given size; no room without an icon.
+QWidget* emblem(const Palette& p, std::string_view icon_name, int size);
+
+// Sets the importance property of a button (0..5) and repolishes it.
+void setImportance(QPushButton* button, int level);
+
+// objectName and accessibleName of a driven control.
+void nameControl(QWidget* w, const QString& label);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,111 @@
+#pragma once
+// The main window's one frame: the dark header with icon, clock and
+// breadcrumb; the navigation column with its open-file line; the content
+// area; the status line with the operation log; and the main menu. The frame
+// object lives as long as the App; a rebuild (theme change) replaces every
+// frame widget but keeps the page key and the navigation's open groups.
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QLabel>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QString>
+#include <QWidget>
+
+#include "ui/shell/theme.hpp"
+
+class QMainWindow;
+class QMenuBar;
+
+namespace zorvet::ui {
+
+// What the frame needs of the App.
+class FrameHost {
+ public:
+  virtual ~FrameHost() = default;
+  virtual Palette framePalette() const = 0;
+  // The navigation shows the fuel group only for fuel work.
+  virtual bool frameFuelWork() = 0;
+  // The active work file's number; "" when there is none.
+  virtual std::string frameOpenFileNo() = 0;
+  // Runs a navigation entry's or menu item's action: a page key, or one of
+  // "pricediff", "hakedis", "openbyno", "theme", "import", "integrate", "about".
+  virtual void frameRun(std::string_view key) = 0;
+};
+
+// The twelve page keys that can be reopened by key.
+const std::vector<std::string>& ScreenKeys();
+bool IsScreenKey(std::string_view key);
+// The navigation label of a key ("Genel Bakış" for "dashboard"), "" when unknown.
+std::string NavLabel(std::string_view key);
+
+class MainFrame : public QObject {
+ public:
+  MainFrame(QMainWindow* win, FrameHost& host);
+  ~MainFrame() override;
+
+  // Builds every frame widget and the main menu into the window.
+  void build();
+  // build() again and reopen the page shown (the dashboard when its key is
+  // not a page key).
+  void rebuildInterface();
+
+  // Shows a page at its natural height in the shared scrolling area.
+  void setContent(std::string_view key, std::string_view title, QWidget* page);
+  // Shows a page stretched over the content area (tables, tabs).
+  void setContentFixed(std::string_view key, std::string_view title, QWidget* page);
+  // A plain page for an entry whose page is not built yet.
+  void showPlaceholder(const std::string& key);
+
+  void refreshLeftNav();
+  void applyNavStatus();
+  const std::string& activeNav() const { return active_nav_; }
+  const std::map<std::string, bool>& navExpanded() const { return nav_expanded_; }
+
+  void setStatusText(const QString& text);
+  void setLogText(const QString& text);
+  void setClockText(const QString& text);
+
+  // The widgets tests and the App look at (null before build()).
+  QLabel* statusLabel() const { return status_label_; }
+  QLabel* breadcrumb() const { return breadcrumb_; }
+  QLabel* clockLabel() const { return clock_label_; }
+  QLabel* navStatusLabel() const { return nav_status_; }
+  QPlainTextEdit* logBox() const { return log_box_; }
+  QWidget* navColumn() const { return nav_column_; }
+  QWidget* currentPage() const { return page_; }
+  QScrollArea* sharedScroll() const { return shared_scroll_; }
+
+ private:
+  QWidget* buildHeader(const Palette& p);
+  QWidget* buildLeftNav(const Palette& p);
+  QWidget* buildStatusBar(const Palette& p);
+  QMenuBar* buildMenu();
+  void installPage(std::string_view key, std::string_view title, QWidget* page, bool fixed);
+  void toggleGroup(const std::string& group);
+  void run(const std::string& key);
+
+  QMainWindow* win_;
+  FrameHost& host_;
+  std::string active_nav_;
+  std::map<std::string, bool> nav_expanded_;
+
+  QPointer<QStackedWidget> nav_host_;
+  QPointer<QStackedWidget> content_host_;
+  QPointer<QScrollArea> shared_scroll_;
+  QPointer<QWidget> nav_column_;
+  QPointer<QWidget> page_;
+  QPointer<QLabel> status_label_;
+  QPointer<QLabel> breadcrumb_;
+  QPointer<QLabel> clock_label_;
+  QPointer<QLabel> nav_status_;
+  QPointer<QPlainTextEdit> log_box_;
+};
+
+}  // namespace zorvet::ui

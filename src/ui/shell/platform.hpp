@@ -1,0 +1,37 @@
+#pragma once
+// The operating system behind one interface: screen work area and display
+// scale, opening a file or folder with its default handler, starting the
+// executable again, the user's application-data and temporary folders.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/errors.hpp"
+
+namespace zorvet::ui {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  // Usable full-screen size of the primary display in device pixels; 0 when unknown.
+  virtual std::pair<float, float> ScreenWorkArea() = 0;
+  // Display scale (1 = 96 dpi); 1 when unknown.
+  virtual float ScreenScale() = 0;
+  // Hands the path to the system's default handler without waiting. The path
+  // is checked first (see CheckOpenable).
+  virtual core::Status OpenWithSystem(const std::filesystem::path& path) = 0;
+  // Starts the running executable again (no arguments, its folder as working folder).
+  virtual core::Status RestartApplication() = 0;
+};
+
+// This system's layer (Win32 on Windows, Qt/QProcess elsewhere).
+std::unique_ptr<Platform> NewSystemPlatform();
+
+// Only an existing regular file (not a link) with an extension the program
+// writes (.xlsx, .pdf, .csv, .zip, .txt, any case), or an existing folder, is
+// handed to the system; network ("\\\\server") and "scheme:" paths never are.
+// The refusal is a UserInputError with a Turkish message.
+core::Status CheckOpenable(const std::filesystem::path& path);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,229 @@
+#include "ui/shell/table.hpp"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/text.hpp"
+#include "ui/shell/components.hpp"
+
+namespace zorvet::ui {
+
+int statusWordImportance(const std::string& text) {
+  const std::string t = core::TrimSpace(text);
+  if (t == "Hata" || t == "İptal" || t == "Silindi" || t == "Reddedildi") return 3;
+  if (t == "Aktif" || t == "Kesinleşti" || t == "Tamamlandı" || t == "Devam Ediyor") return 5;
+  return 0;
+}
+
+int lockWordImportance(const std::string& text) { return core::TrimSpace(text) == "Evet" ? 4 : 5; }
+
+// ---- model ----
+
+DataTableModel::DataTableModel(std::vector<std::string> headers, Palette palette, QObject* parent)
+    : QAbstractTableModel(parent), headers_(std::move(headers)), palette_(std::move(palette)) {}
+
+int DataTableModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int DataTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(headers_.size());
+}
+
+int DataTableModel::cellTone(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return 0;
+  const TableRow& r = rows_[static_cast<size_t>(row)];
+  if (column >= static_cast<int>(r.size())) return 0;
+  return tone ? tone(column, r[static_cast<size_t>(column)]) : 0;
+}
+
+QVariant DataTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const size_t row = static_cast<size_t>(index.row());
+  const size_t col = static_cast<size_t>(index.column());
+  if (row >= rows_.size()) return {};
+  const TableRow& r = rows_[row];
+  const bool present = col < r.size();
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+      return present ? Q(r[col]) : QString();
+    case Qt::ForegroundRole: {
+      const int level = cellTone(index.row(), index.column());
+      if (level == 0) return {};
+      return ToQColor(ImportanceColor(palette_, level));
+    }
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+      return {};
+  }
+}
+
+QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::DisplayRole) {
+    if (section < 0 || section >= static_cast<int>(headers_.size())) return QString();
+    return Q(headers_[static_cast<size_t>(section)]);
+  }
+  if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+  return {};
+}
+
+void DataTableModel::setRows(std::vector<TableRow> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+void DataTableModel::setHeaders(std::vector<std::string> headers) {
+  beginResetModel();
+  headers_ = std::move(headers);
+  rows_.clear();
+  endResetModel();
+}
+
+// ---- table ----
+
+DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths, QWidget* parent)
+    : QWidget(parent), widths_(std::move(widths)) {
+  model_ = new DataTableModel(std::move(headers), PaletteFor(CurrentThemeName()), this);
+  model_->tone = [this](int column, const std::string& text) { return ColumnTone ? ColumnTone(column, text) : 0; };
+  view_ = new QTableView(this);
+  view_->setModel(model_);
+  view_->setObjectName(QStringLiteral("dataTable"));
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setTextElideMode(Qt::ElideRight);
+  view_->setWordWrap(false);
+  view_->setAlternatingRowColors(true);
+  view_->setShowGrid(false);
+  view_->setCornerButtonEnabled(false);
+  view_->verticalHeader()->setVisible(false);
+  view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 12);
+  QHeaderView* header = view_->horizontalHeader();
+  header->setVisible(true);
+  header->setHighlightSections(false);
+  header->setStretchLastSection(true);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  QFont hf = header->font();
+  hf.setBold(true);
+  header->setFont(hf);
+  applyWidths();
+
+  auto* box = new QVBoxLayout(this);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(view_);
+
+  QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [this](const QModelIndex& current, const QModelIndex&) {
+                     if (current.isValid() && OnSelect) OnSelect(current.row());
+                   });
+  buildEmptyState();
+}
+
+DataTable::~DataTable() = default;
+
+void DataTable::applyWidths() {
+  for (size_t i = 0; i < widths_.size(); ++i) {
+    if (static_cast<int>(i) < model_->columnCount()) view_->setColumnWidth(static_cast<int>(i), static_cast<int>(widths_[i]));
+  }
+}
+
+void DataTable::buildEmptyState() {
+  const Palette p = PaletteFor(CurrentThemeName());
+  auto* box = new QScrollArea(view_->viewport());
+  box->setObjectName(QStringLiteral("emptyState"));
+  box->setFrameShape(QFrame::NoFrame);
+  box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  box->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  box->setWidgetResizable(true);
+  box->setAutoFillBackground(true);
+  QPalette pal = box->palette();
+  pal.setColor(QPalette::Window, ToQColor(p.CardBG));
+  box->setPalette(pal);
+  box->viewport()->setPalette(pal);
+  box->viewport()->setAutoFillBackground(true);
+  empty_label_ = new QLabel(QStringLiteral("Kayıt yok."));
+  empty_label_->setObjectName(QStringLiteral("emptyText"));
+  empty_label_->setAlignment(Qt::AlignCenter);
+  empty_label_->setFont(UnitFont(12, false));
+  empty_label_->setAutoFillBackground(false);
+  setLabelColor(empty_label_, p.Muted);
+  box->setWidget(empty_label_);
+  empty_box_ = box;
+  view_->viewport()->installEventFilter(this);
+  // Scrolling the viewport moves its children: keep the overlay in place.
+  QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeOverlay(); });
+  empty_shown_ = true;
+  placeOverlay();
+  box->show();
+}
+
+void DataTable::placeOverlay() {
+  if (empty_box_) empty_box_->setGeometry(view_->viewport()->rect());
+}
+
+bool DataTable::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_->viewport() && event->type() == QEvent::Resize) placeOverlay();
+  return QWidget::eventFilter(watched, event);
+}
+
+void DataTable::refreshEmptyState() {
+  if (!empty_box_) return;
+  const bool empty = model_->rowCount() == 0;
+  if (empty == empty_shown_) return;
+  empty_shown_ = empty;
+  empty_box_->setVisible(empty);
+}
+
+void DataTable::SetRows(std::vector<TableRow> rows) {
+  model_->setRows(std::move(rows));
+  view_->selectionModel()->clear();
+  refreshEmptyState();
+}
+
+void DataTable::SetColumns(std::vector<std::string> headers, std::vector<float> widths) {
+  widths_ = std::move(widths);
+  model_->setHeaders(std::move(headers));
+  view_->selectionModel()->clear();
+  applyWidths();
+}
+
+void DataTable::SetEmptyText(const QString& text) {
+  if (empty_label_ != nullptr) empty_label_->setText(text);
+}
+
+QWidget* DataTable::Wrap(int min_width, int min_height) {
+  setMinimumSize(min_width, min_height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  return this;
+}
+
+void DataTable::SelectRow(int row) {
+  if (row < 0 || row >= rowCount()) return;
+  view_->selectionModel()->setCurrentIndex(model_->index(row, 0),
+                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int DataTable::selectedRow() const {
+  const QModelIndexList rows = view_->selectionModel()->selectedRows();
+  return rows.isEmpty() ? -1 : rows.front().row();
+}
+
+int DataTable::rowCount() const { return model_->rowCount(); }
+
+QString DataTable::emptyText() const { return empty_label_ != nullptr ? empty_label_->text() : QString(); }
+
+QWidget* DataTable::emptyBox() const { return empty_box_; }
+
+}  // namespace zorvet::ui

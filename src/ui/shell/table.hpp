@@ -1,0 +1,107 @@
+#pragma once
+// The one list widget of the system: text cells under a fixed header row,
+// optional tones per cell, a row-selection callback and a centred text over
+// the body while there are no rows. A QTableView over our own model, so only
+// the visible cells are ever drawn.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/shell/theme.hpp"
+
+class QLabel;
+class QScrollArea;
+class QTableView;
+
+namespace zorvet::ui {
+
+using TableRow = std::vector<std::string>;
+
+// Tone of a cell: an importance level (0 normal ... 5 success).
+using ColumnToneFn = std::function<int(int column, const std::string& text)>;
+
+// 3 for "Hata", "İptal", "Silindi", "Reddedildi"; 5 for "Aktif",
+// "Kesinleşti", "Tamamlandı", "Devam Ediyor"; else 0 (trimmed, exact case).
+int statusWordImportance(const std::string& text);
+// 4 for "Evet", else 5 (the empty text included).
+int lockWordImportance(const std::string& text);
+
+class DataTableModel : public QAbstractTableModel {
+ public:
+  DataTableModel(std::vector<std::string> headers, Palette palette, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void setRows(std::vector<TableRow> rows);
+  void setHeaders(std::vector<std::string> headers);
+  const std::vector<TableRow>& rows() const { return rows_; }
+  const std::vector<std::string>& headers() const { return headers_; }
+  // The tone of a cell, as its label shows it (0 for a missing cell).
+  int cellTone(int row, int column) const;
+
+  ColumnToneFn tone;
+
+ private:
+  std::vector<std::string> headers_;
+  std::vector<TableRow> rows_;
+  Palette palette_;
+};
+
+class DataTable : public QWidget {
+ public:
+  DataTable(std::vector<std::string> headers, std::vector<float> widths, QWidget* parent = nullptr);
+  ~DataTable() override;
+
+  // Called with the 0-based row of the cell the user selects.
+  std::function<void(int)> OnSelect;
+  // Decides each cell's tone; unset means every cell is normal.
+  ColumnToneFn ColumnTone;
+
+  // Replaces the rows (taken over, not copied). Nothing is selected afterwards.
+  void SetRows(std::vector<TableRow> rows);
+  // New headers and widths; the rows are cleared, the empty text keeps its
+  // visibility until the next SetRows.
+  void SetColumns(std::vector<std::string> headers, std::vector<float> widths);
+  void SetEmptyText(const QString& text);
+  // This widget, never smaller than the given size, for the page's layout;
+  // Fill is Wrap with no minimum width.
+  QWidget* Wrap(int min_width, int min_height);
+  QWidget* Fill(int min_height) { return Wrap(0, min_height); }
+
+  // Selects a row as the user would (OnSelect runs); ignored when out of range.
+  void SelectRow(int row);
+  // The selected row, -1 when none.
+  int selectedRow() const;
+  int rowCount() const;
+
+  QTableView* Table() const { return view_; }
+  DataTableModel* model() const { return model_; }
+  bool emptyShown() const { return empty_shown_; }
+  QString emptyText() const;
+  QWidget* emptyBox() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildEmptyState();
+  void refreshEmptyState();
+  void applyWidths();
+  void placeOverlay();
+
+  QTableView* view_;
+  DataTableModel* model_;
+  std::vector<float> widths_;
+  QPointer<QScrollArea> empty_box_;
+  QLabel* empty_label_ = nullptr;
+  bool empty_shown_ = true;
+};
+
+}  // namespace zorvet::ui

@@ -1,0 +1,73 @@
+#pragma once
+// The two colour sets, the theme-name rule, the interface scale and the
+// colour functions every component derives its colours from. Plain code.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace zorvet::ui {
+
+struct Rgba {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+  bool operator==(const Rgba&) const = default;
+};
+
+// "#RRGGBB" or "RRGGBB" (either case) as an opaque colour; any other length
+// gives opaque black, a non-hex digit counts as 0.
+Rgba hex(std::string_view text);
+
+struct Palette {
+  std::string Mode;  // "light" or "dark"
+  Rgba AppBG, CardBG, CardAlt, HeroBG, HeroText, HeroSub, Text, Muted, Field, Accent, AccentHover, AccentFG, Success,
+      Warning, Danger, Attention, ButtonBG, ButtonFG, ButtonActive, Border, BorderStrong, TreeBG, TreeFG, TreeEven,
+      TreeOdd, TreeSelBG, TreeSelFG, EntryBG, EntryFG, LogBG, LogFG;
+};
+
+const Palette& LightPalette();
+const Palette& DarkPalette();
+
+// Reads the operating system's light/dark choice: "dark" or "light".
+std::string detectSystemTheme();
+// The stored AppsUseLightTheme value (absent when the key or value is missing
+// or unreadable) as a theme: 0 is dark, anything else or nothing is light.
+std::string ThemeFromAppsUseLightTheme(const uint32_t* value);
+
+// "dark" or "light" for a stored theme text; the system names ask `detect`
+// (detectSystemTheme by default) on every call.
+std::string ResolveThemeName(std::string_view name);
+std::string ResolveThemeName(std::string_view name, const std::function<std::string()>& detect);
+Palette PaletteFor(std::string_view name);
+
+// The process-wide theme name components built without the App read.
+void SetCurrentThemeName(std::string name);
+std::string CurrentThemeName();
+
+// Stored "ui_scale" text: "," read as ".", valid from 0.8 to 1.6, else 1.
+float ParseUiScale(std::string_view stored);
+// A scale as saved: two decimals and a point ("1.25").
+std::string FormatUiScale(double scale);
+
+// The theme's named sizes; only the eight text/padding sizes follow the scale.
+float ThemeSize(std::string_view name, float scale);
+// The theme's named colours ("background", "primary", "shadow", ...).
+Rgba ThemeColor(const Palette& p, std::string_view name);
+// Label and button emphasis: 0 normal, 1 high, 2 low, 3 danger, 4 warning,
+// 5 success.
+Rgba ImportanceColor(const Palette& p, int level);
+// The importance property value of a button ("", "high", "low", ...).
+std::string ImportanceName(int level);
+
+// b*t + a*(1-t) per channel, truncated, opaque.
+Rgba blendColors(Rgba a, Rgba b, float t);
+// Accent blended into CardBG; t is the share of the card colour.
+Rgba tint(const Palette& p, float t);
+// Channels times (1 - f), truncated and kept within 0..255; alpha kept.
+Rgba darken(Rgba c, float f);
+// "#rrggbb" (opaque) or "rgba(r,g,b,a)" for style sheets.
+std::string CssColor(Rgba c);
+
+// Upper case by Turkish rules: i -> İ, ı -> I, then the general capitals.
+std::string upperTR(std::string_view text);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,248 @@
+#include "ui/shell/theme_apply.hpp"
+
+#include <cmath>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QSlider>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+#include "store/settings.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+ui::Palette App::Palette() const { return PaletteFor(ThemeName()); }
+
+QPalette QtPaletteFor(const Palette& p) {
+  QPalette q;
+  auto set = [&q](QPalette::ColorRole role, Rgba c) { q.setColor(role, ToQColor(c)); };
+  set(QPalette::Window, p.AppBG);
+  set(QPalette::WindowText, p.Text);
+  set(QPalette::Base, p.TreeBG);
+  set(QPalette::AlternateBase, p.TreeOdd);
+  set(QPalette::Text, p.Text);
+  set(QPalette::Button, p.ButtonBG);
+  set(QPalette::ButtonText, p.ButtonFG);
+  set(QPalette::BrightText, p.AccentFG);
+  set(QPalette::Highlight, p.TreeSelBG);
+  set(QPalette::HighlightedText, p.TreeSelFG);
+  set(QPalette::ToolTipBase, p.CardBG);
+  set(QPalette::ToolTipText, p.Text);
+  set(QPalette::PlaceholderText, p.Muted);
+  set(QPalette::Link, p.Accent);
+  set(QPalette::LinkVisited, p.AccentHover);
+  set(QPalette::Light, p.CardBG);
+  set(QPalette::Midlight, p.Border);
+  set(QPalette::Mid, p.BorderStrong);
+  set(QPalette::Dark, p.BorderStrong);
+  q.setColor(QPalette::Shadow, ToQColor(ThemeColor(p, "shadow")));
+  for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    q.setColor(QPalette::Disabled, role, ToQColor(p.Muted));
+  }
+  q.setColor(QPalette::Disabled, QPalette::Base, ToQColor(p.CardAlt));
+  return q;
+}
+
+QString StyleSheetFor(const Palette& p, float scale) {
+  auto c = [](Rgba v) { return QString::fromStdString(CssColor(v)); };
+  auto px = [scale](float base) { return QString::number(std::lround(base * scale)) + QStringLiteral("px"); };
+  const QString pad = px(ThemeSize("padding", 1));
+  const QString bar = QString::number(std::lround(ThemeSize("scrollBar", scale))) + QStringLiteral("px");
+  QString s;
+  s += QStringLiteral(
+           "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+           " padding: %4 %5; min-height: %6; }"
+           "QPushButton:hover { background: %7; }"
+           "QPushButton:pressed { background: %8; }"
+           "QPushButton:disabled { color: %9; background: %10; }")
+           .arg(c(p.ButtonBG), c(p.ButtonFG), c(p.Border), px(4), px(12), px(18), c(p.ButtonActive),
+                c(darken(p.ButtonActive, 0.06f)), c(p.Muted))
+           .arg(c(p.CardAlt));
+  struct Tone {
+    const char* name;
+    Rgba bg;
+    Rgba fg;
+  };
+  const Tone tones[] = {{"high", p.Accent, p.AccentFG},
+                        {"danger", p.Danger, p.AccentFG},
+                        {"warning", p.Warning, p.AccentFG},
+                        {"success", p.Success, p.AccentFG}};
+  for (const Tone& t : tones) {
+    s += QStringLiteral(
+             "QPushButton[importance=\"%1\"] { background: %2; color: %3; border: 1px solid %2; }"
+             "QPushButton[importance=\"%1\"]:hover { background: %4; border-color: %4; }"
+             "QPushButton[importance=\"%1\"]:pressed { background: %5; }")
+             .arg(QLatin1String(t.name), c(t.bg), c(t.fg),
+                  c(t.bg == p.Accent ? p.AccentHover : darken(t.bg, 0.1f)), c(darken(t.bg, 0.18f)));
+  }
+  s += QStringLiteral(
+           "QPushButton[importance=\"low\"] { background: transparent; border: 1px solid transparent; color: %1; }"
+           "QPushButton[importance=\"low\"]:hover { background: %2; }"
+           "QPushButton[accordion=\"true\"] { text-align: left; background: transparent; border: none;"
+           " border-top: 1px solid %3; border-radius: 0; padding: %4 %5; font-weight: bold; color: %6; }"
+           "QPushButton[accordion=\"true\"]:hover { background: %2; }")
+           .arg(c(p.Text), c(p.ButtonActive), c(p.Border), px(5), pad, c(p.Muted));
+  s += QStringLiteral(
+           "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox { background: %1; color: %2;"
+           " border: 1px solid %3; border-radius: 5px; padding: %4 %5; selection-background-color: %6;"
+           " selection-color: %7; }"
+           "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %6; }"
+           "QLineEdit:disabled { color: %8; background: %9; }")
+           .arg(c(p.EntryBG), c(p.EntryFG), c(p.BorderStrong), px(4), px(6), c(p.Accent), c(p.AccentFG),
+                c(p.Muted), c(p.CardAlt));
+  s += QStringLiteral(
+           "QPlainTextEdit#logBox, QPlainTextEdit#logBox:disabled { background: %1; color: %2; border: none;"
+           " border-radius: 6px; font-family: \"DejaVu Sans Mono\", \"Consolas\", monospace; }")
+           .arg(c(p.LogBG), c(p.LogFG));
+  s += QStringLiteral(
+           "QTableView { background: %1; alternate-background-color: %2; color: %3; border: 1px solid %4;"
+           " border-radius: 8px; selection-background-color: %5; selection-color: %6; gridline-color: %4; }"
+           "QHeaderView::section { background: %7; color: %3; border: none; border-bottom: 1px solid %4;"
+           " border-right: 1px solid %4; padding: %8 %9; }")
+           .arg(c(p.TreeBG), c(p.TreeOdd), c(p.TreeFG), c(p.Border), c(p.TreeSelBG), c(p.TreeSelFG), c(p.CardAlt),
+                px(6), px(8));
+  s += QStringLiteral(
+           "QScrollBar:vertical { background: transparent; width: %1; margin: 0; }"
+           "QScrollBar:horizontal { background: transparent; height: %1; margin: 0; }"
+           "QScrollBar::handle { background: %2; border-radius: 4px; margin: 2px; }"
+           "QScrollBar::handle:vertical { min-height: 28px; } QScrollBar::handle:horizontal { min-width: 28px; }"
+           "QScrollBar::handle:hover { background: %3; }"
+           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
+           "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+           .arg(bar, c(p.BorderStrong), c(p.Muted));
+  s += QStringLiteral(
+           "QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }"
+           "QMenuBar::item { background: transparent; padding: %4 %5; border-radius: 4px; }"
+           "QMenuBar::item:selected { background: %6; }"
+           "QMenu { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+           "QMenu::item { padding: %4 %7 %4 %5; border-radius: 4px; }"
+           "QMenu::item:selected { background: %8; color: %9; }"
+           "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }")
+           .arg(c(p.CardBG), c(p.Text), c(p.Border), px(5), px(10), c(p.ButtonActive), px(28), c(p.Accent))
+           .arg(c(p.AccentFG));
+  s += QStringLiteral(
+           "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
+           "QSplitter::handle { background: %3; }"
+           "QProgressBar { background: %4; border: 1px solid %3; border-radius: 5px; text-align: center;"
+           " color: %2; min-height: 14px; }"
+           "QProgressBar::chunk { background: %5; border-radius: 4px; }"
+           "QTabWidget::pane { border: 1px solid %3; border-radius: 8px; background: %1; top: -1px; }"
+           "QTabBar::tab { background: transparent; color: %6; padding: %7 %8; border: none;"
+           " border-bottom: 2px solid transparent; }"
+           "QTabBar::tab:selected { color: %5; border-bottom: 2px solid %5; }"
+           "QTabBar::tab:hover { color: %2; }")
+           .arg(c(p.CardBG), c(p.Text), c(p.Border), c(p.EntryBG), c(p.Accent), c(p.Muted), px(7), px(14));
+  return s;
+}
+
+void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
+  if (scale <= 0) scale = 1;
+  const Palette p = PaletteFor(name);
+  SetCurrentScale(scale);
+  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) qapp.setStyle(fusion);
+#ifdef _WIN32
+  QFont font(QStringLiteral("Segoe UI"));
+#else
+  // A family the machine lacks makes the font matcher pick per text run.
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+#endif
+  font.setPixelSize(static_cast<int>(std::lround(ThemeSize("text", scale))));
+  qapp.setFont(font);
+  qapp.setPalette(QtPaletteFor(p));
+  qapp.setStyleSheet(StyleSheetFor(p, scale));
+}
+
+void ApplyTheme(App& app, std::string name, float scale) {
+  if (scale <= 0) scale = 1;
+  app.SetThemeSettings(name, scale);
+  SetCurrentThemeName(name);
+  InstallTheme(app.qapp(), name, scale);
+  app.rebuildInterface();
+}
+
+int ScaleToSlider(double scale) {
+  const int pos = static_cast<int>(std::lround((scale - 0.8) / 0.05));
+  return std::clamp(pos, 0, 16);
+}
+
+double SliderToScale(int position) { return 0.8 + 0.05 * position; }
+
+QString ScaleLabel(double scale) { return QStringLiteral("Ölçek: ") + Q(FormatUiScale(scale)); }
+
+QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std::shared_ptr<ThemeChoice> choice) {
+  static const char* const kOptions[] = {"system", "light", "dark"};
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("themeDialog"));
+  auto* box = new QVBoxLayout(content);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(Pad() * 2);
+
+  auto* select = new QComboBox;
+  nameControl(select, QStringLiteral("Tema"));
+  int selected = -1;
+  for (int i = 0; i < 3; ++i) {
+    select->addItem(QLatin1String(kOptions[i]));
+    if (theme_name == kOptions[i]) selected = i;
+  }
+  select->setCurrentIndex(selected);
+  choice->theme = selected >= 0 ? kOptions[selected] : "";
+  QObject::connect(select, &QComboBox::currentIndexChanged, select, [choice](int i) {
+    choice->theme = i >= 0 && i < 3 ? kOptions[i] : "";
+  });
+
+  auto* slider = new QSlider(Qt::Horizontal);
+  nameControl(slider, QStringLiteral("Arayüz Ölçeği"));
+  slider->setRange(0, 16);
+  slider->setSingleStep(1);
+  slider->setPageStep(1);
+  slider->setValue(ScaleToSlider(scale));
+  choice->scale = SliderToScale(slider->value());
+  auto* label = new QLabel(ScaleLabel(choice->scale));
+  label->setObjectName(QStringLiteral("scaleLabel"));
+  label->setAccessibleDescription(QStringLiteral("Arayüz Ölçeği"));
+  QObject::connect(slider, &QSlider::valueChanged, label, [choice, label](int v) {
+    choice->scale = SliderToScale(v);
+    label->setText(ScaleLabel(choice->scale));
+  });
+  auto* scale_box = new QWidget;
+  auto* sb = new QVBoxLayout(scale_box);
+  sb->setContentsMargins(0, 0, 0, 0);
+  sb->addWidget(slider);
+  sb->addWidget(label);
+
+  box->addWidget(labeled(QStringLiteral("Tema"), select));
+  box->addWidget(labeled(QStringLiteral("Arayüz Ölçeği"), scale_box));
+  auto* note = new QLabel(QStringLiteral("Ölçek değişikliği yazı ve dolgu boyutlarını birlikte büyütür."));
+  note->setWordWrap(true);
+  box->addWidget(note);
+  content->setMinimumWidth(360);
+  return content;
+}
+
+void ApplyThemeChoice(App& app, const ThemeChoice& choice) {
+  // A setting that cannot be saved still applies for this run.
+  (void)store::SaveAppSetting(app.store(), "ui_theme", choice.theme);
+  (void)store::SaveAppSetting(app.store(), "ui_scale", FormatUiScale(choice.scale));
+  ApplyTheme(app, choice.theme, static_cast<float>(choice.scale));
+  app.Log("Tema güncellendi: " + app.ThemeName());
+}
+
+void ShowThemeDialog(App& app) {
+  auto choice = std::make_shared<ThemeChoice>();
+  QWidget* content = BuildThemeDialogContent(app.ThemeName(), app.Scale(), choice);
+  App* a = &app;
+  app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Tema ve Ölçek"), QString(), content,
+                              QStringLiteral("Uygula"), QStringLiteral("Vazgeç"), [a, choice](bool ok) {
+                                if (ok) ApplyThemeChoice(*a, *choice);
+                              });
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,71 @@
+#include "ui/shell/util.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "config/folders.hpp"
+#include "core/paths.hpp"
+#include "core/text.hpp"
+#include "core/value.hpp"
+#include "ui/shell/platform.hpp"
+
+namespace zorvet::ui {
+
+namespace fs = std::filesystem;
+
+std::string normalizeLitersForEntry(std::string_view text) {
+  const std::string trimmed = core::TrimSpace(text);
+  if (trimmed.empty()) return trimmed;
+  const core::Decimal value = core::DDefault(core::Value(trimmed), core::Decimal());
+  if (value.IsZero()) return trimmed;
+  return core::DecimalTR(value, 5, 0);
+}
+
+core::Status copyFile(const fs::path& src, const fs::path& dst) {
+  std::error_code ec;
+  if (dst.has_parent_path()) {
+    fs::create_directories(dst.parent_path(), ec);
+    if (ec) return core::NewError(core::PathText(dst.parent_path()) + ": " + ec.message());
+  }
+  std::ifstream in(src, std::ios::binary);
+  if (!in) return core::NewError(core::PathText(src) + ": dosya açılamadı");
+  const fs::path temp = dst.parent_path() / core::PathFromText("." + core::PathText(dst.filename()) + ".kopyalaniyor");
+  auto fail = [&](std::string what) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return core::NewError(std::move(what));
+  };
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    if (!out) return fail(core::PathText(temp) + ": dosya oluşturulamadı");
+    out << in.rdbuf();
+    if (in.bad()) return fail(core::PathText(src) + ": dosya okunamadı");
+    out.close();
+    if (!out) return fail(core::PathText(temp) + ": dosya yazılamadı");
+  }
+  fs::rename(temp, dst, ec);
+  if (ec) return fail(core::PathText(dst) + ": " + ec.message());
+  return core::Ok();
+}
+
+std::string CompleteExtension(std::string_view path, std::string_view extension) {
+  std::string p(path);
+  const std::size_t slash = p.find_last_of("/\\");
+  const std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
+  const std::size_t dot = last.rfind('.');
+  const std::string current = dot == std::string::npos ? std::string() : last.substr(dot);
+  auto lower = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+  };
+  if (lower(current) != lower(std::string(extension))) p += extension;
+  return p;
+}
+
+core::Status openWithSystem(Platform& platform, const fs::path& path) { return platform.OpenWithSystem(path); }
+
+core::Status restartApplication(Platform& platform) { return platform.RestartApplication(); }
+
+}  // namespace zorvet::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers the windows and pages share: liter text for entries, file
+// copies, the save dialog's extension rule, opening with the system.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/errors.hpp"
+
+namespace zorvet::ui {
+
+class Platform;
+
+// Trimmed; a non-zero number rewritten in Turkish notation with at most five
+// decimals ("22279,29" -> "22.279,29"); zero or unreadable text unchanged.
+std::string normalizeLitersForEntry(std::string_view text);
+
+// Copies the bytes to `dst` (its folder made first) through a temporary file
+// renamed when complete: a failed copy leaves no partial destination.
+core::Status copyFile(const std::filesystem::path& src, const std::filesystem::path& dst);
+
+// The path with `extension` appended unless its last component already ends
+// with it (compared without case). A "." in a folder name does not count.
+std::string CompleteExtension(std::string_view path, std::string_view extension);
+
+// Hands an openable path (see CheckOpenable) to the system's default handler.
+core::Status openWithSystem(Platform& platform, const std::filesystem::path& path);
+// Starts the program again; the caller ends the current process.
+core::Status restartApplication(Platform& platform);
+
+}  // namespace zorvet::ui

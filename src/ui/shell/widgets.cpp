@@ -1,0 +1,554 @@
+#include "ui/shell/widgets.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/shell/icons.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+QSize ItemSize(const QLayoutItem* item) {
+  return item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize());
+}
+
+int ItemHeight(const QLayoutItem* item, int width) {
+  if (item->hasHeightForWidth()) return std::max(item->heightForWidth(width), item->minimumSize().height());
+  return ItemSize(item).height();
+}
+
+void DeleteItems(std::vector<QLayoutItem*>& items) {
+  for (QLayoutItem* item : items) delete item;
+  items.clear();
+}
+
+QLayoutItem* TakeItem(std::vector<QLayoutItem*>& items, int i) {
+  if (i < 0 || i >= static_cast<int>(items.size())) return nullptr;
+  QLayoutItem* item = items[static_cast<size_t>(i)];
+  items.erase(items.begin() + i);
+  return item;
+}
+
+}  // namespace
+
+// ---- adaptive grid ----
+
+AdaptiveGridLayout::AdaptiveGridLayout(int max_columns, int spacing, int target_width, QWidget* parent)
+    : QLayout(parent), max_columns_(max_columns), spacing_(spacing), target_(target_width > 0 ? target_width : 300) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+AdaptiveGridLayout::~AdaptiveGridLayout() { DeleteItems(items_); }
+
+int AdaptiveGridLayout::ColumnsFor(int max_columns, int target_width, int width) {
+  if (width <= 0) return 1;
+  const int target = target_width > 0 ? target_width : 300;
+  return std::min(std::max(max_columns, 1), std::max(width / target, 1));
+}
+
+int AdaptiveGridLayout::columns() const {
+  return last_width_ <= 0 ? std::max(max_columns_, 1) : columnsFor(last_width_);
+}
+
+void AdaptiveGridLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+QLayoutItem* AdaptiveGridLayout::itemAt(int i) const {
+  return i >= 0 && i < count() ? items_[static_cast<size_t>(i)] : nullptr;
+}
+QLayoutItem* AdaptiveGridLayout::takeAt(int i) { return TakeItem(items_, i); }
+
+std::vector<QLayoutItem*> AdaptiveGridLayout::visible() const {
+  std::vector<QLayoutItem*> out;
+  for (QLayoutItem* item : items_) {
+    if (!item->isEmpty()) out.push_back(item);
+  }
+  return out;
+}
+
+int AdaptiveGridLayout::heightForColumns(int c) const {
+  const auto items = visible();
+  if (items.empty()) return 0;
+  c = std::max(c, 1);
+  int height = 0;
+  int rows = 0;
+  for (size_t start = 0; start < items.size(); start += static_cast<size_t>(c)) {
+    int row_h = 0;
+    for (size_t i = start; i < std::min(items.size(), start + static_cast<size_t>(c)); ++i) {
+      row_h = std::max(row_h, ItemSize(items[i]).height());
+    }
+    height += row_h;
+    ++rows;
+  }
+  return height + spacing_ * (rows - 1);
+}
+
+// Places (or only measures) the visible items in `inner`; gives the height used.
+int AdaptiveGridLayout::layoutRows(const QRect& inner, bool place) const {
+  const auto items = visible();
+  if (items.empty()) return 0;
+  const int c = columnsFor(inner.width());
+  const double cell = std::max(1.0, (inner.width() - (c - 1) * static_cast<double>(spacing_)) / c);
+  const int cell_w = static_cast<int>(cell);
+  double y = 0;
+  for (size_t start = 0; start < items.size(); start += static_cast<size_t>(c)) {
+    const size_t end = std::min(items.size(), start + static_cast<size_t>(c));
+    int row_h = 0;
+    for (size_t i = start; i < end; ++i) row_h = std::max(row_h, ItemHeight(items[i], cell_w));
+    if (place) {
+      double x = 0;
+      for (size_t i = start; i < end; ++i) {
+        const int left = inner.x() + static_cast<int>(std::lround(x));
+        const int right = inner.x() + static_cast<int>(std::lround(x + cell));
+        items[i]->setGeometry(QRect(left, inner.y() + static_cast<int>(y), right - left, row_h));
+        x += cell + spacing_;
+      }
+    }
+    y += row_h;
+    if (end < items.size()) y += spacing_;
+  }
+  return static_cast<int>(y);
+}
+
+int AdaptiveGridLayout::heightForWidth(int width) const {
+  const QMargins m = contentsMargins();
+  const QRect inner(0, 0, width - m.left() - m.right(), 0);
+  return layoutRows(inner, false) + m.top() + m.bottom();
+}
+
+QSize AdaptiveGridLayout::minimumSize() const {
+  if (visible().empty()) return QSize(0, 0);
+  const QMargins m = contentsMargins();
+  return QSize(180 + m.left() + m.right(), heightForColumns(columns()) + m.top() + m.bottom());
+}
+
+QSize AdaptiveGridLayout::sizeHint() const { return minimumSize(); }
+
+void AdaptiveGridLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  const int before = columns();
+  last_width_ = rect.width();
+  layoutRows(rect.marginsRemoved(contentsMargins()), true);
+  // The minimum height follows the number of rows: let the parent ask again.
+  if (columns() != before && parentWidget() != nullptr) parentWidget()->updateGeometry();
+}
+
+// ---- wrap box ----
+
+WrapBoxLayout::WrapBoxLayout(int spacing, QWidget* parent) : QLayout(parent), spacing_(spacing) {
+  setContentsMargins(0, 0, 0, 0);
+}
+
+WrapBoxLayout::~WrapBoxLayout() { DeleteItems(items_); }
+
+void WrapBoxLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+QLayoutItem* WrapBoxLayout::itemAt(int i) const {
+  return i >= 0 && i < count() ? items_[static_cast<size_t>(i)] : nullptr;
+}
+QLayoutItem* WrapBoxLayout::takeAt(int i) { return TakeItem(items_, i); }
+
+std::vector<std::vector<QLayoutItem*>> WrapBoxLayout::satirlar(int width) const {
+  std::vector<std::vector<QLayoutItem*>> rows;
+  std::vector<QLayoutItem*> row;
+  int running = 0;
+  for (QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    const int w = ItemSize(item).width();
+    if (width > 0 && !row.empty() && running + spacing_ + w > width) {
+      rows.push_back(std::move(row));
+      row.clear();
+      running = 0;
+    }
+    if (!row.empty()) running += spacing_;
+    running += w;
+    row.push_back(item);
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
+}
+
+int WrapBoxLayout::rowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows) const {
+  if (rows.empty()) return 0;
+  int h = 0;
+  for (const auto& row : rows) {
+    int row_h = 0;
+    for (const QLayoutItem* item : row) row_h = std::max(row_h, ItemSize(item).height());
+    h += row_h;
+  }
+  return h + spacing_ * static_cast<int>(rows.size() - 1);
+}
+
+int WrapBoxLayout::heightForWidth(int width) const {
+  const QMargins m = contentsMargins();
+  return rowsHeight(satirlar(width - m.left() - m.right())) + m.top() + m.bottom();
+}
+
+QSize WrapBoxLayout::minimumSize() const {
+  int w = 0;
+  bool any = false;
+  for (const QLayoutItem* item : items_) {
+    if (item->isEmpty()) continue;
+    any = true;
+    w = std::max(w, ItemSize(item).width());
+  }
+  if (!any) return QSize(0, 0);
+  const QMargins m = contentsMargins();
+  const int inner = last_width_ > 0 ? last_width_ - m.left() - m.right() : 0;
+  return QSize(w + m.left() + m.right(), rowsHeight(satirlar(inner)) + m.top() + m.bottom());
+}
+
+QSize WrapBoxLayout::sizeHint() const { return minimumSize(); }
+
+void WrapBoxLayout::setGeometry(const QRect& rect) {
+  QLayout::setGeometry(rect);
+  const QRect inner = rect.marginsRemoved(contentsMargins());
+  const size_t before = satirlar(last_width_ > 0 ? last_width_ - contentsMargins().left() - contentsMargins().right() : 0).size();
+  last_width_ = rect.width();
+  const auto rows = satirlar(inner.width());
+  int y = inner.y();
+  for (const auto& row : rows) {
+    int x = inner.x();
+    int row_h = 0;
+    for (QLayoutItem* item : row) {
+      const QSize s = ItemSize(item);
+      item->setGeometry(QRect(QPoint(x, y), s));
+      x += s.width() + spacing_;
+      row_h = std::max(row_h, s.height());
+    }
+    y += row_h + spacing_;
+  }
+  if (rows.size() != before && parentWidget() != nullptr) parentWidget()->updateGeometry();
+}
+
+namespace {
+
+QWidget* LayoutHolder(QLayout* layout, const std::vector<QWidget*>& items) {
+  auto* w = new QWidget;
+  w->setLayout(layout);
+  for (QWidget* item : items) {
+    if (item != nullptr) layout->addWidget(item);
+  }
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  w->setSizePolicy(policy);
+  return w;
+}
+
+}  // namespace
+
+QWidget* newAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width) {
+  return LayoutHolder(new AdaptiveGridLayout(max_columns, spacing, target_width), items);
+}
+QWidget* formGrid(const std::vector<QWidget*>& items, int max_columns) {
+  return newAdaptiveGrid(items, max_columns, 12, 0);
+}
+QWidget* metricGrid(const std::vector<QWidget*>& items) { return newAdaptiveGrid(items, 7, 12, 190); }
+QWidget* newWrapBox(const std::vector<QWidget*>& items) { return LayoutHolder(new WrapBoxLayout(8), items); }
+QWidget* actionBar(const std::vector<QWidget*>& buttons) { return newWrapBox(buttons); }
+
+// ---- tappable row ----
+
+TappableRow::TappableRow(const QString& text, std::function<void()> on_tapped, QWidget* parent)
+    : QWidget(parent), Text(text), OnTapped(std::move(on_tapped)) {
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  refresh();
+}
+
+void TappableRow::refresh() {
+  setCursor(OnTapped ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(OnTapped ? Qt::TabFocus : Qt::NoFocus);
+  if (!OnTapped) hovered_ = false;
+  const QString plain = Text.trimmed();
+  if (objectName().isEmpty()) setObjectName(plain);
+  setAccessibleName(plain);
+  updateGeometry();
+  update();
+}
+
+void TappableRow::tap() {
+  if (OnTapped) OnTapped();
+}
+
+int TappableRow::labelX() const {
+  if (Align & Qt::AlignHCenter) return 0;
+  return static_cast<int>(Indent) + (AccentBar.isValid() ? 3 : 0);
+}
+
+QColor TappableRow::currentFill() const {
+  if (hovered_ && HoverColor.isValid()) return HoverColor;
+  return Background.isValid() ? Background : QColor(Qt::transparent);
+}
+
+QSize TappableRow::sizeHint() const {
+  const QFontMetrics fm(UnitFont(TextSize, Bold));
+  const int w = fm.horizontalAdvance(Text) + 2 * static_cast<int>(Indent) + 8;
+  const int h = std::max(static_cast<int>(MinHeight), fm.height() + 12);
+  return QSize(w, h);
+}
+
+QSize TappableRow::minimumSizeHint() const { return sizeHint(); }
+
+void TappableRow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF r = QRectF(rect()).adjusted(BorderWidth / 2, BorderWidth / 2, -BorderWidth / 2, -BorderWidth / 2);
+  const bool outline = BorderWidth > 0 && BorderColor.isValid();
+  p.setPen(outline ? QPen(BorderColor, BorderWidth) : Qt::NoPen);
+  p.setBrush(currentFill());
+  p.drawRoundedRect(r, CornerRadius, CornerRadius);
+  if (AccentBar.isValid()) p.fillRect(QRect(0, 0, 3, height()), AccentBar);
+  const QFont f = UnitFont(TextSize, Bold);
+  p.setFont(f);
+  p.setPen(TextColor);
+  const QFontMetrics fm(f);
+  const int h = fm.height();
+  const int x = labelX();
+  const QRect text_rect(x, (height() - h) / 2, width() - x, h);
+  if (Align & Qt::AlignHCenter) {
+    p.drawText(text_rect, Qt::AlignHCenter | Qt::AlignVCenter, Text);
+  } else {
+    p.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(Text, Qt::ElideRight, text_rect.width() - 4));
+  }
+}
+
+void TappableRow::enterEvent(QEnterEvent*) {
+  if (!OnTapped) return;
+  hovered_ = true;
+  update();
+}
+
+void TappableRow::leaveEvent(QEvent*) {
+  if (!hovered_) return;
+  hovered_ = false;
+  update();
+}
+
+void TappableRow::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
+}
+
+void TappableRow::keyPressEvent(QKeyEvent* e) {
+  if (OnTapped && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    tap();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+// ---- collapsible panel ----
+
+CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const QString& subtitle, QWidget* header,
+                                   QWidget* body, bool expanded, QWidget* parent)
+    : Surface(parent), header_(header), body_(body), expanded_(expanded) {
+  setFill(ToQColor(p.CardBG));
+  setBorder(ToQColor(p.Border), 1);
+  setRadius(12);
+  auto* box = new QVBoxLayout(this);
+  const int pad = Pad();
+  box->setContentsMargins(pad * 2, pad * 2, pad * 2, pad * 2);
+  box->setSpacing(pad);
+
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->addWidget(textLabel(title, p.Text, 14, true), 1);
+  toggle_ = new QPushButton;
+  setImportance(toggle_, 2);
+  QObject::connect(toggle_, &QPushButton::clicked, this, [this] { flip(); });
+  top->addWidget(toggle_, 0, Qt::AlignRight);
+  box->addLayout(top);
+  if (!subtitle.isEmpty()) box->addWidget(mutedNote(p, subtitle));
+  box->addWidget(transparentSpacer(4));
+
+  container_ = new QWidget;
+  container_box_ = new QVBoxLayout(container_);
+  container_box_->setContentsMargins(0, 0, 0, 0);
+  container_box_->setSpacing(pad);
+  if (header_ != nullptr) container_box_->addWidget(header_);
+  if (body_ != nullptr) container_box_->addWidget(body_);
+  box->addWidget(container_);
+  applyToggleLabel();
+  applyVisibility();
+}
+
+void CollapsiblePanel::applyToggleLabel() {
+  toggle_->setText(expanded_ ? QStringLiteral("▾ Gizle") : QStringLiteral("▸ Göster"));
+  nameControl(toggle_, toggle_->text());
+}
+
+void CollapsiblePanel::applyVisibility() {
+  if (header_ != nullptr) header_->setVisible(true);
+  if (body_ != nullptr) body_->setVisible(expanded_);
+  container_box_->invalidate();
+  updateGeometry();
+}
+
+void CollapsiblePanel::flip() {
+  expanded_ = !expanded_;
+  applyToggleLabel();
+  applyVisibility();
+}
+
+// ---- accordion ----
+
+CollapsibleSection::CollapsibleSection(const Palette& p, bool multi_open, QWidget* parent)
+    : QWidget(parent), palette_(p), multi_open_(multi_open) {
+  box_ = new QVBoxLayout(this);
+  box_->setContentsMargins(0, 0, 0, 0);
+  box_->setSpacing(0);
+}
+
+int CollapsibleSection::addItem(const QString& title, QWidget* body, bool open) {
+  auto* header = new QPushButton;
+  header->setProperty("accordion", true);
+  header->setCursor(Qt::PointingHandCursor);
+  nameControl(header, title);
+  box_->addWidget(header);
+  box_->addWidget(body);
+  items_.push_back(Item{title, header, body});
+  const int index = count() - 1;
+  QObject::connect(header, &QPushButton::clicked, this, [this, index] { setOpen(index, !isOpen(index)); });
+  applyItem(items_.back(), false);
+  if (open) setOpen(index, true);
+  return index;
+}
+
+void CollapsibleSection::applyItem(const Item& item, bool open) {
+  item.header->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + item.title);
+  item.body->setVisible(open);
+  item.header->setProperty("open", open);
+}
+
+void CollapsibleSection::setOpen(int index, bool open) {
+  if (index < 0 || index >= count()) return;
+  if (open && !multi_open_) {
+    for (int i = 0; i < count(); ++i) {
+      if (i != index && isOpen(i)) applyItem(items_[static_cast<size_t>(i)], false);
+    }
+  }
+  applyItem(items_[static_cast<size_t>(index)], open);
+  updateGeometry();
+}
+
+bool CollapsibleSection::isOpen(int index) const {
+  if (index < 0 || index >= count()) return false;
+  return items_[static_cast<size_t>(index)].header->property("open").toBool();
+}
+
+// ---- form elements ----
+
+QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
+  auto* w = new QWidget;
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(Pad() / 2 + 1);
+  box->addWidget(textLabel(label, p.Muted, 10, true));
+  if (field_widget->objectName().isEmpty()) nameControl(field_widget, label);
+  if (field_widget->accessibleName().isEmpty()) field_widget->setAccessibleName(label);
+  box->addWidget(field_widget);
+  if (!hint.isEmpty()) {
+    QLabel* h = textLabel(hint, p.Muted, 10);
+    h->setWordWrap(true);
+    box->addWidget(h);
+  }
+  return w;
+}
+
+QWidget* field(const Palette& p, const QString& label, QWidget* field_widget) {
+  return fieldWithHint(p, label, QString(), field_widget);
+}
+
+QWidget* sectionHeader(const Palette& p, const QString& title) {
+  auto* w = new QWidget;
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(textLabel(title, p.Accent, 11, true));
+  box->addWidget(transparentSpacer(4));
+  box->addWidget(dividerLine(p));
+  box->addWidget(transparentSpacer(4));
+  return w;
+}
+
+QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields) {
+  auto* w = new QWidget;
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(Pad());
+  box->addWidget(sectionHeader(p, title));
+  box->addWidget(formGrid(fields, max_columns));
+  return w;
+}
+
+QWidget* labeled(const QString& caption, QWidget* control) {
+  auto* w = new QWidget;
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(Pad() / 2 + 1);
+  auto* l = new QLabel(caption);
+  QFont f = l->font();
+  f.setBold(true);
+  l->setFont(f);
+  box->addWidget(l);
+  if (control->objectName().isEmpty()) nameControl(control, caption);
+  box->addWidget(control);
+  return w;
+}
+
+namespace {
+
+QPushButton* MakeButton(const QString& text, std::string_view icon, std::function<void()> on_tap, int importance) {
+  auto* b = new QPushButton(text);
+  nameControl(b, text);
+  b->setCursor(Qt::PointingHandCursor);
+  if (!icon.empty()) {
+    const Palette p = PaletteFor(CurrentThemeName());
+    const Rgba fg = importance == 1 ? p.AccentFG : p.ButtonFG;
+    b->setIcon(GlyphIcon(icon, ToQColor(fg), ToQColor(p.Muted)));
+  }
+  if (importance != 0) setImportance(b, importance);
+  if (on_tap) QObject::connect(b, &QPushButton::clicked, b, [fn = std::move(on_tap)] { fn(); });
+  return b;
+}
+
+}  // namespace
+
+QPushButton* newButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
+  return MakeButton(text, icon, std::move(on_tap), 0);
+}
+QPushButton* primaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
+  return MakeButton(text, icon, std::move(on_tap), 1);
+}
+QPushButton* secondaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
+  return MakeButton(text, icon, std::move(on_tap), 0);
+}
+
+QWidget* splitActionBar(QWidget* content, QWidget* action) {
+  auto* w = new QWidget;
+  auto* box = new QHBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(Pad());
+  box->addWidget(content, 1);
+  box->addWidget(action, 0);
+  return w;
+}
+
+QLineEdit* entryWith(const QString& text) {
+  auto* e = new QLineEdit(text);
+  e->setCursorPosition(0);
+  return e;
+}
+
+QLineEdit* entryWith(std::string_view text) { return entryWith(Q(text)); }
+QLineEdit* entryWith(const char* text) { return entryWith(QString::fromUtf8(text)); }
+
+}  // namespace zorvet::ui

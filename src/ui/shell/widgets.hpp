@@ -1,0 +1,213 @@
+#pragma once
+// Layouts that follow the window's width (the adaptive grid, the wrap box),
+// the clickable row, the collapsible panel and accordion, and the form
+// elements every page is made of.
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include <QLayout>
+#include <QString>
+#include <QWidget>
+
+#include "ui/shell/components.hpp"
+#include "ui/shell/theme.hpp"
+
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zorvet::ui {
+
+// As many equal columns as the width allows (one per target width, at most
+// maxColumns), rows as high as their tallest item.
+class AdaptiveGridLayout : public QLayout {
+ public:
+  AdaptiveGridLayout(int max_columns, int spacing, int target_width, QWidget* parent = nullptr);
+  ~AdaptiveGridLayout() override;
+
+  // Columns for a width: 1 for a width of 0 or less, else
+  // min(max(maxColumns, 1), max(width / target, 1)).
+  static int ColumnsFor(int max_columns, int target_width, int width);
+  int columnsFor(int width) const { return ColumnsFor(max_columns_, target_, width); }
+  // The grid's own count: maxColumns before the first layout, then for the last width.
+  int columns() const;
+  int lastWidth() const { return last_width_; }
+  int target() const { return target_; }
+  // Height of the visible items in c columns (row heights at their hints).
+  int heightForColumns(int c) const;
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int i) const override;
+  QLayoutItem* takeAt(int i) override;
+  Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize minimumSize() const override;
+  QSize sizeHint() const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  int layoutRows(const QRect& inner, bool place) const;
+  std::vector<QLayoutItem*> visible() const;
+
+  std::vector<QLayoutItem*> items_;
+  int max_columns_;
+  int spacing_;
+  int target_;
+  int last_width_ = 0;
+};
+
+// Items flowing left to right into rows at their own size, top-aligned.
+class WrapBoxLayout : public QLayout {
+ public:
+  explicit WrapBoxLayout(int spacing = 8, QWidget* parent = nullptr);
+  ~WrapBoxLayout() override;
+
+  // The visible items split into rows for a width (all in one row for a
+  // width of 0 or less).
+  std::vector<std::vector<QLayoutItem*>> satirlar(int width) const;
+  int lastWidth() const { return last_width_; }
+
+  void addItem(QLayoutItem* item) override;
+  int count() const override { return static_cast<int>(items_.size()); }
+  QLayoutItem* itemAt(int i) const override;
+  QLayoutItem* takeAt(int i) override;
+  Qt::Orientations expandingDirections() const override { return {}; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize minimumSize() const override;
+  QSize sizeHint() const override;
+  void setGeometry(const QRect& rect) override;
+
+ private:
+  int rowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows) const;
+
+  std::vector<QLayoutItem*> items_;
+  int spacing_;
+  int last_width_ = 0;
+};
+
+// A widget laid out by an adaptive grid of the given items.
+QWidget* newAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width);
+// Forms: spacing 12, a column per 300 units.
+QWidget* formGrid(const std::vector<QWidget*>& items, int max_columns);
+// The dashboard's figure cards: at most 7 columns, spacing 12, 190 units.
+QWidget* metricGrid(const std::vector<QWidget*>& items);
+// A wrap box (spacing 8) and the row of action buttons built on it.
+QWidget* newWrapBox(const std::vector<QWidget*>& items);
+QWidget* actionBar(const std::vector<QWidget*>& buttons);
+
+// The clickable row of the navigation and the workflow chips.
+class TappableRow : public QWidget {
+ public:
+  TappableRow(const QString& text, std::function<void()> on_tapped, QWidget* parent = nullptr);
+
+  QString Text;
+  float TextSize = 12;
+  QColor TextColor;
+  bool Bold = false;
+  Qt::Alignment Align = Qt::AlignLeft;
+  QColor Background;   // invalid: transparent
+  QColor HoverColor;   // invalid: no hover fill
+  QColor BorderColor;  // invalid: no outline
+  float BorderWidth = 0;
+  float CornerRadius = 0;
+  QColor AccentBar;    // invalid: no bar
+  float Indent = 12;
+  float MinHeight = 34;
+  std::function<void()> OnTapped;
+
+  // Call after changing fields.
+  void refresh();
+  void tap();
+  bool hovered() const { return hovered_; }
+  // Where the label starts (Indent plus the accent bar for a leading label).
+  int labelX() const;
+  QColor currentFill() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void enterEvent(QEnterEvent*) override;
+  void leaveEvent(QEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+  void keyPressEvent(QKeyEvent*) override;
+
+ private:
+  bool hovered_ = false;
+};
+
+// A card whose body a "▾ Gizle" / "▸ Göster" button shows or hides; the
+// header object is always shown.
+class CollapsiblePanel : public Surface {
+ public:
+  CollapsiblePanel(const Palette& p, const QString& title, const QString& subtitle, QWidget* header, QWidget* body,
+                   bool expanded, QWidget* parent = nullptr);
+  void flip();
+  bool expanded() const { return expanded_; }
+  QPushButton* toggle() const { return toggle_; }
+  QWidget* container() const { return container_; }
+
+ private:
+  void applyToggleLabel();
+  void applyVisibility();
+
+  QWidget* header_;
+  QWidget* body_;
+  bool expanded_;
+  QPushButton* toggle_;
+  QWidget* container_;
+  QVBoxLayout* container_box_;
+};
+
+// An accordion column whose items can all be closed (unlike QToolBox).
+class CollapsibleSection : public QWidget {
+ public:
+  explicit CollapsibleSection(const Palette& p, bool multi_open = false, QWidget* parent = nullptr);
+  int addItem(const QString& title, QWidget* body, bool open = false);
+  void setOpen(int index, bool open);
+  bool isOpen(int index) const;
+  int count() const { return static_cast<int>(items_.size()); }
+  QPushButton* headerButton(int index) const { return items_[static_cast<size_t>(index)].header; }
+
+ private:
+  struct Item {
+    QString title;
+    QPushButton* header;
+    QWidget* body;
+  };
+  void applyItem(const Item& item, bool open);
+
+  Palette palette_;
+  bool multi_open_;
+  std::vector<Item> items_;
+  QVBoxLayout* box_;
+};
+
+// Form elements. The field gets the label as objectName/accessibleName when
+// it has no name yet.
+QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field);
+QWidget* field(const Palette& p, const QString& label, QWidget* field);
+QWidget* sectionHeader(const Palette& p, const QString& title);
+QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields);
+// A bold caption above a control.
+QWidget* labeled(const QString& caption, QWidget* control);
+
+// Buttons named by their text; the icon by its toolkit name ("" for none).
+QPushButton* newButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
+QPushButton* primaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
+QPushButton* secondaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
+// The content filling the row with the action at its right end.
+QWidget* splitActionBar(QWidget* content, QWidget* action);
+
+// A single-line entry holding a first text.
+QLineEdit* entryWith(const QString& text);
+QLineEdit* entryWith(std::string_view text);
+QLineEdit* entryWith(const char* text);
+
+}  // namespace zorvet::ui

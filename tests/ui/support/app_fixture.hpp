@@ -1,0 +1,82 @@
+#pragma once
+// A real App on a temporary data root: a fresh store, a fixed clock, dialogs
+// that record and answer from queues, a platform that records what it is
+// asked to open. GUI tests run offscreen (QT_QPA_PLATFORM=offscreen).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "config/paths.hpp"
+#include "core/clock.hpp"
+#include "store/store.hpp"
+#include "support/temp_dir.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/platform.hpp"
+
+namespace zorvet::testing {
+
+// The one QApplication of a test program, made on first use.
+QApplication& TestApplication();
+
+// A screen of a given size and scale; OpenWithSystem checks the path as the
+// real one does and records it instead of starting a handler.
+class RecordingPlatform final : public ui::Platform {
+ public:
+  float screen_width = 1920, screen_height = 1017, scale = 1;
+  std::vector<std::filesystem::path> opened;
+  int restarts = 0;
+
+  std::pair<float, float> ScreenWorkArea() override { return {screen_width, screen_height}; }
+  float ScreenScale() override { return scale; }
+  core::Status OpenWithSystem(const std::filesystem::path& path) override;
+  core::Status RestartApplication() override {
+    ++restarts;
+    return core::Ok();
+  }
+};
+
+struct AppFixtureOptions {
+  core::DateTime now{{2026, 3, 1}, 9, 5, 7, 0};
+  bool build_frame = true;
+  bool show_dashboard = true;
+  // Application settings written before the App is built ("ui_scale", ...).
+  std::vector<std::pair<std::string, std::string>> settings;
+  std::function<void(ui::App&)> register_actions;
+  std::unique_ptr<epdk::Client> client;  // the program's client when empty (never used unless a test fetches)
+};
+
+class AppFixture {
+ public:
+  explicit AppFixture(AppFixtureOptions options = {});
+  ~AppFixture();
+  AppFixture(const AppFixture&) = delete;
+  AppFixture& operator=(const AppFixture&) = delete;
+
+  ui::App& app() { return *app_; }
+  store::Store& store() { return *store_; }
+  ui::ScriptedDialogs& dialogs() { return *dialogs_; }
+  RecordingPlatform& platform() { return *platform_; }
+  core::FixedClock& clock() { return clock_; }
+  const config::Paths& paths() const { return paths_; }
+  const std::filesystem::path& root() const { return dir_.path(); }
+
+  // Runs the work handed to the UI thread so far (dialogs, status, log box).
+  void Drain();
+  // Runs the event loop until `done` holds or the time is up; gives `done()`.
+  static bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);
+
+ private:
+  TempDir dir_;
+  core::FixedClock clock_;
+  config::Paths paths_;
+  std::unique_ptr<store::Store> store_;
+  ui::ScriptedDialogs* dialogs_ = nullptr;
+  RecordingPlatform* platform_ = nullptr;
+  std::unique_ptr<ui::App> app_;
+};
+
+}  // namespace zorvet::testing

@@ -1,0 +1,424 @@
+// The App object on a real store: log, theme settings, price cache and the
+// offline period prices, the active work, the fuel-work gate, dialogs from
+// other threads, the save dialog and the long-job slot.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <fstream>
+#include <thread>
+
+#include "store/contracts.hpp"
+#include "store/priceflow.hpp"
+#include "store/settings.hpp"
+#include "store/workfiles.hpp"
+#include "ui/shell/main_frame.hpp"
+#include "ui/shell/theme.hpp"
+#include "ui/support/app_fixture.hpp"
+
+namespace fs = std::filesystem;
+using namespace zorvet;
+using zorvet::testing::AppFixture;
+using zorvet::testing::AppFixtureOptions;
+using Kind = ui::ScriptedDialogs::Kind;
+
+namespace {
+
+AppFixtureOptions Bare() {
+  AppFixtureOptions o;
+  o.build_frame = false;
+  o.show_dashboard = false;
+  return o;
+}
+
+core::FuelPrice Price(int day, const char* fuel, const char* gross, const char* source) {
+  core::FuelPrice p;
+  p.Tarih = core::Date{2026, 3, day};
+  p.YakitTipi = fuel;
+  p.Birim = "TL/LT";
+  p.Fiyat = *core::Decimal::Parse(gross);
+  p.Kaynak = source;
+  return p;
+}
+
+int64_t AddContract(store::Store& s, const char* work, const char* type) {
+  store::Contract c;
+  c.ContractNo = "2026/15";
+  c.WorkName = work;
+  c.CompanyName = "Deneme Petrol";
+  c.HakedisType = type;
+  auto id = store::UpsertContract(s, c);
+  EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().Text());
+  return id.ok() ? id.value() : 0;
+}
+
+}  // namespace
+
+TEST(App, MainWindowTitleAndFittedSize) {
+  AppFixture f(Bare());
+  QMainWindow* win = f.app().mainWindow();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(win->windowTitle().toStdString(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
+  // The recording platform's screen is 1920 x 1017 at 100 %.
+  EXPECT_EQ(win->size(), QSize(1600, 940));
+  EXPECT_NE(f.app().archive(), nullptr);
+  EXPECT_TRUE(fs::is_directory(f.root() / "backups"));
+}
+
+TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
+  AppFixture f(Bare());
+  f.app().Log("Tema güncellendi: dark");
+  auto lines = f.app().LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "09:05:07  Tema güncellendi: dark");
+
+  for (int i = 2; i <= 501; ++i) f.app().Log("satır " + std::to_string(i));
+  lines = f.app().LogLines();
+  ASSERT_EQ(lines.size(), 500u);
+  EXPECT_EQ(lines.front(), "09:05:07  satır 2");
+  EXPECT_EQ(lines.back(), "09:05:07  satır 501");
+  const std::string joined = f.app().appendLog("son");
+  EXPECT_EQ(joined.rfind("09:05:07  satır 3\n09:05:07  satır 4\n", 0), 0u);
+  EXPECT_EQ(joined.substr(joined.size() - 13), "09:05:07  son");
+}
+
+TEST(App, LogFromABackgroundTaskIsKeptAtOnceAndShownLater) {
+  AppFixture f(Bare());
+  std::thread worker([&] {
+    f.app().Log("arka plan");
+    f.app().ShowWarning("uyarı");
+  });
+  worker.join();
+  ASSERT_EQ(f.app().LogLines().size(), 1u);
+  EXPECT_TRUE(f.dialogs().records.empty());  // the dialog waits for the UI thread
+  f.Drain();
+  ASSERT_EQ(f.dialogs().records.size(), 1u);
+  EXPECT_EQ(f.dialogs().records[0].title, "Zorvet");
+  EXPECT_EQ(f.dialogs().records[0].text, "uyarı");
+}
+
+TEST(App, MessagesPostedAfterTheAppIsGoneAreDropped) {
+  auto f = std::make_unique<AppFixture>(Bare());
+  f->app().ShowInfo("Başlık", "metin");
+  f->app().ShowError(core::NewError("hata metni"));
+  f->Drain();
+  ASSERT_EQ(f->dialogs().records.size(), 2u);
+  EXPECT_EQ(f->dialogs().records[1].kind, Kind::Error);
+  EXPECT_EQ(f->dialogs().records[1].text, "hata metni");
+  f->app().ShowInfo("geç", "geç");
+  f.reset();  // must not reach the destroyed dialogs
+  QCoreApplication::sendPostedEvents();
+}
+
+TEST(App, InterfaceScaleFromTheStoredSetting) {
+  struct Case {
+    const char* stored;
+    float want;
+  } cases[] = {{"1,25", 1.25f}, {"1.6", 1.6f}, {"1.60", 1.6f}, {"0.8", 0.8f}, {"0.5", 1.0f},
+               {"2", 1.0f},     {"abc", 1.0f}, {"", 1.0f}};
+  for (const auto& c : cases) {
+    EXPECT_FLOAT_EQ(ui::ParseUiScale(c.stored), c.want) << c.stored;
+    AppFixtureOptions o = Bare();
+    o.settings = {{"ui_scale", c.stored}, {"ui_theme", "dark"}};
+    AppFixture f(std::move(o));
+    EXPECT_FLOAT_EQ(f.app().Scale(), c.want) << c.stored;
+    EXPECT_EQ(f.app().ThemeName(), "dark");
+  }
+  AppFixture defaults(Bare());
+  EXPECT_EQ(defaults.app().ThemeName(), "system");
+  EXPECT_FLOAT_EQ(defaults.app().Scale(), 1.0f);
+}
+
+TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
+  AppFixture f(Bare());
+  store::Store& s = f.store();
+  const int64_t contract = AddContract(s, "Akaryakıt Alımı", "Akaryakıt Mal Alımı");
+  auto file = store::EnsureFileForContract(s, contract, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(store::SetActiveFile(s, file->ID).ok());
+
+  // Day 1 everywhere, day 2 in the snapshot and the table, day 3 in the snapshot only.
+  ASSERT_TRUE(store::SaveEpdkSnapshot(s, file->ID, "01.03.2026", "03.03.2026", "Motorin", 0,
+                                      {Price(1, "Motorin", "40", "snapshot"), Price(2, "Motorin", "41", "snapshot"),
+                                       Price(3, "Motorin", "42", "snapshot")})
+                  .ok());
+  ASSERT_TRUE(store::UpsertMany(s, {Price(1, "Motorin", "50", "table"), Price(2, "Motorin", "51", "table")}).ok());
+  f.app().SetPrices({Price(1, "Motorin", "60", "cache")});
+
+  auto merged = f.app().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
+  ASSERT_EQ(merged.size(), 3u);
+  const char* want[][2] = {{"60", "cache"}, {"51", "table"}, {"42", "snapshot"}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(merged[i].Tarih, (core::Date{2026, 3, i + 1}));
+    EXPECT_EQ(merged[i].Fiyat, *core::Decimal::Parse(want[i][0])) << i;
+    EXPECT_EQ(merged[i].Kaynak, want[i][1]) << i;
+  }
+
+  // Any typed form of the dates; a date that cannot be gives nothing.
+  EXPECT_EQ(f.app().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
+  EXPECT_TRUE(f.app().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
+  EXPECT_TRUE(f.app().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
+}
+
+TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
+  AppFixture f(Bare());
+  ASSERT_TRUE(store::UpsertMany(f.store(), {Price(1, "Motorin", "50", "table"),
+                                            Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
+                  .ok());
+  f.app().SetPrices({Price(2, "Motorin", "61", "cache")});
+  auto all = f.app().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
+  ASSERT_EQ(all.size(), 3u);
+  auto diesel = f.app().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
+  ASSERT_EQ(diesel.size(), 2u);
+  EXPECT_EQ(diesel[1].Kaynak, "cache");
+  // The cache hands out copies.
+  auto copy = f.app().Prices();
+  copy.clear();
+  EXPECT_EQ(f.app().Prices().size(), 1u);
+}
+
+TEST(App, WithoutActiveContractEveryFuelFeatureIsAllowed) {
+  AppFixture f(Bare());
+  EXPECT_FALSE(f.app().ActiveContract().has_value());
+  EXPECT_FALSE(f.app().ActiveFile().has_value());
+  EXPECT_FALSE(f.app().EnsureActiveFile().has_value());
+  EXPECT_EQ(f.app().ActiveWorkType(), "Akaryakıt Mal Alımı");
+  EXPECT_TRUE(f.app().ActiveWorkUsesFuelPricing());
+  EXPECT_TRUE(f.app().requireFuelWork("EPDK fiyat sorgusu"));
+  f.Drain();
+  EXPECT_TRUE(f.dialogs().records.empty());
+}
+
+TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
+  struct Case {
+    const char* work;
+    const char* type;
+    const char* shown_name;
+    const char* shown_type;
+  } cases[] = {
+      {"Okul Temizliği", "hizmet alımı", "Okul Temizliği", "Hizmet Alımı"},
+      {"", "Yapım İşi", "Tanımsız İş / Sözleşme", "Yapım İşi"},  // the store names a blank work
+  };
+  for (const auto& c : cases) {
+    AppFixture f(Bare());
+    const int64_t id = AddContract(f.store(), c.work, c.type);
+    ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
+    EXPECT_FALSE(f.app().ActiveWorkUsesFuelPricing());
+    EXPECT_EQ(f.app().ActiveWorkType(), c.shown_type);
+    EXPECT_FALSE(f.app().requireFuelWork("EPDK fiyat sorgusu"));
+    f.Drain();
+    ASSERT_EQ(f.dialogs().records.size(), 1u);
+    const auto& r = f.dialogs().records[0];
+    EXPECT_EQ(r.kind, Kind::Information);
+    EXPECT_EQ(r.title, "Zorvet");
+    EXPECT_EQ(r.text.toStdString(),
+              std::string("EPDK fiyat sorgusu yalnızca akaryakıt işlerinde kullanılır.\n\n") + c.shown_name +
+                  " işinin hakediş türü: " + c.shown_type +
+                  "\n\nBu tür işlerde EPDK endeksli fiyat farkı uygulanmaz. Akaryakıt hakedişi hazırlayacaksanız "
+                  "Firma ve Sözleşmeler ekranından işin hakediş türünü \"Akaryakıt Mal Alımı\" olarak seçin.");
+  }
+}
+
+TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
+  AppFixtureOptions o = Bare();
+  o.now = core::DateTime{{2027, 1, 2}, 10, 0, 0, 0};
+  AppFixture f(std::move(o));
+  const int64_t id = AddContract(f.store(), "Akaryakıt Alımı", "");
+  ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
+  auto file = f.app().EnsureActiveFile();
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->FileYear, 2027);
+  EXPECT_EQ(file->ContractID, id);
+  EXPECT_EQ(store::GetActiveFileID(f.store()), file->ID);
+  auto again = f.app().EnsureActiveFile();
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->ID, file->ID);
+  EXPECT_EQ(f.app().ActiveFile()->FileNo, file->FileNo);
+  EXPECT_TRUE(f.app().LogLines().empty());
+}
+
+TEST(App, SetActiveFileWritesTheFileAndItsContract) {
+  AppFixture f(Bare());
+  const int64_t a = AddContract(f.store(), "Birinci", "");
+  store::Contract other;
+  other.ContractNo = "2026/16";
+  other.WorkName = "İkinci";
+  other.CompanyName = "Başka";
+  const int64_t b = store::UpsertContract(f.store(), other).value();
+  auto file_b = store::EnsureFileForContract(f.store(), b, 2026);
+  ASSERT_TRUE(file_b.ok());
+  ASSERT_TRUE(store::SetActiveContract(f.store(), a).ok());
+  ASSERT_TRUE(f.app().SetActiveFile(file_b->ID).ok());
+  EXPECT_EQ(f.app().ActiveContract()->ID, b);
+  EXPECT_EQ(f.app().ActiveFile()->ID, file_b->ID);
+  auto missing = f.app().SetActiveFile(9999);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().message, "Aktif yapılacak dosya bulunamadı.");
+}
+
+TEST(App, AboutNamesProductVersionAndMaker) {
+  AppFixture f(Bare());
+  f.app().ShowAbout();
+  f.Drain();
+  ASSERT_EQ(f.dialogs().records.size(), 1u);
+  EXPECT_EQ(f.dialogs().records[0].title, "Hakkında");
+  const QStringList lines = f.dialogs().records[0].text.split('\n');
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], "Zorvet 4.8.2");
+  EXPECT_EQ(lines[1], "Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], "Geliştirici: Vexal Yazılım");
+  EXPECT_TRUE(lines[4].startsWith("İletişim: ")) << lines[4].toStdString();
+  EXPECT_TRUE(lines[4].contains(" / "));
+}
+
+TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
+  AppFixture f(Bare());
+  const std::string exports = f.paths().ExportDir.string();
+  std::ofstream(f.paths().ExportDir / "liste.csv") << "old";
+  std::vector<std::string> chosen;
+  auto ask = [&](QString typed) {
+    f.dialogs().files.push_back(typed);
+    f.app().saveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
+                           [&](std::string path) { chosen.push_back(path); });
+  };
+
+  ask(QString::fromStdString(exports + "/yeni"));
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen.back(), exports + "/yeni.csv");
+  const auto& rec = f.dialogs().records.back();
+  EXPECT_EQ(rec.kind, Kind::SaveFile);
+  EXPECT_EQ(rec.folder.toStdString(), exports);
+  EXPECT_EQ(rec.proposed, "epdk_fiyatlari_01-03-2026_31-03-2026.csv");
+
+  ask(QString::fromStdString(exports + "/rapor.txt"));
+  EXPECT_EQ(chosen.back(), exports + "/rapor.txt.csv");
+  ask(QString::fromStdString(exports + "/BUYUK.CSV"));
+  EXPECT_EQ(chosen.back(), exports + "/BUYUK.CSV");
+
+  // "liste" becomes liste.csv, which exists: the question names the completed file.
+  f.dialogs().answers.push_back(false);
+  ask(QString::fromStdString(exports + "/liste"));
+  EXPECT_EQ(chosen.size(), 3u);
+  EXPECT_EQ(f.dialogs().records.back().kind, Kind::Confirm);
+  EXPECT_EQ(f.dialogs().records.back().text, "\"liste.csv\" zaten var. Üzerine yazılsın mı?");
+  f.dialogs().answers.push_back(true);
+  ask(QString::fromStdString(exports + "/liste"));
+  EXPECT_EQ(chosen.back(), exports + "/liste.csv");
+
+  // Cancelled: no callback, no message.
+  const std::size_t records = f.dialogs().records.size();
+  f.app().saveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
+  EXPECT_EQ(chosen.size(), 4u);
+  EXPECT_EQ(f.dialogs().records.size(), records + 1);
+}
+
+TEST(App, SaveDialogStartsInTheDialogsDefaultWithoutExportFolder) {
+  AppFixture f(Bare());
+  fs::remove_all(f.paths().ExportDir);
+  f.app().saveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
+  ASSERT_EQ(f.dialogs().records.size(), 1u);
+  EXPECT_TRUE(f.dialogs().records[0].folder.isEmpty());
+}
+
+TEST(App, OneLongJobAtATime) {
+  AppFixture f(Bare());
+  auto first = f.app().TryBeginLongJob("Yedekleme");
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(f.app().RunningLongJob(), "Yedekleme");
+  auto second = f.app().TryBeginLongJob("Geri yükleme");
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().message, "Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin.");
+
+  // Released from another thread, the slot is free again.
+  std::thread worker([job = std::move(first.value())]() mutable { job.Release(); });
+  worker.join();
+  EXPECT_EQ(f.app().RunningLongJob(), "");
+  auto third = f.app().TryBeginLongJob("Geri yükleme");
+  ASSERT_TRUE(third.ok());
+  EXPECT_FALSE(third->stop_token().stop_requested());
+}
+
+TEST(App, ClosingWaitsForTheLongJobAndAsksItToStop) {
+  auto f = std::make_unique<AppFixture>(Bare());
+  auto job = f->app().TryBeginLongJob("İçe aktarma");
+  ASSERT_TRUE(job.ok());
+  std::atomic<bool> finished{false};
+  std::jthread worker([job = std::move(job.value()), &finished]() mutable {
+    while (!job.stop_token().stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    finished = true;
+    job.Release();
+  });
+  f.reset();  // returns only after the job let go
+  EXPECT_TRUE(finished);
+}
+
+TEST(App, UnknownKeysOpenPlaceholdersAndRegisteredOnesRun) {
+  std::vector<std::string> ran;
+  AppFixtureOptions o = Bare();
+  o.register_actions = [&ran](ui::App& app) {
+    app.RegisterAction("dashboard", [&ran](ui::App&) { ran.push_back("dashboard"); });
+    app.RegisterAction("files", [&ran](ui::App&) { ran.push_back("files"); });
+  };
+  AppFixture f(std::move(o));
+  f.app().showScreenByKey("files");
+  f.app().showScreenByKey("");
+  f.app().showScreenByKey("pricediff");  // not a page key: the dashboard
+  f.app().runAction("workflow");         // not registered: a placeholder, nothing runs
+  EXPECT_EQ(ran, (std::vector<std::string>{"files", "dashboard", "dashboard"}));
+  EXPECT_TRUE(f.app().HasAction("about"));
+}
+
+TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
+  AppFixture f;  // with the real frame
+  ui::MainFrame* frame = f.app().frame();
+  ASSERT_NE(frame, nullptr);
+  f.app().startClock();
+  EXPECT_EQ(frame->clockLabel()->text(), "01.03.2026 09:05:07");
+
+  for (int i = 1; i <= 501; ++i) f.app().Log("satır " + std::to_string(i));
+  f.Drain();
+  const QStringList shown = frame->logBox()->toPlainText().split('\n');
+  ASSERT_EQ(shown.size(), 500);
+  EXPECT_EQ(shown.front(), "09:05:07  satır 2");
+  EXPECT_EQ(shown.back(), "09:05:07  satır 501");
+  EXPECT_EQ(frame->statusLabel()->text(), "satır 501");
+
+  f.app().SetStatus("Hazırlanıyor");
+  EXPECT_EQ(frame->statusLabel()->text(), "satır 501");  // not before the UI thread runs it
+  f.Drain();
+  EXPECT_EQ(frame->statusLabel()->text(), "Hazırlanıyor");
+
+  // The clock ticks on a timer of the UI thread.
+  f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
+  EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->clockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
+      << frame->clockLabel()->text().toStdString();
+}
+
+TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
+  AppFixture f;
+  auto* secondary = new QWidget(nullptr, Qt::Window);
+  secondary->setAttribute(Qt::WA_DeleteOnClose);
+  QPointer<QWidget> alive(secondary);
+  secondary->show();
+  ASSERT_TRUE(secondary->isVisible());
+  bool timed_out = false;
+  QTimer::singleShot(50, f.app().mainWindow(), [&] { f.app().mainWindow()->close(); });
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    timed_out = true;
+    QCoreApplication::quit();
+  });
+  guard.start(5000);
+  EXPECT_EQ(f.app().Run(), 0);
+  EXPECT_FALSE(timed_out);
+  // Quitting closes the other windows too (their own closing runs).
+  f.Drain();
+  EXPECT_FALSE(alive);
+}

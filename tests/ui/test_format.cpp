@@ -1,0 +1,54 @@
+// Display formatters: stored dates, periods and amounts as the pages show them.
+#include <gtest/gtest.h>
+
+#include "ui/shell/format.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+TEST(FormatISODate, ConvertsOnlyValidYearMonthDay) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2026-03-05", "05.03.2026"},
+      {"  2026-03-05  ", "05.03.2026"},
+      {"2028-02-29", "29.02.2028"},
+      {"2026-3-5", "2026-3-5"},
+      {"05.03.2026", "05.03.2026"},
+      {"2026-02-30", "2026-02-30"},
+      {" 2026-13-01 ", " 2026-13-01 "},
+      {"2026-03-05T10:00:00", "2026-03-05T10:00:00"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(formatISODate(c.in), c.out);
+  }
+}
+
+TEST(FmtPeriod, DashOnlyWhenBothBlank) {
+  EXPECT_EQ(fmtPeriod("", ""), "-");
+  EXPECT_EQ(fmtPeriod("  ", "\t"), "-");
+  EXPECT_EQ(fmtPeriod("01.03.2026", ""), "01.03.2026 - ");
+  EXPECT_EQ(fmtPeriod("", "31.03.2026"), " - 31.03.2026");
+  EXPECT_EQ(fmtPeriod(" 01.03.2026", "31.03.2026 "), " 01.03.2026 - 31.03.2026 ");
+}
+
+TEST(Money, TurkishTwoDecimalsHalfAwayFromZero) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"", "0,00"},          {"   ", "0,00"},         {"abc", "0,00"},        {"1234.567", "1.234,57"},
+      {"1.234,5", "1.234,50"}, {"-12", "-12,00"},      {"0.005", "0,01"},      {"-0.005", "-0,01"},
+      {"1234567.891", "1.234.567,89"}, {" 42 ", "42,00"}, {"1.234,565", "1.234,57"}, {"-0.001", "0,00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(money(c.in), c.out);
+  }
+}
+
+}  // namespace
+}  // namespace zorvet::ui

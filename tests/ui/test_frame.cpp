@@ -1,0 +1,277 @@
+// The main frame on a real App: header, navigation for fuel and other work,
+// the menus, the status line and log box, page switching and a rebuild.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/shell/main_frame.hpp"
+#include "ui/shell/theme_apply.hpp"
+#include "ui/shell/widgets.hpp"
+#include "ui/support/app_fixture.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+MainFrame& Frame(testing::AppFixture& f) { return *f.app().frame(); }
+
+// Texts of the navigation rows present, by their object names.
+bool HasNav(testing::AppFixture& f, const QString& name) {
+  return Frame(f).navColumn()->findChild<TappableRow*>(name) != nullptr;
+}
+
+void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
+  store::Contract c;
+  c.CompanyName = "Vexal Temizlik";
+  c.ContractNo = "2026/7";
+  c.WorkName = "Bina Temizliği";
+  c.HakedisType = type;
+  auto id = store::UpsertContract(f.store(), c);
+  ASSERT_TRUE(id) << id.error().message;
+  ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
+  ASSERT_TRUE(f.app().EnsureActiveFile().has_value());
+  f.app().refreshLeftNav();
+}
+
+QStringList MenuTexts(QMenu* m) {
+  QStringList out;
+  for (QAction* a : m->actions()) out << (a->isSeparator() ? QStringLiteral("—") : a->text());
+  return out;
+}
+
+TEST(Frame, WindowHeaderStatusAndFirstPage) {
+  testing::AppFixture f;
+  QMainWindow* win = f.app().mainWindow();
+  EXPECT_EQ(win->windowTitle(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
+  EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
+  EXPECT_EQ(Frame(f).activeNav(), "dashboard");
+  EXPECT_EQ(Frame(f).breadcrumb()->text(), "Genel Bakış");
+  EXPECT_EQ(win->findChild<QLabel*>("productName")->text(), "ZORVET");
+  EXPECT_FALSE(win->findChild<QLabel*>("headerLogo")->pixmap().isNull());
+  EXPECT_TRUE(Frame(f).logBox()->toPlainText().isEmpty());
+  EXPECT_FALSE(Frame(f).logBox()->isEnabled());
+  // The log box sits closed in the accordion.
+  EXPECT_FALSE(Frame(f).logBox()->isVisibleTo(win));
+  EXPECT_EQ(Frame(f).navStatusLabel()->text(), "Seçilmedi");
+}
+
+TEST(Frame, NavigationWithoutWorkShowsTheOpenFuelGroup) {
+  testing::AppFixture f;
+  EXPECT_TRUE(HasNav(f, "navgroup_AKARYAKIT İŞLEMLERİ"));
+  EXPECT_TRUE(HasNav(f, "nav_epdk"));
+  EXPECT_TRUE(HasNav(f, "nav_pricediff"));
+  EXPECT_FALSE(HasNav(f, "nav_settings"));  // "SİSTEM" starts closed
+  for (const char* key : {"dashboard", "workflow", "newwork", "files", "contracts", "history", "drafts", "reports",
+                          "calendar"}) {
+    EXPECT_TRUE(HasNav(f, QStringLiteral("nav_") + key)) << key;
+  }
+  auto* dash = Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard");
+  EXPECT_TRUE(dash->property("active").toBool());
+  EXPECT_EQ(dash->accessibleName(), "Genel Bakış");
+}
+
+TEST(Frame, NavigationForServiceWorkHasNoFuelGroupButTheMenuKeepsIt) {
+  testing::AppFixture f;
+  MakeActiveWork(f, "Hizmet Alımı");
+  EXPECT_FALSE(HasNav(f, "navgroup_AKARYAKIT İŞLEMLERİ"));
+  EXPECT_FALSE(HasNav(f, "nav_epdk"));
+  EXPECT_FALSE(HasNav(f, "nav_pricediff"));
+  EXPECT_NE(Frame(f).navStatusLabel()->text(), "Seçilmedi");
+  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().ActiveFile()->FileNo);
+  QMenu* ops = f.app().mainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
+  ASSERT_NE(ops, nullptr);
+  EXPECT_TRUE(MenuTexts(ops).contains("EPDK Fiyatları"));
+  EXPECT_TRUE(MenuTexts(ops).contains("Fiyat Farkı"));
+}
+
+TEST(Frame, FuelWorkShowsTheGroup) {
+  testing::AppFixture f;
+  MakeActiveWork(f, "Akaryakıt Mal Alımı");
+  EXPECT_TRUE(HasNav(f, "nav_epdk"));
+}
+
+TEST(Frame, MenusAndTheirItems) {
+  testing::AppFixture f;
+  QMenuBar* bar = f.app().mainWindow()->menuBar();
+  QStringList titles;
+  for (QAction* a : bar->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"İşlemler", "Ayarlar", "Yardım"}));
+  EXPECT_EQ(MenuTexts(bar->findChild<QMenu*>("menu_İşlemler")),
+            (QStringList{"Genel Bakış", "İş Akışı", "Yeni İş Oluştur", "Dosya No ile İş Aç...", "Dosyalar",
+                         "Firma ve Sözleşmeler", "—", "EPDK Fiyatları", "Fiyat Farkı", "Hakediş / Ödeme İcmali", "—",
+                         "Hakediş Merkezi", "Açık Taslaklar", "Rapor Arşivi", "—", "Çıkış"}));
+  EXPECT_EQ(MenuTexts(bar->findChild<QMenu*>("menu_Ayarlar")),
+            (QStringList{"Ayarlar / İmza Bilgileri", "Tema ve Ölçek", "—", "Kurumsal Takvim",
+                         "Tam Yedek Al / Geri Yükle", "Dolmira 2026 Hakedişlerini İçe Aktar",
+                         "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)"}));
+  EXPECT_EQ(MenuTexts(bar->findChild<QMenu*>("menu_Yardım")), QStringList{"Hakkında"});
+}
+
+TEST(Frame, MenuAndNavigationRunTheirActions) {
+  std::vector<std::string> ran;
+  testing::AppFixtureOptions opts;
+  opts.register_actions = [&ran](App& app) {
+    for (const char* key : {"files", "openbyno", "import", "integrate", "hakedis"}) {
+      app.RegisterAction(key, [&ran, key](App&) { ran.push_back(key); });
+    }
+  };
+  testing::AppFixture f(std::move(opts));
+  QMenuBar* bar = f.app().mainWindow()->menuBar();
+  for (QAction* a : bar->findChildren<QAction*>()) {
+    if (a->text() == "Dosya No ile İş Aç..." || a->text() == "Hakediş / Ödeme İcmali" ||
+        a->text() == "Dolmira 2026 Hakedişlerini İçe Aktar" ||
+        a->text() == "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)") {
+      a->trigger();
+    }
+  }
+  EXPECT_EQ(ran, (std::vector<std::string>{"openbyno", "hakedis", "import", "integrate"}));
+  Frame(f).navColumn()->findChild<TappableRow*>("nav_files")->tap();
+  EXPECT_EQ(ran.back(), "files");
+  // An entry whose page is not built yet opens a placeholder under its key.
+  Frame(f).navColumn()->findChild<TappableRow*>("nav_contracts")->tap();
+  EXPECT_EQ(Frame(f).activeNav(), "contracts");
+  EXPECT_EQ(Frame(f).breadcrumb()->text(), "Firma ve Sözleşmeler");
+  EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_contracts")->property("active").toBool());
+  EXPECT_FALSE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
+  // "Hakkında" runs the App's about dialog.
+  for (QAction* a : bar->findChildren<QAction*>()) {
+    if (a->text() == "Hakkında") a->trigger();
+  }
+  f.Drain();
+  ASSERT_FALSE(f.dialogs().records.empty());
+  EXPECT_EQ(f.dialogs().records.back().title, "Hakkında");
+}
+
+TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
+  testing::AppFixture f;
+  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+  for (const char* key : {"nav_settings", "nav_theme", "nav_backup"}) EXPECT_TRUE(HasNav(f, key)) << key;
+  EXPECT_TRUE(Frame(f).navExpanded().at("sistem"));
+  f.app().showScreenByKey("files");
+  EXPECT_TRUE(HasNav(f, "nav_settings"));
+  // Closing the fuel group survives a theme change too.
+  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_AKARYAKIT İŞLEMLERİ")->tap();
+  EXPECT_FALSE(HasNav(f, "nav_epdk"));
+  ApplyTheme(f.app(), "dark", 1.0f);
+  EXPECT_TRUE(HasNav(f, "nav_settings"));
+  EXPECT_FALSE(HasNav(f, "nav_epdk"));
+  EXPECT_TRUE(HasNav(f, "navgroup_AKARYAKIT İŞLEMLERİ"));
+}
+
+TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
+  int files_builds = 0;
+  testing::AppFixtureOptions opts;
+  opts.register_actions = [&files_builds](App& app) {
+    app.RegisterAction("files", [&files_builds](App& a) {
+      ++files_builds;
+      auto* page = new QLabel("dosyalar");
+      page->setObjectName("filesPage");
+      a.setContentFixed("files", "Dosyalar", page);
+    });
+  };
+  testing::AppFixture f(std::move(opts));
+  f.app().showScreenByKey("files");
+  f.app().Log("birinci");
+  f.app().Log("ikinci");
+  f.Drain();
+  EXPECT_TRUE(Frame(f).logBox()->toPlainText().contains("ikinci"));
+  QPointer<QLabel> old_status = Frame(f).statusLabel();
+  ApplyTheme(f.app(), "dark", 1.0f);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(old_status.isNull());  // every frame widget is new
+  EXPECT_EQ(files_builds, 2);
+  EXPECT_EQ(Frame(f).activeNav(), "files");
+  EXPECT_EQ(Frame(f).breadcrumb()->text(), "Dosyalar");
+  EXPECT_EQ(Frame(f).currentPage()->objectName(), "filesPage");
+  EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
+  EXPECT_TRUE(Frame(f).logBox()->toPlainText().isEmpty());
+  EXPECT_EQ(f.app().LogLines().size(), 2u);
+  f.app().Log("üçüncü");
+  f.Drain();
+  const QString log = Frame(f).logBox()->toPlainText();
+  EXPECT_TRUE(log.contains("birinci") && log.contains("ikinci") && log.contains("üçüncü"));
+  EXPECT_EQ(Frame(f).statusLabel()->text(), "üçüncü");
+  EXPECT_EQ(f.app().mainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().AppBG));
+  ApplyTheme(f.app(), "light", 1.0f);
+}
+
+TEST(Frame, RebuildOfAWindowKeyOpensTheDashboard) {
+  testing::AppFixture f;
+  Frame(f).setContent("pricediff", "Fiyat Farkı", new QLabel("x"));
+  EXPECT_EQ(Frame(f).activeNav(), "pricediff");
+  Frame(f).rebuildInterface();
+  EXPECT_EQ(Frame(f).activeNav(), "dashboard");
+  for (const char* key : {"pricediff", "theme", ""}) {
+    Frame(f).setContent("files", "Dosyalar", new QLabel("y"));
+    f.app().showScreenByKey(key);
+    EXPECT_EQ(Frame(f).activeNav(), "dashboard") << key;
+  }
+  EXPECT_TRUE(IsScreenKey("backup"));
+  EXPECT_FALSE(IsScreenKey("theme"));
+  EXPECT_FALSE(IsScreenKey(""));
+}
+
+// Lets the posted layout requests run (several rounds: each may post the next).
+void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+TEST(Frame, PageSizingNaturalAndFixed) {
+  testing::AppFixture f;
+  QMainWindow* win = f.app().mainWindow();
+  win->resize(1366, 768);
+  win->show();
+  auto* tall = new QWidget;
+  tall->setMinimumHeight(3000);
+  Frame(f).setContent("dashboard", "Genel Bakış", tall);
+  Settle();
+  QScrollArea* shared = Frame(f).sharedScroll();
+  shared->verticalScrollBar()->setValue(shared->verticalScrollBar()->maximum());
+  EXPECT_GT(shared->verticalScrollBar()->value(), 0);
+  auto* tall2 = new QWidget;
+  tall2->setMinimumHeight(3000);
+  Frame(f).setContent("workflow", "İş Akışı", tall2);
+  Settle();
+  EXPECT_EQ(shared->verticalScrollBar()->value(), 0);
+  // A natural page keeps its own height; a fixed one fills the area.
+  auto* small = new QLabel("küçük");
+  Frame(f).setContent("newwork", "Yeni İş Oluştur", small);
+  Settle();
+  EXPECT_LT(small->height(), 100);
+  auto* fill = new QLabel("tablo");
+  Frame(f).setContentFixed("files", "Dosyalar", fill);
+  Settle();
+  EXPECT_GT(fill->height(), 300);
+  EXPECT_EQ(Frame(f).currentPage(), fill);
+  // Back to a natural page: the shared area is shown again.
+  QPointer<QLabel> fixed_page(fill);
+  auto* again = new QLabel("tekrar");
+  Frame(f).setContent("dashboard", "Genel Bakış", again);
+  Settle();
+  EXPECT_TRUE(again->isVisible());
+  EXPECT_TRUE(shared->isVisible());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(fixed_page.isNull());  // the page left is gone, not kept hidden
+}
+
+TEST(Frame, QuitClosesTheMainWindow) {
+  testing::AppFixture f;
+  QMainWindow* win = f.app().mainWindow();
+  win->show();
+  for (QAction* a : win->menuBar()->findChildren<QAction*>()) {
+    if (a->text() == "Çıkış") a->trigger();
+  }
+  EXPECT_FALSE(win->isVisible());
+}
+
+}  // namespace
+}  // namespace zorvet::ui

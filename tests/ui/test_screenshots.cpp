@@ -1,0 +1,311 @@
+// Pictures for people: every page and window, light and dark, at 1366 x 768,
+// grabbed into <build>/screenshots/<name>-<theme>.png. Nothing is compared;
+// a shot fails only when its page cannot be built.
+//
+// To add a page: append a row to Shots() below. The builder gets a fresh App
+// (fixed clock, scripted dialogs, the theme already installed) and returns
+// the widget to grab: usually the main window after opening the page through
+// its key, or the page's own top-level window.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/shell/calendar.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/main_frame.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/theme_apply.hpp"
+#include "ui/shell/widgets.hpp"
+#include "ui/support/app_fixture.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+using Builder = std::function<QWidget*(testing::AppFixture&)>;
+
+struct Shot {
+  const char* name;
+  Builder build;
+  bool window_size = true;  // resized to 1366 x 768; false: the widget's own size (dialogs)
+};
+
+QWidget* MainWindowOn(testing::AppFixture& f, std::string_view key) {
+  f.app().showScreenByKey(key);
+  return f.app().mainWindow();
+}
+
+// A dialog opened over the main window with the program's own Qt dialogs, so
+// the picture shows the real buttons.
+QWidget* OpenDialog(testing::AppFixture& f, const std::function<void(Dialogs&)>& open) {
+  static QtDialogs real;
+  f.app().mainWindow()->show();
+  open(real);
+  QWidget* found = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (qobject_cast<QDialog*>(w) != nullptr && w->isVisible()) found = w;
+  }
+  return found;
+}
+
+// Every shared component on one page, as the pages use them.
+QWidget* ComponentGallery(App& app) {
+  const Palette p = app.Palette();
+  auto* page = new QWidget;
+  auto* box = new QVBoxLayout(page);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(14);
+
+  std::vector<QWidget*> kpis = {
+      kpiCard(p, "Aktif sözleşme", "document", kpiValue(p, "12"), "kayıtlı iş"),
+      kpiCard(p, "Açık dosya", "folderOpen", kpiValue(p, "4"), "bu yıl"),
+      kpiCard(p, "Taslak", "history", kpiValue(p, "3"), "bekleyen hakediş"),
+      kpiCard(p, "Bu ay ödenecek", "checked", kpiValue(p, "184.250,00"), "TL, KDV dahil"),
+      kpiCard(p, "Fiyat kaydı", "list", kpiValue(p, "1.096"), "EPDK günlük fiyat"),
+  };
+  box->addWidget(metricGrid(kpis));
+
+  auto* pills = new QWidget;
+  auto* pl = new QHBoxLayout(pills);
+  pl->setContentsMargins(0, 0, 0, 0);
+  pl->addWidget(statusPill(p, "Kesinleşti", 1));
+  pl->addWidget(statusPill(p, "Taslak", 2));
+  pl->addWidget(statusPill(p, "Hata", 3));
+  pl->addWidget(statusPill(p, "Devam Ediyor", 4));
+  pl->addWidget(statusPill(p, "Arşiv", 0));
+  pl->addStretch(1);
+  auto* steps = new QWidget;
+  auto* sl = new QHBoxLayout(steps);
+  sl->setContentsMargins(0, 0, 0, 0);
+  sl->addWidget(stepChip(p, "1. Sözleşme", "done", [] {}), 1);
+  sl->addWidget(stepChip(p, "2. Fiyatlar", "done", [] {}), 1);
+  sl->addWidget(stepChip(p, "3. Hakediş", "current", [] {}), 1);
+  sl->addWidget(stepChip(p, "4. Arşiv", "next", [] {}), 1);
+  auto* status_body = new QWidget;
+  auto* sb = new QVBoxLayout(status_body);
+  sb->setContentsMargins(0, 0, 0, 0);
+  sb->addWidget(pills);
+  sb->addWidget(steps);
+  sb->addWidget(numberedStep(p, "1", "Dönemi seçin", "Başlangıç ve bitiş tarihini girin; fiyatlar dönem için yüklenir."));
+  sb->addWidget(warningNote(p, "Bu dönem için kayıtlı EPDK fiyatı bulunamadı; önce fiyatları sorgulayın."));
+  sb->addStretch(1);
+
+  auto* start = entryWith("01.03.2026");
+  auto* end = entryWith("31.03.2026");
+  std::vector<QWidget*> fields = {
+      fieldWithHint(p, "Firma Adı", "", entryWith("Vexal Akaryakıt Ltd. Şti.")),
+      fieldWithHint(p, "Sözleşme No", "Örn: 2026/15", entryWith("2026/7")),
+      fieldWithHint(p, "KDV Oranı (%)", "", entryWith("20")),
+      dateField(app, "Başlangıç Tarihi", start),
+      dateField(app, "Bitiş Tarihi", end),
+      fieldWithHint(p, "Sözleşme Bedeli", "Örn: 1.250.000,00", entryWith("")),
+  };
+  auto* form_body = new QWidget;
+  auto* fb = new QVBoxLayout(form_body);
+  fb->setContentsMargins(0, 0, 0, 0);
+  fb->addWidget(formSection(p, "SÖZLEŞME BİLGİLERİ", 3, fields));
+  fb->addWidget(actionBar({primaryButton("Kaydet", "documentSave", [] {}), newButton("Yeni", "contentAdd", [] {}),
+                           newButton("Yenile", "viewRefresh", [] {}), newButton("Klasörü Aç", "folderOpen", [] {}),
+                           [] {
+                             auto* b = newButton("Sil", "delete", [] {});
+                             setImportance(b, 3);
+                             return b;
+                           }()}));
+  std::vector<QWidget*> cards = {panelCard(p, "Durum ve adımlar", "Rozetler, adımlar ve uyarılar", status_body),
+                                 panelCard(p, "Sözleşme formu", "", form_body)};
+  box->addWidget(formGrid(cards, 2));
+
+  auto* table = new DataTable({"Dosya No", "Firma", "Dönem", "Durum", "Kilitli", "Toplam"}, {90, 220, 190, 110, 70, 120});
+  table->ColumnTone = [](int column, const std::string& text) {
+    if (column == 3) return statusWordImportance(text);
+    if (column == 4) return lockWordImportance(text);
+    return 0;
+  };
+  table->SetRows({{"2026/1", "Vexal Akaryakıt Ltd. Şti.", "01.01.2026 - 31.01.2026", "Kesinleşti", "Evet", "125.400,00"},
+                  {"2026/2", "Dolmira Petrol A.Ş.", "01.02.2026 - 28.02.2026", "Devam Ediyor", "Hayır", "98.112,35"},
+                  {"2026/3", "Yıldız Temizlik", "01.03.2026 - 31.03.2026", "Hata", "", "-"},
+                  {"2026/4", "Kuzey Yapı", "-", "Taslak", "Hayır", "0,00"}});
+  box->addWidget(panelCard(p, "Dosyalar", "Durum ve kilit sütunları tonlarıyla", table->Fill(180)));
+  auto* empty = new DataTable({"Tarih", "Yakıt", "Fiyat"}, {120, 260, 100});
+  empty->SetEmptyText("Bu dönem için fiyat kaydı yok.");
+  auto* header = new QLabel("Son sorgu: 01.03.2026 09:05");
+  box->addWidget(new CollapsiblePanel(p, "Fiyat geçmişi", "Açılır kart: başlık her zaman görünür", header,
+                                      empty->Fill(140), true));
+  box->addStretch(1);
+  return page;
+}
+
+// A list page: a filling table with tones, a selected row, and an empty one.
+QWidget* TablePageOn(testing::AppFixture& f) {
+  const Palette p = f.app().Palette();
+  auto* page = new QWidget;
+  auto* box = new QVBoxLayout(page);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(12);
+  box->addWidget(actionBar({primaryButton("Yeni Dosya", "contentAdd", [] {}), newButton("Yenile", "viewRefresh", [] {}),
+                            newButton("Ara", "search", [] {}), newButton("Dışa Aktar", "download", [] {})}));
+  auto* table = new DataTable({"Dosya No", "Firma", "İş", "Durum", "Kilitli", "Son İşlem"}, {90, 220, 260, 120, 70, 150});
+  table->ColumnTone = [](int column, const std::string& text) {
+    if (column == 3) return statusWordImportance(text);
+    if (column == 4) return lockWordImportance(text);
+    return 0;
+  };
+  const char* firms[] = {"Vexal Akaryakıt Ltd. Şti.", "Dolmira Petrol A.Ş.", "Yıldız Temizlik", "Kuzey Yapı"};
+  const char* states[] = {"Aktif", "Kesinleşti", "Devam Ediyor", "Taslak", "Hata", "İptal"};
+  std::vector<TableRow> rows;
+  for (int i = 0; i < 40; ++i) {
+    rows.push_back({"2026/" + std::to_string(i + 1), firms[i % 4], i % 2 ? "Araç akaryakıt alımı" : "Jeneratör yakıtı",
+                    states[i % 6], i % 5 == 0 ? "Evet" : "Hayır", "2026-03-0" + std::to_string(i % 9 + 1) + " 10:1" + std::to_string(i % 10)});
+  }
+  table->SetRows(std::move(rows));
+  table->SelectRow(2);
+  box->addWidget(panelCard(p, "Dosyalar", "Kayıtlı iş dosyaları", table->Fill(220)), 3);
+  auto* empty = new DataTable({"Tarih", "Olay", "Açıklama"}, {120, 200, 400});
+  empty->SetEmptyText("Bu dosya için kayıtlı olay yok.");
+  box->addWidget(panelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
+  f.app().setContentFixed("files", "Dosyalar", page);
+  return f.app().mainWindow();
+}
+
+QWidget* GalleryOn(testing::AppFixture& f) {
+  f.app().setContent("gallery", "Bileşenler", ComponentGallery(f.app()));
+  return f.app().mainWindow();
+}
+
+QWidget* CalculationRows(testing::AppFixture& f) {
+  const Palette p = f.app().Palette();
+  auto* win = new QWidget(nullptr, Qt::Window);
+  win->setAttribute(Qt::WA_DeleteOnClose);
+  auto* box = new QVBoxLayout(win);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(windowHeader(p, "Fiyat Farkı Hesabı", "EPDK endeksli akaryakıt fiyat farkı",
+                              {"Dosya: 2026/3", "Dönem: 01.03.2026 - 31.03.2026", ""}));
+  auto* body = new QWidget;
+  auto* bb = new QVBoxLayout(body);
+  bb->setContentsMargins(16, 16, 16, 16);
+  bb->setSpacing(0);
+  bb->addWidget(tableHeaderRow(p, {"Yakıt", "Miktar (L)", "B (TL)", "A1 (TL)", "Fark (TL)"}));
+  const char* rows[][5] = {{"Motorin", "12.500", "41,25000", "43,10000", "23.125,00"},
+                           {"Kurşunsuz Benzin 95", "3.200", "42,90000", "44,05000", "3.680,00"},
+                           {"Motorin", "8.000", "41,25000", "44,40000", "25.200,00"}};
+  bool alt = false;
+  for (const auto& r : rows) {
+    std::vector<QWidget*> cells;
+    for (const char* c : r) cells.push_back(new QLabel(QString::fromUtf8(c)));
+    bb->addWidget(tableDataRow(p, cells, alt));
+    alt = !alt;
+  }
+  bb->addSpacing(10);
+  bb->addWidget(totalsRow(p, {strongText(p, "Toplam", 12), new QLabel(""), new QLabel(""), new QLabel(""),
+                              strongText(p, "52.005,00", 12)}));
+  bb->addSpacing(10);
+  bb->addWidget(totalsBar(p, accentText(p, "KDV dahil ödenecek fiyat farkı: 62.406,00 TL", true, 13)));
+  bb->addStretch(1);
+  box->addWidget(body, 1);
+  return win;
+}
+
+const std::vector<Shot>& Shots() {
+  static const std::vector<Shot> shots = {
+      {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
+      {"main-window-system-open",
+       [](testing::AppFixture& f) {
+         QWidget* w = MainWindowOn(f, "dashboard");
+         f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+         f.app().Log("Tema güncellendi: light");
+         f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+         return w;
+       }},
+      {"components", GalleryOn},
+      {"data-table", TablePageOn},
+      {"calculation-rows", CalculationRows},
+      {"theme-dialog",
+       [](testing::AppFixture& f) {
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto choice = std::make_shared<ThemeChoice>();
+           d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
+                           BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
+                           [](bool) {});
+         });
+       },
+       false},
+      {"date-picker",
+       [](testing::AppFixture& f) {
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
+           d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+         });
+       },
+       false},
+  };
+  return shots;
+}
+
+QString ShotDir() {
+  // <build>/tests/ui/<this program>  ->  <build>/screenshots
+  QDir dir(QCoreApplication::applicationDirPath());
+  dir.cdUp();
+  dir.cdUp();
+  dir.mkpath("screenshots");
+  return dir.absoluteFilePath("screenshots");
+}
+
+void Settle() {
+  for (int i = 0; i < 6; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
+}
+
+class ScreenshotTest : public ::testing::TestWithParam<std::pair<size_t, const char*>> {};
+
+TEST_P(ScreenshotTest, RendersThePage) {
+  const auto [index, theme] = GetParam();
+  const Shot& shot = Shots()[index];
+  testing::AppFixtureOptions opts;
+  opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
+  testing::AppFixture f(std::move(opts));
+  f.app().mainWindow()->resize(1366, 768);
+  f.app().frame()->rebuildInterface();  // the split follows the final window width
+  f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
+  QWidget* w = shot.build(f);
+  ASSERT_NE(w, nullptr) << shot.name;
+  if (shot.window_size) w->resize(1366, 768);
+  w->show();
+  Settle();
+  const QPixmap pm = w->grab();
+  ASSERT_FALSE(pm.isNull());
+  const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
+  EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
+  if (w != f.app().mainWindow()) w->close();
+  f.Drain();
+}
+
+std::vector<std::pair<size_t, const char*>> AllShots() {
+  std::vector<std::pair<size_t, const char*>> out;
+  for (size_t i = 0; i < Shots().size(); ++i) {
+    out.emplace_back(i, "light");
+    out.emplace_back(i, "dark");
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScreenshotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
+  std::string name = std::string(Shots()[info.param.first].name) + "_" + info.param.second;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+});
+
+}  // namespace
+}  // namespace zorvet::ui

@@ -1,0 +1,178 @@
+// Window sizes, liter texts, file copies, the save dialog's extension rule
+// and what may be opened with the system.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "support/temp_dir.hpp"
+#include "ui/shell/platform.hpp"
+#include "ui/shell/util.hpp"
+#include "ui/shell/window_size.hpp"
+#include "ui/shell/worktype.hpp"
+
+namespace fs = std::filesystem;
+using namespace zorvet;
+using namespace zorvet::ui;
+using zorvet::testing::TempDir;
+
+namespace {
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+}  // namespace
+
+TEST(WindowSize, MainWindowFromScreen) {
+  struct Case {
+    float w, h, scale;
+    WindowSize want;
+  } cases[] = {
+      {1920, 1017, 1, {1600, 940}},
+      {1920, 1017, 1.5f, {1256, 654}},  // the room is below the smallest size: the room wins
+      {0, 0, 1, {1600, 940}},           // no screen size
+      {20, 20, 1, {1100, 700}},         // no room at all
+      {1366, 705, 1, {1342, 681}},
+      {1366, 705, 0, {1342, 681}},       // a scale of 0 counts as 1
+      {1366, 705, -2, {1342, 681}},
+      {2560, 0, 1, {1600, 940}},         // one axis unknown
+      {3840, 2100, 2, {1600, 940}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(fitWindowSize(c.w, c.h, c.scale), c.want) << c.w << "x" << c.h << "@" << c.scale;
+  }
+}
+
+TEST(WindowSize, SecondaryWindowIsCutToTheRoomOnly) {
+  struct Case {
+    float req_w, req_h, w, h, scale;
+    WindowSize want;
+  } cases[] = {
+      {1320, 880, 1280, 720, 1.25f, {1000, 552}},
+      {1320, 880, 0, 0, 1, {1320, 880}},     // no screen size: the request
+      {1320, 880, 1920, 1017, 1, {1320, 880}},
+      {1320, 880, 10, 10, 1, {1320, 880}},   // no room: the request, no lower bound applies
+      {900, 600, 800, 500, 0, {776, 476}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fitSubWindowSize(c.req_w, c.req_h, c.w, c.h, c.scale), c.want) << c.w << "x" << c.h;
+}
+
+TEST(Liters, NormalizedForEntry) {
+  struct Case {
+    const char* in;
+    const char* want;
+  } cases[] = {
+      {"   ", ""},
+      {"", ""},
+      {"22279,29", "22.279,29"},
+      {" 1234,123456 ", "1.234,12346"},
+      {"1.234,5", "1.234,5"},
+      {"1.234", "1,234"},  // without a comma the point is the decimal point
+      {"0", "0"},
+      {"0,000", "0,000"},
+      {"abc", "abc"},
+      {"-12,5", "-12,5"},
+      {"1000000", "1.000.000"},
+      {"2,000004", "2"},
+      {"2,000005", "2,00001"},  // half away from zero at the fifth decimal
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalizeLitersForEntry(c.in), c.want) << c.in;
+}
+
+TEST(SaveDialog, MissingExtensionIsAppended) {
+  struct Case {
+    const char* path;
+    const char* want;
+  } cases[] = {
+      {"/home/u/liste", "/home/u/liste.csv"},
+      {"/home/u/liste.CSV", "/home/u/liste.CSV"},
+      {"/home/u/liste.csv", "/home/u/liste.csv"},
+      {"/home/u/liste.txt", "/home/u/liste.txt.csv"},
+      {"/home/u/a.b/liste", "/home/u/a.b/liste.csv"},  // a point in a folder name does not count
+      {"C:\\Kayitlar.2026\\liste", "C:\\Kayitlar.2026\\liste.csv"},
+      {"liste.", "liste..csv"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CompleteExtension(c.path, ".csv"), c.want) << c.path;
+  EXPECT_EQ(CompleteExtension("/x/rapor.XLSX", ".xlsx"), "/x/rapor.XLSX");
+}
+
+TEST(CopyFile, MakesTheFolderAndLeavesNoPartialFile) {
+  TempDir tmp;
+  WriteText(tmp / "a.xlsx", "workbook bytes");
+  ASSERT_TRUE(copyFile(tmp / "a.xlsx", tmp / "arsiv" / "2026" / "b.xlsx"));
+  EXPECT_EQ(ReadText(tmp / "arsiv" / "2026" / "b.xlsx"), "workbook bytes");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp / "arsiv" / "2026")) ++entries;
+  EXPECT_EQ(entries, 1);  // no temporary left behind
+
+  // A copy that fails keeps an existing destination and leaves nothing new.
+  WriteText(tmp / "dst.xlsx", "old");
+  EXPECT_FALSE(copyFile(tmp / "missing.xlsx", tmp / "dst.xlsx"));
+  EXPECT_EQ(ReadText(tmp / "dst.xlsx"), "old");
+  // The destination cannot be replaced (a folder stands there): the temporary goes too.
+  fs::create_directories(tmp / "taken.xlsx" / "inner");
+  EXPECT_FALSE(copyFile(tmp / "a.xlsx", tmp / "taken.xlsx"));
+  for (const auto& e : fs::directory_iterator(tmp.path()))
+    EXPECT_EQ(e.path().filename().string().find(".kopyalaniyor"), std::string::npos) << e.path();
+}
+
+TEST(OpenWithSystem, OnlyWrittenFileTypesAndFoldersAreHandedOver) {
+  TempDir tmp;
+  for (const char* name : {"rapor.xlsx", "rapor.PDF", "fiyat.csv", "yedek.zip", "not.txt", "zorvet.exe",
+                           "betik.sh", "kisayol.lnk", "uzantisiz"})
+    WriteText(tmp / name, "x");
+  fs::create_symlink(tmp / "rapor.xlsx", tmp / "bag.xlsx");
+  fs::create_directories(tmp / "klasör with spaces");
+
+  struct Case {
+    fs::path path;
+    bool allowed;
+  } cases[] = {
+      {tmp / "rapor.xlsx", true},
+      {tmp / "rapor.PDF", true},
+      {tmp / "fiyat.csv", true},
+      {tmp / "yedek.zip", true},
+      {tmp / "not.txt", true},
+      {tmp / "klasör with spaces", true},
+      {tmp / "zorvet.exe", false},
+      {tmp / "betik.sh", false},
+      {tmp / "kisayol.lnk", false},
+      {tmp / "uzantisiz", false},
+      {tmp / "bag.xlsx", false},  // a link, even to an allowed file
+      {tmp / "yok.xlsx", false},
+      {"\\\\sunucu\\paylasim\\rapor.xlsx", false},
+      {"//sunucu/paylasim/rapor.xlsx", false},
+      {"https://example.com/rapor.pdf", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    auto status = CheckOpenable(c.path);
+    EXPECT_EQ(status.ok(), c.allowed) << c.path;
+    if (!status.ok()) {
+      EXPECT_TRUE(status.error().Is(core::ErrorKind::UserInput));
+      EXPECT_FALSE(status.error().message.empty());
+    }
+  }
+  EXPECT_EQ(CheckOpenable(tmp / "zorvet.exe").error().message,
+            "Bu dosya türü sistem ile açılamaz: " + (tmp / "zorvet.exe").string());
+  EXPECT_EQ(CheckOpenable("\\\\sunucu\\x.pdf").error().message,
+            "Ağ yolları ve adresler sistem ile açılmaz: \\\\sunucu\\x.pdf");
+}
+
+TEST(FuelWork, RefusalText) {
+  EXPECT_EQ(FuelWorkRefusal("EPDK fiyat sorgusu", "Okul Temizliği", "Hizmet Alımı"),
+            "EPDK fiyat sorgusu yalnızca akaryakıt işlerinde kullanılır.\n\n"
+            "Okul Temizliği işinin hakediş türü: Hizmet Alımı\n\n"
+            "Bu tür işlerde EPDK endeksli fiyat farkı uygulanmaz. Akaryakıt hakedişi hazırlayacaksanız Firma ve "
+            "Sözleşmeler ekranından işin hakediş türünü \"Akaryakıt Mal Alımı\" olarak seçin.");
+}

@@ -1,0 +1,109 @@
+// The program itself, run as a child process: a database that cannot be
+// opened ends the start with status 1 and the two messages; without a
+// display it says how to start instead of aborting.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
+
+#include "support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome RunProgram(const fs::path& exe, const QProcessEnvironment& env) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QString::fromStdString(exe.string()), {});
+  Outcome o;
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    return o;
+  }
+  o.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+  o.out = p.readAllStandardOutput().toStdString();
+  o.err = p.readAllStandardError().toStdString();
+  return o;
+}
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The program placed in a folder of its own (a hard link where it can be),
+// since it takes its data root from where it lives.
+fs::path Install(const fs::path& dir) {
+  fs::create_directories(dir);
+  const fs::path exe = dir / "zorvet";
+  std::error_code ec;
+  fs::create_hard_link(ZORVET_BINARY, exe, ec);
+  if (ec) fs::copy_file(ZORVET_BINARY, exe, fs::copy_options::overwrite_existing);
+  return exe;
+}
+
+}  // namespace
+
+TEST(Startup, UnopenableDatabaseEndsWithStatusOneAndBothMessages) {
+  zorvet::testing::TempDir scratch("zorvet-startup");
+  // Under a protected folder with APPDATA set, the data root is APPDATA/Zorvet.
+  const fs::path exe = Install(scratch / "Program Files" / "Zorvet");
+  const fs::path root = scratch / "appdata" / "Zorvet";
+  fs::create_directories(root / "data" / "brevol.db" / "not-a-file");
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("APPDATA", QString::fromStdString((scratch / "appdata").string()));
+  Outcome o = RunProgram(exe, env);
+
+  EXPECT_EQ(o.status, 1) << o.err;
+  const std::string prefix = "Zorvet başlatılamadı: ";
+  ASSERT_EQ(o.err.rfind(prefix, 0), 0u) << o.err;
+  ASSERT_EQ(o.err.back(), '\n');
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  const std::string reason = o.err.substr(prefix.size(), o.err.size() - prefix.size() - 1);
+  EXPECT_EQ(reason.rfind("veritabanı", 0), 0u) << reason;
+
+  // The process log got the line in the month's file, with the date prefix.
+  fs::path log;
+  for (const auto& e : fs::directory_iterator(root / "logs")) log = e.path();
+  ASSERT_FALSE(log.empty());
+  EXPECT_TRUE(std::regex_match(log.filename().string(), std::regex(R"(zorvet_\d{4}-\d{2}\.log)")));
+  const std::string text = ReadText(log);
+  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Veritabanı açılamadı: )" +
+                                                std::regex_replace(reason, std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                                                   R"(\$&)") +
+                                                "\n")))
+      << text;
+  // The folders were made; no start line was written, no window shown.
+  for (const char* name : {"exports", "updates", "history_reports", "tickets"})
+    EXPECT_TRUE(fs::is_directory(root / name)) << name;
+  EXPECT_EQ(text.find("başlatıldı"), std::string::npos);
+}
+
+TEST(Startup, WithoutADisplayOneLineSaysHowToStart) {
+  zorvet::testing::TempDir scratch("zorvet-startup");
+  const fs::path exe = Install(scratch / "bin");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("QT_QPA_PLATFORM");
+  env.remove("DISPLAY");
+  env.remove("WAYLAND_DISPLAY");
+  Outcome o = RunProgram(exe, env);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  EXPECT_NE(o.err.find("xvfb-run make run"), std::string::npos) << o.err;
+  // Nothing was set up: the check comes before the folders.
+  EXPECT_FALSE(fs::exists(scratch / "bin" / "data"));
+}

@@ -1,0 +1,322 @@
+// Layouts that follow the width, the clickable row, the collapsible panel
+// and accordion, the form elements and the design components.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/support/app_fixture.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/icons.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+namespace {
+
+class WidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { testing::TestApplication(); }
+  const Palette& p = LightPalette();
+};
+
+// A plain block of a fixed size.
+QWidget* Block(int w, int h) {
+  auto* b = new QWidget;
+  b->setFixedSize(w, h);
+  return b;
+}
+
+TEST(AdaptiveGridColumns, ThresholdsOfTheFormGrid) {
+  struct Case {
+    int max_columns, target, width, columns;
+  } cases[] = {
+      {3, 0, 599, 1},  {3, 0, 600, 2},  {3, 0, 899, 2},  {3, 0, 900, 3},   {3, 0, 10000, 3},
+      {3, 0, 0, 1},    {3, 0, -5, 1},   {0, 0, 10000, 1}, {-2, 300, 900, 1}, {7, 190, 1000, 5},
+      {7, 190, 189, 1}, {7, 190, 2000, 7}, {2, 300, 650, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.max_columns << "/" << c.target << " at " << c.width);
+    EXPECT_EQ(AdaptiveGridLayout::ColumnsFor(c.max_columns, c.target, c.width), c.columns);
+  }
+}
+
+TEST_F(WidgetsTest, AdaptiveGridPlacesCellsAndFollowsWidth) {
+  std::vector<QWidget*> items;
+  for (int i = 0; i < 5; ++i) items.push_back(Block(100, 40 + i));
+  QWidget* grid = formGrid(items, 3);
+  auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
+  // Before the first layout: the height of the items in 3 columns (2 rows).
+  EXPECT_EQ(layout->columns(), 3);
+  EXPECT_EQ(layout->minimumSize(), QSize(180, 42 + 12 + 44));
+  grid->resize(700, 400);
+  layout->setGeometry(QRect(0, 0, 700, 400));
+  EXPECT_EQ(layout->columns(), 2);
+  // (700 - 12) / 2 = 344 wide cells, rows as high as their tallest item.
+  EXPECT_EQ(items[0]->geometry().x(), 0);
+  EXPECT_EQ(items[1]->geometry().x(), 356);
+  EXPECT_EQ(items[2]->geometry().y(), 41 + 12);
+  layout->setGeometry(QRect(0, 0, 500, 400));
+  EXPECT_EQ(layout->columns(), 1);
+  EXPECT_EQ(layout->minimumSize().height(), 40 + 41 + 42 + 43 + 44 + 4 * 12);
+  EXPECT_EQ(layout->heightForWidth(1000), 42 + 12 + 44);
+  EXPECT_EQ(items[4]->geometry().y(), 40 + 41 + 42 + 43 + 4 * 12);
+  delete grid;
+}
+
+TEST_F(WidgetsTest, MetricGridTakesFiveColumnsAtThousand) {
+  std::vector<QWidget*> cards;
+  for (int i = 0; i < 7; ++i) cards.push_back(Block(150, 96));
+  QWidget* grid = metricGrid(cards);
+  auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
+  layout->setGeometry(QRect(0, 0, 1000, 300));
+  EXPECT_EQ(layout->columns(), 5);
+  // Cells (1000 - 48) / 5 = 190.4 wide; the sixth card opens the second row.
+  EXPECT_EQ(cards[5]->geometry().topLeft(), QPoint(0, 96 + 12));
+  EXPECT_EQ(cards[4]->geometry().x(), 810);  // 4 x (190.4 + 12), rounded
+  EXPECT_EQ(layout->heightForWidth(1000), 96 * 2 + 12);
+  delete grid;
+}
+
+TEST_F(WidgetsTest, HiddenItemsTakeNoCell) {
+  QWidget* a = Block(10, 10);
+  QWidget* b = Block(10, 20);
+  QWidget* grid = formGrid({a, b}, 2);
+  auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
+  grid->show();
+  a->hide();
+  b->hide();
+  EXPECT_EQ(layout->minimumSize(), QSize(0, 0));
+  EXPECT_EQ(layout->heightForWidth(600), 0);
+  b->show();
+  layout->setGeometry(QRect(0, 0, 600, 100));
+  EXPECT_EQ(b->geometry().topLeft(), QPoint(0, 0));
+  delete grid;
+}
+
+TEST_F(WidgetsTest, WrapBoxRows) {
+  std::vector<QWidget*> buttons = {Block(100, 30), Block(100, 30), Block(100, 30)};
+  QWidget* box = actionBar(buttons);
+  auto* layout = static_cast<WrapBoxLayout*>(box->layout());
+  EXPECT_EQ(layout->satirlar(315).size(), 2u);  // the third would need 316
+  EXPECT_EQ(layout->satirlar(316).size(), 1u);
+  EXPECT_EQ(layout->satirlar(0).size(), 1u);
+  EXPECT_EQ(layout->satirlar(50).size(), 3u);  // every first item of a row is placed
+  // Before the first layout a single row; after a narrow one, three.
+  EXPECT_EQ(layout->minimumSize(), QSize(100, 30));
+  layout->setGeometry(QRect(0, 0, 150, 200));
+  EXPECT_EQ(layout->minimumSize(), QSize(100, 30 * 3 + 8 * 2));
+  EXPECT_EQ(buttons[2]->geometry(), QRect(0, 76, 100, 30));
+  layout->setGeometry(QRect(0, 0, 316, 200));
+  EXPECT_EQ(buttons[2]->geometry(), QRect(216, 0, 100, 30));
+  delete box;
+
+  QWidget* wide = Block(500, 20);
+  QWidget* small = Block(50, 40);
+  QWidget* box2 = newWrapBox({wide, small});
+  auto* l2 = static_cast<WrapBoxLayout*>(box2->layout());
+  const auto rows = l2->satirlar(300);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].size(), 1u);
+  EXPECT_EQ(l2->heightForWidth(300), 20 + 8 + 40);
+  delete box2;
+}
+
+TEST_F(WidgetsTest, FlexTextAsksLittleWidthAndGrowsWhenNarrow) {
+  FlexText* t = mutedNote(p, QString("Uzun bir açıklama metni ").repeated(12));
+  EXPECT_EQ(t->minimumSizeHint().width(), 180);
+  t->show();
+  t->resize(800, 10);
+  const int wide = t->minimumSizeHint().height();
+  t->resize(200, 10);
+  EXPECT_EQ(t->minimumSizeHint().width(), 180);
+  EXPECT_GT(t->minimumSizeHint().height(), wide);
+  delete t;
+}
+
+TEST_F(WidgetsTest, TappableRowHoverCursorAndIndent) {
+  int taps = 0;
+  TappableRow plain("Etiket", nullptr);
+  EXPECT_EQ(plain.cursor().shape(), Qt::ArrowCursor);
+  plain.HoverColor = Qt::red;
+  plain.refresh();
+  QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+  QApplication::sendEvent(&plain, &enter);
+  EXPECT_FALSE(plain.hovered());
+  EXPECT_EQ(plain.currentFill(), QColor(Qt::transparent));
+  plain.tap();
+
+  TappableRow row("Genel Bakış", [&] { ++taps; });
+  row.HoverColor = Qt::blue;
+  row.Background = Qt::white;
+  row.AccentBar = Qt::blue;
+  row.refresh();
+  EXPECT_EQ(row.cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(row.labelX(), 12 + 3);
+  QApplication::sendEvent(&row, &enter);
+  EXPECT_TRUE(row.hovered());
+  EXPECT_EQ(row.currentFill(), QColor(Qt::blue));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&row, &leave);
+  EXPECT_EQ(row.currentFill(), QColor(Qt::white));
+  row.tap();
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(row.accessibleName(), "Genel Bakış");
+  // Minimum: label + 2 indents + 8 wide, at least MinHeight high.
+  const QFontMetrics fm(UnitFont(12, false));
+  EXPECT_EQ(row.sizeHint(), QSize(fm.horizontalAdvance("Genel Bakış") + 32, std::max(34, fm.height() + 12)));
+  row.Align = Qt::AlignHCenter;
+  EXPECT_EQ(row.labelX(), 0);
+}
+
+TEST_F(WidgetsTest, CollapsiblePanelFlips) {
+  auto* header = new QLabel("başlık");
+  auto* body = new QLabel("gövde");
+  CollapsiblePanel panel(p, "Kart", "", header, body, false);
+  EXPECT_EQ(panel.toggle()->text(), "▸ Göster");
+  EXPECT_TRUE(header->isVisibleTo(&panel));
+  EXPECT_FALSE(body->isVisibleTo(&panel));
+  panel.toggle()->click();
+  EXPECT_TRUE(panel.expanded());
+  EXPECT_EQ(panel.toggle()->text(), "▾ Gizle");
+  EXPECT_TRUE(body->isVisibleTo(&panel));
+  panel.flip();
+  EXPECT_FALSE(body->isVisibleTo(&panel));
+}
+
+TEST_F(WidgetsTest, AccordionItemsCanAllBeClosed) {
+  CollapsibleSection acc(p);
+  auto* a = new QLabel("a");
+  auto* b = new QLabel("b");
+  acc.addItem("İşlem Günlüğü", a, false);
+  acc.addItem("Diğer", b, true);
+  EXPECT_FALSE(acc.isOpen(0));
+  EXPECT_TRUE(acc.isOpen(1));
+  acc.headerButton(0)->click();  // opening one closes the other
+  EXPECT_TRUE(acc.isOpen(0));
+  EXPECT_FALSE(acc.isOpen(1));
+  EXPECT_TRUE(a->isVisibleTo(&acc));
+  acc.headerButton(0)->click();
+  EXPECT_FALSE(acc.isOpen(0));
+  EXPECT_FALSE(a->isVisibleTo(&acc));
+  EXPECT_FALSE(b->isVisibleTo(&acc));
+  EXPECT_EQ(acc.headerButton(0)->objectName(), "İşlem Günlüğü");
+  EXPECT_TRUE(acc.headerButton(0)->text().endsWith("İşlem Günlüğü"));
+}
+
+TEST_F(WidgetsTest, FormElements) {
+  QWidget* two = fieldWithHint(p, "Firma Adı", "", entryWith("Vexal"));
+  EXPECT_EQ(two->layout()->count(), 2);
+  auto* entry = two->findChild<QLineEdit*>();
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->text(), "Vexal");
+  EXPECT_EQ(entry->objectName(), "Firma Adı");
+  EXPECT_EQ(entry->accessibleName(), "Firma Adı");
+  QWidget* three = fieldWithHint(p, "Oran", "Örn: 20", entryWith(std::string_view("20")));
+  EXPECT_EQ(three->layout()->count(), 3);
+  delete two;
+  delete three;
+
+  int taps = 0;
+  QPushButton* save = primaryButton("Kaydet", "documentSave", [&] { ++taps; });
+  EXPECT_EQ(save->property("importance").toString(), "high");
+  EXPECT_EQ(save->objectName(), "Kaydet");
+  EXPECT_EQ(save->accessibleName(), "Kaydet");
+  save->click();
+  EXPECT_EQ(taps, 1);
+  QPushButton* plain = newButton("Yenile", "", nullptr);
+  EXPECT_FALSE(plain->property("importance").isValid());
+  EXPECT_TRUE(plain->icon().isNull());
+  delete save;
+  delete plain;
+
+  QWidget* none = emblem(p, "", 15);
+  EXPECT_EQ(none->minimumSize(), QSize(0, 0));
+  EXPECT_EQ(none->sizeHint().expandedTo(QSize(0, 0)), QSize(0, 0));
+  delete none;
+}
+
+TEST_F(WidgetsTest, IconsComeFromTheFont) {
+  EXPECT_TRUE(LoadIconFont());
+  for (const char* name : {"documentSave", "contentAdd", "viewRefresh", "confirm", "delete", "download", "document",
+                           "folderOpen", "search", "warning", "history", "folder", "list", "checked"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(IconGlyph(name), 0);
+    const QIcon icon = defaultIcon(name, p);
+    ASSERT_FALSE(icon.isNull());
+    const QImage img = icon.pixmap(32, 32).toImage();
+    bool drawn = false;
+    for (int y = 0; y < img.height() && !drawn; ++y) {
+      for (int x = 0; x < img.width() && !drawn; ++x) drawn = qAlpha(img.pixel(x, y)) > 0;
+    }
+    EXPECT_TRUE(drawn);
+  }
+  EXPECT_EQ(PaletteIconName(LightPalette(), "search"), "light_search");
+  EXPECT_EQ(PaletteIconName(DarkPalette(), "search"), "dark_search");
+  // Made once per palette mode: the same icon again, a different one in dark.
+  EXPECT_EQ(defaultIcon("search", LightPalette()).cacheKey(), defaultIcon("search", LightPalette()).cacheKey());
+  EXPECT_NE(defaultIcon("search", LightPalette()).cacheKey(), defaultIcon("search", DarkPalette()).cacheKey());
+  EXPECT_NE(defaultIcon("search", LightPalette()).cacheKey(), mutedIcon("search", LightPalette()).cacheKey());
+  EXPECT_EQ(IconGlyph("noSuchIcon"), 0);
+  EXPECT_TRUE(defaultIcon("noSuchIcon", p).isNull());
+  EXPECT_EQ(ProgramPixmap().size(), QSize(256, 256));
+}
+
+TEST_F(WidgetsTest, CardsPillsAndBanners) {
+  auto* content = new QLabel("içerik");
+  QWidget* bare = panelCard(p, "", "", content);
+  EXPECT_EQ(bare->layout()->count(), 1);  // the content alone, no spacer
+  delete bare;
+  QWidget* sub = panelCard(p, "", "Alt başlık", new QLabel("x"));
+  ASSERT_EQ(sub->layout()->count(), 3);  // note, spacer 6, content
+  EXPECT_NE(dynamic_cast<FlexText*>(sub->layout()->itemAt(0)->widget()), nullptr);
+  delete sub;
+
+  for (int tone : {0, 7}) {
+    QWidget* pill = statusPill(p, "Taslak", tone);
+    auto* label = pill->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), ToQColor(p.Muted));
+    EXPECT_EQ(pill->layout()->minimumSize(), label->sizeHint() + QSize(24, 6));
+    EXPECT_EQ(static_cast<Surface*>(pill)->fill(), ToQColor(blendColors(p.Muted, p.CardBG, 0.82f)));
+    delete pill;
+  }
+
+  QWidget* banner = windowHeader(p, "Hakediş", "Alt", {"", "  ", "Dosya: 2026/1"});
+  const auto lines = banner->findChildren<QLabel*>("headerLine");
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_EQ(lines[0]->text(), "Dosya: 2026/1");
+  EXPECT_TRUE(lines[0]->alignment() & Qt::AlignRight);
+  delete banner;
+
+  TappableRow* done = stepChip(p, "Adım", "done", nullptr);
+  TappableRow* capital = stepChip(p, "Adım", "Done", nullptr);
+  EXPECT_EQ(done->Background, QColor(0x1E, 0x9E, 0x4A));
+  EXPECT_EQ(capital->Background, ToQColor(p.ButtonBG));
+  EXPECT_EQ(capital->HoverColor, ToQColor(darken(p.ButtonBG, 0.12f)));
+  delete done;
+  delete capital;
+
+  TappableRow* active = navItem(p, "files", "files", "Dosyalar", nullptr);
+  TappableRow* other_case = navItem(p, "files", "Files", "Dosyalar", nullptr);
+  EXPECT_TRUE(active->AccentBar.isValid());
+  EXPECT_TRUE(active->Bold);
+  EXPECT_FALSE(other_case->AccentBar.isValid());
+  EXPECT_EQ(other_case->TextColor, ToQColor(p.Text));
+  delete active;
+  delete other_case;
+
+  QLabel* value = kpiValue(p, "7");
+  QWidget* kpi = kpiCard(p, "açık iş", "folder", value, "dosya");
+  EXPECT_GE(kpi->minimumSize().width(), 150);
+  QStringList texts;
+  for (QLabel* l : kpi->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("AÇIK İŞ"));
+  delete kpi;
+}
+
+}  // namespace
+}  // namespace zorvet::ui
