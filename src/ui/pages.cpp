@@ -6,6 +6,7 @@
 #include "ui/shell/app.hpp"
 #include "ui/windows/epdk_screen.hpp"
 #include "ui/windows/pricediff_window.hpp"
+#include "ui/windows/hakedis_window.hpp"
 
 namespace zorvet::ui {
 
@@ -17,6 +18,7 @@ void RegisterAllPages(App& app) {
   app.RegisterAction("settings", [](App& a) { ShowSettingsScreen(a); });
   app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
   app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
+  app.RegisterAction("hakedis", [](App& a) { OpenHakedisWindow(a); });
 }
 
 }  // namespace zorvet::ui

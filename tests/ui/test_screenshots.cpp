@@ -40,6 +40,9 @@
 #include "ui/windows/epdk_screen.hpp"
 #include "ui/windows/pricediff_history.hpp"
 #include "ui/windows/pricediff_window.hpp"
+#include "ui/windows/hakedis_window.hpp"
+#include "store/contracts.hpp"
+#include "store/work_items.hpp"
 
 namespace zorvet::ui {
 namespace {
@@ -349,6 +352,36 @@ PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
   return w;
 }
 
+// The hakediş window of a work without fuel pricing, calculated: the form
+// closed, the rows with their quantities and the summary A ... NET.
+QWidget* HakedisWindowOn(testing::AppFixture& f) {
+  store::Contract c;
+  c.CompanyName = "Kuzey Yapı Ltd. Şti.";
+  c.ContractNo = "2026/7";
+  c.WorkName = "Okul bahçesi düzenleme işi";
+  c.HakedisType = "Yapım İşi";
+  int64_t id = store::UpsertContract(f.store(), c).value_or(0);
+  (void)store::SetActiveContract(f.store(), id);
+  const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"}, {"15.140", "Beton", "m3", "1.850"},
+                            {"15.275", "Parke taşı döşeme", "m2", "420"}};
+  std::vector<store::ContractWorkItem> list;
+  for (const auto& i : items) {
+    store::ContractWorkItem item;
+    item.PozNo = i[0];
+    item.ItemName = i[1];
+    item.Unit = i[2];
+    item.UnitPrice = i[3];
+    item.ContractQuantity = "1000";
+    list.push_back(item);
+  }
+  (void)store::ReplaceContractWorkItems(f.store(), id, list);
+  HakedisWindow* w = OpenHakedisWindow(f.app());
+  const char* quantities[] = {"240", "36,5", "180"};
+  for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
+  w->calculate();
+  return w;
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
@@ -375,6 +408,7 @@ const std::vector<Shot>& Shots() {
       {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
       {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
       {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
+      {"hakedis-window", HakedisWindowOn},
       {"theme-dialog",
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {

@@ -56,8 +56,7 @@ class AppHost final : public hakedis::Host {
   App& app_;
 };
 
-constexpr const char* kSubtitle =
-    "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
+constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
 
 }  // namespace
 
@@ -114,8 +113,8 @@ void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::st
   form_box->addWidget(buildButtons());
 
   const hakedis::StatementContext& ctx = session_->Context();
-  QWidget* header = windowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle,
-                                 {Q(session_->FileLine()), Q(session_->PeriodLine(form))});
+  QWidget* header =
+      windowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle, {Q(session_->FileLine()), Q(session_->PeriodLine(form))});
 
   auto* content = new QWidget;
   auto* box = new QVBoxLayout(content);
@@ -186,9 +185,8 @@ QWidget* HakedisWindow::buildButtons() {
   };
   QPushButton* calc = newButton("Hesapla", "confirm", act(&HakedisWindow::calculate));
   setImportance(calc, 1);
-  QPushButton* refresh =
-      newButton(session_->UsesFuel() ? "Tarih Aralıklarını Yenile" : "İş Kalemlerini Yenile", "viewRefresh",
-                act(&HakedisWindow::buildGroupRows));
+  QPushButton* refresh = newButton(session_->UsesFuel() ? "Tarih Aralıklarını Yenile" : "İş Kalemlerini Yenile",
+                                   "viewRefresh", act(&HakedisWindow::buildGroupRows));
   QPushButton* draft = newButton("Taslağı Kaydet", "documentSave", act(&HakedisWindow::saveDraft));
   QPushButton* excel = newButton("Excel Hakediş Dosyası", "document", act(&HakedisWindow::exportExcel));
   QPushButton* pdf = newButton("PDF Hakediş Raporu", "document", act(&HakedisWindow::exportPDF));

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "ui/shell/app.hpp"
@@ -103,7 +104,10 @@ void HakedisWindow::renderRows(const hakedis::RowsView& view) {
     rowsBox_->addWidget(empty);
   }
   literSource_->setText(Q(view.literSource));
-  rowsHolder_->updateGeometry();
+  // The rows scroll sideways only: the card grows with them.
+  if (auto* scroll = qobject_cast<QScrollArea*>(rowsHolder_->parentWidget()->parentWidget())) {
+    scroll->setFixedHeight(rowsBox_->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
+  }
 }
 
 void HakedisWindow::renderSummary() {
@@ -117,7 +121,8 @@ void HakedisWindow::renderSummary() {
     QLabel* amount = cellLabel(lines[i].amount, true, true);
     label->setObjectName(QString("summaryLabel%1").arg(i));
     amount->setObjectName(QString("summaryAmount%1").arg(i));
-    summaryBox_->addWidget(lines[i].total ? totalsRow(p, {label, amount}) : tableDataRow(p, {label, amount}, i % 2 == 1));
+    summaryBox_->addWidget(lines[i].total ? totalsRow(p, {label, amount})
+                                          : tableDataRow(p, {label, amount}, i % 2 == 1));
   }
 }
 

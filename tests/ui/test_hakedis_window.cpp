@@ -15,8 +15,8 @@
 #include "store/hakedis_records.hpp"
 #include "store/pricediff_drafts.hpp"
 #include "store/priceflow.hpp"
-#include "store/work_items.hpp"
 #include "store/store_fixture.hpp"
+#include "store/work_items.hpp"
 #include "store/workfiles.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/support/app_fixture.hpp"
@@ -231,7 +231,8 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 2);
   auto records = store::ListHakedisRecords(f_.store(), id, "", true);
   ASSERT_TRUE(records.ok() && records->size() == 1);
-  EXPECT_EQ(core::Decimal::Parse((*records)[0].NetTotal).value_or(core::Decimal()), core::Decimal(2000)) << (*records)[0].NetTotal;
+  EXPECT_EQ(core::Decimal::Parse((*records)[0].NetTotal).value_or(core::Decimal()), core::Decimal(2000))
+      << (*records)[0].NetTotal;
 }
 
 TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
