@@ -1,6 +1,7 @@
 #include "ui/pages.hpp"
 
 #include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/import_actions.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/app.hpp"
@@ -19,6 +20,7 @@ void RegisterAllPages(App& app) {
   app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
   app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
   app.RegisterAction("hakedis", [](App& a) { OpenHakedisWindow(a); });
+  RegisterImportActions(app);
 }
 
 }  // namespace zorvet::ui
