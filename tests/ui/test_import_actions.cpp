@@ -10,7 +10,9 @@
 #include <fstream>
 
 #include "seed/record_set.hpp"
+#include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
+#include "store/settings.hpp"
 #include "ui/screens/import_actions.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/main_frame.hpp"

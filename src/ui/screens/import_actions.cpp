@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "seed/tasks.hpp"
+#include "store/contracts.hpp"
 #include "store/hakedis_documents.hpp"
 #include "ui/shell/app.hpp"
 
