@@ -69,11 +69,13 @@ struct Data {
       auto s = store::Store::Open(db, core::DefaultClock());
       if (!s) std::abort();
       while (fs::file_size(db) + fs::file_size(fs::path(db) += "-wal") < database_bytes) {
-        auto r = (*s)->Write([&](auto& db) { return store::Exec(db,
+        auto r = (*s)->Write([&](auto& db) {
+          return store::Exec(db,
                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                              "INSERT INTO operations(operation_type, title, notes, created_at) "
                              "SELECT 'price_query', 'EPDK sorgusu ' || i, hex(randomblob(500)) || "
-                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n"); });
+                             "printf('%.*c', 500, 'x'), '2026-03-05T10:00:00' FROM n");
+        });
         if (!r) std::abort();
       }
       (void)(*s)->Read([&](auto& db) { return store::QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)"); });
@@ -236,8 +238,8 @@ int main(int argc, char** argv) {
                 g_backup * 1000, g_pair * 1000, g_backup / g_pair, g_restore * 1000);
   }
   if (g_large_restore > 0) {
-    std::printf("restore of a 200 MB database %.0f ms, peak memory %.1f MB (target < 64 MB)\n",
-                g_large_restore * 1000, g_peak_mb);
+    std::printf("restore of a 200 MB database %.0f ms, peak memory %.1f MB (target < 64 MB)\n", g_large_restore * 1000,
+                g_peak_mb);
   }
   return 0;
 }

@@ -45,8 +45,9 @@ struct ChainDb {
     store = std::move(*opened);
     // One transaction for the whole chain.
     (void)store->Write([&](zs::Db& db) -> zs::Status {
-      contract = zs::Exec(db, "INSERT INTO contracts (work_name, created_at, updated_at) VALUES ('Akaryakıt', 'x', 'x')")
-                     ->last_insert_id;
+      contract =
+          zs::Exec(db, "INSERT INTO contracts (work_name, created_at, updated_at) VALUES ('Akaryakıt', 'x', 'x')")
+              ->last_insert_id;
       zc::Date month{2000, 1, 1};
       for (int i = 1; i <= kStatements; ++i) {
         // Every fiftieth statement repeats the previous month and breaks the chain.

@@ -18,9 +18,10 @@ using zorvet::testing::Dec;
 std::vector<Row> EngineRows(int n) {
   std::vector<Row> rows;
   for (int i = 0; i < n; ++i) {
-    PriceGroup g{Date{2026, 1, 1}.AddDays(i), Date{2026, 1, 1}.AddDays(i), i % 2 ? "Motorin" : "Kurşunsuz Benzin 95 Oktan",
-                 "TL/LT", Dec("48.5") + Decimal(i) * Dec("0.013")};
-    rows.push_back(CalculateHakedisRow(g, Decimal(1000 + 7 * i), Dec("45.12345"), Dec("38.5"), Dec("0.2")).ToEngineRow());
+    PriceGroup g{Date{2026, 1, 1}.AddDays(i), Date{2026, 1, 1}.AddDays(i),
+                 i % 2 ? "Motorin" : "Kurşunsuz Benzin 95 Oktan", "TL/LT", Dec("48.5") + Decimal(i) * Dec("0.013")};
+    rows.push_back(
+        CalculateHakedisRow(g, Decimal(1000 + 7 * i), Dec("45.12345"), Dec("38.5"), Dec("0.2")).ToEngineRow());
   }
   return rows;
 }
@@ -29,10 +30,10 @@ std::vector<Row> EngineRows(int n) {
 int kItems = 2;
 
 ValueMap Item(int row_no) {
-  ValueMap item{{"fuel_name", "Motorin"},        {"yakit_tipi", "Motorin"},      {"unit", "Litre"},
-                {"quantity", "1000"},            {"liters", "1000"},             {"contract_price", "45"},
-                {"contract_amount", "45000"},    {"price_diff", "2240.26"},      {"net_amount", "47240.26"},
-                {"vat_amount", "9448.05"},       {"gross_amount", "56688.31"}};
+  ValueMap item{{"fuel_name", "Motorin"},     {"yakit_tipi", "Motorin"},   {"unit", "Litre"},
+                {"quantity", "1000"},         {"liters", "1000"},          {"contract_price", "45"},
+                {"contract_amount", "45000"}, {"price_diff", "2240.26"},   {"net_amount", "47240.26"},
+                {"vat_amount", "9448.05"},    {"gross_amount", "56688.31"}};
   item["row_no"] = Value(int64_t{row_no});
   return item;
 }

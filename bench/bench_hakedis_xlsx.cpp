@@ -28,12 +28,17 @@ std::string day(int n) {
 std::vector<Row> rows() {
   std::vector<Row> out;
   for (int i = 0; i < 60; ++i) {
-    out.push_back(Row{{"start_date", day(i)},        {"end_date", day(i + 1)},
+    out.push_back(Row{{"start_date", day(i)},
+                      {"end_date", day(i + 1)},
                       {"yakit_tipi", i % 2 ? "Motorin" : "Kurşunsuz Benzin 95 Oktan"},
-                      {"liters", std::to_string(100 + i)}, {"contract_price", "45.12345"},
-                      {"contract_amount", "4512.35"},      {"a1_net", "38.5"},
-                      {"epdk_gross", "48.5"},              {"price_diff", "224.63"},
-                      {"vat", "44.93"},                    {"ratio", "0.0497835497835497835497835498"}});
+                      {"liters", std::to_string(100 + i)},
+                      {"contract_price", "45.12345"},
+                      {"contract_amount", "4512.35"},
+                      {"a1_net", "38.5"},
+                      {"epdk_gross", "48.5"},
+                      {"price_diff", "224.63"},
+                      {"vat", "44.93"},
+                      {"ratio", "0.0497835497835497835497835498"}});
   }
   return out;
 }

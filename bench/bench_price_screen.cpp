@@ -58,8 +58,8 @@ void BM_FetchAndStore366Days(benchmark::State& state) {
   env.Log = [](const std::string&) {};
   env.LoadOffline = [&](std::string_view a, std::string_view b, std::string_view f) {
     auto table = store::LoadPricesBetween(s, a, b, "");
-    return core::MergePeriodPrices({table.ok() ? *table : std::vector<core::FuelPrice>{}, cache},
-                                   *core::ParseTRDate(a), *core::ParseTRDate(b), f);
+    return core::MergePeriodPrices({table.ok() ? *table : std::vector<core::FuelPrice>{}, cache}, *core::ParseTRDate(a),
+                                   *core::ParseTRDate(b), f);
   };
   env.SetPrices = [&](std::vector<core::FuelPrice> p) { cache = std::move(p); };
 

@@ -57,19 +57,24 @@ void Generate(const fs::path& db_path) {
   sqlite3_stmt* contract = nullptr;
   sqlite3_stmt* file = nullptr;
   sqlite3_stmt* record = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO companies(name, created_at, updated_at) VALUES (?, '2026-01-01T00:00:00', "
-                         "'2026-01-01T00:00:00')", -1, &company, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO contracts(company_id, contract_no, work_name, hakedis_type, created_at, "
-                         "updated_at) VALUES (?, ?, ?, ?, '2026-01-01T00:00:00', '2026-01-01T00:00:00')",
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO companies(name, created_at, updated_at) VALUES (?, '2026-01-01T00:00:00', "
+                     "'2026-01-01T00:00:00')",
+                     -1, &company, nullptr);
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO contracts(company_id, contract_no, work_name, hakedis_type, created_at, "
+                     "updated_at) VALUES (?, ?, ?, ?, '2026-01-01T00:00:00', '2026-01-01T00:00:00')",
                      -1, &contract, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, file_name, status, "
-                         "created_at, updated_at) VALUES (2026, ?, ?, ?, ?, 'Devam Ediyor', "
-                         "'2026-01-01T00:00:00', '2026-01-01T00:00:00')",
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, file_name, status, "
+                     "created_at, updated_at) VALUES (2026, ?, ?, ?, ?, 'Devam Ediyor', "
+                     "'2026-01-01T00:00:00', '2026-01-01T00:00:00')",
                      -1, &file, nullptr);
-  sqlite3_prepare_v2(db, "INSERT INTO hakedis_records(contract_id, contract_no, hakedis_no, period_start, "
-                         "period_end, status, contractor_name, contract_total, net_total, cumulative_net_total, "
-                         "payload, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 'Kesinleşti', ?, '1000.00', "
-                         "'1200.00', ?, ?, '2026-02-01T00:00:00', '2026-02-01T00:00:00')",
+  sqlite3_prepare_v2(db,
+                     "INSERT INTO hakedis_records(contract_id, contract_no, hakedis_no, period_start, "
+                     "period_end, status, contractor_name, contract_total, net_total, cumulative_net_total, "
+                     "payload, created_at, updated_at) VALUES (?, ?, ?, ?, ?, 'Kesinleşti', ?, '1000.00', "
+                     "'1200.00', ?, ?, '2026-02-01T00:00:00', '2026-02-01T00:00:00')",
                      -1, &record, nullptr);
   auto text = [](sqlite3_stmt* st, int i, const std::string& v) {
     sqlite3_bind_text(st, i, v.c_str(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -115,11 +120,16 @@ void Generate(const fs::path& db_path) {
   for (sqlite3_stmt* st : {company, contract, file, record}) sqlite3_finalize(st);
   // Version 1 of every statement, as the archive service's first start leaves it.
   Exec(db, "UPDATE hakedis_records SET file_id = contract_id");
-  Exec(db, "INSERT INTO hakedis_versions(record_id, file_id, contract_id, hakedis_no, version_no, status, payload, "
-           "payload_hash, report_path, source_action, created_at) SELECT id, file_id, contract_id, hakedis_no, 1, "
-           "status, payload, '', '', 'ilk sürüm', updated_at FROM hakedis_records");
-  Exec(db, "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES ('active_contract_id', '7', '2026-03-01T00:00:00')");
-  Exec(db, "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES ('active_file_id', '7', '2026-03-01T00:00:00')");
+  Exec(db,
+       "INSERT INTO hakedis_versions(record_id, file_id, contract_id, hakedis_no, version_no, status, payload, "
+       "payload_hash, report_path, source_action, created_at) SELECT id, file_id, contract_id, hakedis_no, 1, "
+       "status, payload, '', '', 'ilk sürüm', updated_at FROM hakedis_records");
+  Exec(db,
+       "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES ('active_contract_id', '7', "
+       "'2026-03-01T00:00:00')");
+  Exec(db,
+       "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES ('active_file_id', '7', "
+       "'2026-03-01T00:00:00')");
   Exec(db, "COMMIT");
   sqlite3_close(db);
 }

@@ -66,8 +66,8 @@ std::vector<zc::Row> Rows(int n) {
 
 zc::Meta Header(const std::string& no) {
   return zc::Meta{{"hakedis_no", zc::Value(no)},           {"start_date", zc::Value("01.01.2026")},
-                  {"end_date", zc::Value("31.01.2026")},    {"contract_total", zc::Value("4012.35")},
-                  {"net_total", zc::Value("4024.85")},      {"vat_total", zc::Value("804.97")},
+                  {"end_date", zc::Value("31.01.2026")},   {"contract_total", zc::Value("4012.35")},
+                  {"net_total", zc::Value("4024.85")},     {"vat_total", zc::Value("804.97")},
                   {"cumulative_net_total", zc::Value("")}, {"report_date", zc::Value("05.02.2026")}};
 }
 

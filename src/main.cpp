@@ -44,9 +44,10 @@ bool DisplayMissing() {
 int main(int argc, char** argv) {
   using namespace zorvet;
   if (DisplayMissing()) {
-    std::fputs("Zorvet: grafik ekran bulunamadı (DISPLAY ve WAYLAND_DISPLAY boş); "
-               "ekransız bir makinede `xvfb-run make run` ile başlatın.\n",
-               stderr);
+    std::fputs(
+        "Zorvet: grafik ekran bulunamadı (DISPLAY ve WAYLAND_DISPLAY boş); "
+        "ekransız bir makinede `xvfb-run make run` ile başlatın.\n",
+        stderr);
     return 1;
   }
 
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
 
   // A restore cut off by a crash or power loss is completed before anything reads the database.
   // Leftovers of killed backups and restores go too; a journal that cannot be finished stops the start.
-  auto repaired = store::FinishInterruptedRestore(paths.UserDataRoot, [&log](const std::string& line) { log.Write(line); });
+  auto repaired =
+      store::FinishInterruptedRestore(paths.UserDataRoot, [&log](const std::string& line) { log.Write(line); });
   if (!repaired.ok()) {
     const std::string reason = repaired.error().Text();
     log.Write("Yarım kalan geri yükleme tamamlanamadı: " + reason);

@@ -33,8 +33,7 @@ Paths InitFor(const fs::path& app_dir, std::string_view appdata) {
   Paths p = PathsUnder(app_dir, root);
   for (const fs::path* dir : {&p.DataDir, &p.ExportDir, &p.LogDir, &p.UpdateDir, &p.HistoryReportDir, &p.TicketDir}) {
     std::error_code ec;
-    if (fs::create_directories(*dir, ec))
-      fs::permissions(*dir, fs::perms(0755), fs::perm_options::replace, ec);
+    if (fs::create_directories(*dir, ec)) fs::permissions(*dir, fs::perms(0755), fs::perm_options::replace, ec);
   }
   return p;
 }

@@ -43,9 +43,7 @@ mpz_class DivideHalfUp(const mpz_class& num, const mpz_class& den) {
   return q;
 }
 
-int32_t ClampExponent(int64_t e) {
-  return static_cast<int32_t>(std::clamp<int64_t>(e, INT32_MIN, INT32_MAX));
-}
+int32_t ClampExponent(int64_t e) { return static_cast<int32_t>(std::clamp<int64_t>(e, INT32_MIN, INT32_MAX)); }
 
 std::string AbsDigits(const mpz_class& c) {
   mpz_class a = abs(c);

@@ -20,7 +20,7 @@ class Decimal {
   // than this, are refused so outside input cannot exhaust memory.
   static constexpr int kMaxDigits = 10000;
 
-  Decimal();  // zero
+  Decimal();               // zero
   Decimal(int64_t whole);  // exact, exponent 0 (implicit on purpose)
   Decimal(int whole) : Decimal(static_cast<int64_t>(whole)) {}
   Decimal(mpz_class coefficient, int32_t exponent);

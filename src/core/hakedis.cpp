@@ -15,7 +15,8 @@ Decimal SummaryRate(const Meta& meta) {
 
 // A row with neither liters nor a goods amount takes no part.
 bool RowCounts(const Row& row) {
-  return !RowDecimal(row, {keys::row::kLiters, keys::row::kMiktar}).IsZero() || !RowDecimal(row, {keys::row::kContractAmount}).IsZero();
+  return !RowDecimal(row, {keys::row::kLiters, keys::row::kMiktar}).IsZero() ||
+         !RowDecimal(row, {keys::row::kContractAmount}).IsZero();
 }
 
 void SetPreviousTotals(HakedisSummary& s, const Meta& meta) {

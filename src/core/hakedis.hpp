@@ -30,9 +30,8 @@ struct HakedisSummary {
   std::vector<HakedisRecord> HistoryRows;
   std::vector<HakedisRecord> AllHakedisRows;
   Decimal TotalLiters, CurrentContractTotal, CurrentContractVAT, CurrentPriceDiffTotal, CurrentPriceDiffVAT,
-      CurrentNetTotal, RowNetTotal, CurrentVATTotal, CurrentGrossTotal, PreviousContractTotal,
-      PreviousPriceDiffTotal, PreviousNetTotal, CumulativeContractTotal, CumulativePriceDiffTotal,
-      CumulativeNetTotal, DeductionAmount;
+      CurrentNetTotal, RowNetTotal, CurrentVATTotal, CurrentGrossTotal, PreviousContractTotal, PreviousPriceDiffTotal,
+      PreviousNetTotal, CumulativeContractTotal, CumulativePriceDiffTotal, CumulativeNetTotal, DeductionAmount;
   std::vector<DeductionItem> DeductionItems;
   Decimal PayableTotal;
   HakedisRecord CurrentRecord;
@@ -60,7 +59,8 @@ NormalizedRow NormalizeHakedisRow(const Row& row, const Decimal& rate);
 std::vector<HakedisRecord> NormalizeHistory(const std::vector<ValueMap>& history);
 // The header's own deduction list when it holds one, else the ten deductions
 // computed from its rate and amount keys; zero amounts dropped.
-std::vector<DeductionItem> BuildDeductionItems(const Meta& meta, const Decimal& current_net, const Decimal& current_vat);
+std::vector<DeductionItem> BuildDeductionItems(const Meta& meta, const Decimal& current_net,
+                                               const Decimal& current_vat);
 
 // {"key", "label", "amount"} of one deduction, the amount a Decimal value.
 ValueMap DeductionItemToMap(const DeductionItem& item);

@@ -27,10 +27,12 @@ constexpr std::array<DeductionRule, 10> kDeductionRules = {{
     {keys::deduction::kStampTax, "Damga Vergisi", keys::header::kStampTaxRate, Base::Net},
     {keys::deduction::kVATWithholding, "KDV Tevkifatı", keys::header::kVATWithholdingRate, Base::VAT},
     {keys::deduction::kSGK, "SGK Kesintisi", keys::header::kSGKDeduction, Base::Amount},
-    {keys::deduction::kMachineRental, "İdare Makinesi / Araç Kirası", keys::header::kMachineRentalDeduction, Base::Amount},
+    {keys::deduction::kMachineRental, "İdare Makinesi / Araç Kirası", keys::header::kMachineRentalDeduction,
+     Base::Amount},
     {keys::deduction::kDelayPenalty, "Gecikme Cezası", keys::header::kDelayPenalty, Base::Amount},
     {keys::deduction::kAdvanceOffset, "Avans Mahsubu", keys::header::kAdvanceOffset, Base::Amount},
-    {keys::deduction::kPriceDiffGuarantee, "Fiyat Farkı / Teminat Kesintisi", keys::header::kPriceDiffGuaranteeDeduction, Base::Amount},
+    {keys::deduction::kPriceDiffGuarantee, "Fiyat Farkı / Teminat Kesintisi",
+     keys::header::kPriceDiffGuaranteeDeduction, Base::Amount},
     {keys::deduction::kPreviousDeduction, "Önceki Hakedişten Kesinti", keys::header::kPreviousDeduction, Base::Amount},
     {kOtherKey, nullptr, keys::header::kOtherDeduction, Base::Amount},
 }};
@@ -58,7 +60,8 @@ std::vector<DeductionItem> FromMaps(const MapList& source) {
     if (amount.IsZero()) continue;
     std::string label = MapText(m, keys::deduction::kLabel);
     if (label.empty()) label = MapText(m, keys::deduction::kName);
-    out.push_back({OrDefault(MapText(m, keys::deduction::kKey), kOtherKey), OrDefault(std::move(label), kOtherLabel), amount});
+    out.push_back(
+        {OrDefault(MapText(m, keys::deduction::kKey), kOtherKey), OrDefault(std::move(label), kOtherLabel), amount});
   }
   return out;
 }
@@ -69,13 +72,20 @@ std::vector<DeductionItem> FromRules(const Meta& meta, const Decimal& net, const
     const Value* v = MapFind(meta, rule.meta_key);
     Decimal amount;
     switch (rule.base) {
-      case Base::Net: amount = net * RateValue(v); break;
-      case Base::VAT: amount = vat * RateValue(v); break;
-      case Base::Amount: amount = D(v); break;
+      case Base::Net:
+        amount = net * RateValue(v);
+        break;
+      case Base::VAT:
+        amount = vat * RateValue(v);
+        break;
+      case Base::Amount:
+        amount = D(v);
+        break;
     }
     amount = Round2(amount);
     if (amount.IsZero()) continue;
-    std::string label = rule.label != nullptr ? rule.label : OrDefault(MapText(meta, keys::header::kDeductionNote), kOtherLabel);
+    std::string label =
+        rule.label != nullptr ? rule.label : OrDefault(MapText(meta, keys::header::kDeductionNote), kOtherLabel);
     out.push_back({rule.key, std::move(label), amount});
   }
   return out;

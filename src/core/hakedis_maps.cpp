@@ -11,7 +11,6 @@ const Value* MapFind(const ValueMap& map, const std::string& key) {
   return it == map.end() ? nullptr : &it->second;
 }
 
-
 namespace {
 
 bool IsAsciiSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -4,7 +4,9 @@
 namespace zorvet::core {
 
 ValueMap DeductionItemToMap(const DeductionItem& item) {
-  return ValueMap{{keys::deduction::kKey, item.Key}, {keys::deduction::kLabel, item.Label}, {keys::deduction::kAmount, item.Amount}};
+  return ValueMap{{keys::deduction::kKey, item.Key},
+                  {keys::deduction::kLabel, item.Label},
+                  {keys::deduction::kAmount, item.Amount}};
 }
 
 ValueMap HakedisRecordToMap(const HakedisRecord& r) {

@@ -90,9 +90,8 @@ std::vector<Bucket> BucketsByFuel(const std::vector<FuelPrice>& prices) {
     buckets[it->second].prices.push_back(&p);
   }
   // Names folding alike fall back to their own bytes, so the order is total.
-  std::sort(buckets.begin(), buckets.end(), [](const Bucket& a, const Bucket& b) {
-    return std::tie(a.folded, a.name) < std::tie(b.folded, b.name);
-  });
+  std::sort(buckets.begin(), buckets.end(),
+            [](const Bucket& a, const Bucket& b) { return std::tie(a.folded, a.name) < std::tie(b.folded, b.name); });
   return buckets;
 }
 
@@ -167,8 +166,9 @@ PeriodDiagnostics PricePeriodDiagnostics(const std::vector<FuelPrice>& prices, D
   diag.TotalDays = static_cast<int>(days.size());
   std::vector<std::string> expected = ExpectedFuels(canonical_filter);
   for (const Date& day : days) {
-    bool complete = std::all_of(expected.begin(), expected.end(),
-                                [&](const std::string& fuel) { return covered.count({fuel, day}) > 0; });
+    bool complete = std::all_of(expected.begin(), expected.end(), [&](const std::string& fuel) {
+      return covered.count({fuel, day}) > 0;
+    });
     if (complete) {
       ++diag.CompleteDays;
     } else {

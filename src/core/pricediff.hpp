@@ -20,8 +20,8 @@ struct PriceDiffRow {
 struct HakedisCalcRow {
   std::string StartDate, EndDate;  // year-month-day
   std::string YakitTipi;
-  Decimal EpdkGross, A2Net, Liters, ContractPrice, A1Net, ContractAmount, ContractVAT, Ratio, PriceDiff, VAT,
-      RowTotal, Total;
+  Decimal EpdkGross, A2Net, Liters, ContractPrice, A1Net, ContractAmount, ContractVAT, Ratio, PriceDiff, VAT, RowTotal,
+      Total;
   // The 15-key engine row, decimals in plain text.
   Row ToEngineRow() const;
 };

@@ -10,19 +10,32 @@ namespace {
 // The twelve Turkish letters folded to their ASCII base letter.
 UChar32 FoldTurkish(UChar32 c) {
   switch (c) {
-    case U'Ç': return U'C';
-    case U'Ğ': return U'G';
-    case U'İ': return U'I';
-    case U'Ö': return U'O';
-    case U'Ş': return U'S';
-    case U'Ü': return U'U';
-    case U'ç': return U'c';
-    case U'ğ': return U'g';
-    case U'ı': return U'i';
-    case U'ö': return U'o';
-    case U'ş': return U's';
-    case U'ü': return U'u';
-    default: return c;
+    case U'Ç':
+      return U'C';
+    case U'Ğ':
+      return U'G';
+    case U'İ':
+      return U'I';
+    case U'Ö':
+      return U'O';
+    case U'Ş':
+      return U'S';
+    case U'Ü':
+      return U'U';
+    case U'ç':
+      return U'c';
+    case U'ğ':
+      return U'g';
+    case U'ı':
+      return U'i';
+    case U'ö':
+      return U'o';
+    case U'ş':
+      return U's';
+    case U'ü':
+      return U'u';
+    default:
+      return c;
   }
 }
 

@@ -49,11 +49,17 @@ class Value {
 
   bool IsNull() const { return v_.index() == 0; }
   template <class T>
-  bool Is() const { return std::holds_alternative<T>(v_); }
+  bool Is() const {
+    return std::holds_alternative<T>(v_);
+  }
   template <class T>
-  const T* As() const { return std::get_if<T>(&v_); }
+  const T* As() const {
+    return std::get_if<T>(&v_);
+  }
   template <class T>
-  T* As() { return std::get_if<T>(&v_); }
+  T* As() {
+    return std::get_if<T>(&v_);
+  }
   const Storage& storage() const { return v_; }
 
   // Default text form: a text unchanged, whole numbers in digits, doubles in

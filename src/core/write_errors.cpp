@@ -23,8 +23,7 @@ bool IsDiskFull(const std::error_code& ec) {
 #endif
   if (ec == std::errc::no_space_on_device) return true;
 #ifdef EDQUOT
-  if (ec.value() == EDQUOT &&
-      (ec.category() == std::generic_category() || ec.category() == std::system_category())) {
+  if (ec.value() == EDQUOT && (ec.category() == std::generic_category() || ec.category() == std::system_category())) {
     return true;
   }
 #endif
@@ -48,7 +47,8 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 std::error_code WriteAllTo(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
 #ifdef _WIN32
-    const int n = ::_write(fd, bytes.data(), static_cast<unsigned>(bytes.size() > (1u << 30) ? (1u << 30) : bytes.size()));
+    const int n =
+        ::_write(fd, bytes.data(), static_cast<unsigned>(bytes.size() > (1u << 30) ? (1u << 30) : bytes.size()));
 #else
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
 #endif

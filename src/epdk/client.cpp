@@ -42,9 +42,12 @@ std::vector<std::string> RequestHeaders(std::string_view soap_action) {
 
 PostFailure FailureOf(HttpFailureKind kind) {
   switch (kind) {
-    case HttpFailureKind::Transport: return PostFailure::Transport;
-    case HttpFailureKind::TlsVerification: return PostFailure::TlsVerification;
-    default: return PostFailure::Other;
+    case HttpFailureKind::Transport:
+      return PostFailure::Transport;
+    case HttpFailureKind::TlsVerification:
+      return PostFailure::TlsVerification;
+    default:
+      return PostFailure::Other;
   }
 }
 

@@ -239,8 +239,8 @@ struct HttpSession::Handles {
           sent_at = now;
         }
         if (sent_at) {
-          const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-              *sent_at + transport.ResponseHeaderTimeout - now);
+          const auto left =
+              std::chrono::duration_cast<std::chrono::milliseconds>(*sent_at + transport.ResponseHeaderTimeout - now);
           if (left.count() <= 0) {
             t.aborted = "timeout awaiting response headers";
             return t;
@@ -335,8 +335,8 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
                                                        : std::string(curl_easy_strerror(*transfer.done));
   if (ex.headers_done) return fail(HttpFailureKind::Read, detail);
   if (transfer.done == CURLE_URL_MALFORMAT) return fail(HttpFailureKind::Request, detail);
-  if (transfer.done && (IsTlsFailure(*transfer.done) ||
-                        TimedOutInHandshake(h_->easy, *transfer.done, scheme, h_->transport.Proxy))) {
+  if (transfer.done &&
+      (IsTlsFailure(*transfer.done) || TimedOutInHandshake(h_->easy, *transfer.done, scheme, h_->transport.Proxy))) {
     return fail(HttpFailureKind::TlsVerification, detail);
   }
   return fail(HttpFailureKind::Transport, detail);

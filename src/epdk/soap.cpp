@@ -24,11 +24,20 @@ std::string EscapeAttribute(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -206,8 +215,8 @@ std::string ReferenceProblem(std::string_view xml) {
       const std::string_view name =
           semi == std::string_view::npos ? std::string_view() : xml.substr(i + 1, semi - i - 1);
       if (!IsKnownReference(name)) {
-        const std::string_view shown = semi == std::string_view::npos || semi - i > 40 ? xml.substr(i, 1)
-                                                                                      : xml.substr(i, semi - i + 1);
+        const std::string_view shown =
+            semi == std::string_view::npos || semi - i > 40 ? xml.substr(i, 1) : xml.substr(i, semi - i + 1);
         return fmt::format("geçersiz varlık başvurusu {} (konum {})", shown, i);
       }
       i = semi + 1;
@@ -232,8 +241,8 @@ std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_na
       "    </gen:{}>\n"
       "  </soapenv:Body>\n"
       "</soapenv:Envelope>",
-      kSoapEnvelopeNamespace, EscapeAttribute(service_namespace), kOperation, kSorguNo, day.day, day.month,
-      day.year, kOperation);
+      kSoapEnvelopeNamespace, EscapeAttribute(service_namespace), kOperation, kSorguNo, day.day, day.month, day.year,
+      kOperation);
 }
 
 core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, const core::Date& day) {
@@ -243,8 +252,7 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
   auto parsed = outer.load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
   if (!parsed) {
     return core::NewEpdkServiceError(fmt::format("SOAP/XML cevap okunamadı: {}. Cevap başlangıcı: {}",
-                                                 ParserMessage(parsed),
-                                                 CutBytes(CollapseSpaces(body), kSummaryBytes)));
+                                                 ParserMessage(parsed), CutBytes(CollapseSpaces(body), kSummaryBytes)));
   }
   const auto root = outer.document_element();
   const auto ret = FindReturnNode(root);

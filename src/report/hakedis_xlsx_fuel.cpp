@@ -59,8 +59,8 @@ StyleSpec noteStyle() {
 
 void writeFuelPriceSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("AKARYAKIT FİYAT FARKI HESAP ÇİZELGESİ", 1, 1, 12);
-  w.tableHeader(3, {"Başlangıç", "Bitiş", "Yakıt", "M (LT)", "B", "M*B", "A2", "A1", "(A2/A1)-1", "Fiyat Farkı",
-                    "KDV", "Toplam"});
+  w.tableHeader(3, {"Başlangıç", "Bitiş", "Yakıt", "M (LT)", "B", "M*B", "A2", "A1", "(A2/A1)-1", "Fiyat Farkı", "KDV",
+                    "Toplam"});
   const char* const money = "#,##0.00";
   const char* const price = "#,##0.00000";
   int row = 4;

@@ -15,7 +15,6 @@ namespace {
 const char* const kLira = "₺#,##0.00";
 const char* const kGroup = "#,##0.00";
 
-
 CellFormat workNameBoxLook() { return segoeLook(10, true, "FFFFFF", "thin", "center", true); }
 CellFormat pageBoxLook() { return segoeLook(9, false, "FFFFFF", "thin", "left", false); }
 CellFormat bandTotalLabelLook() { return segoeLook(9, true, "FFF2CC", "medium", "center", false); }
@@ -82,7 +81,8 @@ void abstractClosing(HakedisWriter& w, int m, const core::HakedisSummary& s) {
   w.totalRowStyle(total, 5);
   c.set(total, 1, std::string("C"), grandTotalLabelLook());
   w.band(total, 2, 4, "Toplam Hakediş Tutarı : ( A - B )", grandTotalLabelLook());
-  c.set(total, 5, excelAmount(core::QuantizeHalfUp(s.CumulativeNetTotal - s.DeductionAmount, 2)), grandTotalAmountLook());
+  c.set(total, 5, excelAmount(core::QuantizeHalfUp(s.CumulativeNetTotal - s.DeductionAmount, 2)),
+        grandTotalAmountLook());
 
   c.merge(m + 11, 1, m + 11, 5);
   c.set(m + 11, 1, std::string("M.İ.H.B.Y. Örnek No : 4/7"), formNoteLook());
@@ -121,8 +121,10 @@ void writeReportLine(HakedisWriter& w, int row, const ReportLine& l) {
   const std::string& code = l.Code;
   bool bold = code == "C" || code == "E" || code == "G" || code == "NET";
   std::string fill = alternateFill(row);
-  if (code == "E" || code == "G" || code == "NET") fill = "E2F0D9";
-  else if (code.starts_with("H")) fill = "FCE4D6";
+  if (code == "E" || code == "G" || code == "NET")
+    fill = "E2F0D9";
+  else if (code.starts_with("H"))
+    fill = "FCE4D6";
   w.dataCell(row, 1, code, fill, bold, "center", "");
   w.dataCell(row, 2, l.Label, fill, bold, "left", "");
   w.dataCell(row, 3, l.Amount, fill, bold, "right", numFmtIfNumber(l.Amount));
@@ -144,8 +146,8 @@ void writeSummarySheet(HakedisWriter& w, const HakedisInput& in) {
     w.dataCell(row, 1, r.HakedisNo, fill, false, "center", "");
     w.dataCell(row, 2, periodOf(r), fill, false, "center", "");
     w.dataCell(row, 3, fmtDate(r.ReportDate), fill, false, "center", "");
-    const core::Decimal* amounts[] = {&r.CumulativeContractTotal, &previous, &r.ContractTotal, &r.PriceDiffTotal,
-                                      &r.CurrentNetTotal, &r.CumulativeNetTotal};
+    const core::Decimal* amounts[] = {&r.CumulativeContractTotal, &previous,          &r.ContractTotal,
+                                      &r.PriceDiffTotal,          &r.CurrentNetTotal, &r.CumulativeNetTotal};
     int col = 4;
     for (const core::Decimal* a : amounts) w.dataCell(row, col++, excelAmount(*a), fill, false, "right", kGroup);
     previous = r.CumulativeContractTotal;

@@ -33,9 +33,7 @@ core::Decimal mapDecimal(const core::ValueMap& row, std::initializer_list<const 
   return v ? core::D(*v) : core::Decimal();
 }
 
-std::string numFmtIfNumber(const CellValue& value) {
-  return std::holds_alternative<double>(value) ? "#,##0.00" : "";
-}
+std::string numFmtIfNumber(const CellValue& value) { return std::holds_alternative<double>(value) ? "#,##0.00" : ""; }
 
 core::Decimal deductionByKey(const std::vector<core::DeductionItem>& items, std::string_view key) {
   for (const auto& item : items)
@@ -52,7 +50,8 @@ bool rowsCarryFuelPricing(const std::vector<core::Row>& rows) {
 std::vector<core::Row> keptRows(const std::vector<core::Row>& rows) {
   std::vector<core::Row> kept;
   for (const auto& row : rows) {
-    if (!mapDecimal(row, {keys::row::kLiters, keys::row::kMiktar}).IsZero() || !mapDecimal(row, {keys::row::kContractAmount}).IsZero())
+    if (!mapDecimal(row, {keys::row::kLiters, keys::row::kMiktar}).IsZero() ||
+        !mapDecimal(row, {keys::row::kContractAmount}).IsZero())
       kept.push_back(row);
   }
   return kept;

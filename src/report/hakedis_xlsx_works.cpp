@@ -64,8 +64,9 @@ void take(Aggregation& agg, const core::ValueMap& row, Side s) {
   }
   if (!name.empty()) item.FuelName = name;
   if (!price.IsZero()) item.UnitPrice = price;
-  core::Decimal quantity = s == Side::previous ? mapDecimal(row, {keys::row::kQuantity, keys::row::kLiters, keys::row::kMiktar})
-                                               : mapDecimal(row, {keys::row::kLiters, keys::row::kQuantity, keys::row::kMiktar});
+  core::Decimal quantity = s == Side::previous
+                               ? mapDecimal(row, {keys::row::kQuantity, keys::row::kLiters, keys::row::kMiktar})
+                               : mapDecimal(row, {keys::row::kLiters, keys::row::kQuantity, keys::row::kMiktar});
   core::Decimal amount = mapDecimal(row, {keys::row::kContractAmount});
   if (amount.IsZero() && !quantity.IsZero()) amount = quantity * item.UnitPrice;
   if (s == Side::previous) {
@@ -108,8 +109,8 @@ std::vector<WorkItem> aggregateWorkItems(const std::vector<core::Row>& kept, con
 void writeWorksDoneSheet(HakedisWriter& w, const HakedisInput& in) {
   w.title("YAPILAN İŞLER LİSTESİ", 1, 1, 10);
   w.section("Cari dönem: " + in.values.PeriodText, 2, 1, 10);
-  w.tableHeader(4, {"Sıra", "İş Kalemi", "Birim", "Birim Fiyat", "Toplam Miktar", "Önceki Miktar",
-                    "Bu Hak. Miktar", "Toplam Tutar", "Önceki Tutar", "Bu Hak. Tutar"});
+  w.tableHeader(4, {"Sıra", "İş Kalemi", "Birim", "Birim Fiyat", "Toplam Miktar", "Önceki Miktar", "Bu Hak. Miktar",
+                    "Toplam Tutar", "Önceki Tutar", "Bu Hak. Tutar"});
   std::vector<WorkItem> items = aggregateWorkItems(in.kept, in.summary);
   WorkItem sum;
   int row = 5;
@@ -120,7 +121,7 @@ void writeWorksDoneSheet(HakedisWriter& w, const HakedisInput& in) {
     w.dataCell(row, 3, item.Unit, fill, false, "center", "");
     w.dataCell(row, 4, excelUnitPrice(item.UnitPrice), fill, false, "right", "#,##0.00000");
     const std::pair<const core::Decimal*, double (*)(const core::Decimal&)> cols[] = {
-        {&item.CumulativeQty, excelQuantity},  {&item.PreviousQty, excelQuantity},    {&item.CurrentQty, excelQuantity},
+        {&item.CumulativeQty, excelQuantity},  {&item.PreviousQty, excelQuantity},  {&item.CurrentQty, excelQuantity},
         {&item.CumulativeAmount, excelAmount}, {&item.PreviousAmount, excelAmount}, {&item.CurrentAmount, excelAmount}};
     int col = 5;
     for (const auto& [value, convert] : cols) w.dataCell(row, col++, convert(*value), fill, false, "right", "#,##0.00");

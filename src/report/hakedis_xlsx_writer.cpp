@@ -6,7 +6,6 @@ namespace {
 
 const char* const kFont = "Segoe UI";
 
-
 // Bold white text on a solid fill, centred and wrapped, with a four-sided border.
 StyleSpec whiteOnFill(double size, const char* fill, const char* line, const char* lineColor) {
   StyleSpec s;
@@ -151,9 +150,8 @@ void HakedisWriter::signatureBlock(int row, int firstCol, int lastCol, const std
     int row;
     const std::string& text;
     CellFormat look;
-  } lines[] = {{row, caption, signatureTextLook()},
-               {row + 3, name, signatureNameLook()},
-               {row + 4, title, signatureTextLook()}};
+  } lines[] = {
+      {row, caption, signatureTextLook()}, {row + 3, name, signatureNameLook()}, {row + 4, title, signatureTextLook()}};
   for (const auto& l : lines) {
     writer_->merge(l.row, firstCol, l.row, lastCol);
     writer_->set(l.row, firstCol, l.text, l.look);

@@ -21,13 +21,15 @@ const std::vector<PdfAlign> kAligns = {PdfAlign::Center, PdfAlign::Left, PdfAlig
 void Particulars(PdfDoc& doc, const core::Meta& meta, const core::Clock& clock) {
   std::string report_date = meta.Get(keys::header::kReportDate);
   if (report_date.empty()) report_date = core::FormatTRDate(clock.Today());
-  const std::string period = fmtDate(meta.Get(keys::header::kStartDate)) + " - " + fmtDate(meta.Get(keys::header::kEndDate));
+  const std::string period =
+      fmtDate(meta.Get(keys::header::kStartDate)) + " - " + fmtDate(meta.Get(keys::header::kEndDate));
   const std::pair<const char*, std::string> lines[] = {
       {"İdare Adı", meta.Get(keys::header::kIdareName)},
       {"Müdürlük / Birim", meta.Get(keys::header::kDepartmentName)},
       {"İşin Adı", meta.Get(keys::header::kWorkName)},
       {"Yüklenici", meta.Get(keys::header::kContractorName)},
-      {"Sözleşme No / Tarih", joinWithSlash(meta.Get(keys::header::kContractNo), meta.Get(keys::header::kContractDate))},
+      {"Sözleşme No / Tarih",
+       joinWithSlash(meta.Get(keys::header::kContractNo), meta.Get(keys::header::kContractDate))},
       {"Hakediş No", meta.Get(keys::header::kHakedisNo)},
       {"Yapılan İş Dönemi", period},
       {"Hakediş Tarihi", fmtDate(report_date)},
@@ -63,7 +65,8 @@ void Signatures(PdfDoc& doc, const core::Meta& meta) {
   const double third = kWidth / 3;
   doc.pdf.Ln(12);
   doc.setFont(PdfFontStyle::Bold, 9);
-  for (const char* key : {keys::header::kPreparedBy, keys::header::kRealizationOfficer, keys::header::kSpendingOfficer}) {
+  for (const char* key :
+       {keys::header::kPreparedBy, keys::header::kRealizationOfficer, keys::header::kSpendingOfficer}) {
     doc.pdf.Cell(third, 6, doc.text(meta.Get(key)), PdfBorder::Bottom(), false, PdfAlign::Center, false);
   }
   doc.pdf.Ln();

@@ -34,9 +34,7 @@ std::string joinWithSlash(std::string_view first, std::string_view second) {
   return joined.substr(begin, end - begin + 1);
 }
 
-std::string defaultText(const std::string& text, const std::string& fallback) {
-  return blank(text) ? fallback : text;
-}
+std::string defaultText(const std::string& text, const std::string& fallback) { return blank(text) ? fallback : text; }
 
 StatementValues makeStatementValues(const core::Meta& meta, const core::HakedisSummary& summary,
                                     const core::Clock& clock) {

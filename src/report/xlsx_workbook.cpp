@@ -100,8 +100,8 @@ void writeCell(lxw_worksheet* ws, lxw_row_t r, lxw_col_t c, const BufferedCell& 
   } else if (const auto* number = std::get_if<double>(&cell.Value)) {
     worksheet_write_number(ws, r, c, *number, f);
   } else if (const auto* when = std::get_if<core::DateTime>(&cell.Value)) {
-    lxw_datetime dt{when->date.year, when->date.month, when->date.day, when->hour, when->minute,
-                    when->second + when->micro / 1e6};
+    lxw_datetime dt{when->date.year, when->date.month, when->date.day,
+                    when->hour,      when->minute,     when->second + when->micro / 1e6};
     worksheet_write_datetime(ws, r, c, &dt, f);
   } else {
     worksheet_write_blank(ws, r, c, f);
@@ -115,7 +115,10 @@ void applySettings(lxw_worksheet* ws, const SheetModel& s) {
     worksheet_freeze_panes(ws, static_cast<lxw_row_t>(s.FreezeRows), static_cast<lxw_col_t>(s.FreezeCols));
   const PageLayout& l = s.Layout;
   if (l.Paper > 0) worksheet_set_paper(ws, static_cast<uint8_t>(l.Paper));
-  if (l.Landscape) worksheet_set_landscape(ws); else worksheet_set_portrait(ws);
+  if (l.Landscape)
+    worksheet_set_landscape(ws);
+  else
+    worksheet_set_portrait(ws);
   // The scale first: the library switches fit-to-page off when it is set.
   if (l.Scale != 100) worksheet_set_print_scale(ws, static_cast<uint16_t>(l.Scale));
   if (l.FitWidth > 0 || l.FitHeight > 0)
@@ -174,8 +177,8 @@ void writeSheet(lxw_worksheet* ws, const SheetModel& s, const std::vector<lxw_fo
     worksheet_merge_range(ws, m.FirstRow - 1, m.FirstCol - 1, m.LastRow - 1, m.LastCol - 1, "", nullptr);
   }
   for (const auto& [rc, cell] : s.cells()) {
-    lxw_format* f = cell.Style > 0 && cell.Style <= static_cast<int>(formats.size()) ? formats[cell.Style - 1]
-                                                                                    : nullptr;
+    lxw_format* f =
+        cell.Style > 0 && cell.Style <= static_cast<int>(formats.size()) ? formats[cell.Style - 1] : nullptr;
     if (std::holds_alternative<std::monostate>(cell.Value) && !f) continue;
     writeCell(ws, rc.first - 1, static_cast<lxw_col_t>(rc.second - 1), cell, f);
   }
@@ -215,11 +218,17 @@ class QuietStderr {
 #ifdef _WIN32
     saved_ = _dup(2);
     int null_fd = _open("NUL", _O_WRONLY);
-    if (null_fd >= 0) { _dup2(null_fd, 2); _close(null_fd); }
+    if (null_fd >= 0) {
+      _dup2(null_fd, 2);
+      _close(null_fd);
+    }
 #else
     saved_ = dup(2);
     int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null_fd >= 0) { dup2(null_fd, 2); close(null_fd); }
+    if (null_fd >= 0) {
+      dup2(null_fd, 2);
+      close(null_fd);
+    }
 #endif
   }
   ~QuietStderr() {
@@ -245,11 +254,16 @@ class QuietStderr {
 
 std::string reasonOf(lxw_error err) {
   switch (err) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "bellek yetersiz";
-    case LXW_ERROR_CREATING_XLSX_FILE: return "dosya oluşturulamadı (klasör yok ya da yazma izni yok)";
-    case LXW_ERROR_CREATING_TMPFILE: return "geçici dosya oluşturulamadı";
-    case LXW_ERROR_READING_TMPFILE: return "geçici dosya okunamadı";
-    default: return "dosya yazılamadı (hata " + std::to_string(static_cast<int>(err)) + ")";
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+      return "bellek yetersiz";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+      return "dosya oluşturulamadı (klasör yok ya da yazma izni yok)";
+    case LXW_ERROR_CREATING_TMPFILE:
+      return "geçici dosya oluşturulamadı";
+    case LXW_ERROR_READING_TMPFILE:
+      return "geçici dosya okunamadı";
+    default:
+      return "dosya yazılamadı (hata " + std::to_string(static_cast<int>(err)) + ")";
   }
 }
 

@@ -118,10 +118,13 @@ core::Status materializeReport(const std::vector<core::Row>& rows, const fs::pat
     if (!fs::create_directory(*it, ec) && !fs::is_directory(*it)) {
       return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
     }
-    fs::permissions(*it, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec, ec);
+    fs::permissions(*it,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                        fs::perms::others_exec,
+                    ec);
   }
-  if (!dir.empty() && !fs::is_directory(dir)) return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
+  if (!dir.empty() && !fs::is_directory(dir))
+    return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
   return report::ExportHakedisWorkbook(rows, path, header, summary, clock);
 }
 

@@ -42,8 +42,7 @@ void fillIfEmpty(core::Meta& header, const std::string& key, std::string_view te
 
 // Creates the path's folder (with parents) and writes the workbook there.
 core::Status materializeReport(const std::vector<core::Row>& rows, const std::filesystem::path& path,
-                               const core::Meta& header, const core::HakedisSummary& summary,
-                               const core::Clock& clock);
+                               const core::Meta& header, const core::HakedisSummary& summary, const core::Clock& clock);
 
 // One part of a file name from a stored text: every character a file name
 // cannot hold (\ / : * ? " < > | and control characters) becomes "-", and

@@ -89,8 +89,7 @@ core::Status assertExpected(const std::string& number, const core::HakedisSummar
                         {"vat_total", summary.CurrentVATTotal, st.VATTotal},
                         {"gross_total", summary.CurrentGrossTotal, st.GrossTotal},
                         {"cumulative_contract_total", summary.CumulativeContractTotal, st.CumulativeContractTotal},
-                        {"cumulative_price_diff_total", summary.CumulativePriceDiffTotal,
-                         st.CumulativePriceDiffTotal},
+                        {"cumulative_price_diff_total", summary.CumulativePriceDiffTotal, st.CumulativePriceDiffTotal},
                         {"cumulative_net_total", summary.CumulativeNetTotal, st.CumulativeNetTotal}});
 }
 
@@ -169,8 +168,7 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
     core::Meta header = baseMeta(out.FileID, **contract, st);
     std::vector<core::Row> rows = statementRows(st);
     std::optional<store::HakedisRecordRow> found = recordForSource(s, out.ContractID, st);
-    std::string number = found && !found->HakedisNo.empty() ? found->HakedisNo
-                                                            : freeHakedisNo(s, out.ContractID, st);
+    std::string number = found && !found->HakedisNo.empty() ? found->HakedisNo : freeHakedisNo(s, out.ContractID, st);
     header.Set(h::kHakedisNo, number);
     auto summary = store::CalculateHakedisForContract(s, out.ContractID, number, header, rows);
     if (!summary.ok()) return fail(summary.error());
@@ -194,8 +192,8 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
       record_id = *id;
       ++out.New;
     } else {
-      auto saved = store::CalculateAndSaveHakedisRecord(s, out.ContractID, number, header, rows, "Kesinleşti",
-                                                        path_text);
+      auto saved =
+          store::CalculateAndSaveHakedisRecord(s, out.ContractID, number, header, rows, "Kesinleşti", path_text);
       if (!saved.ok()) return fail(saved.error());
       if (auto check = assertExpected(st.Number, saved->Summary, st); !check.ok()) return fail(check.error());
       record_id = saved->RecordID;

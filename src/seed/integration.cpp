@@ -32,15 +32,15 @@ bool needsFinalStatus(const std::string& status) {
 }  // namespace
 
 std::string IntegrationResult::Summary() const {
-  std::string out = fmt::format(
-      "Dosya {} — {} hakediş eklendi, {} kaydın tutarı düzeltildi, {} kayıt yeniden numaralandırıldı.",
-      TrimSpace(FileNo).empty() ? std::string("-") : FileNo, Added, Corrected, Renumbered);
+  std::string out =
+      fmt::format("Dosya {} — {} hakediş eklendi, {} kaydın tutarı düzeltildi, {} kayıt yeniden numaralandırıldı.",
+                  TrimSpace(FileNo).empty() ? std::string("-") : FileNo, Added, Corrected, Renumbered);
   out += fmt::format("\n{} hakediş evrağı güncel zincire göre yeniden üretildi.", Documents);
   if (Deduped > 0) out += fmt::format("\n{} yinelenen kayıt ayıklandı.", Deduped);
   out += "\n\nZincir:";
   for (const ChainRow& r : Chain) {
-    out += fmt::format("\n  {} no.lu  {}   dönem: {} TL   kümülatif: {} TL", r.HakedisNo, r.Period,
-                       money(r.NetTotal), money(r.CumulativeNet));
+    out += fmt::format("\n  {} no.lu  {}   dönem: {} TL   kümülatif: {} TL", r.HakedisNo, r.Period, money(r.NetTotal),
+                       money(r.CumulativeNet));
   }
   return out;
 }
@@ -57,8 +57,8 @@ std::string ExpectedNumbers() {
 std::vector<ChainRow> PlannedChain() {
   std::vector<ChainRow> rows;
   for (const OfficialStatement& st : OfficialStatements()) {
-    rows.push_back({st.Number, st.PeriodStart + " - " + st.PeriodEnd, st.NetTotal, st.CumulativeNetTotal,
-                    st.Month + " 2026"});
+    rows.push_back(
+        {st.Number, st.PeriodStart + " - " + st.PeriodEnd, st.NetTotal, st.CumulativeNetTotal, st.Month + " 2026"});
   }
   return rows;
 }
@@ -160,13 +160,12 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
     if (found) {
       // A statement in a draft state is not part of the chain the
       // verification reads, so it is finalised even when its figures agree.
-      if (!periodTotalsDiffer(*found, st) && !TrimSpace(found->InvoiceNo).empty() &&
-          !needsFinalStatus(found->Status)) {
+      if (!periodTotalsDiffer(*found, st) && !TrimSpace(found->InvoiceNo).empty() && !needsFinalStatus(found->Status)) {
         continue;
       }
       core::Meta official = officialMeta(header, found->HakedisNo, st);
       official.Set(h::kFilePath, TrimSpace(found->FilePath).empty() ? core::PathText(reportFilePath(user_root, st))
-                                                                   : found->FilePath);
+                                                                    : found->FilePath);
       if (!TrimSpace(found->InvoiceNo).empty()) official.Set(h::kInvoiceNo, found->InvoiceNo);
       std::string status = needsFinalStatus(found->Status) ? std::string("Kesinleşti") : found->Status;
       auto id = store::SaveHakedisRecordHeader(s, out.ContractID, found->HakedisNo, official, rows, status);
@@ -187,8 +186,10 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
   if (!plan.ok()) return fail(plan.error());
   bool changes = false;
   for (const store::RepairAction& a : plan->Actions) {
-    if (a.Delete) ++out.Deduped;
-    else if (TrimSpace(a.OldHakedisNo) != TrimSpace(a.NewHakedisNo)) ++out.Renumbered;
+    if (a.Delete)
+      ++out.Deduped;
+    else if (TrimSpace(a.OldHakedisNo) != TrimSpace(a.NewHakedisNo))
+      ++out.Renumbered;
     changes = changes || a.Changed();
   }
   if (changes) {
@@ -210,8 +211,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
   auto chain = store::ListHakedisRecords(s, out.ContractID, "", false);
   if (!chain.ok()) return fail(chain.error());
   for (const auto& r : *chain) {
-    out.Chain.push_back({r.HakedisNo, r.PeriodStart + " - " + r.PeriodEnd, r.NetTotal, r.CumulativeNetTotal,
-                         r.Status});
+    out.Chain.push_back({r.HakedisNo, r.PeriodStart + " - " + r.PeriodEnd, r.NetTotal, r.CumulativeNetTotal, r.Status});
   }
 
   progress.step("Eksik hakediş evrakları yazılıyor...");

@@ -36,9 +36,7 @@ constexpr FuelTemplate kFuelItems[] = {
     {2, "Motorin", "49,90000", "48,05000", "Motorin (Diğer)"},
 };
 
-std::string periodKey(std::string_view start, std::string_view end) {
-  return TrimSpace(start) + "|" + TrimSpace(end);
-}
+std::string periodKey(std::string_view start, std::string_view end) { return TrimSpace(start) + "|" + TrimSpace(end); }
 
 }  // namespace
 

@@ -27,9 +27,9 @@ struct OfficialFuelRow {
 
 // All amounts are decimal texts with "." as the point; dates day.month.year.
 struct OfficialStatement {
-  std::string Number, Month, MonthASCII, PeriodStart, PeriodEnd, ReportDate, InvoiceNo, InvoiceDate,
-      InvoiceAmount, SourceFile, ContractTotal, PriceDiffTotal, NetTotal, VATTotal, GrossTotal,
-      CumulativeContractTotal, CumulativePriceDiffTotal, CumulativeNetTotal;
+  std::string Number, Month, MonthASCII, PeriodStart, PeriodEnd, ReportDate, InvoiceNo, InvoiceDate, InvoiceAmount,
+      SourceFile, ContractTotal, PriceDiffTotal, NetTotal, VATTotal, GrossTotal, CumulativeContractTotal,
+      CumulativePriceDiffTotal, CumulativeNetTotal;
   std::vector<OfficialFuelRow> Rows;
 };
 

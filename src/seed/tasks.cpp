@@ -44,11 +44,11 @@ std::string ImportConfirmText() {
 }
 
 std::string IntegrationConfirmText() {
-  std::string out = "DOLMİRA 2026 hakedişleri mevcut zincire entegre edilecek.\n\nHedef sıra: " + ExpectedNumbers() +
-                    "\n\n";
+  std::string out =
+      "DOLMİRA 2026 hakedişleri mevcut zincire entegre edilecek.\n\nHedef sıra: " + ExpectedNumbers() + "\n\n";
   for (const ChainRow& r : PlannedChain()) {
-    out += "  " + r.HakedisNo + " no.lu  " + r.Period + "   kümülatif: " +
-           core::MoneyTR(core::DDefault(core::Value(r.CumulativeNet), core::Zero()), 2) + " TL\n";
+    out += "  " + r.HakedisNo + " no.lu  " + r.Period +
+           "   kümülatif: " + core::MoneyTR(core::DDefault(core::Value(r.CumulativeNet), core::Zero()), 2) + " TL\n";
   }
   out +=
       "\nKayıtlar dönem sırasına göre yeniden numaralandırılır ve kümülatif\n"
@@ -60,8 +60,8 @@ std::string IntegrationConfirmText() {
 void RunRegenerationTask(store::Store& s, int64_t contract_id, const std::filesystem::path& export_dir,
                          const std::filesystem::path& user_root, const TaskSink& sink) {
   emit(sink.Status, kRegenerationStarted);
-  DocumentRun run = RegenerateContractDocuments(s, contract_id, export_dir / "Hakedis_Evraklari", user_root,
-                                                progressOf(sink));
+  DocumentRun run =
+      RegenerateContractDocuments(s, contract_id, export_dir / "Hakedis_Evraklari", user_root, progressOf(sink));
   if (!run.status.ok()) return failWith(sink, run.status.error(), "Evrak yenileme başarısız.");
   emit(sink.Log, fmt::format("Hakediş evrakları yenilendi: {} dosya", run.result.Regenerated));
   emit(sink.Status, fmt::format("{} hakediş evrağı yenilendi.", run.result.Regenerated));

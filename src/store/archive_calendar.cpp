@@ -118,8 +118,7 @@ core::Status Archive::SetCalendarStatus(int64_t event_id, std::string_view statu
 }
 
 core::Status Archive::DeleteCalendarEvent(int64_t event_id) {
-  return StatusOf(
-      store_.Write([&](Db& db) { return Exec(db, "DELETE FROM calendar_events WHERE id = ?", event_id); }));
+  return StatusOf(store_.Write([&](Db& db) { return Exec(db, "DELETE FROM calendar_events WHERE id = ?", event_id); }));
 }
 
 }  // namespace zorvet::store

@@ -38,12 +38,13 @@ HakedisVersion ScanVersion(const SqlRow& r) {
 
 core::Result<int> Archive::EnsureInitialVersions() {
   // Every row is read before the first insert.
-  auto rows =
-      store_.Read([&](Db& db) { return QueryRows(db,
-                "SELECT r.id, r.file_id, r.contract_id, COALESCE(r.hakedis_no, ''), COALESCE(r.status, ''), "
-                "COALESCE(r.payload, '{}'), COALESCE(r.file_path, ''), COALESCE(r.updated_at, r.created_at, '') "
-                "FROM hakedis_records r "
-                "WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id) ORDER BY r.id"); });
+  auto rows = store_.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT r.id, r.file_id, r.contract_id, COALESCE(r.hakedis_no, ''), COALESCE(r.status, ''), "
+                     "COALESCE(r.payload, '{}'), COALESCE(r.file_path, ''), COALESCE(r.updated_at, r.created_at, '') "
+                     "FROM hakedis_records r "
+                     "WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id) ORDER BY r.id");
+  });
   if (!rows) return rows.error();
   if (rows->empty()) return 0;
   // Each insert on its own: the versions before a failure stay.
@@ -64,11 +65,13 @@ core::Result<int> Archive::EnsureInitialVersions() {
 
 core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
                                                                     const std::string& source_action) {
-  auto record = store_.Read([&](Db& db) { return QueryRow(db,
-                         "SELECT id, file_id, COALESCE(status, ''), COALESCE(payload, '{}'), COALESCE(file_path, '') "
-                         "FROM hakedis_records WHERE contract_id = ? AND hakedis_no = ? "
-                         "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                         contract_id, hakedis_no); });
+  auto record = store_.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT id, file_id, COALESCE(status, ''), COALESCE(payload, '{}'), COALESCE(file_path, '') "
+                    "FROM hakedis_records WHERE contract_id = ? AND hakedis_no = ? "
+                    "ORDER BY updated_at DESC, id DESC LIMIT 1",
+                    contract_id, hakedis_no);
+  });
   if (!record) return record.error();
   if (!*record) return VersionCapture{};
   const SqlRow& rec = **record;
@@ -76,10 +79,12 @@ core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t cont
   const std::string payload = rec.Text(3);
   const std::string hash = core::Sha256Hex(payload);
 
-  auto latest = store_.Read([&](Db& db) { return QueryRow(db,
-                         "SELECT version_no, COALESCE(payload_hash, '') FROM hakedis_versions WHERE record_id = ? "
-                         "ORDER BY version_no DESC LIMIT 1",
-                         record_id); });
+  auto latest = store_.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT version_no, COALESCE(payload_hash, '') FROM hakedis_versions WHERE record_id = ? "
+                    "ORDER BY version_no DESC LIMIT 1",
+                    record_id);
+  });
   if (!latest) return latest.error();
   int latest_no = 0;
   if (*latest) {
@@ -88,8 +93,8 @@ core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t cont
   }
 
   auto inserted = store_.Write([&](Db& db) {
-    return Exec(db, kInsertVersion, record_id, rec.at(1), IdOrNull(contract_id), hakedis_no, latest_no + 1,
-                rec.Text(2), payload, hash, rec.Text(4), source_action, store_.NowText());
+    return Exec(db, kInsertVersion, record_id, rec.at(1), IdOrNull(contract_id), hakedis_no, latest_no + 1, rec.Text(2),
+                payload, hash, rec.Text(4), source_action, store_.NowText());
   });
   if (!inserted) return inserted.error();
   return VersionCapture{latest_no + 1, true};

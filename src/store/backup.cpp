@@ -114,7 +114,8 @@ core::Status Archive::SnapshotDatabase(const fs::path& target) {
     // The target is a bound value, never part of the SQL text.
     auto done = StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
     if (!done && done.error().Text().find("database or disk is full") != std::string::npos) {
-      return core::WriteFailure("veritabanı kopyalanamadı", target, std::make_error_code(std::errc::no_space_on_device));
+      return core::WriteFailure("veritabanı kopyalanamadı", target,
+                                std::make_error_code(std::errc::no_space_on_device));
     }
     return done;
   });
@@ -193,10 +194,12 @@ std::string FormatBytes(int64_t bytes) {
 }
 
 core::Result<std::vector<BackupRecord>> Archive::ListBackups(int limit) {
-  auto rows = store_.Read([&](Db& db) { return QueryRows(db,
-                        "SELECT id, backup_path, backup_type, size_bytes, notes, created_at FROM backup_history "
-                        "ORDER BY created_at DESC, id DESC LIMIT ?",
-                        limit > 0 ? limit : 100); });
+  auto rows = store_.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT id, backup_path, backup_type, size_bytes, notes, created_at FROM backup_history "
+                     "ORDER BY created_at DESC, id DESC LIMIT ?",
+                     limit > 0 ? limit : 100);
+  });
   if (!rows) return rows.error();
   std::vector<BackupRecord> out;
   out.reserve(rows->size());

@@ -147,7 +147,8 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
 #endif
   std::vector<char> buffer(1 << 16);
   std::optional<core::Error> failure;
-  if (fd < 0) failure = core::WriteFailure("dosya oluşturulamadı", target, std::error_code(errno, std::generic_category()));
+  if (fd < 0)
+    failure = core::WriteFailure("dosya oluşturulamadı", target, std::error_code(errno, std::generic_category()));
   zip_uint64_t total = 0;
   while (!failure) {
     const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());

@@ -58,13 +58,14 @@ SqlValue fileIdOf(const core::Meta& header) {
 core::Status insertReportRows(Db& db, int64_t operation_id, const std::vector<core::Row>& rows) {
   int64_t row_no = 0;
   for (const auto& r : rows) {
-    auto inserted = Exec(db,
-                         "INSERT INTO operation_rows (operation_id, row_no, start_date, end_date, yakit_tipi, "
-                         "epdk_gross, a2_net, liters, price_diff, vat, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                         operation_id, ++row_no, rowText(r, {keys::row::kStartDate}), rowText(r, {keys::row::kEndDate}),
-                         rowText(r, {keys::row::kYakitTipi}), rowText(r, {keys::row::kEpdkGross}), rowText(r, {keys::row::kA2Net}),
-                         rowText(r, {keys::row::kLiters}), rowText(r, {keys::row::kPriceDiff}), rowText(r, {keys::row::kVAT}),
-                         rowText(r, {keys::row::kCurrentNet, keys::row::kRowTotal, keys::row::kTotal}));
+    auto inserted =
+        Exec(db,
+             "INSERT INTO operation_rows (operation_id, row_no, start_date, end_date, yakit_tipi, "
+             "epdk_gross, a2_net, liters, price_diff, vat, total) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             operation_id, ++row_no, rowText(r, {keys::row::kStartDate}), rowText(r, {keys::row::kEndDate}),
+             rowText(r, {keys::row::kYakitTipi}), rowText(r, {keys::row::kEpdkGross}), rowText(r, {keys::row::kA2Net}),
+             rowText(r, {keys::row::kLiters}), rowText(r, {keys::row::kPriceDiff}), rowText(r, {keys::row::kVAT}),
+             rowText(r, {keys::row::kCurrentNet, keys::row::kRowTotal, keys::row::kTotal}));
     if (!inserted.ok()) return inserted.error();
   }
   return core::Ok();
@@ -104,22 +105,24 @@ core::Result<int64_t> SaveHakedisReport(Store& store, const core::Meta& header, 
   notes_map[keys::header::kHakedisStatus] = core::Value("Excel Oluşturuldu");
   notes_map[keys::header::kSummary] = core::Value(summaryMembers(summary));
   auto notes = WriteJson(static_cast<const core::ValueMap&>(notes_map));
-  std::string title = fmt::format("Aylık Hakediş / Ödeme İcmali | No: {} | {} - {}", notes_map.Get(keys::header::kHakedisNo),
-                                  notes_map.Get(keys::header::kStartDate), notes_map.Get(keys::header::kEndDate));
+  std::string title =
+      fmt::format("Aylık Hakediş / Ödeme İcmali | No: {} | {} - {}", notes_map.Get(keys::header::kHakedisNo),
+                  notes_map.Get(keys::header::kStartDate), notes_map.Get(keys::header::kEndDate));
   std::string fuel_filter = notes_map.Get(keys::header::kFuelFilter);
   if (fuel_filter.empty()) fuel_filter = "Tüm Yakıtlar";
 
   return store.Write([&](Db& db) -> core::Result<int64_t> {
-    auto op = Exec(db,
-                   "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
-                   "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
-                   "record_count, file_path, notes, created_at, file_id) "
-                   "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   title, notes_map.Get(keys::header::kStartDate), notes_map.Get(keys::header::kEndDate), fuel_filter,
-                   notes_map.Get(keys::header::kContractorName), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
-                   summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
-                   summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
-                   notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
+    auto op =
+        Exec(db,
+             "INSERT INTO operations (operation_type, title, start_date, end_date, fuel_filter, firma, "
+             "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
+             "record_count, file_path, notes, created_at, file_id) "
+             "VALUES ('hakedis_report', ?, ?, ?, ?, ?, '', '', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             title, notes_map.Get(keys::header::kStartDate), notes_map.Get(keys::header::kEndDate), fuel_filter,
+             notes_map.Get(keys::header::kContractorName), summary.KDVRate.PlainText(), summary.TotalLiters.PlainText(),
+             summary.CurrentPriceDiffTotal.PlainText(), summary.CurrentVATTotal.PlainText(),
+             summary.CurrentNetTotal.PlainText(), static_cast<int64_t>(rows.size()), file_path,
+             notes.ok() ? *notes : std::string(), store.NowText(), fileIdOf(notes_map));
     if (!op.ok()) return op.error();
     int64_t operation_id = op->last_insert_id;
     if (auto written = insertReportRows(db, operation_id, rows); !written.ok()) return written.error();

@@ -16,9 +16,7 @@ constexpr std::string_view kDefaultCompany = "Tanımsız Firma";
 constexpr std::string_view kDefaultWorkName = "Tanımsız İş / Sözleşme";
 
 // Only a value without any characters takes the default; nothing is trimmed.
-std::string OrDefault(const std::string& v, std::string_view fallback) {
-  return v.empty() ? std::string(fallback) : v;
-}
+std::string OrDefault(const std::string& v, std::string_view fallback) { return v.empty() ? std::string(fallback) : v; }
 // A blank amount or rate is stored as "0"; a non-blank one as given.
 std::string OrZero(const std::string& v) { return core::TrimSpace(v).empty() ? "0" : v; }
 
@@ -47,14 +45,39 @@ Contract ScanContract(const SqlRow& r) {
   c.CompanyID = r.Int(1);
   c.CompanyName = r.Text(2);
   c.WorkName = r.Text(3);
-  std::string* texts[] = {&c.ContractNo, &c.HakedisType, &c.ContractDate, &c.TenderDate, &c.TenderDecisionDate,
-                          &c.DeliveryDate, &c.DurationText, &c.FinishDate, &c.ContractAmount, &c.KDVRate,
-                          &c.Status, &c.Notes, &c.ApplicationYear, &c.IdareName, &c.DepartmentName, &c.ProjectNo,
-                          &c.TenderDecisionNo, &c.ContractAmountVATMode, &c.AdvanceGivenTotal,
-                          &c.AdvanceDeductedTotal, &c.ContractIncreaseDate, &c.ContractIncreaseNo,
-                          &c.ContractIncreaseAmount, &c.AdditionalContractDate, &c.AdditionalContractNo,
-                          &c.AdditionalContractAmount, &c.ExtensionDate, &c.ExtensionNo, &c.ExtensionDays,
-                          &c.RevisedFinishDate, &c.IncomeTaxRate, &c.StampTaxRate, &c.VATWithholdingRate};
+  std::string* texts[] = {&c.ContractNo,
+                          &c.HakedisType,
+                          &c.ContractDate,
+                          &c.TenderDate,
+                          &c.TenderDecisionDate,
+                          &c.DeliveryDate,
+                          &c.DurationText,
+                          &c.FinishDate,
+                          &c.ContractAmount,
+                          &c.KDVRate,
+                          &c.Status,
+                          &c.Notes,
+                          &c.ApplicationYear,
+                          &c.IdareName,
+                          &c.DepartmentName,
+                          &c.ProjectNo,
+                          &c.TenderDecisionNo,
+                          &c.ContractAmountVATMode,
+                          &c.AdvanceGivenTotal,
+                          &c.AdvanceDeductedTotal,
+                          &c.ContractIncreaseDate,
+                          &c.ContractIncreaseNo,
+                          &c.ContractIncreaseAmount,
+                          &c.AdditionalContractDate,
+                          &c.AdditionalContractNo,
+                          &c.AdditionalContractAmount,
+                          &c.ExtensionDate,
+                          &c.ExtensionNo,
+                          &c.ExtensionDays,
+                          &c.RevisedFinishDate,
+                          &c.IncomeTaxRate,
+                          &c.StampTaxRate,
+                          &c.VATWithholdingRate};
   size_t col = 4;
   for (std::string* t : texts) *t = r.Text(col++);
   return c;
@@ -73,16 +96,24 @@ Result<int64_t> EnsureCompanyIn(Db& db, const std::string& name, const std::stri
 // Inserts or updates the main columns of the contract of this identity.
 Result<int64_t> WriteContractMain(Db& db, const Contract& c, int64_t company_id, const std::string& number,
                                   const std::string& work_name, const std::string& now) {
-  auto found = QueryId(db,
-                       "SELECT id FROM contracts WHERE COALESCE(contract_no, '')=? AND work_name=? AND company_id=?",
-                       number, work_name, company_id);
+  auto found =
+      QueryId(db, "SELECT id FROM contracts WHERE COALESCE(contract_no, '')=? AND work_name=? AND company_id=?", number,
+              work_name, company_id);
   if (!found) return found.error();
-  std::vector<SqlValue> values = {company_id,         number,          work_name,
+  std::vector<SqlValue> values = {company_id,
+                                  number,
+                                  work_name,
                                   OrDefault(c.HakedisType, "Akaryakıt Mal Alımı"),
-                                  c.ContractDate,     c.TenderDate,    c.TenderDecisionDate,
-                                  c.DeliveryDate,     c.DurationText,  c.FinishDate,
-                                  c.ContractAmount,   OrDefault(c.KDVRate, "0.20"),
-                                  OrDefault(c.Status, "Aktif"),        c.Notes};
+                                  c.ContractDate,
+                                  c.TenderDate,
+                                  c.TenderDecisionDate,
+                                  c.DeliveryDate,
+                                  c.DurationText,
+                                  c.FinishDate,
+                                  c.ContractAmount,
+                                  OrDefault(c.KDVRate, "0.20"),
+                                  OrDefault(c.Status, "Aktif"),
+                                  c.Notes};
   return InsertOrUpdate(db, *found,
                         "INSERT INTO contracts(company_id, contract_no, work_name, hakedis_type, contract_date, "
                         "tender_date, tender_decision_date, delivery_date, duration_text, finish_date, "
@@ -95,26 +126,26 @@ Result<int64_t> WriteContractMain(Db& db, const Contract& c, int64_t company_id,
 }
 
 Status WriteContractExtended(Db& db, const Contract& c, int64_t id, const std::string& now) {
-  auto r = Exec(db,
-                "UPDATE contracts SET application_year=?, idare_name=?, department_name=?, project_no=?, "
-                "tender_decision_no=?, contract_amount_vat_mode=?, advance_given_total=?, advance_deducted_total=?, "
-                "contract_increase_date=?, contract_increase_no=?, contract_increase_amount=?, "
-                "additional_contract_date=?, additional_contract_no=?, additional_contract_amount=?, "
-                "extension_date=?, extension_no=?, extension_days=?, revised_finish_date=?, income_tax_rate=?, "
-                "stamp_tax_rate=?, vat_withholding_rate=?, updated_at=? WHERE id=?",
-                c.ApplicationYear, c.IdareName, c.DepartmentName, c.ProjectNo, c.TenderDecisionNo,
-                OrDefault(c.ContractAmountVATMode, "KDV Hariç"), OrZero(c.AdvanceGivenTotal),
-                OrZero(c.AdvanceDeductedTotal), c.ContractIncreaseDate, c.ContractIncreaseNo,
-                OrZero(c.ContractIncreaseAmount), c.AdditionalContractDate, c.AdditionalContractNo,
-                OrZero(c.AdditionalContractAmount), c.ExtensionDate, c.ExtensionNo, OrZero(c.ExtensionDays),
-                c.RevisedFinishDate, OrZero(c.IncomeTaxRate), OrZero(c.StampTaxRate), OrZero(c.VATWithholdingRate),
-                now, id);
+  auto r =
+      Exec(db,
+           "UPDATE contracts SET application_year=?, idare_name=?, department_name=?, project_no=?, "
+           "tender_decision_no=?, contract_amount_vat_mode=?, advance_given_total=?, advance_deducted_total=?, "
+           "contract_increase_date=?, contract_increase_no=?, contract_increase_amount=?, "
+           "additional_contract_date=?, additional_contract_no=?, additional_contract_amount=?, "
+           "extension_date=?, extension_no=?, extension_days=?, revised_finish_date=?, income_tax_rate=?, "
+           "stamp_tax_rate=?, vat_withholding_rate=?, updated_at=? WHERE id=?",
+           c.ApplicationYear, c.IdareName, c.DepartmentName, c.ProjectNo, c.TenderDecisionNo,
+           OrDefault(c.ContractAmountVATMode, "KDV Hariç"), OrZero(c.AdvanceGivenTotal), OrZero(c.AdvanceDeductedTotal),
+           c.ContractIncreaseDate, c.ContractIncreaseNo, OrZero(c.ContractIncreaseAmount), c.AdditionalContractDate,
+           c.AdditionalContractNo, OrZero(c.AdditionalContractAmount), c.ExtensionDate, c.ExtensionNo,
+           OrZero(c.ExtensionDays), c.RevisedFinishDate, OrZero(c.IncomeTaxRate), OrZero(c.StampTaxRate),
+           OrZero(c.VATWithholdingRate), now, id);
   return StatusOf(r);
 }
 
 ContractFuelItem ScanFuelItem(const SqlRow& r) {
-  return ContractFuelItem{r.Int(0),         r.Int(1),  r.Text(2),      r.Text(3, "Litre"), r.Text(4),
-                          r.Text(5),        r.Text(6), r.Int(7, 0),    r.Int(8, 1) != 0,   r.Text(9)};
+  return ContractFuelItem{r.Int(0),  r.Int(1),  r.Text(2),   r.Text(3, "Litre"), r.Text(4),
+                          r.Text(5), r.Text(6), r.Int(7, 0), r.Int(8, 1) != 0,   r.Text(9)};
 }
 
 }  // namespace

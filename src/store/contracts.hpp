@@ -27,10 +27,10 @@ struct Contract {
   std::string CompanyName;  // joined; the name by which a save finds the company
   std::string ContractNo, WorkName, HakedisType, ContractDate, TenderDate, TenderDecisionDate, DeliveryDate,
       DurationText, FinishDate, ContractAmount, KDVRate, Status, Notes, ApplicationYear, IdareName, DepartmentName,
-      ProjectNo, TenderDecisionNo, ContractAmountVATMode, AdvanceGivenTotal, AdvanceDeductedTotal,
-      ContractIncreaseDate, ContractIncreaseNo, ContractIncreaseAmount, AdditionalContractDate,
-      AdditionalContractNo, AdditionalContractAmount, ExtensionDate, ExtensionNo, ExtensionDays,
-      RevisedFinishDate, IncomeTaxRate, StampTaxRate, VATWithholdingRate;
+      ProjectNo, TenderDecisionNo, ContractAmountVATMode, AdvanceGivenTotal, AdvanceDeductedTotal, ContractIncreaseDate,
+      ContractIncreaseNo, ContractIncreaseAmount, AdditionalContractDate, AdditionalContractNo,
+      AdditionalContractAmount, ExtensionDate, ExtensionNo, ExtensionDays, RevisedFinishDate, IncomeTaxRate,
+      StampTaxRate, VATWithholdingRate;
   // The VAT rate as a fraction: blank, unreadable or zero gives 0.20; above 1
   // is a percentage (18 -> 0.18); anything else unchanged.
   core::Decimal KDVRateDecimal() const;
@@ -78,7 +78,6 @@ core::Result<std::vector<ContractFuelItem>> ListContractFuelItems(Store& s, int6
 core::Result<std::optional<FuelSetting>> GetContractFuelSetting(Store& s, int64_t contract_id,
                                                                 std::string_view fuel_name);
 // The contract's setting, else the global one; failures only from the latter.
-core::Result<std::optional<FuelSetting>> ResolveFuelSetting(Store& s, int64_t contract_id,
-                                                            std::string_view fuel_name);
+core::Result<std::optional<FuelSetting>> ResolveFuelSetting(Store& s, int64_t contract_id, std::string_view fuel_name);
 
 }  // namespace zorvet::store

@@ -20,17 +20,17 @@ DashboardFigures Archive::DashboardCounts() {
   const std::string day = today.ISO();
   const std::string month = day.substr(0, 7);
   return store_.Read([&](Db& db) {
-  DashboardFigures f;
-  f.AllFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files");
-  f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", "Taslak",
-                            "Devam Ediyor", "Hesaplandı", "Onay Bekliyor", "Revize Açıldı");
-  f.ClosedFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?)", "Onaylandı", "Kilitli");
-  f.StatementsThisMonth = CountOrZero(
-      db, "SELECT COUNT(*) FROM hakedis_records WHERE substr(COALESCE(updated_at, created_at), 1, 7) = ?", month);
-  f.PendingEvents =
-      CountOrZero(db, "SELECT COUNT(*) FROM calendar_events WHERE COALESCE(status, 'Bekliyor') = ? AND event_date >= ?",
-                  "Bekliyor", day);
-  return f;
+    DashboardFigures f;
+    f.AllFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files");
+    f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", "Taslak",
+                              "Devam Ediyor", "Hesaplandı", "Onay Bekliyor", "Revize Açıldı");
+    f.ClosedFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?)", "Onaylandı", "Kilitli");
+    f.StatementsThisMonth = CountOrZero(
+        db, "SELECT COUNT(*) FROM hakedis_records WHERE substr(COALESCE(updated_at, created_at), 1, 7) = ?", month);
+    f.PendingEvents = CountOrZero(
+        db, "SELECT COUNT(*) FROM calendar_events WHERE COALESCE(status, 'Bekliyor') = ? AND event_date >= ?",
+        "Bekliyor", day);
+    return f;
   });
 }
 

@@ -23,8 +23,8 @@ std::string PlainFileName(const std::filesystem::path& path) {
 // The three settings every connection has, then a page cache of 16 MiB so a
 // statement history or a year of prices is read from memory.
 Status ApplyConnectionSettings(sqlite3* h) {
-  for (const char* sql : {"PRAGMA busy_timeout=8000", "PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON",
-                          "PRAGMA cache_size=-16384"}) {
+  for (const char* sql :
+       {"PRAGMA busy_timeout=8000", "PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA cache_size=-16384"}) {
     char* err = nullptr;
     if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string text = err ? err : sqlite3_errmsg(h);
@@ -145,9 +145,7 @@ bool Db::IsOpen() const {
   return handle_ != nullptr;
 }
 
-Error Db::ClosedError() {
-  return core::NewError("Veritabanı bağlantısı kapalı; programı yeniden başlatın.");
-}
+Error Db::ClosedError() { return core::NewError("Veritabanı bağlantısı kapalı; programı yeniden başlatın."); }
 
 std::string Db::LastErrorText() {
   std::unique_lock lock(mu_);

@@ -63,8 +63,9 @@ HakedisDraft ScanDraft(const SqlRow& r) {
 }
 
 Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) {
-  auto row = s.Read([&](Db& db) { return QueryRow(db, "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?",
-                      key); });
+  auto row = s.Read([&](Db& db) {
+    return QueryRow(db, "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?", key);
+  });
   if (!row) return row.error();
   if (!*row) return std::optional<HakedisDraft>();
   return std::optional<HakedisDraft>(ScanDraft(**row));
@@ -187,8 +188,7 @@ core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t 
 }
 
 core::Status SetHakedisDraftStatus(Store& s, int64_t contract_id, std::string_view contract_no,
-                                   std::string_view hakedis_no, std::string_view status,
-                                   std::string_view last_action) {
+                                   std::string_view hakedis_no, std::string_view status, std::string_view last_action) {
   std::string key = DraftKeyV2(contract_id, contract_no, hakedis_no);
   std::string now = s.NowText();
   return StatusOf(s.Write([&](Db& db) {

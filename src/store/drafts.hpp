@@ -47,8 +47,7 @@ core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t 
 // Sets status and last action of the draft under the current key only; no
 // such draft is no failure.
 core::Status SetHakedisDraftStatus(Store& s, int64_t contract_id, std::string_view contract_no,
-                                   std::string_view hakedis_no, std::string_view status,
-                                   std::string_view last_action);
+                                   std::string_view hakedis_no, std::string_view status, std::string_view last_action);
 // Deletes the draft; a missing one is no failure.
 core::Status DeleteHakedisDraftByID(Store& s, int64_t id);
 

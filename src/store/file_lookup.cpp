@@ -29,10 +29,12 @@ void fillHakedisSummary(Store& store, FileSummary& s) {
 }
 
 void fillPriceDiffSummary(Store& store, FileSummary& s) {
-  auto rows = store.Read([&](Db& db) { return QueryRows(db,
-                        "SELECT COALESCE(total_liters, '0'), COALESCE(price_diff_total, '0') "
-                        "FROM price_difference_drafts WHERE file_id = ?",
-                        s.File.ID); });
+  auto rows = store.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT COALESCE(total_liters, '0'), COALESCE(price_diff_total, '0') "
+                     "FROM price_difference_drafts WHERE file_id = ?",
+                     s.File.ID);
+  });
   if (!rows.ok()) return;
   core::Decimal liters, total;
   for (const auto& r : *rows) {

@@ -12,8 +12,10 @@ core::Result<std::optional<FuelSetting>> GetMatchingFuelSetting(Store& s, std::s
   std::string name = core::CanonicalEpdkProductName(text);
   if (name.empty()) {
     std::string filter = core::CanonicalFuelFilterName(text);
-    if (filter == core::kFilterMotorin) name = core::kMotorin;
-    else if (filter == core::kFilterBenzin) name = core::kBenzin95;
+    if (filter == core::kFilterMotorin)
+      name = core::kMotorin;
+    else if (filter == core::kFilterBenzin)
+      name = core::kBenzin95;
   }
   if (name.empty()) return std::optional<FuelSetting>();
   return GetFuelSetting(s, name);
@@ -48,14 +50,13 @@ core::Result<std::optional<FuelSetting>> GetContractFuelSetting(Store& s, int64_
     if (core::TrimSpace(item.ContractPrice).empty() || core::TrimSpace(item.A1Net).empty()) {
       return std::optional<FuelSetting>();
     }
-    return std::optional<FuelSetting>(FuelSetting{FuelKey(item.FuelName), item.FuelName, item.ContractPrice,
-                                                  item.A1Net, ""});
+    return std::optional<FuelSetting>(
+        FuelSetting{FuelKey(item.FuelName), item.FuelName, item.ContractPrice, item.A1Net, ""});
   }
   return std::optional<FuelSetting>();
 }
 
-core::Result<std::optional<FuelSetting>> ResolveFuelSetting(Store& s, int64_t contract_id,
-                                                            std::string_view fuel_name) {
+core::Result<std::optional<FuelSetting>> ResolveFuelSetting(Store& s, int64_t contract_id, std::string_view fuel_name) {
   auto own = GetContractFuelSetting(s, contract_id, fuel_name);
   if (own && *own) return own;
   return GetMatchingFuelSetting(s, fuel_name);

@@ -34,8 +34,9 @@ constexpr const char* kCumulativeDetail =
 constexpr const char* kCumulativeAdvice =
     "Aradaki fazla veya eksik kayıtları düzelttikten sonra hakedişi yeniden hesaplayın.";
 constexpr const char* kOrderTitle = "Dönem sırası numara sırasıyla uyuşmuyor";
-constexpr const char* kOrderDetail = "{} no.lu hakediş {} tarihinde başlıyor; bir önceki ({} no.lu) hakediş {} "
-                                     "tarihinde bitmişti.";
+constexpr const char* kOrderDetail =
+    "{} no.lu hakediş {} tarihinde başlıyor; bir önceki ({} no.lu) hakediş {} "
+    "tarihinde bitmişti.";
 constexpr const char* kOrderAdvice = "Hakediş numaralarını dönem sırasına göre düzeltin.";
 
 constexpr const char* kCheckRefusal = "Hakediş zincirini denetlemek için önce bir iş / sözleşme seçin.";
@@ -122,10 +123,14 @@ void findCumulativeBreaks(const std::vector<HakedisRecordRow>& chain, std::vecto
     core::Decimal stored = moneyValue(r.CumulativeNetTotal);
     core::Decimal expected = core::QuantizeHalfUp(previous + net, 2);
     if (core::QuantizeHalfUp(stored, 2) != expected) {
-      out.push_back({"uyarı", r.HakedisNo, kCumulativeTitle,
+      out.push_back({"uyarı",
+                     r.HakedisNo,
+                     kCumulativeTitle,
                      fmt::format(fmt::runtime(kCumulativeDetail), r.HakedisNo, core::MoneyTR(stored, 2),
                                  core::MoneyTR(previous, 2), core::MoneyTR(net, 2), core::MoneyTR(expected, 2)),
-                     {r.ID}, kCumulativeAdvice, periodText(r.PeriodStart, r.PeriodEnd)});
+                     {r.ID},
+                     kCumulativeAdvice,
+                     periodText(r.PeriodStart, r.PeriodEnd)});
     }
     // The next statement is measured against what is stored before it, so
     // one wrong cumulative gives one finding.
@@ -140,10 +145,14 @@ void findPeriodOrderIssues(const std::vector<HakedisRecordRow>& chain, std::vect
     auto prev_end = core::ParseTRDate(trimmed(prev.PeriodEnd));
     auto cur_start = core::ParseTRDate(trimmed(cur.PeriodStart));
     if (!prev_end.ok() || !cur_start.ok() || !(*cur_start < *prev_end)) continue;
-    out.push_back({"uyarı", cur.HakedisNo, kOrderTitle,
-                   fmt::format(fmt::runtime(kOrderDetail), cur.HakedisNo, cur.PeriodStart, prev.HakedisNo,
-                               prev.PeriodEnd),
-                   {cur.ID}, kOrderAdvice, periodText(cur.PeriodStart, cur.PeriodEnd)});
+    out.push_back(
+        {"uyarı",
+         cur.HakedisNo,
+         kOrderTitle,
+         fmt::format(fmt::runtime(kOrderDetail), cur.HakedisNo, cur.PeriodStart, prev.HakedisNo, prev.PeriodEnd),
+         {cur.ID},
+         kOrderAdvice,
+         periodText(cur.PeriodStart, cur.PeriodEnd)});
   }
 }
 

@@ -85,12 +85,14 @@ const char* staleReason(const HakedisRecordRow& r, const std::string& path) {
 }  // namespace
 
 core::Result<std::vector<core::Row>> hakedisRecordRows(Store& store, int64_t record_id) {
-  auto items = store.Read([&](Db& db) { return QueryRows(db,
-                         "SELECT COALESCE(payload, ''), COALESCE(fuel_name, ''), COALESCE(unit, ''), "
-                         "COALESCE(quantity, ''), COALESCE(contract_price, ''), COALESCE(contract_amount, ''), "
-                         "COALESCE(price_diff, ''), COALESCE(net_amount, ''), COALESCE(vat_amount, ''), "
-                         "COALESCE(gross_amount, '') FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no",
-                         record_id); });
+  auto items = store.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT COALESCE(payload, ''), COALESCE(fuel_name, ''), COALESCE(unit, ''), "
+                     "COALESCE(quantity, ''), COALESCE(contract_price, ''), COALESCE(contract_amount, ''), "
+                     "COALESCE(price_diff, ''), COALESCE(net_amount, ''), COALESCE(vat_amount, ''), "
+                     "COALESCE(gross_amount, '') FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no",
+                     record_id);
+  });
   if (!items.ok()) return items.error();
   std::vector<core::Row> rows;
   rows.reserve(items->size());
@@ -103,7 +105,9 @@ core::Result<std::vector<core::Row>> hakedisRecordRows(Store& store, int64_t rec
 }
 
 core::Result<HakedisPayload> HakedisRecordPayload(Store& store, int64_t record_id) {
-  auto record = store.Read([&](Db& db) { return QueryRow(db, "SELECT COALESCE(payload, '{}') FROM hakedis_records WHERE id = ?", record_id); });
+  auto record = store.Read([&](Db& db) {
+    return QueryRow(db, "SELECT COALESCE(payload, '{}') FROM hakedis_records WHERE id = ?", record_id);
+  });
   if (!record.ok()) return record.error();
   if (!record->has_value()) return HakedisPayload{};
   core::Meta header;

@@ -131,8 +131,8 @@ Result<RecordColumns> BuildColumns(Store& s, int64_t contract_id, const std::str
   for (const char* key : kTotalKeys) cols.main.emplace_back(header.Get(key));
   cols.main.emplace_back(header.Get(keys::header::kFilePath));
   cols.main.emplace_back(std::move(*json));
-  for (const char* key : {keys::header::kInvoiceDate, keys::header::kInvoiceAmount, keys::header::kAcceptanceNo, keys::header::kAcceptanceDate, keys::header::kMovableNo,
-                          keys::header::kMovableDate}) {
+  for (const char* key : {keys::header::kInvoiceDate, keys::header::kInvoiceAmount, keys::header::kAcceptanceNo,
+                          keys::header::kAcceptanceDate, keys::header::kMovableNo, keys::header::kMovableDate}) {
     cols.second.emplace_back(header.Get(key));
   }
   cols.second.emplace_back(DeductionsJson(header));
@@ -143,8 +143,8 @@ Result<RecordColumns> BuildColumns(Store& s, int64_t contract_id, const std::str
 // items; gives the record id. Runs inside the caller's transaction.
 Result<int64_t> WriteRecordMain(Db& db, int64_t contract_id, const std::string& hakedis_no,
                                 std::vector<SqlValue> values, const std::string& now) {
-  auto found = QueryId(db, "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id,
-                       hakedis_no);
+  auto found =
+      QueryId(db, "SELECT id FROM hakedis_records WHERE contract_id=? AND hakedis_no=?", contract_id, hakedis_no);
   if (!found) return found.error();
   auto id = InsertOrUpdate(
       db, *found,
@@ -174,11 +174,13 @@ Status WriteRecordItems(Db& db, int64_t record_id, const std::vector<core::Row>&
   for (const core::Row& row : rows) {
     std::string unit = RowText(row, {keys::row::kUnit});
     auto json = WriteJson(static_cast<const core::ValueMap&>(row));
-    Status st = stmt->Bind({record_id, ++n, RowText(row, {keys::row::kFuelName, keys::row::kYakitTipi}), unit.empty() ? "Litre" : unit,
-                            RowText(row, {keys::row::kQuantity, keys::row::kLiters}), RowText(row, {keys::row::kContractPrice}),
-                            RowText(row, {keys::row::kContractAmount}), RowText(row, {keys::row::kPriceDiff}),
-                            RowText(row, {keys::row::kNetAmount, keys::row::kCurrentNet}), RowText(row, {keys::row::kVATAmount, keys::row::kVAT}),
-                            RowText(row, {keys::row::kGrossAmount, keys::row::kRowTotal}), json ? *json : std::string()});
+    Status st = stmt->Bind(
+        {record_id, ++n, RowText(row, {keys::row::kFuelName, keys::row::kYakitTipi}), unit.empty() ? "Litre" : unit,
+         RowText(row, {keys::row::kQuantity, keys::row::kLiters}), RowText(row, {keys::row::kContractPrice}),
+         RowText(row, {keys::row::kContractAmount}), RowText(row, {keys::row::kPriceDiff}),
+         RowText(row, {keys::row::kNetAmount, keys::row::kCurrentNet}),
+         RowText(row, {keys::row::kVATAmount, keys::row::kVAT}),
+         RowText(row, {keys::row::kGrossAmount, keys::row::kRowTotal}), json ? *json : std::string()});
     if (st) st = stmt->Run();
     if (!st) return st;
     stmt->Reset();
@@ -216,19 +218,19 @@ core::ValueMap HistoryMap(const SqlRow& r) {
   core::ValueMap m;
   m[keys::header::kRecordID] = core::Value(r.Int(0));
   const char* names[] = {keys::header::kHakedisNo,
-                        keys::header::kStartDate,
-                        keys::header::kEndDate,
-                        keys::header::kReportDate,
-                        keys::header::kInvoiceNo,
-                        keys::header::kContractTotal,
-                        keys::header::kPriceDiffTotal,
-                        keys::header::kCurrentNetTotal,
-                        keys::header::kCurrentVATTotal,
-                        keys::header::kCurrentGrossTotal,
-                        keys::header::kPayableTotal,
-                        keys::header::kCumulativeContractTotal,
-                        keys::header::kCumulativePriceDiffTotal,
-                        keys::header::kCumulativeNetTotal};
+                         keys::header::kStartDate,
+                         keys::header::kEndDate,
+                         keys::header::kReportDate,
+                         keys::header::kInvoiceNo,
+                         keys::header::kContractTotal,
+                         keys::header::kPriceDiffTotal,
+                         keys::header::kCurrentNetTotal,
+                         keys::header::kCurrentVATTotal,
+                         keys::header::kCurrentGrossTotal,
+                         keys::header::kPayableTotal,
+                         keys::header::kCumulativeContractTotal,
+                         keys::header::kCumulativePriceDiffTotal,
+                         keys::header::kCumulativeNetTotal};
   size_t col = 1;
   for (const char* k : names) m[k] = core::Value(r.Text(col++));
   return m;
@@ -273,7 +275,7 @@ core::Result<int64_t> SaveHakedisRecordHeader(Store& s, int64_t contract_id, con
 }
 
 core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t contract_id,
-                                                                std::string_view contract_no, bool include_drafts) {
+                                                               std::string_view contract_no, bool include_drafts) {
   SqlWhere where;
   if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", contract_no);
@@ -315,8 +317,8 @@ core::Result<bool> HakedisNoExistsForContract(Store& s, int64_t contract_id, std
   std::string number = core::TrimSpace(hakedis_no);
   if (number.empty()) return false;
   std::vector<SqlValue> binds;
-  std::string sql = "SELECT COUNT(*) FROM hakedis_records" + ContractScope(contract_id, contract_no, binds) +
-                    " AND hakedis_no=?";
+  std::string sql =
+      "SELECT COUNT(*) FROM hakedis_records" + ContractScope(contract_id, contract_no, binds) + " AND hakedis_no=?";
   binds.emplace_back(number);
   auto row = s.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!row) return row.error();
@@ -341,14 +343,16 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
   if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", core::TrimSpace(contract_no));
   if (number > 0) where.Add("CAST(r.hakedis_no AS INTEGER)<?", number);
-  auto rows = s.Read([&](Db& db) { return QueryRowsV(db,
-                         "SELECT r.id, r.hakedis_no, r.period_start, r.period_end, COALESCE(r.report_date, ''), "
-                         "COALESCE(r.invoice_no, ''), COALESCE(r.contract_total, '0'), "
-                         "COALESCE(r.price_diff_total, '0'), COALESCE(r.net_total, '0'), COALESCE(r.vat_total, '0'), "
-                         "COALESCE(r.gross_total, '0'), COALESCE(r.payable_total, '0'), r.cumulative_contract_total, "
-                         "r.cumulative_price_diff_total, r.cumulative_net_total FROM hakedis_records r" +
-                             where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
-                         where.Binds()); });
+  auto rows = s.Read([&](Db& db) {
+    return QueryRowsV(db,
+                      "SELECT r.id, r.hakedis_no, r.period_start, r.period_end, COALESCE(r.report_date, ''), "
+                      "COALESCE(r.invoice_no, ''), COALESCE(r.contract_total, '0'), "
+                      "COALESCE(r.price_diff_total, '0'), COALESCE(r.net_total, '0'), COALESCE(r.vat_total, '0'), "
+                      "COALESCE(r.gross_total, '0'), COALESCE(r.payable_total, '0'), r.cumulative_contract_total, "
+                      "r.cumulative_price_diff_total, r.cumulative_net_total FROM hakedis_records r" +
+                          where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
+                      where.Binds());
+  });
   if (!rows) return rows.error();
   std::vector<core::ValueMap> out;
   out.reserve(rows->size());
@@ -357,14 +361,16 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
   // The items of every selected record in one pass: the items table has no
   // index on record_id, so a query per record would scan it once per record.
   std::map<int64_t, core::ValueList> by_record;
-  Status items = s.Read([&](Db& db) { return QueryEachV(db,
-                          "SELECT i.record_id, i.row_no, i.fuel_name, i.unit, i.quantity, i.contract_price, "
-                          "i.contract_amount, i.price_diff, i.net_amount, i.vat_amount, i.gross_amount "
-                          "FROM hakedis_record_items i CROSS JOIN hakedis_records r ON r.id = i.record_id" +
-                              where.Sql() + " ORDER BY i.record_id, i.row_no",
-                          where.Binds(), [&](const RowView& item) {
-                            by_record[item.Int(0)].push_back(core::Value(ScanItemMap(item, 1)));
-                          }); });
+  Status items = s.Read([&](Db& db) {
+    return QueryEachV(db,
+                      "SELECT i.record_id, i.row_no, i.fuel_name, i.unit, i.quantity, i.contract_price, "
+                      "i.contract_amount, i.price_diff, i.net_amount, i.vat_amount, i.gross_amount "
+                      "FROM hakedis_record_items i CROSS JOIN hakedis_records r ON r.id = i.record_id" +
+                          where.Sql() + " ORDER BY i.record_id, i.row_no",
+                      where.Binds(), [&](const RowView& item) {
+                        by_record[item.Int(0)].push_back(core::Value(ScanItemMap(item, 1)));
+                      });
+  });
   if (!items) return out;  // the records stay, without items
   for (size_t i = 0; i < out.size(); ++i) {
     auto it = by_record.find((*rows)[i].Int(0));
@@ -374,8 +380,7 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
 }
 
 core::Result<core::HakedisSummary> CalculateHakedisForContract(Store& s, int64_t contract_id,
-                                                               const std::string& hakedis_no,
-                                                               const core::Meta& header,
+                                                               const std::string& hakedis_no, const core::Meta& header,
                                                                const std::vector<core::Row>& rows) {
   auto contract = GetContract(s, contract_id);
   if (!contract) return contract.error();
@@ -396,8 +401,7 @@ core::Result<core::HakedisSummary> CalculateHakedisForContract(Store& s, int64_t
 }
 
 core::Result<SavedHakedis> CalculateAndSaveHakedisRecord(Store& s, int64_t contract_id, const std::string& hakedis_no,
-                                                         const core::Meta& header,
-                                                         const std::vector<core::Row>& rows,
+                                                         const core::Meta& header, const std::vector<core::Row>& rows,
                                                          std::string_view status, std::string_view file_path) {
   auto summary = CalculateHakedisForContract(s, contract_id, hakedis_no, header, rows);
   if (!summary) return summary.error();

@@ -43,7 +43,7 @@ core::Result<int64_t> SaveHakedisRecordHeader(Store& s, int64_t contract_id, con
 // Statements of the contract (> 0) and contract number (non-empty), drafts
 // ("Taslak") only when asked, by number read as an integer, then id.
 core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t contract_id,
-                                                                std::string_view contract_no, bool include_drafts);
+                                                               std::string_view contract_no, bool include_drafts);
 // The statement, absent when no record has the id.
 core::Result<std::optional<HakedisRecordRow>> GetHakedisRecord(Store& s, int64_t id);
 // Records the document path and the work file (NULL when <= 0).
@@ -64,8 +64,7 @@ core::Result<std::vector<core::ValueMap>> ListHakedisRecordItems(Store& s, int64
 
 // The summary of one statement against the contract's stored history; reads only.
 core::Result<core::HakedisSummary> CalculateHakedisForContract(Store& s, int64_t contract_id,
-                                                               const std::string& hakedis_no,
-                                                               const core::Meta& header,
+                                                               const std::string& hakedis_no, const core::Meta& header,
                                                                const std::vector<core::Row>& rows);
 
 struct SavedHakedis {
@@ -75,8 +74,7 @@ struct SavedHakedis {
 // Calculates, saves the statement with its computed totals and marks its
 // draft with the status. A failed calculation or save is returned as a failure.
 core::Result<SavedHakedis> CalculateAndSaveHakedisRecord(Store& s, int64_t contract_id, const std::string& hakedis_no,
-                                                         const core::Meta& header,
-                                                         const std::vector<core::Row>& rows,
+                                                         const core::Meta& header, const std::vector<core::Row>& rows,
                                                          std::string_view status, std::string_view file_path);
 
 }  // namespace zorvet::store

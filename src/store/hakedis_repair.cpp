@@ -32,17 +32,15 @@ struct PeriodKeys {
 PeriodKeys periodKeys(const HakedisRecordRow& r) {
   std::string start = core::TrimSpace(r.PeriodStart);
   if (auto date = core::ParseTRDate(start); date.ok()) {
-    std::string key = fmt::format("{:04}{:02}{:02}|{}", date->year, date->month, date->day,
-                                  core::TrimSpace(r.PeriodEnd));
+    std::string key =
+        fmt::format("{:04}{:02}{:02}|{}", date->year, date->month, date->day, core::TrimSpace(r.PeriodEnd));
     return {key, key};
   }
   std::string key = "99999999|" + start;
   return {key, key + "|#" + std::to_string(r.ID)};
 }
 
-std::string periodLabel(const HakedisRecordRow& r) {
-  return trimmedPeriod(r.PeriodStart, r.PeriodEnd);
-}
+std::string periodLabel(const HakedisRecordRow& r) { return trimmedPeriod(r.PeriodStart, r.PeriodEnd); }
 
 // A generated document wins, then the later change, then the higher id.
 bool betterRecord(const HakedisRecordRow& candidate, const HakedisRecordRow& best) {
@@ -86,8 +84,8 @@ core::Status writeKept(Db& db, const RepairPlan& plan, const std::string& stamp)
     auto written = Exec(db,
                         "UPDATE hakedis_records SET hakedis_no = ?, cumulative_net_total = ?, "
                         "cumulative_contract_total = ?, cumulative_price_diff_total = ?, updated_at = ? WHERE id = ?",
-                        a.NewHakedisNo, a.NewCumulativeNet, plainMoney(contract_sum), plainMoney(price_diff_sum),
-                        stamp, a.RecordID);
+                        a.NewHakedisNo, a.NewCumulativeNet, plainMoney(contract_sum), plainMoney(price_diff_sum), stamp,
+                        a.RecordID);
     if (!written.ok()) return written.error();
   }
   return core::Ok();
@@ -154,11 +152,13 @@ struct Kept {
 }  // namespace
 
 bool RepairAction::Changed() const {
-  return Delete || OldHakedisNo != NewHakedisNo || normalizedMoney(OldCumulativeNet) != normalizedMoney(NewCumulativeNet);
+  return Delete || OldHakedisNo != NewHakedisNo ||
+         normalizedMoney(OldCumulativeNet) != normalizedMoney(NewCumulativeNet);
 }
 
 int RepairPlan::Deletions() const {
-  return static_cast<int>(std::count_if(Actions.begin(), Actions.end(), [](const RepairAction& a) { return a.Delete; }));
+  return static_cast<int>(
+      std::count_if(Actions.begin(), Actions.end(), [](const RepairAction& a) { return a.Delete; }));
 }
 
 int RepairPlan::Renumbers() const {

@@ -38,7 +38,8 @@ std::string JsonDouble(double d) {
   char buf[64];
   double a = std::fabs(d);
   bool exp_form = a != 0 && (a < 1e-6 || a >= 1e21);
-  auto res = std::to_chars(buf, buf + sizeof buf, d, exp_form ? std::chars_format::scientific : std::chars_format::fixed);
+  auto res =
+      std::to_chars(buf, buf + sizeof buf, d, exp_form ? std::chars_format::scientific : std::chars_format::fixed);
   std::string text(buf, res.ptr);
   if (exp_form) {
     size_t e = text.find('e');
@@ -199,17 +200,37 @@ void AppendJsonString(std::string& out, std::string_view text) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '<': case '>': case '&': AppendEscape(out, c); break;
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '<':
+        case '>':
+        case '&':
+          AppendEscape(out, c);
+          break;
         default:
-          if (c < 0x20) AppendEscape(out, c);
-          else out += static_cast<char>(c);
+          if (c < 0x20)
+            AppendEscape(out, c);
+          else
+            out += static_cast<char>(c);
       }
       ++i;
       continue;

@@ -40,33 +40,46 @@ int64_t intOf(const core::ValueMap& map, const char* key) {
   auto it = map.find(key);
   if (it == map.end()) return 0;
   if (const int64_t* i = it->second.As<int64_t>()) return *i;
-  if (const double* d = it->second.As<double>(); d && std::isfinite(*d) && std::trunc(*d) == *d &&
-                                                std::fabs(*d) < 9.2e18) {
+  if (const double* d = it->second.As<double>();
+      d && std::isfinite(*d) && std::trunc(*d) == *d && std::fabs(*d) < 9.2e18) {
     return static_cast<int64_t>(*d);
   }
   return 0;
 }
 
 PriceDraftRow decodeRow(const core::ValueMap& m) {
-  return {textOf(m, keys::pricediff::kStartDate), textOf(m, keys::pricediff::kEndDate),       textOf(m, keys::pricediff::kYakitTipi), textOf(m, keys::pricediff::kEpdkGross),
-          textOf(m, keys::pricediff::kA2Net),     textOf(m, keys::pricediff::kLiters),         textOf(m, keys::pricediff::kContractPrice),
-          textOf(m, keys::pricediff::kA1Net),     textOf(m, keys::pricediff::kPriceDiff),     textOf(m, keys::pricediff::kVAT),
+  return {textOf(m, keys::pricediff::kStartDate),     textOf(m, keys::pricediff::kEndDate),
+          textOf(m, keys::pricediff::kYakitTipi),     textOf(m, keys::pricediff::kEpdkGross),
+          textOf(m, keys::pricediff::kA2Net),         textOf(m, keys::pricediff::kLiters),
+          textOf(m, keys::pricediff::kContractPrice), textOf(m, keys::pricediff::kA1Net),
+          textOf(m, keys::pricediff::kPriceDiff),     textOf(m, keys::pricediff::kVAT),
           textOf(m, keys::pricediff::kTotal)};
 }
 
 void writeRow(JsonWriter& w, const PriceDraftRow& r) {
   w.BeginObject()
-      .Key(keys::pricediff::kStartDate).String(r.StartDate)
-      .Key(keys::pricediff::kEndDate).String(r.EndDate)
-      .Key(keys::pricediff::kYakitTipi).String(r.YakitTipi)
-      .Key(keys::pricediff::kEpdkGross).String(r.EpdkGross)
-      .Key(keys::pricediff::kA2Net).String(r.A2Net)
-      .Key(keys::pricediff::kLiters).String(r.Liters)
-      .Key(keys::pricediff::kContractPrice).String(r.ContractPrice)
-      .Key(keys::pricediff::kA1Net).String(r.A1Net)
-      .Key(keys::pricediff::kPriceDiff).String(r.PriceDiff)
-      .Key(keys::pricediff::kVAT).String(r.VAT)
-      .Key(keys::pricediff::kTotal).String(r.Total)
+      .Key(keys::pricediff::kStartDate)
+      .String(r.StartDate)
+      .Key(keys::pricediff::kEndDate)
+      .String(r.EndDate)
+      .Key(keys::pricediff::kYakitTipi)
+      .String(r.YakitTipi)
+      .Key(keys::pricediff::kEpdkGross)
+      .String(r.EpdkGross)
+      .Key(keys::pricediff::kA2Net)
+      .String(r.A2Net)
+      .Key(keys::pricediff::kLiters)
+      .String(r.Liters)
+      .Key(keys::pricediff::kContractPrice)
+      .String(r.ContractPrice)
+      .Key(keys::pricediff::kA1Net)
+      .String(r.A1Net)
+      .Key(keys::pricediff::kPriceDiff)
+      .String(r.PriceDiff)
+      .Key(keys::pricediff::kVAT)
+      .String(r.VAT)
+      .Key(keys::pricediff::kTotal)
+      .String(r.Total)
       .EndObject();
 }
 
@@ -84,10 +97,14 @@ std::optional<core::Decimal> readField(std::string_view text, DraftField field) 
 
 const std::string& fieldText(const PriceDraftRow& r, DraftField field) {
   switch (field) {
-    case DraftField::Liters: return r.Liters;
-    case DraftField::PriceDiff: return r.PriceDiff;
-    case DraftField::VAT: return r.VAT;
-    case DraftField::Total: break;
+    case DraftField::Liters:
+      return r.Liters;
+    case DraftField::PriceDiff:
+      return r.PriceDiff;
+    case DraftField::VAT:
+      return r.VAT;
+    case DraftField::Total:
+      break;
   }
   return r.Total;
 }
@@ -116,9 +133,9 @@ PriceDifferenceDraft scanPriceDraft(const SqlRow& row) {
 }
 
 template <class... A>
-core::Result<std::optional<PriceDifferenceDraft>> queryDraft(Store& store, std::string_view where,
-                                                             const A&... binds) {
-  auto row = store.Read([&](Db& db) { return QueryRow(db, std::string(kDraftColumns) + std::string(where), binds...); });
+core::Result<std::optional<PriceDifferenceDraft>> queryDraft(Store& store, std::string_view where, const A&... binds) {
+  auto row =
+      store.Read([&](Db& db) { return QueryRow(db, std::string(kDraftColumns) + std::string(where), binds...); });
   if (!row.ok()) return row.error();
   if (!row->has_value()) return std::optional<PriceDifferenceDraft>();
   return std::optional<PriceDifferenceDraft>(scanPriceDraft(**row));
@@ -137,16 +154,26 @@ DraftKey draftKey(std::string_view start, std::string_view end, std::string_view
 std::string encodePriceDraftPayload(const PriceDraftPayload& p) {
   JsonWriter w;
   w.BeginObject()
-      .Key(keys::pricediff::kFileID).Int(p.FileID)
-      .Key(keys::pricediff::kFileNo).String(p.FileNo)
-      .Key(keys::pricediff::kStartDate).String(p.StartDate)
-      .Key(keys::pricediff::kEndDate).String(p.EndDate)
-      .Key(keys::pricediff::kFuelFilter).String(p.FuelFilter)
-      .Key(keys::pricediff::kFirma).String(p.Firma)
-      .Key(keys::pricediff::kContractPrice).String(p.ContractPrice)
-      .Key(keys::pricediff::kA1Net).String(p.A1Net)
-      .Key(keys::pricediff::kVATRate).String(p.KDVRate)
-      .Key(keys::pricediff::kRows).BeginArray();
+      .Key(keys::pricediff::kFileID)
+      .Int(p.FileID)
+      .Key(keys::pricediff::kFileNo)
+      .String(p.FileNo)
+      .Key(keys::pricediff::kStartDate)
+      .String(p.StartDate)
+      .Key(keys::pricediff::kEndDate)
+      .String(p.EndDate)
+      .Key(keys::pricediff::kFuelFilter)
+      .String(p.FuelFilter)
+      .Key(keys::pricediff::kFirma)
+      .String(p.Firma)
+      .Key(keys::pricediff::kContractPrice)
+      .String(p.ContractPrice)
+      .Key(keys::pricediff::kA1Net)
+      .String(p.A1Net)
+      .Key(keys::pricediff::kVATRate)
+      .String(p.KDVRate)
+      .Key(keys::pricediff::kRows)
+      .BeginArray();
   for (const auto& r : p.Rows) writeRow(w, r);
   w.EndArray().EndObject();
   // Only texts and integers are written, which cannot fail.
@@ -196,24 +223,24 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
   std::string st = core::TrimSpace(status).empty() ? "Taslak" : std::string(status);
   {
     auto saved = store.Write([&](Db& db) {
-    std::string stamp = store.clock().Now().TimestampMicro();
-    return Exec(
-        db,
-        "INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, firma, contract_price, "
-        "a1_net, kdv_rate, status, total_liters, price_diff_total, vat_total, grand_total, report_path, payload, "
-        "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(file_id, start_date, end_date, fuel_filter) DO UPDATE SET firma = excluded.firma, "
-        "contract_price = excluded.contract_price, a1_net = excluded.a1_net, kdv_rate = excluded.kdv_rate, "
-        "status = excluded.status, total_liters = excluded.total_liters, "
-        "price_diff_total = excluded.price_diff_total, vat_total = excluded.vat_total, "
-        "grand_total = excluded.grand_total, "
-        "report_path = CASE WHEN excluded.report_path <> '' THEN excluded.report_path "
-        "ELSE price_difference_drafts.report_path END, "
-        "payload = excluded.payload, updated_at = excluded.updated_at",
-        file_id, key.start, key.end, key.fuel_filter, firma, contract_price, a1_net, vat_rate.PlainText(), st,
-        sumDraftField(payload.Rows, DraftField::Liters), sumDraftField(payload.Rows, DraftField::PriceDiff),
-        sumDraftField(payload.Rows, DraftField::VAT), sumDraftField(payload.Rows, DraftField::Total), report_path,
-        json, stamp, stamp);
+      std::string stamp = store.clock().Now().TimestampMicro();
+      return Exec(
+          db,
+          "INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, firma, contract_price, "
+          "a1_net, kdv_rate, status, total_liters, price_diff_total, vat_total, grand_total, report_path, payload, "
+          "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+          "ON CONFLICT(file_id, start_date, end_date, fuel_filter) DO UPDATE SET firma = excluded.firma, "
+          "contract_price = excluded.contract_price, a1_net = excluded.a1_net, kdv_rate = excluded.kdv_rate, "
+          "status = excluded.status, total_liters = excluded.total_liters, "
+          "price_diff_total = excluded.price_diff_total, vat_total = excluded.vat_total, "
+          "grand_total = excluded.grand_total, "
+          "report_path = CASE WHEN excluded.report_path <> '' THEN excluded.report_path "
+          "ELSE price_difference_drafts.report_path END, "
+          "payload = excluded.payload, updated_at = excluded.updated_at",
+          file_id, key.start, key.end, key.fuel_filter, firma, contract_price, a1_net, vat_rate.PlainText(), st,
+          sumDraftField(payload.Rows, DraftField::Liters), sumDraftField(payload.Rows, DraftField::PriceDiff),
+          sumDraftField(payload.Rows, DraftField::VAT), sumDraftField(payload.Rows, DraftField::Total), report_path,
+          json, stamp, stamp);
     });
     if (!saved.ok()) return saved.error();
   }
@@ -221,8 +248,7 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
 }
 
 core::Result<std::optional<PriceDifferenceDraft>> LoadPriceDifferenceDraft(Store& store, int64_t file_id,
-                                                                           std::string_view start,
-                                                                           std::string_view end,
+                                                                           std::string_view start, std::string_view end,
                                                                            std::string_view fuel_filter,
                                                                            bool fallback) {
   if (file_id <= 0) return std::optional<PriceDifferenceDraft>();
@@ -238,8 +264,7 @@ core::Result<std::optional<PriceDifferenceDraft>> LoadPriceDifferenceDraft(Store
 }
 
 core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& store, int64_t file_id,
-                                                                       std::string_view start,
-                                                                       std::string_view end) {
+                                                                       std::string_view start, std::string_view end) {
   if (file_id <= 0) return std::vector<core::LiterRow>();
   std::string s = core::ISODateText(start), e = core::ISODateText(end);
   std::string sql = std::string(kDraftColumns) + "WHERE file_id = ?";

@@ -91,16 +91,13 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
 // The newest draft of exactly this period and filter; with `fallback` the
 // file's newest draft when there is none. Absent for file_id <= 0.
 core::Result<std::optional<PriceDifferenceDraft>> LoadPriceDifferenceDraft(Store& store, int64_t file_id,
-                                                                           std::string_view start,
-                                                                           std::string_view end,
-                                                                           std::string_view fuel_filter,
-                                                                           bool fallback);
+                                                                           std::string_view start, std::string_view end,
+                                                                           std::string_view fuel_filter, bool fallback);
 
 // The liters typed for the period (all periods when a bound is blank), one
 // row per (start, end, fuel), each from the newest draft that has it.
 core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& store, int64_t file_id,
-                                                                       std::string_view start,
-                                                                       std::string_view end);
+                                                                       std::string_view start, std::string_view end);
 
 // Marks the draft reported with its report path; an unknown id changes nothing.
 core::Status MarkPriceDifferenceReported(Store& store, int64_t draft_id, std::string_view report_path);

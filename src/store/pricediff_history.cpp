@@ -12,8 +12,7 @@ namespace zorvet::store {
 
 std::string PriceDiffHistoryItem::PeriodLabel() const { return periodOrDash(StartDate, EndDate); }
 
-core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store& store, int64_t file_id,
-                                                                           int limit) {
+core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store& store, int64_t file_id, int limit) {
   if (limit <= 0) limit = 200;
   std::string sql =
       "SELECT d.id, d.file_id, COALESCE(w.file_no, ''), d.start_date, d.end_date, d.fuel_filter, "

@@ -33,7 +33,6 @@ struct PriceDiffHistoryItem {
 
 // Newest first by update time, then id; file_id <= 0 lists every file and
 // limit <= 0 means 200.
-core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store& store, int64_t file_id,
-                                                                           int limit);
+core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store& store, int64_t file_id, int limit);
 
 }  // namespace zorvet::store

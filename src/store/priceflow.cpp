@@ -31,9 +31,9 @@ int64_t QueryNoOr71(int64_t n) { return n == 0 ? kDefaultQueryNo : n; }
 Operation ScanOperation(const SqlRow& r) {
   Operation o;
   o.ID = r.Int(0);
-  std::string* texts[] = {&o.OperationType, &o.Title,       &o.StartDate,   &o.EndDate,        &o.FuelFilter,
-                          &o.Firma,         &o.ContractPrice, &o.A1Net,     &o.KDVRate,        &o.TotalLiters,
-                          &o.PriceDiffTotal, &o.VATTotal,   &o.GrandTotal};
+  std::string* texts[] = {&o.OperationType,  &o.Title,         &o.StartDate, &o.EndDate, &o.FuelFilter,
+                          &o.Firma,          &o.ContractPrice, &o.A1Net,     &o.KDVRate, &o.TotalLiters,
+                          &o.PriceDiffTotal, &o.VATTotal,      &o.GrandTotal};
   size_t col = 1;
   for (std::string* t : texts) *t = r.Text(col++);
   o.RecordCount = r.Int(14);
@@ -45,10 +45,11 @@ Operation ScanOperation(const SqlRow& r) {
   return o;
 }
 
-Result<int64_t> InsertReportEntry(Db& db, const std::string& now, std::string_view title, std::string_view start, std::string_view end,
-                                  std::string_view filter, std::string_view firma, const core::Decimal& price,
-                                  const core::Decimal& a1, const core::Decimal& rate, const core::PriceDiffSums& sums,
-                                  int64_t count, std::string_view file_path, int64_t file_id) {
+Result<int64_t> InsertReportEntry(Db& db, const std::string& now, std::string_view title, std::string_view start,
+                                  std::string_view end, std::string_view filter, std::string_view firma,
+                                  const core::Decimal& price, const core::Decimal& a1, const core::Decimal& rate,
+                                  const core::PriceDiffSums& sums, int64_t count, std::string_view file_path,
+                                  int64_t file_id) {
   auto r = Exec(db,
                 "INSERT INTO operations(operation_type, title, start_date, end_date, fuel_filter, firma, "
                 "contract_price, a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
@@ -153,8 +154,8 @@ Status InsertSnapshotRows(Db& db, int64_t id, const std::vector<core::FuelPrice>
   if (!stmt) return stmt.error();
   int64_t n = 0;
   for (const core::FuelPrice& p : prices) {
-    Status st = stmt->Bind({id, ++n, p.Tarih.ISO(), p.YakitTipi, p.Birim, p.Fiyat.PlainText(), p.Kaynak,
-                            p.SorguNo, p.RawHash});
+    Status st =
+        stmt->Bind({id, ++n, p.Tarih.ISO(), p.YakitTipi, p.Birim, p.Fiyat.PlainText(), p.Kaynak, p.SorguNo, p.RawHash});
     if (st) st = stmt->Run();
     if (!st) return st;
     stmt->Reset();
@@ -177,8 +178,8 @@ core::Status UpsertMany(Store& s, const std::vector<core::FuelPrice>& prices) {
     if (!stmt) return stmt.error();
     std::string now = s.NowText();
     for (const core::FuelPrice& p : prices) {
-      Status st = stmt->Bind({p.Tarih.ISO(), p.YakitTipi, p.Birim, p.Fiyat.PlainText(), p.Kaynak, p.SorguNo,
-                              p.RawHash, now});
+      Status st =
+          stmt->Bind({p.Tarih.ISO(), p.YakitTipi, p.Birim, p.Fiyat.PlainText(), p.Kaynak, p.SorguNo, p.RawHash, now});
       if (st) st = stmt->Run();
       if (!st) return st;
       stmt->Reset();
@@ -224,8 +225,8 @@ core::Result<std::vector<core::FuelPrice>> LoadPricesBetween(Store& s, std::stri
 core::Result<int64_t> SavePriceQuery(Store& s, const core::Date& first, const core::Date& last,
                                      std::string_view fuel_filter, int64_t record_count, int64_t error_count,
                                      int64_t file_id) {
-  std::string title = "EPDK Fiyat Sorgusu | " + core::FormatTRDate(first) + " - " + core::FormatTRDate(last) +
-                      " | " + std::string(fuel_filter);
+  std::string title = "EPDK Fiyat Sorgusu | " + core::FormatTRDate(first) + " - " + core::FormatTRDate(last) + " | " +
+                      std::string(fuel_filter);
   auto r = s.Write([&](Db& db) {
     return Exec(db,
                 "INSERT INTO operations(operation_type, title, start_date, end_date, fuel_filter, record_count, "
@@ -243,8 +244,8 @@ core::Result<int64_t> SavePriceDiffReport(Store& s, std::string_view start, std:
                                           const core::Decimal& vat_rate, const std::vector<core::PriceDiffRow>& rows,
                                           std::string_view file_path, int64_t file_id) {
   core::PriceDiffSums sums = core::SumPriceDiffRows(rows);
-  std::string title = "Fiyat Farkı Hakediş | " + std::string(start) + " - " + std::string(end) + " | " +
-                      std::string(fuel_filter);
+  std::string title =
+      "Fiyat Farkı Hakediş | " + std::string(start) + " - " + std::string(end) + " | " + std::string(fuel_filter);
   return s.Write([&](Db& db) -> Result<int64_t> {
     auto id = InsertReportEntry(db, s.NowText(), title, start, end, fuel_filter, firma, contract_price, a1_net,
                                 vat_rate, sums, static_cast<int64_t>(rows.size()), file_path, file_id);

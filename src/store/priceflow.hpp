@@ -20,8 +20,8 @@ class Store;
 
 struct Operation {
   int64_t ID = 0;
-  std::string OperationType, Title, StartDate, EndDate, FuelFilter, Firma, ContractPrice, A1Net, KDVRate,
-      TotalLiters, PriceDiffTotal, VATTotal, GrandTotal;
+  std::string OperationType, Title, StartDate, EndDate, FuelFilter, Firma, ContractPrice, A1Net, KDVRate, TotalLiters,
+      PriceDiffTotal, VATTotal, GrandTotal;
   int64_t RecordCount = 0, ErrorCount = 0;
   std::string FilePath, Notes, CreatedAt;
   int64_t FileID = 0;  // 0 when the entry has no work file

@@ -52,14 +52,14 @@ core::Status CheckRoom(std::uintmax_t declared, const fs::path& work, const fs::
   if (ec) return FileError("boş alan okunamadı", user_root, ec);
   bool same = false;
 #ifndef _WIN32
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   same = ::stat(work.c_str(), &a) == 0 && ::stat(user_root.c_str(), &b) == 0 && a.st_dev == b.st_dev;
 #endif
   const auto need = [&](std::uintmax_t times) {
     return declared > (UINTMAX_MAX - kSpaceMargin) / times ? UINTMAX_MAX : declared * times + kSpaceMargin;
   };
-  if (same ? root_space.available < need(2)
-           : work_space.available < need(1) || root_space.available < need(1)) {
+  if (same ? root_space.available < need(2) : work_space.available < need(1) || root_space.available < need(1)) {
     return core::NewArchiveError(kNoRoom);
   }
   return core::Ok();

@@ -20,7 +20,9 @@ struct FuelSeed {
 
 const std::array<FuelSeed, 2>& Seeds() {
   static const std::array<FuelSeed, 2> seeds = {{
-      {core::kBenzin95, "48,00000", "46,15000",
+      {core::kBenzin95,
+       "48,00000",
+       "46,15000",
        {"kursunsuz benzin 95 oktan", "kursunsuz benzin 95 oktanli", "k. benzin 95 oktanli", "benzin 95"}},
       {core::kMotorin, "49,90000", "48,05000", {"motorin", "dizel / motorin"}},
   }};
@@ -91,8 +93,10 @@ core::Status SaveAppSetting(Store& s, std::string_view key, std::string_view val
 }
 
 core::Result<std::vector<FuelSetting>> ListFuelSettings(Store& s) {
-  auto rows = s.Read([&](Db& db) { return QueryRows(db, std::string(kSelectFuel) + " WHERE fuel_key IN (?, ?) ORDER BY fuel_name",
-                        FuelKey(core::kBenzin95), FuelKey(core::kMotorin)); });
+  auto rows = s.Read([&](Db& db) {
+    return QueryRows(db, std::string(kSelectFuel) + " WHERE fuel_key IN (?, ?) ORDER BY fuel_name",
+                     FuelKey(core::kBenzin95), FuelKey(core::kMotorin));
+  });
   if (!rows) return rows.error();
   std::vector<FuelSetting> out;
   for (const SqlRow& r : *rows) out.push_back(ScanFuelSetting(r));
@@ -100,7 +104,8 @@ core::Result<std::vector<FuelSetting>> ListFuelSettings(Store& s) {
 }
 
 core::Result<std::optional<FuelSetting>> GetFuelSetting(Store& s, std::string_view fuel_name) {
-  auto row = s.Read([&](Db& db) { return QueryRow(db, std::string(kSelectFuel) + " WHERE fuel_key=?", FuelKey(fuel_name)); });
+  auto row =
+      s.Read([&](Db& db) { return QueryRow(db, std::string(kSelectFuel) + " WHERE fuel_key=?", FuelKey(fuel_name)); });
   if (!row) return row.error();
   if (!*row) return std::optional<FuelSetting>();
   return std::optional<FuelSetting>(ScanFuelSetting(**row));
@@ -117,8 +122,7 @@ core::Status SaveFuelSetting(Store& s, std::string_view fuel_name, const core::D
                 "INSERT INTO fuel_settings(fuel_key, fuel_name, contract_price, a1_net, updated_at) "
                 "VALUES(?,?,?,?,?) ON CONFLICT(fuel_key) DO UPDATE SET fuel_name=excluded.fuel_name, "
                 "contract_price=excluded.contract_price, a1_net=excluded.a1_net, updated_at=excluded.updated_at",
-                FuelKey(name), name, core::DecimalTR(contract_price, 5, 5), core::DecimalTR(a1_net, 5, 5),
-                s.NowText());
+                FuelKey(name), name, core::DecimalTR(contract_price, 5, 5), core::DecimalTR(a1_net, 5, 5), s.NowText());
   });
   return StatusOf(r);
 }

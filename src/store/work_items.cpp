@@ -9,8 +9,7 @@ namespace {
 
 // Writes one item whose name is already trimmed and checked; inside the
 // caller's Write.
-Result<int64_t> WriteWorkItem(Db& db, const ContractWorkItem& item, const std::string& name,
-                              const std::string& now) {
+Result<int64_t> WriteWorkItem(Db& db, const ContractWorkItem& item, const std::string& name, const std::string& now) {
   std::string unit = core::TrimSpace(item.Unit);
   auto r = QueryRow(db,
                     "INSERT INTO contract_work_items(contract_id, poz_no, item_name, unit, unit_price, "
@@ -21,14 +20,14 @@ Result<int64_t> WriteWorkItem(Db& db, const ContractWorkItem& item, const std::s
                     "is_active=excluded.is_active, notes=excluded.notes, updated_at=excluded.updated_at "
                     "RETURNING id",
                     item.ContractID, core::TrimSpace(item.PozNo), name, unit.empty() ? "Adet" : unit,
-                    core::TrimSpace(item.UnitPrice), core::TrimSpace(item.ContractQuantity), item.RowNo,
-                    item.IsActive, item.Notes, now, now);
+                    core::TrimSpace(item.UnitPrice), core::TrimSpace(item.ContractQuantity), item.RowNo, item.IsActive,
+                    item.Notes, now, now);
   if (!r) return r.error();
   return *r ? (*r)->Int(0) : 0;
 }
 
 ContractWorkItem ScanWorkItem(const SqlRow& r) {
-  return ContractWorkItem{r.Int(0), r.Int(1), r.Text(2),   r.Text(3),        r.Text(4, "Adet"),
+  return ContractWorkItem{r.Int(0),  r.Int(1),  r.Text(2),   r.Text(3),        r.Text(4, "Adet"),
                           r.Text(5), r.Text(6), r.Int(7, 0), r.Int(8, 1) != 0, r.Text(9)};
 }
 
@@ -77,9 +76,10 @@ core::Result<std::vector<ContractWorkItem>> ListContractWorkItems(Store& s, int6
 
 core::Result<int64_t> ContractWorkItemCount(Store& s, int64_t contract_id) {
   if (contract_id <= 0) return int64_t{0};
-  auto row = s.Read([&](Db& db) { return QueryRow(db,
-                      "SELECT COUNT(*) FROM contract_work_items WHERE contract_id=? AND COALESCE(is_active, 1)<>0",
-                      contract_id); });
+  auto row = s.Read([&](Db& db) {
+    return QueryRow(db, "SELECT COUNT(*) FROM contract_work_items WHERE contract_id=? AND COALESCE(is_active, 1)<>0",
+                    contract_id);
+  });
   if (!row) return row.error();
   return *row ? (*row)->Int(0) : 0;
 }

@@ -27,10 +27,11 @@ struct MinimalFile {
 
 template <class... A>
 std::optional<MinimalFile> minimalFile(Store& store, std::string_view where, const A&... binds) {
-  auto row = store.Read([&](Db& db) { return QueryRow(db,
-                      std::string("SELECT id, contract_id, file_no, status, is_locked FROM work_files ") +
-                          std::string(where),
-                      binds...); });
+  auto row = store.Read([&](Db& db) {
+    return QueryRow(
+        db, std::string("SELECT id, contract_id, file_no, status, is_locked FROM work_files ") + std::string(where),
+        binds...);
+  });
   if (!row.ok() || !row->has_value()) return std::nullopt;
   const SqlRow& r = **row;
   return MinimalFile{r.Int(0), r.Int(1), r.Text(2), r.Text(3), r.Int(4)};
@@ -54,19 +55,20 @@ std::string eventDetails(int64_t contract_id, const std::string& file_no) {
 // Inside the caller's Locked or Write.
 core::Status insertFileEvent(Db& db, int64_t file_id, std::string_view action, std::string_view details,
                              const std::string& stamp) {
-  return StatusOf(Exec(db,
-                       "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (?, ?, ?, ?)",
+  return StatusOf(Exec(db, "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (?, ?, ?, ?)",
                        file_id, action, details, stamp));
 }
 
 // Records that another contract's file may be taken over only while nothing
 // has been recorded in it. Inside the caller's Locked.
 core::Status checkTakeover(Store& store, const MinimalFile& target) {
-  auto row = store.Read([&](Db& db) { return QueryRow(db,
-                      "SELECT (SELECT COUNT(*) FROM hakedis_records WHERE file_id = ?) + "
-                      "(SELECT COUNT(*) FROM hakedis_drafts WHERE file_id = ?) + "
-                      "(SELECT COUNT(*) FROM operations WHERE file_id = ?)",
-                      target.ID, target.ID, target.ID); });
+  auto row = store.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT (SELECT COUNT(*) FROM hakedis_records WHERE file_id = ?) + "
+                    "(SELECT COUNT(*) FROM hakedis_drafts WHERE file_id = ?) + "
+                    "(SELECT COUNT(*) FROM operations WHERE file_id = ?)",
+                    target.ID, target.ID, target.ID);
+  });
   if (!row.ok()) return row.error();
   if (row->has_value() && (*row)->Int(0) > 0) return core::NewFileManagementError(kHasRecords);
   return core::Ok();
@@ -192,18 +194,20 @@ core::Status RecordFileEvent(Store& store, int64_t file_id, std::string_view act
 
 core::Result<std::vector<WorkFileEvent>> ListFileEvents(Store& store, int64_t file_id, int limit) {
   if (limit <= 0) limit = 100;
-  auto rows = store.Read([&](Db& db) { return QueryRows(db,
-                        "SELECT id, file_id, action, details, created_at FROM work_file_events WHERE file_id = ? "
-                        "ORDER BY created_at DESC, id DESC LIMIT ?",
-                        file_id, limit); });
+  auto rows = store.Read([&](Db& db) {
+    return QueryRows(db,
+                     "SELECT id, file_id, action, details, created_at FROM work_file_events WHERE file_id = ? "
+                     "ORDER BY created_at DESC, id DESC LIMIT ?",
+                     file_id, limit);
+  });
   if (!rows.ok()) return rows.error();
   std::vector<WorkFileEvent> events;
   for (const auto& r : *rows) events.push_back({r.Int(0), r.Int(1), r.Text(2), r.Text(3), r.Text(4)});
   return events;
 }
 
-core::Status UpdateFileProgress(Store& store, int64_t file_id, std::string_view section,
-                                std::string_view hakedis_no, std::string_view action, std::string_view status) {
+core::Status UpdateFileProgress(Store& store, int64_t file_id, std::string_view section, std::string_view hakedis_no,
+                                std::string_view action, std::string_view status) {
   auto loaded = GetFile(store, file_id);
   if (!loaded.ok()) return loaded.error();
   if (!loaded->has_value()) return core::Ok();

@@ -16,8 +16,8 @@ namespace {
 
 // Statement statuses after which the next hakediş gets the next number.
 const std::set<std::string, std::less<>>& finalStatuses() {
-  static const std::set<std::string, std::less<>> statuses = {"Excel Oluşturuldu", "Kesinleşti", "Onaylandı",
-                                                                "Kilitli", "Tamamlandı"};
+  static const std::set<std::string, std::less<>> statuses = {"Excel Oluşturuldu", "Kesinleşti", "Onaylandı", "Kilitli",
+                                                              "Tamamlandı"};
   return statuses;
 }
 
@@ -37,8 +37,9 @@ void markSource(core::ValueMap& map, const char* source, const SqlRow& row, size
 
 // The decoded item payloads of a record; absent when the items cannot be queried.
 std::optional<core::ValueList> itemPayloadRows(Store& store, int64_t record_id) {
-  auto rows = store.Read([&](Db& db) { return QueryRows(db, "SELECT payload FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no",
-                        record_id); });
+  auto rows = store.Read([&](Db& db) {
+    return QueryRows(db, "SELECT payload FROM hakedis_record_items WHERE record_id = ? ORDER BY row_no", record_id);
+  });
   if (!rows.ok()) return std::nullopt;
   core::ValueList list;
   for (const auto& r : *rows) {
@@ -58,11 +59,13 @@ core::Result<HakedisTransition> DetermineHakedisTransition(Store& store, int64_t
   t.File = std::move(**loaded);
   int64_t contract_id = t.File.ContractID;
 
-  auto draft = store.Read([&](Db& db) { return QueryRow(db,
-                        "SELECT hakedis_no FROM hakedis_drafts WHERE contract_id = ? "
-                        "AND COALESCE(status, 'Taslak') IN ('Taslak', 'Hesaplandı') "
-                        "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                        contract_id); });
+  auto draft = store.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT hakedis_no FROM hakedis_drafts WHERE contract_id = ? "
+                    "AND COALESCE(status, 'Taslak') IN ('Taslak', 'Hesaplandı') "
+                    "ORDER BY updated_at DESC, id DESC LIMIT 1",
+                    contract_id);
+  });
   if (draft.ok() && draft->has_value()) {
     std::string no = core::TrimSpace((*draft)->Text(0));
     t.Mode = "resume_draft";
@@ -70,10 +73,12 @@ core::Result<HakedisTransition> DetermineHakedisTransition(Store& store, int64_t
     return t;
   }
 
-  auto record = store.Read([&](Db& db) { return QueryRow(db,
-                         "SELECT hakedis_no, status FROM hakedis_records WHERE contract_id = ? "
-                         "ORDER BY CAST(hakedis_no AS INTEGER) DESC, id DESC LIMIT 1",
-                         contract_id); });
+  auto record = store.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT hakedis_no, status FROM hakedis_records WHERE contract_id = ? "
+                    "ORDER BY CAST(hakedis_no AS INTEGER) DESC, id DESC LIMIT 1",
+                    contract_id);
+  });
   if (!record.ok()) return record.error();
   if (!record->has_value()) {
     t.Mode = "new";
@@ -98,20 +103,24 @@ core::Result<std::optional<core::ValueMap>> LoadHakedisSnapshot(Store& store, in
   if (!loaded->has_value()) return std::optional<core::ValueMap>();
   int64_t contract_id = (*loaded)->ContractID;
 
-  auto draft = store.Read([&](Db& db) { return QueryRow(db,
-                        "SELECT payload, status, updated_at FROM hakedis_drafts WHERE contract_id = ? AND hakedis_no = ? "
-                        "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                        contract_id, hakedis_no); });
+  auto draft = store.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT payload, status, updated_at FROM hakedis_drafts WHERE contract_id = ? AND hakedis_no = ? "
+                    "ORDER BY updated_at DESC, id DESC LIMIT 1",
+                    contract_id, hakedis_no);
+  });
   if (draft.ok() && draft->has_value()) {
     core::ValueMap map = ReadJsonObject((*draft)->Text(0));
     markSource(map, "draft", **draft, 1);
     return std::optional<core::ValueMap>(std::move(map));
   }
 
-  auto record = store.Read([&](Db& db) { return QueryRow(db,
-                         "SELECT id, payload, status, updated_at FROM hakedis_records WHERE contract_id = ? "
-                         "AND hakedis_no = ? ORDER BY updated_at DESC, id DESC LIMIT 1",
-                         contract_id, hakedis_no); });
+  auto record = store.Read([&](Db& db) {
+    return QueryRow(db,
+                    "SELECT id, payload, status, updated_at FROM hakedis_records WHERE contract_id = ? "
+                    "AND hakedis_no = ? ORDER BY updated_at DESC, id DESC LIMIT 1",
+                    contract_id, hakedis_no);
+  });
   if (!record.ok()) return record.error();
   if (!record->has_value()) return std::optional<core::ValueMap>();
   const SqlRow& r = **record;

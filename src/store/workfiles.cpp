@@ -127,7 +127,9 @@ core::Result<FileNumber> NormalizeFileNo(std::string_view typed, int default_yea
 
 std::string SuggestNextFileNo(Store& store, int year) {
   if (year == 0) year = store.clock().Today().year;
-  auto row = store.Read([&](Db& db) { return QueryRow(db, "SELECT COALESCE(MAX(file_seq), 0) FROM work_files WHERE file_year = ?", year); });
+  auto row = store.Read([&](Db& db) {
+    return QueryRow(db, "SELECT COALESCE(MAX(file_seq), 0) FROM work_files WHERE file_year = ?", year);
+  });
   int64_t last = row.ok() && row->has_value() ? (*row)->Int(0) : 0;
   // A number stored before the cap (a restored database) must not wrap around.
   int64_t next = last < kMaxFileSeq ? std::max<int64_t>(last, 0) + 1 : kMaxFileSeq;

@@ -103,8 +103,8 @@ core::Status RecordFileEvent(Store& store, int64_t file_id, std::string_view act
 // Newest first; limit <= 0 means 100.
 core::Result<std::vector<WorkFileEvent>> ListFileEvents(Store& store, int64_t file_id, int limit);
 // Blank arguments keep the stored values; an action is also recorded as an event.
-core::Status UpdateFileProgress(Store& store, int64_t file_id, std::string_view section,
-                                std::string_view hakedis_no, std::string_view action, std::string_view status);
+core::Status UpdateFileProgress(Store& store, int64_t file_id, std::string_view section, std::string_view hakedis_no,
+                                std::string_view action, std::string_view status);
 
 core::Result<WorkFile> LockFile(Store& store, int64_t file_id);
 core::Result<WorkFile> OpenRevision(Store& store, int64_t file_id);

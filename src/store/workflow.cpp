@@ -68,8 +68,7 @@ std::vector<WorkflowStep> fuelSteps(Store& store, const WorkFile& file) {
       step("pricediff", 2, "Fiyat Farkı ve Litre Girişi", "Tarih aralıklarına litreler henüz girilmedi.");
   if (auto draft = latestDraftWithLiters(store, file.ID)) {
     std::string liters = core::TrimSpace(draft->TotalLiters).empty() ? "0" : draft->TotalLiters;
-    markDone(pricediff,
-             draft->StartDate + " - " + draft->EndDate + " dönemi kayıtlı. " + "Toplam litre: " + liters);
+    markDone(pricediff, draft->StartDate + " - " + draft->EndDate + " dönemi kayıtlı. " + "Toplam litre: " + liters);
   }
   steps.push_back(std::move(pricediff));
   steps.push_back(step("hakedis", 3, kHakedisTitle, "Litreler fiyat farkı kaydından otomatik gelir."));

@@ -69,8 +69,12 @@ TEST(FormatISOToTR, ConvertsWholeDatesOnly) {
 
 TEST(NextDayTR, GivesTheCalendarDayAfterOrTheFallback) {
   const TextCase cases[] = {
-      {"28.02.2028", "29.02.2028"}, {"31.12.2026", "01.01.2027"}, {"2026-02-28", "01.03.2026"},
-      {"30/04/2026", "01.05.2026"}, {"", "FALLBACK"},             {"31.04.2026", "FALLBACK"},
+      {"28.02.2028", "29.02.2028"},
+      {"31.12.2026", "01.01.2027"},
+      {"2026-02-28", "01.03.2026"},
+      {"30/04/2026", "01.05.2026"},
+      {"", "FALLBACK"},
+      {"31.04.2026", "FALLBACK"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

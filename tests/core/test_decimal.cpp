@@ -21,11 +21,11 @@ struct ParseCase {
 
 TEST(DecimalParse, AcceptsTheSyntaxAndRefusesEverythingElse) {
   const ParseCase cases[] = {
-      {"1e3", "1000"},     {".5", "0.5"},       {"5.", "5"},          {"+12.50", "12.5"},   {"-0.125", "-0.125"},
-      {"3.000", "3"},      {"-0", "0"},         {"1E-2", "0.01"},     {"1e+2", "100"},      {"007", "7"},
-      {"", nullptr},       {".", nullptr},      {"1.2.3", nullptr},   {"1,5", nullptr},     {" 1", nullptr},
-      {"1 ", nullptr},     {"12a", nullptr},    {"e5", nullptr},      {"1e", nullptr},      {"1e+", nullptr},
-      {"+", nullptr},      {"--1", nullptr},    {"1e2.5", nullptr},   {"0x10", nullptr},    {"inf", nullptr},
+      {"1e3", "1000"}, {".5", "0.5"},    {"5.", "5"},        {"+12.50", "12.5"}, {"-0.125", "-0.125"},
+      {"3.000", "3"},  {"-0", "0"},      {"1E-2", "0.01"},   {"1e+2", "100"},    {"007", "7"},
+      {"", nullptr},   {".", nullptr},   {"1.2.3", nullptr}, {"1,5", nullptr},   {" 1", nullptr},
+      {"1 ", nullptr}, {"12a", nullptr}, {"e5", nullptr},    {"1e", nullptr},    {"1e+", nullptr},
+      {"+", nullptr},  {"--1", nullptr}, {"1e2.5", nullptr}, {"0x10", nullptr},  {"inf", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -54,12 +54,10 @@ TEST(DecimalParse, RefusesHugeValuesQuickly) {
 
 TEST(DecimalArithmetic, AddSubtractMultiplyAreExact) {
   EXPECT_EQ((Dec("0.1") + Dec("0.2")).PlainText(), "0.3");
-  EXPECT_EQ((Dec("1") - Dec("0.0000000000000000000000000000001")).PlainText(),
-            "0.9999999999999999999999999999999");
+  EXPECT_EQ((Dec("1") - Dec("0.0000000000000000000000000000001")).PlainText(), "0.9999999999999999999999999999999");
   // Well beyond 128 bits: no silent overflow.
   Decimal big = Dec("123456789012345678901234567890.123456789");
-  EXPECT_EQ((big * big).PlainText(),
-            "15241578753238836750495351562566681945005334557625361987875.019051998750190521");
+  EXPECT_EQ((big * big).PlainText(), "15241578753238836750495351562566681945005334557625361987875.019051998750190521");
   EXPECT_EQ((Dec("-2.5") * Dec("4")).PlainText(), "-10");
   EXPECT_EQ((Dec("12.50") - Dec("12.5")).PlainText(), "0");
 }
@@ -108,9 +106,11 @@ struct QuantizeCase {
 
 TEST(DecimalRounding, QuantizeHalfUpLooksAtEveryDroppedDigit) {
   const QuantizeCase cases[] = {
-      {"2.345", 2, "2.35"}, {"-2.345", 2, "-2.35"}, {"2.34499", 2, "2.34"}, {"2.5", 0, "3"},
-      {"-2.5", 0, "-3"},    {"2.5", -1, "3"},       {"1.2", 5, "1.2"},      {"999.995", 2, "1000"},
-      {"-0.004", 2, "0"},   {"0.0049999999999999999999999", 2, "0"},
+      {"2.345", 2, "2.35"},   {"-2.345", 2, "-2.35"},
+      {"2.34499", 2, "2.34"}, {"2.5", 0, "3"},
+      {"-2.5", 0, "-3"},      {"2.5", -1, "3"},
+      {"1.2", 5, "1.2"},      {"999.995", 2, "1000"},
+      {"-0.004", 2, "0"},     {"0.0049999999999999999999999", 2, "0"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.value) + " @" + std::to_string(c.places));

@@ -101,10 +101,18 @@ TEST(HakedisTypes, NormalizeKeepsUnknownTypes) {
 
 TEST(HakedisTypes, OnlyFuelWorkUsesFuelPricing) {
   const MatchCase cases[] = {
-      {"Akaryakıt Mal Alımı", "", true}, {"Mal Alımı", "", false},       {"Hizmet Alımı", "", false},
-      {"Yapım İşi", "", false},          {"Danışmanlık Hizmeti", "", false}, {"Bakım / Onarım", "", false},
-      {"AKARYAKIT", "", true},           {"", "", true},                 {"  ", "", true},
-      {"Benzin Alımı", "", true},        {"PETROL ÜRÜNLERİ", "", true},  {"Yakit", "", true},
+      {"Akaryakıt Mal Alımı", "", true},
+      {"Mal Alımı", "", false},
+      {"Hizmet Alımı", "", false},
+      {"Yapım İşi", "", false},
+      {"Danışmanlık Hizmeti", "", false},
+      {"Bakım / Onarım", "", false},
+      {"AKARYAKIT", "", true},
+      {"", "", true},
+      {"  ", "", true},
+      {"Benzin Alımı", "", true},
+      {"PETROL ÜRÜNLERİ", "", true},
+      {"Yakit", "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.product);

@@ -11,7 +11,9 @@
 namespace zorvet::core {
 
 void PrintTo(const Decimal& d, std::ostream* os) { *os << d.PlainText(); }
-void PrintTo(const DeductionItem& i, std::ostream* os) { *os << i.Key << "|" << i.Label << "|" << i.Amount.PlainText(); }
+void PrintTo(const DeductionItem& i, std::ostream* os) {
+  *os << i.Key << "|" << i.Label << "|" << i.Amount.PlainText();
+}
 
 namespace {
 
@@ -23,8 +25,8 @@ Row ExampleRow() {
 }
 
 Meta ExampleMeta() {
-  return Meta{{"kdv_rate", "0.2"},         {"stamp_tax_rate", "0.00948"}, {"vat_withholding_rate", "20"},
-              {"hakedis_no", "2"},         {"start_date", " 01.05.2026 "}, {"end_date", "31.05.2026"},
+  return Meta{{"kdv_rate", "0.2"},           {"stamp_tax_rate", "0.00948"},  {"vat_withholding_rate", "20"},
+              {"hakedis_no", "2"},           {"start_date", " 01.05.2026 "}, {"end_date", "31.05.2026"},
               {"report_date", "05.06.2026"}, {"invoice_no", "A-17"}};
 }
 
@@ -130,13 +132,13 @@ struct FilterCase {
 
 TEST(HakedisSummary, RowFilterAndGoodsAmount) {
   const std::vector<FilterCase> cases = {
-      {"price difference alone is left out", Row{{"liters", "0"}, {"contract_amount", "0"}, {"price_diff", "100"}},
-       0, "0", "0"},
+      {"price difference alone is left out", Row{{"liters", "0"}, {"contract_amount", "0"}, {"price_diff", "100"}}, 0,
+       "0", "0"},
       {"liters times contract price", Row{{"liters", "10"}, {"contract_price", "2,5"}}, 1, "25", "10"},
       {"quantity and amount alone are left out", Row{{"quantity", "10"}, {"amount", "25"}}, 0, "0", "0"},
       {"miktar counts, goods from mal_tutari", Row{{"miktar", "10"}, {"mal_tutari", "30"}}, 1, "30", "10"},
-      {"unreadable liters decide over miktar", Row{{"liters", "abc"}, {"miktar", "5"}, {"contract_amount", ""}}, 0,
-       "0", "0"},
+      {"unreadable liters decide over miktar", Row{{"liters", "abc"}, {"miktar", "5"}, {"contract_amount", ""}}, 0, "0",
+       "0"},
       {"empty text falls through to miktar", Row{{"liters", ""}, {"miktar", "5"}, {"unit_price", "3"}}, 1, "15", "5"},
       {"native numbers", Row{{"liters", 12.5}, {"contract_price", Decimal(2)}, {"price_diff", int64_t{1}}}, 1, "25",
        "12.5"},
@@ -164,9 +166,9 @@ TEST(HakedisSummary, TotalLitersAndRowsKeepFullPrecision) {
 
 TEST(HakedisSummary, NothingGivenGivesZerosAndOneRecord) {
   HakedisSummary s = CalculateHakedisSummary({}, nullptr, {});
-  for (const Decimal* d : {&s.TotalLiters, &s.CurrentContractTotal, &s.CurrentNetTotal, &s.CurrentVATTotal,
-                           &s.CurrentGrossTotal, &s.PreviousNetTotal, &s.CumulativeNetTotal, &s.DeductionAmount,
-                           &s.PayableTotal}) {
+  for (const Decimal* d :
+       {&s.TotalLiters, &s.CurrentContractTotal, &s.CurrentNetTotal, &s.CurrentVATTotal, &s.CurrentGrossTotal,
+        &s.PreviousNetTotal, &s.CumulativeNetTotal, &s.DeductionAmount, &s.PayableTotal}) {
     EXPECT_TRUE(d->IsZero());
   }
   EXPECT_EQ(s.KDVRate, Dec("0.2"));
@@ -186,8 +188,8 @@ TEST(HakedisSummary, HeaderPreviousTotalsOnlyWithoutHistory) {
   EXPECT_EQ(alone.CurrentNetTotal, Dec("121.5"));
 
   ValueMap earlier{{"hakedis_no", "1"}, {"contract_total", "50"}, {"price_diff_total", "5"}};
-  HakedisSummary with_history = CalculateHakedisSummary({Row{{"liters", "1"}, {"contract_amount", "100"}}}, &meta,
-                                                        {earlier});
+  HakedisSummary with_history =
+      CalculateHakedisSummary({Row{{"liters", "1"}, {"contract_amount", "100"}}}, &meta, {earlier});
   EXPECT_EQ(with_history.PreviousContractTotal, Dec("50"));
   EXPECT_EQ(with_history.PreviousNetTotal, Dec("55"));
   EXPECT_EQ(with_history.CurrentNetTotal, Dec("100"));
@@ -272,11 +274,11 @@ TEST(HakedisSummary, DeductionAmountsReadAsTurkishNumbers) {
 }
 
 TEST(HakedisSummary, TenDeductionsInTheirOrder) {
-  Meta meta{{"income_tax_rate", "0,01"},          {"stamp_tax_rate", "0,02"},
-            {"vat_withholding_rate", "0,5"},      {"sgk_deduction", "1"},
-            {"machine_rental_deduction", "2"},    {"delay_penalty", "3"},
-            {"advance_offset", "4"},              {"price_diff_guarantee_deduction", "5"},
-            {"previous_deduction", "6"},          {"other_deduction", "7"},
+  Meta meta{{"income_tax_rate", "0,01"},       {"stamp_tax_rate", "0,02"},
+            {"vat_withholding_rate", "0,5"},   {"sgk_deduction", "1"},
+            {"machine_rental_deduction", "2"}, {"delay_penalty", "3"},
+            {"advance_offset", "4"},           {"price_diff_guarantee_deduction", "5"},
+            {"previous_deduction", "6"},       {"other_deduction", "7"},
             {"deduction_note", "  "}};
   HakedisSummary s = GoodsOnly("1000", meta);
   const std::vector<DeductionItem> want = {
@@ -313,8 +315,8 @@ TEST(HakedisSummary, LumpDeductionAmountWhenNothingIsItemised) {
 
 TEST(HakedisSummary, DeductionListBuiltInMemoryIsTakenAsGiven) {
   Meta meta{{"stamp_tax_rate", "0,5"},
-            {"deduction_items", std::vector<DeductionItem>{{"", " ", Dec("10.005")}, {"k", "L", Dec("0.004")},
-                                                           {"sgk", "SGK", Dec("-2")}}}};
+            {"deduction_items", std::vector<DeductionItem>{
+                                    {"", " ", Dec("10.005")}, {"k", "L", Dec("0.004")}, {"sgk", "SGK", Dec("-2")}}}};
   HakedisSummary s = GoodsOnly("1000", meta);
   const std::vector<DeductionItem> want = {{"other", "Diğer Kesinti", Dec("10.01")}, {"sgk", "SGK", Dec("-2")}};
   EXPECT_EQ(s.DeductionItems, want);
@@ -359,12 +361,15 @@ TEST(HakedisSummary, DeductionMapsFallBackForKeyLabelAndAmount) {
     DeductionItem want;
   };
   const std::vector<Case> cases = {
-      {"blank key, label from name", ValueMap{{"key", " "}, {"name", " Teminat "}, {"amount", "12"}},
+      {"blank key, label from name",
+       ValueMap{{"key", " "}, {"name", " Teminat "}, {"amount", "12"}},
        {"other", "Teminat", Dec("12")}},
-      {"label wins over name", ValueMap{{"key", "k"}, {"label", "L"}, {"name", "N"}, {"amount", 3.5}},
+      {"label wins over name",
+       ValueMap{{"key", "k"}, {"label", "L"}, {"name", "N"}, {"amount", 3.5}},
        {"k", "L", Dec("3.5")}},
       {"neither label nor name", ValueMap{{"amount", "1.234,565"}}, {"other", "Diğer Kesinti", Dec("1234.57")}},
-      {"decimal amount rounded", ValueMap{{"key", "k"}, {"label", "L"}, {"amount", Dec("-2.345")}},
+      {"decimal amount rounded",
+       ValueMap{{"key", "k"}, {"label", "L"}, {"amount", Dec("-2.345")}},
        {"k", "L", Dec("-2.35")}},
   };
   for (const Case& c : cases) {
@@ -375,8 +380,7 @@ TEST(HakedisSummary, DeductionMapsFallBackForKeyLabelAndAmount) {
   // Nothing left after rounding, or no amount at all: the rate keys decide again.
   Meta none{{"deduction_items", MapList{ValueMap{{"amount", "0,004"}}, ValueMap{{"key", "k"}}}},
             {"sgk_deduction", "99"}};
-  EXPECT_EQ(GoodsOnly("1000", none).DeductionItems,
-            (std::vector<DeductionItem>{{"sgk", "SGK Kesintisi", Dec("99")}}));
+  EXPECT_EQ(GoodsOnly("1000", none).DeductionItems, (std::vector<DeductionItem>{{"sgk", "SGK Kesintisi", Dec("99")}}));
   none["deduction_items"] = MapList{};
   EXPECT_EQ(GoodsOnly("1000", none).DeductionAmount, Dec("99"));
 }
@@ -484,9 +488,8 @@ TEST(HakedisNoValue, SignedWholeNumbersOnly) {
     const char* text;
     int64_t want;
   };
-  for (const Case& c : {Case{"3", 3}, Case{" 12 ", 12}, Case{"-2", -2}, Case{"+4", 4}, Case{"x", 0},
-                        Case{"3a", 0}, Case{"", 0}, Case{"1.5", 0}, Case{"+-1", 0}, Case{"-", 0},
-                        Case{"99999999999999999999", 0}}) {
+  for (const Case& c : {Case{"3", 3}, Case{" 12 ", 12}, Case{"-2", -2}, Case{"+4", 4}, Case{"x", 0}, Case{"3a", 0},
+                        Case{"", 0}, Case{"1.5", 0}, Case{"+-1", 0}, Case{"-", 0}, Case{"99999999999999999999", 0}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(HakedisNoValue(c.text), c.want);
   }
@@ -496,12 +499,23 @@ TEST(HakedisRecordToMap, KeysAndDecimalValues) {
   Meta meta = ExampleMeta();
   HakedisRecord r = CalculateHakedisSummary({ExampleRow()}, &meta, {}).CurrentRecord;
   ValueMap m = HakedisRecordToMap(r);
-  const std::vector<std::string> keys = {
-      "contract_total",  "cumulative_contract_total", "cumulative_net_total", "cumulative_price_diff_total",
-      "current_gross_total", "current_net_total",     "current_vat_total",    "deduction_amount",
-      "deduction_items", "end_date",                  "hakedis_no",           "invoice_no",
-      "payable_total",   "price_diff_total",          "report_date",          "row_net_total",
-      "start_date"};
+  const std::vector<std::string> keys = {"contract_total",
+                                         "cumulative_contract_total",
+                                         "cumulative_net_total",
+                                         "cumulative_price_diff_total",
+                                         "current_gross_total",
+                                         "current_net_total",
+                                         "current_vat_total",
+                                         "deduction_amount",
+                                         "deduction_items",
+                                         "end_date",
+                                         "hakedis_no",
+                                         "invoice_no",
+                                         "payable_total",
+                                         "price_diff_total",
+                                         "report_date",
+                                         "row_net_total",
+                                         "start_date"};
   std::vector<std::string> got;
   for (const auto& [k, v] : m) got.push_back(k);
   EXPECT_EQ(got, keys);

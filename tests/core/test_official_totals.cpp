@@ -18,8 +18,7 @@ using zorvet::testing::Dec;
 class OfficialTotalsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Meta meta{{"kdv_rate", "0.2"}, {"stamp_tax_rate", "0.00948"}, {"vat_withholding_rate", "20"},
-              {"hakedis_no", "2"}};
+    Meta meta{{"kdv_rate", "0.2"}, {"stamp_tax_rate", "0.00948"}, {"vat_withholding_rate", "20"}, {"hakedis_no", "2"}};
     Row row{{"liters", "1000"}, {"contract_amount", "45000"}, {"price_diff", "2240.259740259740259740259741"}};
     ValueMap earlier{{"hakedis_no", "1"}, {"contract_total", "1000"}, {"price_diff_total", "0"}};
     computed_ = CalculateHakedisSummary({row}, &meta, {earlier});

@@ -70,9 +70,12 @@ TEST(MergePeriodPrices, LaterEntriesOfOneListWinToo) {
 
 TEST(MergePeriodPrices, SkipsOtherDaysProductsAndFuels) {
   std::vector<FuelPrice> list = {
-      Price(Date{2026, 4, 30}, kDiesel, "47"), Price(May(1), "Motorin (Diğer)", "49"),
-      Price(May(1), "Kurşunsuz Benzin 97 Oktan", "55"), Price(May(2), kPetrol, "52"),
-      Price(May(3), kDiesel, "48"),           Price(May(4), kDiesel, "48"),
+      Price(Date{2026, 4, 30}, kDiesel, "47"),
+      Price(May(1), "Motorin (Diğer)", "49"),
+      Price(May(1), "Kurşunsuz Benzin 97 Oktan", "55"),
+      Price(May(2), kPetrol, "52"),
+      Price(May(3), kDiesel, "48"),
+      Price(May(4), kDiesel, "48"),
   };
   auto diesel = MergePeriodPrices({list}, May(3), May(1), "Motorin");  // reversed bounds swap
   ASSERT_EQ(diesel.size(), 1u);
@@ -104,9 +107,9 @@ TEST(MergePeriodPrices, OrdersByDayThenFoldedFuelThenUnit) {
   auto merged = MergePeriodPrices({list}, May(1), May(2), "Benzin & Motorin");
   std::vector<std::string> order;
   for (const auto& p : merged) order.push_back(p.Tarih.ISO() + " " + p.YakitTipi + " " + p.Birim);
-  EXPECT_EQ(order, (std::vector<std::string>{
-                       "2026-05-01 Kurşunsuz Benzin 95 Oktan z", "2026-05-01 Motorin a", "2026-05-01 Motorin b",
-                       "2026-05-02 Kurşunsuz Benzin 95 Oktan a", "2026-05-02 Motorin b"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"2026-05-01 Kurşunsuz Benzin 95 Oktan z", "2026-05-01 Motorin a",
+                                             "2026-05-01 Motorin b", "2026-05-02 Kurşunsuz Benzin 95 Oktan a",
+                                             "2026-05-02 Motorin b"}));
 }
 
 std::vector<std::string> Describe(const std::vector<PriceGroup>& groups) {
@@ -118,18 +121,18 @@ std::vector<std::string> Describe(const std::vector<PriceGroup>& groups) {
 TEST(GroupPricesBySameValue, EqualPricesOnConsecutiveDaysFormOneGroup) {
   std::vector<FuelPrice> prices = {Price(May(4), kDiesel, "48.5"), Price(May(2), kDiesel, "48.50"),
                                    Price(May(3), kDiesel, "49.1"), Price(May(1), kDiesel, "48.5")};
-  EXPECT_EQ(Describe(GroupPricesBySameValue(prices)),
-            (std::vector<std::string>{"2026-05-01|2026-05-02|Motorin|TL/LT|48.5",
-                                      "2026-05-03|2026-05-03|Motorin|TL/LT|49.1",
-                                      "2026-05-04|2026-05-04|Motorin|TL/LT|48.5"}));
+  EXPECT_EQ(
+      Describe(GroupPricesBySameValue(prices)),
+      (std::vector<std::string>{"2026-05-01|2026-05-02|Motorin|TL/LT|48.5", "2026-05-03|2026-05-03|Motorin|TL/LT|49.1",
+                                "2026-05-04|2026-05-04|Motorin|TL/LT|48.5"}));
 }
 
 TEST(GroupPricesBySameValue, AMissingDaySplitsARun) {
   std::vector<FuelPrice> prices = {Price(May(1), kDiesel, "48"), Price(May(2), kDiesel, "48"),
                                    Price(May(4), kDiesel, "48")};
-  EXPECT_EQ(Describe(GroupPricesBySameValue(prices)),
-            (std::vector<std::string>{"2026-05-01|2026-05-02|Motorin|TL/LT|48",
-                                      "2026-05-04|2026-05-04|Motorin|TL/LT|48"}));
+  EXPECT_EQ(
+      Describe(GroupPricesBySameValue(prices)),
+      (std::vector<std::string>{"2026-05-01|2026-05-02|Motorin|TL/LT|48", "2026-05-04|2026-05-04|Motorin|TL/LT|48"}));
   EXPECT_TRUE(GroupPricesBySameValue({}).empty());
 }
 
@@ -137,9 +140,9 @@ TEST(GroupPricesBySameValue, RunsCountCalendarDaysAcrossMonthsAndClockChanges) {
   std::vector<FuelPrice> prices = {Price(Date{2016, 3, 26}, kDiesel, "4"), Price(Date{2016, 3, 27}, kDiesel, "4"),
                                    Price(Date{2016, 3, 28}, kDiesel, "4"), Price(Date{2016, 3, 31}, kDiesel, "5"),
                                    Price(Date{2016, 4, 1}, kDiesel, "5")};
-  EXPECT_EQ(Describe(GroupPricesBySameValue(prices)),
-            (std::vector<std::string>{"2016-03-26|2016-03-28|Motorin|TL/LT|4",
-                                      "2016-03-31|2016-04-01|Motorin|TL/LT|5"}));
+  EXPECT_EQ(
+      Describe(GroupPricesBySameValue(prices)),
+      (std::vector<std::string>{"2016-03-26|2016-03-28|Motorin|TL/LT|4", "2016-03-31|2016-04-01|Motorin|TL/LT|5"}));
 }
 
 TEST(GroupPricesBySameValue, BucketsInFoldedNameOrder) {
@@ -167,9 +170,9 @@ TEST(GroupPricesBySameValue, SameDayPricesGiveTheSameGroupsInAnyInputOrder) {
 }
 
 TEST(PricePeriodDiagnostics, CountsCompleteAndMissingDays) {
-  std::vector<FuelPrice> prices = {Price(May(1), kDiesel, "48"), Price(May(2), kDiesel, "48"),
-                                   Price(May(3), kDiesel, "48"), Price(May(1), kPetrol, "52"),
-                                   Price(May(3), kPetrol, "52"), Price(May(4), kPetrol, "52"),
+  std::vector<FuelPrice> prices = {Price(May(1), kDiesel, "48"),         Price(May(2), kDiesel, "48"),
+                                   Price(May(3), kDiesel, "48"),         Price(May(1), kPetrol, "52"),
+                                   Price(May(3), kPetrol, "52"),         Price(May(4), kPetrol, "52"),
                                    Price(May(2), "Motorin (Diğer)", "1")};
   PeriodDiagnostics d = PricePeriodDiagnostics(prices, May(3), May(1), "Benzin & Motorin");
   EXPECT_EQ(d.Start, May(1));

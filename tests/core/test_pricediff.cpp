@@ -79,13 +79,13 @@ TEST_P(RowFormulas, BothFormulasAgree) {
   PriceGroup g = Group(c.gross);
   PriceDiffRow p = CalculatePriceDiffRow(g, Dec(c.liters), Dec("45"), Dec(c.a1), Dec(c.rate));
   HakedisCalcRow h = CalculateHakedisRow(g, Dec(c.liters), Dec("45"), Dec(c.a1), Dec(c.rate));
-  for (const auto& [got, hak, want] : std::vector<std::tuple<Decimal, Decimal, const char*>>{
-           {p.A2Net, h.A2Net, c.a2},
-           {p.ContractAmount, h.ContractAmount, c.contract_amount},
-           {p.Ratio, h.Ratio, c.ratio},
-           {p.PriceDiff, h.PriceDiff, c.price_diff},
-           {p.VAT, h.VAT, c.vat},
-           {p.Total, h.Total, c.total}}) {
+  for (const auto& [got, hak, want] :
+       std::vector<std::tuple<Decimal, Decimal, const char*>>{{p.A2Net, h.A2Net, c.a2},
+                                                              {p.ContractAmount, h.ContractAmount, c.contract_amount},
+                                                              {p.Ratio, h.Ratio, c.ratio},
+                                                              {p.PriceDiff, h.PriceDiff, c.price_diff},
+                                                              {p.VAT, h.VAT, c.vat},
+                                                              {p.Total, h.Total, c.total}}) {
     SCOPED_TRACE(want);
     EXPECT_EQ(got.PlainText(), want);
     EXPECT_EQ(hak.PlainText(), want);
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"ZeroLiters", "48.5", "0", "38.5", "0.2", "40.4166666666666666666666666667", "0",
                 "0.0497835497835497835497835498", "0", "0", "0", "0", "0"},
         RowCase{"NetBelowA1", "42", "1000", "38.5", "0.2", "35", "45000", "-0.0909090909090909090909090909",
-                "-4090.9090909090909090909090905", "-818.1818181818181818181818181",
-                "-4909.0909090909090909090909086", "9000", "49090.9090909090909090909090914"},
+                "-4090.9090909090909090909090905", "-818.1818181818181818181818181", "-4909.0909090909090909090909086",
+                "9000", "49090.9090909090909090909090914"},
         RowCase{"RateMinusOneGivesZeroNet", "48.5", "1000", "38.5", "-1", "0", "45000", "-1", "-45000", "45000", "0",
                 "-45000", "0"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -173,8 +173,8 @@ TEST(SumPriceDiffRows, NoRowsGiveZeros) {
 }
 
 TEST(PriceDiffRow, IsoDatesOfTheGroup) {
-  PriceDiffRow r = CalculatePriceDiffRow(Group("48.5", {2026, 1, 9}, {2026, 12, 31}), Dec("1"), Dec("1"), Dec("1"),
-                                         Dec("0.2"));
+  PriceDiffRow r =
+      CalculatePriceDiffRow(Group("48.5", {2026, 1, 9}, {2026, 12, 31}), Dec("1"), Dec("1"), Dec("1"), Dec("0.2"));
   EXPECT_EQ(r.StartDateISO(), "2026-01-09");
   EXPECT_EQ(r.EndDateISO(), "2026-12-31");
 }

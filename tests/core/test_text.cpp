@@ -31,7 +31,11 @@ TEST(NormalizeText, FoldsTurkishLettersThenLowerCases) {
 
 TEST(LowerTR, MapsDottedAndDotlessI) {
   const MapCase cases[] = {
-      {"İŞ", "iş"}, {"ISI", "ısı"}, {"YAPIM İŞİ", "yapım işi"}, {"Danışmanlık", "danışmanlık"}, {"ÇÖĞÜ", "çöğü"},
+      {"İŞ", "iş"},
+      {"ISI", "ısı"},
+      {"YAPIM İŞİ", "yapım işi"},
+      {"Danışmanlık", "danışmanlık"},
+      {"ÇÖĞÜ", "çöğü"},
       // Simple mapping: no combining dot appears.
       {"İ", "i"},
   };

@@ -67,8 +67,8 @@ struct RateCase {
 
 TEST(RateValue, ValuesAboveOneArePercentages) {
   const RateCase cases[] = {
-      {Value("18"), "0.18"},   {Value("0,18"), "0.18"}, {Value("1"), "1"},    {Value("1,5"), "0.015"},
-      {Value(), "0"},          {Value(1.01), "0.0101"}, {Value(20), "0.2"},  {Value("-5"), "-5"},
+      {Value("18"), "0.18"}, {Value("0,18"), "0.18"}, {Value("1"), "1"},  {Value("1,5"), "0.015"},
+      {Value(), "0"},        {Value(1.01), "0.0101"}, {Value(20), "0.2"}, {Value("-5"), "-5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value.Text());

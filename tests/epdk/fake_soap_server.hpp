@@ -31,8 +31,8 @@ inline constexpr const char* kServicePath =
 
 // The proxy variables the client could read; tests run without them.
 inline void ClearProxyEnvironment() {
-  for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY",
-                           "all_proxy", "ALL_PROXY"}) {
+  for (const char* name :
+       {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
     ::unsetenv(name);
   }
 }
@@ -41,10 +41,17 @@ inline std::string XmlEscape(std::string_view text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -62,10 +69,11 @@ inline std::string SoapAnswer(std::string_view inner) {
 // the service namespace under "ns2:", and the inner data in an unprefixed
 // return element, escaped or as one CDATA section.
 inline std::string ServiceAnswer(std::string_view inner, bool cdata = false) {
-  return std::string("<?xml version='1.0' encoding='UTF-8'?>"
-                     "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
-                     "<ns2:genelSorguResponse xmlns:ns2=\"http://genel.service.ws.epvys.g222.tubitak.gov.tr/\">"
-                     "<return>") +
+  return std::string(
+             "<?xml version='1.0' encoding='UTF-8'?>"
+             "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body>"
+             "<ns2:genelSorguResponse xmlns:ns2=\"http://genel.service.ws.epvys.g222.tubitak.gov.tr/\">"
+             "<return>") +
          (cdata ? "<![CDATA[" + std::string(inner) + "]]>" : XmlEscape(inner)) +
          "</return></ns2:genelSorguResponse></S:Body></S:Envelope>";
 }
@@ -127,8 +135,9 @@ class FakeSoapServer {
 
   // Answers every request with two prices.
   static void TwoPrices(const Received&, httplib::Response& res) {
-    res.set_content(SoapAnswer(RecordsXml({{"Motorin", "TL/lt", "47,12"}, {"Kurşunsuz Benzin 95 Oktan", "TL/lt", "45.5"}})),
-                    "text/xml; charset=utf-8");
+    res.set_content(
+        SoapAnswer(RecordsXml({{"Motorin", "TL/lt", "47,12"}, {"Kurşunsuz Benzin 95 Oktan", "TL/lt", "45.5"}})),
+        "text/xml; charset=utf-8");
   }
 
   explicit FakeSoapServer(Handler handler = TwoPrices) : handler_(std::move(handler)) {
@@ -327,8 +336,8 @@ class RawHttpServer {
         requests_.push_back(std::move(*r));
       }
       const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/xml\r\n" +
-                                 "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) +
-                                 "\r\n\r\n" + body_;
+                                 "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
+                                 body_;
       ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
     }
     ::close(c);

@@ -90,8 +90,7 @@ TEST_P(RetrySequence, EachSoapActionIsTriedRetriesPlusOneTimesWithGrowingPauses)
   auto prices = client->FetchDay({}, kDay);
   ASSERT_FALSE(prices.ok());
   EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
-  EXPECT_EQ(prices.error().Text(),
-            "HTTP 500 @ " + server.Url() + ": " + CutBytes(CollapseSpaces(fault), 500));
+  EXPECT_EQ(prices.error().Text(), "HTTP 500 @ " + server.Url() + ": " + CutBytes(CollapseSpaces(fault), 500));
 
   std::vector<std::string> actions;
   for (const auto& r : server.Requests()) {
@@ -214,9 +213,9 @@ TEST(FetchDay, AnswerHeadersLaterThanTheLimitCountAsUnreachable) {
 
 TEST(FetchDay, BodyBeyondTheLimitIsCutNotFailed) {
   FakeSoapServer server([](const Received&, httplib::Response& res) {
-    res.set_content(testing::SoapAnswer(testing::RecordsXml({{"Motorin", "TL/lt", "47,12"}})) +
-                        std::string(2 << 20, ' '),
-                    "text/xml");
+    res.set_content(
+        testing::SoapAnswer(testing::RecordsXml({{"Motorin", "TL/lt", "47,12"}})) + std::string(2 << 20, ' '),
+        "text/xml");
   });
   PauseRecorder pauses;
   auto client = ClientFor({server.Url()}, &pauses);

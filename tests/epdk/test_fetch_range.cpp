@@ -197,7 +197,7 @@ TEST(FetchDaysAsync, StoppingDuringTheThirdDayKeepsTheFirstTwo) {
   stop.request_stop();
   const FetchResult result = TakeResult(*result_queue);
   EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, 2s);  // the request in flight was abandoned
-  EXPECT_TRUE(progress->Closed());  // closed before the result queue
+  EXPECT_TRUE(progress->Closed());                               // closed before the result queue
   held.Release();
 
   ASSERT_EQ(result.Prices.size(), 2u);

@@ -24,7 +24,6 @@ struct RouteCase {
 };
 void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ProxyRoute : public ProxyEnvironment, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(ProxyRoute, PlainHttpGoesThroughTheProxyOnlyWhenTheEnvironmentSaysSo) {
@@ -36,8 +35,8 @@ TEST_P(ProxyRoute, PlainHttpGoesThroughTheProxyOnlyWhenTheEnvironmentSaysSo) {
   }
   auto client = NewClient();
   // Only a proxy can reach the .invalid host; the direct case asks loopback.
-  const std::string target = GetParam().via_proxy ? std::string("http://service.invalid") + testing::kServicePath
-                                                  : direct.Url();
+  const std::string target =
+      GetParam().via_proxy ? std::string("http://service.invalid") + testing::kServicePath : direct.Url();
   client->Endpoint = target;
   client->Candidates = {target};
 

@@ -69,9 +69,9 @@ TEST(ParseResponse, ReadsTheRecordsOfTheEscapedInnerData) {
 }
 
 TEST(ParseResponse, SameInnerDataGivesTheSameHashWhateverTheEnvelope) {
-  const std::string cdata =
-      "<S:Envelope xmlns:S=\"urn:s\"><S:Body><Return><![CDATA[ " + std::string(kInner) + " ]]></Return></S:Body>"
-      "</S:Envelope>";
+  const std::string cdata = "<S:Envelope xmlns:S=\"urn:s\"><S:Body><Return><![CDATA[ " + std::string(kInner) +
+                            " ]]></Return></S:Body>"
+                            "</S:Envelope>";
   auto escaped = ParseResponse(SoapAnswer(kInner), kDay);
   auto wrapped = ParseResponse(cdata, kDay);
   ASSERT_TRUE(escaped.ok() && wrapped.ok());
@@ -119,7 +119,6 @@ struct EmptyCase {
 };
 void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ParseResponseEmpty : public ::testing::TestWithParam<EmptyCase> {};
 
 TEST_P(ParseResponseEmpty, GivesNoPricesAndNoFailure) {
@@ -146,7 +145,6 @@ struct FailureCase {
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-
 class ParseResponseFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ParseResponseFailure, IsAnEpdkServiceErrorWithItsText) {
@@ -163,16 +161,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseResponseFailure,
     ::testing::Values(
         FailureCase{"Blank", " \r\n\t ", "EPDK boş cevap döndürdü.", "EPDK boş cevap döndürdü."},
-        FailureCase{"NotXml", "<html><body>Bakım\n\n   çalışması<br></body></html>", "SOAP/XML cevap okunamadı: ",
-                    ". Cevap başlangıcı: <html><body>Bakım çalışması<br></body></html>"},
+        FailureCase{"NotXml", "<html><body>Bakım\n\n   çalışması<br></body></html>",
+                    "SOAP/XML cevap okunamadı: ", ". Cevap başlangıcı: <html><body>Bakım çalışması<br></body></html>"},
         FailureCase{"FaultWithoutReturn",
                     "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
                     "<soapenv:Fault><faultcode> soapenv:Server </faultcode><faultstring>Sorgu  hatalı"
                     "</faultstring><detail/></soapenv:Fault></soapenv:Body></soapenv:Envelope>",
                     "SOAP cevabında return alanı bulunamadı. Özet: soapenv:Server Sorgu  hatalı",
                     "Özet: soapenv:Server Sorgu  hatalı"},
-        FailureCase{"InnerNotXml", SoapAnswer("<Sonuc><Kayit>"), "İç veri XML olarak okunamadı: ",
-                    ". İç veri başlangıcı: <Sonuc><Kayit>"},
+        FailureCase{"InnerNotXml", SoapAnswer("<Sonuc><Kayit>"),
+                    "İç veri XML olarak okunamadı: ", ". İç veri başlangıcı: <Sonuc><Kayit>"},
         // A DTD is never read: its entity stays unexpanded, so the inner data is no XML.
         FailureCase{"EntityFromDtdNotExpanded",
                     "<!DOCTYPE E [<!ENTITY e \"&lt;Sonuc&gt;&lt;Kayit&gt;&lt;YakitTipi&gt;X&lt;/YakitTipi&gt;"
@@ -180,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "<!ENTITY f SYSTEM \"file:///etc/passwd\">]><E><return>&e;&f;</return></E>",
                     "İç veri XML olarak okunamadı: ", ". İç veri başlangıcı: &e;&f;"},
         // The inner data must be well-formed XML that needs no DTD.
-        FailureCase{"UndeclaredEntityInInner", SoapAnswer("<Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
-                                                          "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"),
+        FailureCase{"UndeclaredEntityInInner",
+                    SoapAnswer("<Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
+                               "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"),
                     "İç veri XML olarak okunamadı: geçersiz varlık başvurusu &nbsp; (konum 33). ",
                     ". İç veri başlangıcı: <Sonuc><Kayit><YakitTipi>MOTORİN&nbsp;X</YakitTipi>"
                     "<Birim>Litre</Birim><Fiyat>52.35</Fiyat></Kayit></Sonuc>"},
@@ -233,11 +232,7 @@ TEST(ParseResponse, SummaryIsCutAt300BytesOnACharacterBoundary) {
 
 TEST(CollapseSpaces, JoinsWordsWithSingleSpaces) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},
-      {" \t\r\n ", ""},
-      {"  a \t\n b  ", "a b"},
-      {"a\u00A0\u00A0b\u3000c", "a b c"},
-      {"ğ  ü", "ğ ü"},
+      {"", ""}, {" \t\r\n ", ""}, {"  a \t\n b  ", "a b"}, {"a\u00A0\u00A0b\u3000c", "a b c"}, {"ğ  ü", "ğ ü"},
   };
   for (const auto& [in, want] : cases) {
     SCOPED_TRACE(in);
@@ -248,7 +243,7 @@ TEST(CollapseSpaces, JoinsWordsWithSingleSpaces) {
 TEST(CutBytes, NeverSplitsACharacter) {
   EXPECT_EQ(CutBytes("abc", 5), "abc");
   EXPECT_EQ(CutBytes("abcdef", 3), "abc");
-  EXPECT_EQ(CutBytes("aş", 2), "a");   // "ş" is two bytes
+  EXPECT_EQ(CutBytes("aş", 2), "a");  // "ş" is two bytes
   EXPECT_EQ(CutBytes("aşb", 3), "aş");
 }
 

@@ -23,20 +23,20 @@ const core::Date kDay{2026, 1, 5};
 
 // A self-signed certificate and key for the given subject alternative name.
 void MakeCertificate(const std::filesystem::path& cert, const std::filesystem::path& key, const std::string& san) {
-  const std::string command = "/usr/bin/openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
-                              " -days 2 -subj /CN=zorvet-test -addext subjectAltName=" + san + " -keyout '" +
-                              key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
+  const std::string command =
+      "/usr/bin/openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
+      " -days 2 -subj /CN=zorvet-test -addext subjectAltName=" +
+      san + " -keyout '" + key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
 struct TlsCase {
   const char* name;
-  const char* san;     // what the server's certificate names
-  bool trust_it;       // the certificate is the client's trust anchor
+  const char* san;  // what the server's certificate names
+  bool trust_it;    // the certificate is the client's trust anchor
   bool verifies;
 };
 void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
-
 
 class TlsVerification : public ::testing::TestWithParam<TlsCase> {};
 
@@ -126,10 +126,18 @@ TEST_P(TlsFailure, EndsTheDayWhileFailuresBeforeTlsMoveOn) {
       ca_file = (dir / "bad.pem").string();
       std::ofstream(ca_file) << "kein Zertifikat\n";
       break;
-    case Setup::PlainServer: https = AsHttps(wrong_protocol.Url()); break;
-    case Setup::HangUp: https = AsHttps(hang_up.Url()); break;
-    case Setup::Silent: https = AsHttps(silent.Url()); break;
-    case Setup::Refused: https = AsHttps(RefusingUrl()); break;
+    case Setup::PlainServer:
+      https = AsHttps(wrong_protocol.Url());
+      break;
+    case Setup::HangUp:
+      https = AsHttps(hang_up.Url());
+      break;
+    case Setup::Silent:
+      https = AsHttps(silent.Url());
+      break;
+    case Setup::Refused:
+      https = AsHttps(RefusingUrl());
+      break;
   }
   auto client = ClientFor({https, plain.Url()});
   client->HttpTransport.CaFile = ca_file;

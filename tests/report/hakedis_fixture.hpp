@@ -20,15 +20,22 @@ namespace zorvet::report::fixture {
 using zorvet::testing::Dec;
 
 inline core::Row fuelRow(const char* fuel, const char* liters) {
-  return core::Row{{"start_date", "2026-03-01"}, {"end_date", "2026-03-15"}, {"yakit_tipi", fuel},
-                   {"liters", liters},           {"contract_price", "45"},     {"contract_amount", "45000"},
-                   {"a1_net", "38.5"},           {"epdk_gross", "48.5"},       {"price_diff", "2240.26"},
-                   {"vat", "448.05"},            {"ratio", "0.0497835497835497835497835498"}};
+  return core::Row{{"start_date", "2026-03-01"},
+                   {"end_date", "2026-03-15"},
+                   {"yakit_tipi", fuel},
+                   {"liters", liters},
+                   {"contract_price", "45"},
+                   {"contract_amount", "45000"},
+                   {"a1_net", "38.5"},
+                   {"epdk_gross", "48.5"},
+                   {"price_diff", "2240.26"},
+                   {"vat", "448.05"},
+                   {"ratio", "0.0497835497835497835497835498"}};
 }
 
 inline core::Row workRow(const char* name, const char* unit, const char* quantity, const char* price) {
-  return core::Row{{"yakit_tipi", name}, {"unit", unit}, {"quantity", quantity}, {"liters", quantity},
-                   {"contract_price", price}};
+  return core::Row{
+      {"yakit_tipi", name}, {"unit", unit}, {"quantity", quantity}, {"liters", quantity}, {"contract_price", price}};
 }
 
 inline core::HakedisRecord record(const char* no, const char* start, const char* end, const char* cumulative) {
@@ -63,22 +70,23 @@ inline core::HakedisSummary summary() {
   s.CurrentRecord.HakedisNo = "2";
   s.CurrentRecord.StartDate = "2026-03-01";
   s.CurrentRecord.EndDate = "2026-03-15";
-  s.AllHakedisRows = {record("1", "2026-02-01", "2026-02-28", "1000"), record("2", "2026-03-01", "2026-03-15", "46000")};
+  s.AllHakedisRows = {record("1", "2026-02-01", "2026-02-28", "1000"),
+                      record("2", "2026-03-01", "2026-03-15", "46000")};
   s.HistoryRows = {s.AllHakedisRows[0]};
   return s;
 }
 
 inline core::Meta meta() {
-  return core::Meta{{"hakedis_no", "2"},          {"start_date", "01.03.2026"}, {"end_date", "15.03.2026"},
-                    {"report_date", "2026-03-16"}, {"work_name", "Akaryakıt Alımı"},
-                    {"contractor_name", "Örnek Petrol A.Ş."}};
+  return core::Meta{
+      {"hakedis_no", "2"},           {"start_date", "01.03.2026"},     {"end_date", "15.03.2026"},
+      {"report_date", "2026-03-16"}, {"work_name", "Akaryakıt Alımı"}, {"contractor_name", "Örnek Petrol A.Ş."}};
 }
 
 inline core::FixedClock clock() { return core::FixedClock(core::DateTime{core::Date{2026, 12, 14}, 10, 30, 0, 0}); }
 
 // Writes the workbook and reads it back; fails the test when either reader cannot.
 inline std::optional<testing::XlsxBook> exportAndRead(const std::vector<core::Row>& rows, const core::Meta& m,
-                                                     const core::HakedisSummary& s) {
+                                                      const core::HakedisSummary& s) {
   testing::TempDir dir("zorvet-hakedis");
   auto path = dir / "hakedis.xlsx";
   core::Status st = ExportHakedisWorkbook(rows, path, m, s, clock(), WorkbookOptions{dir.path()});

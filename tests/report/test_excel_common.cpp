@@ -77,9 +77,8 @@ TEST_F(StyleCacheTest, DefaultsAndExplicitDefaultsShareOneStyle) {
 
 TEST_F(StyleCacheTest, EveryFieldMakesItsOwnStyle) {
   const CellFormat variants[] = {
-      {.Size = 10},        {.Bold = true},        {.Underline = true},   {.Fill = "FFFFFF"},
-      {.Border = "thin"},  {.Align = "left"},     {.VAlign = "top"},     {.Wrap = true},
-      {.NumFmt = "0.00"},  {.Font = "Segoe UI"},
+      {.Size = 10},      {.Bold = true},    {.Underline = true}, {.Fill = "FFFFFF"}, {.Border = "thin"},
+      {.Align = "left"}, {.VAlign = "top"}, {.Wrap = true},      {.NumFmt = "0.00"}, {.Font = "Segoe UI"},
   };
   std::set<int> styles{cache.get(CellFormat{})};
   for (const auto& f : variants) styles.insert(cache.get(f));
@@ -111,8 +110,16 @@ TEST_F(StyleCacheTest, BorderKinds) {
 
 TEST_F(StyleCacheTest, FullFormatReachesTheFile) {
   w.set(2, 3, 12.5,
-        CellFormat{.Size = 14, .Bold = true, .Underline = true, .Fill = "1F4E79", .Border = "medium",
-                   .Align = "right", .VAlign = "top", .Wrap = true, .NumFmt = "#,##0.00", .Font = "Segoe UI"});
+        CellFormat{.Size = 14,
+                   .Bold = true,
+                   .Underline = true,
+                   .Fill = "1F4E79",
+                   .Border = "medium",
+                   .Align = "right",
+                   .VAlign = "top",
+                   .Wrap = true,
+                   .NumFmt = "#,##0.00",
+                   .Font = "Segoe UI"});
   XlsxBook book = saveAndRead(wb, path);
   const auto* c = book.sheets.at(0).cell("C2");
   ASSERT_NE(c, nullptr);
@@ -137,11 +144,15 @@ TEST(FormulaGuard, PrefixesFormulaStartsOnly) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"-5", "'-5"},          {"=A1", "'=A1"},         {"+90 555", "'+90 555"}, {"@SUM(A1)", "'@SUM(A1)"},
-      {"5-3", "5-3"},         {"", ""},                {"Motorin", "Motorin"},  {"-", "-"},
-      {"-100,00", "-100,00"}, {"-1.234,50", "-1.234,50"}, {"-1234,5", "-1234,5"},
-      {"-12.34,50", "'-12.34,50"}, {"-1.234", "'-1.234"}, {"-,5", "'-,5"}, {"--", "'--"},
-      {"-100,00 TL", "'-100,00 TL"}, {"- 5", "'- 5"},
+      {"-5", "'-5"},           {"=A1", "'=A1"},
+      {"+90 555", "'+90 555"}, {"@SUM(A1)", "'@SUM(A1)"},
+      {"5-3", "5-3"},          {"", ""},
+      {"Motorin", "Motorin"},  {"-", "-"},
+      {"-100,00", "-100,00"},  {"-1.234,50", "-1.234,50"},
+      {"-1234,5", "-1234,5"},  {"-12.34,50", "'-12.34,50"},
+      {"-1.234", "'-1.234"},   {"-,5", "'-,5"},
+      {"--", "'--"},           {"-100,00 TL", "'-100,00 TL"},
+      {"- 5", "'- 5"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -246,9 +257,9 @@ TEST(CellName, ColumnLettersAndFallback) {
   struct Case {
     int row, col;
     const char* name;
-  } cases[] = {{1, 1, "A1"},   {3, 12, "L3"},       {3, 2, "B3"},         {1, 26, "Z1"},  {1, 27, "AA1"},
-               {7, 702, "ZZ7"}, {1, 703, "AAA1"},   {1048576, 16384, "XFD1048576"},
-               {0, 1, "A1"},   {1, 0, "A1"},        {1048577, 1, "A1"},   {1, 16385, "A1"}};
+  } cases[] = {{1, 1, "A1"},   {3, 12, "L3"},   {3, 2, "B3"},       {1, 26, "Z1"},
+               {1, 27, "AA1"}, {7, 702, "ZZ7"}, {1, 703, "AAA1"},   {1048576, 16384, "XFD1048576"},
+               {0, 1, "A1"},   {1, 0, "A1"},    {1048577, 1, "A1"}, {1, 16385, "A1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(cellName(c.row, c.col), c.name);

@@ -12,8 +12,8 @@ using fixture::exportAndRead;
 using testing::XlsxBook;
 using testing::XlsxSheet;
 
-const std::vector<std::string> kSixSheets = {"Dizi Pusulası", "Ör No 4", "Ör No 4-6", "Ör No 4-7", "Ör No 4-8",
-                                             "Ör No 5-7 b"};
+const std::vector<std::string> kSixSheets = {"Dizi Pusulası", "Ör No 4",   "Ör No 4-6",
+                                             "Ör No 4-7",     "Ör No 4-8", "Ör No 5-7 b"};
 
 TEST(HakedisWorkbook, NoRowWithLitersOrAmountFailsAndMakesNothing) {
   testing::TempDir dir;
@@ -101,7 +101,7 @@ TEST(HakedisWorkbook, PageSetUpOfEverySheet) {
     // Fit to 1 x 1: the file leaves out the default of 1.
     EXPECT_EQ(s->pageSetup.count("fitToWidth") ? s->pageSetup.at("fitToWidth") : "1", "1");
     EXPECT_EQ(s->pageSetup.count("fitToHeight") ? s->pageSetup.at("fitToHeight") : "1", "1");
-    const std::pair<const char*, double> margins[] = {{"left", 0.25},  {"right", 0.25}, {"top", 0.35},
+    const std::pair<const char*, double> margins[] = {{"left", 0.25},   {"right", 0.25}, {"top", 0.35},
                                                       {"bottom", 0.35}, {"header", 0.1}, {"footer", 0.1}};
     for (const auto& [side, inches] : margins) EXPECT_DOUBLE_EQ(s->margins.at(side), inches) << side;
     ASSERT_TRUE(s->pane);
@@ -119,9 +119,13 @@ TEST(HakedisWorkbook, PageSetUpOfEverySheet) {
 TEST(HakedisWorkbook, TitlesAreWhiteOnBlueMergedBands) {
   auto book = exportAndRead({fixture::fuelRow("Motorin", "1000")}, fixture::meta(), fixture::summary());
   ASSERT_TRUE(book);
-  const std::pair<const char*, const char*> titles[] = {
-      {"Dizi Pusulası", "A1:E1"}, {"Ör No 4", "A1:H1"},   {"Ör No 4-6", "A1:I1"},   {"Ör No 4-7", "A1:E1"},
-      {"Ör No 4-8", "A1:E1"},     {"Ör No 5-7 b", "A1:J1"}, {"Fiyat Farkı Çizelgesi", "A1:L1"}};
+  const std::pair<const char*, const char*> titles[] = {{"Dizi Pusulası", "A1:E1"},
+                                                        {"Ör No 4", "A1:H1"},
+                                                        {"Ör No 4-6", "A1:I1"},
+                                                        {"Ör No 4-7", "A1:E1"},
+                                                        {"Ör No 4-8", "A1:E1"},
+                                                        {"Ör No 5-7 b", "A1:J1"},
+                                                        {"Fiyat Farkı Çizelgesi", "A1:L1"}};
   for (const auto& [name, range] : titles) {
     SCOPED_TRACE(name);
     const XlsxSheet& s = *book->sheet(name);
@@ -194,14 +198,14 @@ TEST(DiziPusulasi, EmptyNumberLeavesTheSeparator) {
 core::Meta fullMeta() {
   core::Meta m = fixture::meta();
   const std::pair<const char*, const char*> values[] = {
-      {"idare_name", "Karayolları"},       {"department_name", "Destek"},     {"project_no", "P-1"},
-      {"contract_amount", "1234.5"},       {"tender_date", "01.01.2026"},     {"tender_decision_date", "05.01.2026"},
-      {"tender_decision_no", "2026-5"},    {"contract_date", "10.01.2026"},   {"contract_no", "S-9"},
-      {"delivery_date", "15.01.2026"},     {"duration_text", "365 gün"},      {"finish_date", "31.12.2026"},
-      {"advance_given_total", "abc"},      {"contract_increase_no", "A-1"},   {"additional_contract_date", "2026-06-01"},
-      {"extension_days", "30"},            {"invoice_no", "F-77"},            {"invoice_date", "16.03.2026"},
-      {"invoice_amount", "-100"},          {"acceptance_no", "MK-3"},         {"acceptance_date", "17.03.2026"},
-      {"movable_date", "18.03.2026"},      {"contract_amount_vat_mode", " "}};
+      {"idare_name", "Karayolları"},    {"department_name", "Destek"},    {"project_no", "P-1"},
+      {"contract_amount", "1234.5"},    {"tender_date", "01.01.2026"},    {"tender_decision_date", "05.01.2026"},
+      {"tender_decision_no", "2026-5"}, {"contract_date", "10.01.2026"},  {"contract_no", "S-9"},
+      {"delivery_date", "15.01.2026"},  {"duration_text", "365 gün"},     {"finish_date", "31.12.2026"},
+      {"advance_given_total", "abc"},   {"contract_increase_no", "A-1"},  {"additional_contract_date", "2026-06-01"},
+      {"extension_days", "30"},         {"invoice_no", "F-77"},           {"invoice_date", "16.03.2026"},
+      {"invoice_amount", "-100"},       {"acceptance_no", "MK-3"},        {"acceptance_date", "17.03.2026"},
+      {"movable_date", "18.03.2026"},   {"contract_amount_vat_mode", " "}};
   for (const auto& [k, v] : values) m.Set(k, v);
   return m;
 }
@@ -218,16 +222,42 @@ TEST(OrNo4, ParticularsAndSummary) {
     const char* ref;
     const char* text;
   } cells[] = {
-      {"A4", "İdare Adı"},           {"B4", "Karayolları"},        {"E4", "Müdürlük / Birim"}, {"F4", "Destek"},
-      {"A6", "Uygulama Yılı"},       {"B6", "2026"},               {"F6", "P-1"},
-      {"A7", "Sözleşme Bedeli"},     {"B7", "1.234,50"},           {"E7", "Bedel Niteliği"},  {"F7", "KDV Hariç"},
-      {"F8", "05.01.2026 / 2026-5"}, {"B9", "10.01.2026"},         {"F10", "365 gün"},
-      {"B12", "0,00"},               {"F12", ""},                  {"B13", "A-1"},            {"F13", ""},
-      {"B14", "2026-06-01"},         {"B15", ""},                  {"F15", "30 gün"},
-      {"A16", "Hakediş No"},         {"B16", "2"},                 {"E16", "Hakediş Tarihi"}, {"F16", "16.03.2026"},
-      {"A17", "Yapılan İş Dönemi"},  {"B17", "01.03.2026 - 15.03.2026"}, {"F17", "F-77"},
-      {"B18", "16.03.2026"},         {"F18", "-100,00"},           {"B19", "MK-3 / 17.03.2026"}, {"F19", "18.03.2026"},
-      {"A21", "Özet"},               {"A22", "Bu Hakediş KDV Hariç"}, {"E22", "KDV"},          {"A23", "Yükleniciye Ödenecek"},
+      {"A4", "İdare Adı"},
+      {"B4", "Karayolları"},
+      {"E4", "Müdürlük / Birim"},
+      {"F4", "Destek"},
+      {"A6", "Uygulama Yılı"},
+      {"B6", "2026"},
+      {"F6", "P-1"},
+      {"A7", "Sözleşme Bedeli"},
+      {"B7", "1.234,50"},
+      {"E7", "Bedel Niteliği"},
+      {"F7", "KDV Hariç"},
+      {"F8", "05.01.2026 / 2026-5"},
+      {"B9", "10.01.2026"},
+      {"F10", "365 gün"},
+      {"B12", "0,00"},
+      {"F12", ""},
+      {"B13", "A-1"},
+      {"F13", ""},
+      {"B14", "2026-06-01"},
+      {"B15", ""},
+      {"F15", "30 gün"},
+      {"A16", "Hakediş No"},
+      {"B16", "2"},
+      {"E16", "Hakediş Tarihi"},
+      {"F16", "16.03.2026"},
+      {"A17", "Yapılan İş Dönemi"},
+      {"B17", "01.03.2026 - 15.03.2026"},
+      {"F17", "F-77"},
+      {"B18", "16.03.2026"},
+      {"F18", "-100,00"},
+      {"B19", "MK-3 / 17.03.2026"},
+      {"F19", "18.03.2026"},
+      {"A21", "Özet"},
+      {"A22", "Bu Hakediş KDV Hariç"},
+      {"E22", "KDV"},
+      {"A23", "Yükleniciye Ödenecek"},
   };
   for (const auto& c : cells) {
     SCOPED_TRACE(c.ref);

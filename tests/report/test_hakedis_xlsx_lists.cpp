@@ -6,16 +6,15 @@
 namespace zorvet::report {
 namespace {
 
-using zorvet::testing::Dec;
 using fixture::exportAndRead;
 using testing::XlsxSheet;
+using zorvet::testing::Dec;
 
 TEST(OrNo5_7b, GoodsGroupedWithEarlierStatements) {
   auto s = fixture::summary();
   core::HakedisRecord earlier;
   earlier.Items = {core::ValueMap{{"yakit_tipi", "Motorin"}, {"quantity", "1000"}, {"contract_price", "40"}},
-                   core::ValueMap{{"yakit_tipi", "Kurşunsuz Benzin 95"}, {"quantity", "10"},
-                                  {"contract_price", "50"}}};
+                   core::ValueMap{{"yakit_tipi", "Kurşunsuz Benzin 95"}, {"quantity", "10"}, {"contract_price", "50"}}};
   s.HistoryRows = {earlier};
   auto m = fixture::meta();
   m.Set("purchase_officer", "Ali Veli");
@@ -87,10 +86,10 @@ TEST(FiyatFarkiCizelgesi, LinesFromTheRowsTotalsFromTheSummary) {
   auto s = fixture::summary();
   auto full = fixture::fuelRow("Motorin", "1000");
   full["vat"] = "999";  // a line's VAT does not make the total
-  auto derived = core::Row{{"yakit_tipi", "Benzin"}, {"liters", "100"}, {"contract_price", "24"},
-                           {"a1_net", "40"},        {"price_diff", "120"}, {"end_date", "2026-03-20"}};
-  auto fromA2 = core::Row{{"fuel_name", "Motorin"}, {"liters", "10"}, {"contract_price", "10"}, {"a2_net", "41.2"},
-                          {"a1_net", "40"}, {"ratio", "0.03"}};
+  auto derived = core::Row{{"yakit_tipi", "Benzin"}, {"liters", "100"},     {"contract_price", "24"},
+                           {"a1_net", "40"},         {"price_diff", "120"}, {"end_date", "2026-03-20"}};
+  auto fromA2 = core::Row{{"fuel_name", "Motorin"}, {"liters", "10"}, {"contract_price", "10"},
+                          {"a2_net", "41.2"},       {"a1_net", "40"}, {"ratio", "0.03"}};
   auto book = exportAndRead({full, derived, fromA2}, fixture::meta(), s);
   ASSERT_TRUE(book);
   const XlsxSheet& sheet = *book->sheet("Fiyat Farkı Çizelgesi");
@@ -141,8 +140,8 @@ TEST(FiyatFarkiCizelgesi, LinesFromTheRowsTotalsFromTheSummary) {
 }
 
 TEST(FiyatFarkiCizelgesi, RatioStaysZeroWithoutGoodsAmount) {
-  auto row = core::Row{{"yakit_tipi", "Motorin"}, {"a1_net", "40"}, {"price_diff", "120"}, {"contract_amount", "0"},
-                       {"liters", "5"}};
+  auto row = core::Row{
+      {"yakit_tipi", "Motorin"}, {"a1_net", "40"}, {"price_diff", "120"}, {"contract_amount", "0"}, {"liters", "5"}};
   auto book = exportAndRead({row}, fixture::meta(), fixture::summary());
   ASSERT_TRUE(book);
   const XlsxSheet& sheet = *book->sheet("Fiyat Farkı Çizelgesi");

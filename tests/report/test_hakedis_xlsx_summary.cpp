@@ -6,9 +6,9 @@
 namespace zorvet::report {
 namespace {
 
-using zorvet::testing::Dec;
 using fixture::exportAndRead;
 using testing::XlsxSheet;
+using zorvet::testing::Dec;
 
 std::string ref(char col, int row) { return std::string(1, col) + std::to_string(row); }
 

@@ -13,9 +13,14 @@ TEST(FmtDate, ThreeFormsBlankAndNonDates) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"2026-03-05", "05.03.2026"}, {"05/03/2026", "05.03.2026"}, {" 05.03.2026 ", "05.03.2026"},
-               {"31.02.x", "31.02.x"},       {"31.02.2026", "31.02.2026"}, {"   ", ""},
-               {"", ""},                     {" 1 Eylül 2026 ", "1 Eylül 2026"}};
+  } cases[] = {{"2026-03-05", "05.03.2026"},
+               {"05/03/2026", "05.03.2026"},
+               {" 05.03.2026 ", "05.03.2026"},
+               {"31.02.x", "31.02.x"},
+               {"31.02.2026", "31.02.2026"},
+               {"   ", ""},
+               {"", ""},
+               {" 1 Eylül 2026 ", "1 Eylül 2026"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(fmtDate(c.in), c.out);
@@ -26,8 +31,13 @@ TEST(MoneyText, TurkishTwoDecimals) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"", ""},          {"  ", ""},           {"abc", "0,00"},        {"1.234,5", "1.234,50"},
-               {"1234.5", "1.234,50"}, {"1.250.000", "0,00"}, {"2.500.000,00", "2.500.000,00"},
+  } cases[] = {{"", ""},
+               {"  ", ""},
+               {"abc", "0,00"},
+               {"1.234,5", "1.234,50"},
+               {"1234.5", "1.234,50"},
+               {"1.250.000", "0,00"},
+               {"2.500.000,00", "2.500.000,00"},
                {"-12,345", "-12,35"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
@@ -40,8 +50,8 @@ TEST(JoinWithSlash, NoDanglingSeparator) {
     const char* a;
     const char* b;
     const char* out;
-  } cases[] = {{"12", "2026-5", "12 / 2026-5"}, {"12", "", "12"},  {"", "5", "5"},
-               {" ", "  ", ""},                 {" 12 ", " 5 ", "12 / 5"}, {"/12/", "", "12"}};
+  } cases[] = {{"12", "2026-5", "12 / 2026-5"}, {"12", "", "12"},  {"", "5", "5"}, {" ", "  ", ""},
+               {" 12 ", " 5 ", "12 / 5"},       {"/12/", "", "12"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + "|" + c.b);
     EXPECT_EQ(joinWithSlash(c.a, c.b), c.out);
@@ -64,8 +74,8 @@ TEST(SmallValueFunctions, DefaultTextNumFmtDeduction) {
   EXPECT_EQ(numFmtIfNumber(CellValue(1.5)), "#,##0.00");
   EXPECT_EQ(numFmtIfNumber(CellValue(std::string())), "");
   EXPECT_EQ(numFmtIfNumber(CellValue(std::string("5"))), "");
-  std::vector<core::DeductionItem> items{{"a", "", Dec("1")}, {"previous_deduction", "", Dec("400")},
-                                         {"previous_deduction", "", Dec("9")}};
+  std::vector<core::DeductionItem> items{
+      {"a", "", Dec("1")}, {"previous_deduction", "", Dec("400")}, {"previous_deduction", "", Dec("9")}};
   EXPECT_EQ(deductionByKey(items, "previous_deduction"), Dec("400"));
   EXPECT_EQ(deductionByKey(items, "Previous_deduction"), Dec("0"));
   EXPECT_EQ(excelAmount(Dec("1.005")), 1.01);
@@ -136,10 +146,17 @@ TEST(WorkItemKey, PetrolAndDieselShareALine) {
   struct Case {
     const char* name;
     const char* key;
-  } cases[] = {{"Kurşunsuz Benzin 95", "benzin"}, {"BENZİN", "benzin"},   {"Motorin", "motorin"},
-               {"MOTORİN", "motorin"},            {"Dizel", "motorin"},   {"Eurodiesel", "motorin"},
-               {"Benzin ve Motorin", "benzin"},   {"  Kum   Çakıl\tM3 ", "kum çakıl m3"},
-               {"IŞIK", "işik"},                  {"", ""},              {"   ", ""}};
+  } cases[] = {{"Kurşunsuz Benzin 95", "benzin"},
+               {"BENZİN", "benzin"},
+               {"Motorin", "motorin"},
+               {"MOTORİN", "motorin"},
+               {"Dizel", "motorin"},
+               {"Eurodiesel", "motorin"},
+               {"Benzin ve Motorin", "benzin"},
+               {"  Kum   Çakıl\tM3 ", "kum çakıl m3"},
+               {"IŞIK", "işik"},
+               {"", ""},
+               {"   ", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(workItemKey(c.name), c.key);
@@ -149,8 +166,8 @@ TEST(WorkItemKey, PetrolAndDieselShareALine) {
 TEST(AggregateWorkItems, EarlierStatementsThenKeptRows) {
   core::HakedisSummary s;
   core::HakedisRecord earlier;
-  earlier.Items = {core::ValueMap{{"yakit_tipi", "Motorin"}, {"quantity", "1000"}, {"liters", "1"},
-                                  {"contract_price", "40"}}};
+  earlier.Items = {
+      core::ValueMap{{"yakit_tipi", "Motorin"}, {"quantity", "1000"}, {"liters", "1"}, {"contract_price", "40"}}};
   s.HistoryRows = {earlier};
   std::vector<core::Row> kept = {core::Row{{"yakit_tipi", "MOTORİN"}, {"liters", "500"}, {"contract_price", "45"}},
                                  core::Row{{"yakit_tipi", "Dizel"}, {"liters", "300"}, {"unit", "Lt"}}};

@@ -89,9 +89,9 @@ class SeedTest : public ::testing::Test {
   // fingerprints mean nothing was written in between.
   std::string Fingerprint() {
     std::string out;
-    for (const char* table : {"companies", "contracts", "contract_fuel_items", "hakedis_records",
-                              "hakedis_record_items", "operations", "hakedis_versions", "app_settings", "work_files",
-                              "work_file_events", "backup_history"}) {
+    for (const char* table :
+         {"companies", "contracts", "contract_fuel_items", "hakedis_records", "hakedis_record_items", "operations",
+          "hakedis_versions", "app_settings", "work_files", "work_file_events", "backup_history"}) {
       out += std::string("#") + table + "\n" + Sql(std::string("SELECT * FROM ") + table + " ORDER BY rowid");
     }
     return out;

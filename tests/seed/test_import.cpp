@@ -164,7 +164,8 @@ TEST_F(ImportTest, RerunAfterADeletedWorkbookRewritesItWithoutDuplicates) {
 
   ImportResult again = Import();
   EXPECT_EQ(again.Status, "completed");
-  EXPECT_EQ(again.Summary(), "Dolmira 2026 aktarımı tamamlandı.\nDosya: 2026/1\nYeni kayıt: 0\nMevcut kayıt: 3\nRapor: 3");
+  EXPECT_EQ(again.Summary(),
+            "Dolmira 2026 aktarımı tamamlandı.\nDosya: 2026/1\nYeni kayıt: 0\nMevcut kayıt: 3\nRapor: 3");
   EXPECT_TRUE(fs::is_regular_file(april));
   auto book = zorvet::testing::ReadXlsx(april);
   ASSERT_TRUE(book);

@@ -75,9 +75,10 @@ TEST_F(RegenerationTest, RewritesInPlaceNamesTheRestSkipsRowlessAndLeavesDrafts)
   EXPECT_EQ(run.result.Skipped, 1);
   const fs::path named = exportDir() / "Zorvet_Hakedis_2_28-02-2026.xlsx";
   EXPECT_EQ(run.result.Files, (std::vector<std::string>{core::PathText(kept), core::PathText(named)}));
-  EXPECT_EQ(run.result.Summary(),
-            "2 hakediş evrağı güncel zincire göre yeniden üretildi:\n  ocak.xlsx\n  Zorvet_Hakedis_2_28-02-2026.xlsx\n\n"
-            "1 kayıt atlandı (hesap satırı bulunamadı).");
+  EXPECT_EQ(
+      run.result.Summary(),
+      "2 hakediş evrağı güncel zincire göre yeniden üretildi:\n  ocak.xlsx\n  Zorvet_Hakedis_2_28-02-2026.xlsx\n\n"
+      "1 kayıt atlandı (hesap satırı bulunamadı).");
   EXPECT_TRUE(zorvet::testing::ReadXlsx(kept));
   EXPECT_EQ(Row(with_path).UpdatedAt, kept_updated) << "a kept path is not stored again";
   EXPECT_EQ(Row(without).FilePath, core::PathText(named));
@@ -153,14 +154,13 @@ TEST_P(UnsafeStoredPath, IsNeverWrittenAndTheNewPathIsStored) {
   if (!c.link && !c.stored.empty()) EXPECT_EQ(slurp(stored), "outside");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnsafeStoredPath,
-    ::testing::Values(UnsafeCase{"OutsideTheRoot", "", false},
-                      UnsafeCase{"NotAWorkbook", "exports/Eski/ocak.txt", false},
-                      UnsafeCase{"LinkToAFileOutside", "exports/Eski/ocak.xlsx", true},
-                      UnsafeCase{"ClimbingOutOfExports", "exports/../data/ocak.xlsx", false},
-                      UnsafeCase{"DataFolder", "data/ocak.xlsx", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnsafeStoredPath,
+                         ::testing::Values(UnsafeCase{"OutsideTheRoot", "", false},
+                                           UnsafeCase{"NotAWorkbook", "exports/Eski/ocak.txt", false},
+                                           UnsafeCase{"LinkToAFileOutside", "exports/Eski/ocak.xlsx", true},
+                                           UnsafeCase{"ClimbingOutOfExports", "exports/../data/ocak.xlsx", false},
+                                           UnsafeCase{"DataFolder", "data/ocak.xlsx", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegenerationTest, AWorkbookUnderTheReportArchiveIsRewrittenInPlace) {
   const fs::path archived = root() / "history_reports" / "2026" / "20260131_0900_ocak.xlsx";
@@ -203,9 +203,18 @@ TEST_F(RegenerationTest, AnotherContractsDocumentIsNeverTaken) {
 TEST(SafeNames, StoredTextsBecomeOneNamePart) {
   struct Case {
     std::string in, want;
-  } cases[] = {{"2", "2"},           {" 3 ", "3"},          {"1/2", "1-2"},         {"a\\b", "a-b"},
-               {"x:y*z?", "x-y-z-"}, {"\"<1>|", "--1--"},    {"a\tb\n", "a-b-"},     {"..", ""},
-               {" ..\\x: ", "-x-"},  {"../../etc", "-..-etc"}, {"Hak. 2.", "Hak. 2"}, {"Nisan İş", "Nisan İş"}};
+  } cases[] = {{"2", "2"},
+               {" 3 ", "3"},
+               {"1/2", "1-2"},
+               {"a\\b", "a-b"},
+               {"x:y*z?", "x-y-z-"},
+               {"\"<1>|", "--1--"},
+               {"a\tb\n", "a-b-"},
+               {"..", ""},
+               {" ..\\x: ", "-x-"},
+               {"../../etc", "-..-etc"},
+               {"Hak. 2.", "Hak. 2"},
+               {"Nisan İş", "Nisan İş"}};
   for (const Case& c : cases) EXPECT_EQ(safeNamePart(c.in), c.want) << "[" << c.in << "]";
 }
 
@@ -257,8 +266,9 @@ TEST_F(RegenerationTest, TaskAndConfirmationTexts) {
   EXPECT_EQ(RegenerationConfirmText(c, {}),
             "Belediye Akaryakıt Alımı işinin hakediş evrakları güncel zincire göre yeniden üretilecek.\n\n"
             "Tüm evraklar güncel görünüyor. Yine de yeniden üretilsin mi?");
-  std::vector<store::StaleDocument> stale = {{1, "1", "01.01.2026 - 31.01.2026", "", "Evrak üretilmemiş."},
-                                             {2, "2", "01.02.2026 - 28.02.2026", "/x.xlsx", "Evrak dosyası bulunamadı."}};
+  std::vector<store::StaleDocument> stale = {
+      {1, "1", "01.01.2026 - 31.01.2026", "", "Evrak üretilmemiş."},
+      {2, "2", "01.02.2026 - 28.02.2026", "/x.xlsx", "Evrak dosyası bulunamadı."}};
   EXPECT_EQ(RegenerationConfirmText(c, stale),
             "Belediye Akaryakıt Alımı işinin hakediş evrakları güncel zincire göre yeniden üretilecek.\n\n"
             "2 evrak güncel değil:\n"

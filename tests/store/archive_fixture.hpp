@@ -61,8 +61,10 @@ class ArchiveFixture : public ::testing::Test {
     return row.ok() && *row ? (*row)->Text(0) : std::string("<none>");
   }
   void SetSetting(const std::string& key, const std::string& value) {
-    auto done = store->Write([&](auto& db) { return store::Exec(db, "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES(?, ?, ?)",
-                            key, value, store->NowText()); });
+    auto done = store->Write([&](auto& db) {
+      return store::Exec(db, "INSERT OR REPLACE INTO app_settings(key, value, updated_at) VALUES(?, ?, ?)", key, value,
+                         store->NowText());
+    });
     ASSERT_TRUE(done.ok()) << done.error().Text();
   }
 

@@ -43,13 +43,17 @@ TEST(NormalizeEventDate, AcceptsThreeFormsWithTwoDigitDayAndMonth) {
 class CalendarTest : public ArchiveFixture {
  public:
   int64_t AddFile(const std::string& no, const std::string& status) {
-    auto c = store->Write([&](auto& db) { return store::Exec(db, "INSERT INTO contracts(work_name, created_at, updated_at) VALUES(?, 'x', 'x')",
-                         "İş " + no); });
+    auto c = store->Write([&](auto& db) {
+      return store::Exec(db, "INSERT INTO contracts(work_name, created_at, updated_at) VALUES(?, 'x', 'x')",
+                         "İş " + no);
+    });
     EXPECT_TRUE(c.ok()) << c.error().Text();
-    auto f = store->Write([&](auto& db) { return store::Exec(db,
+    auto f = store->Write([&](auto& db) {
+      return store::Exec(db,
                          "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, status, created_at, "
                          "updated_at) VALUES(2026, ?, ?, ?, ?, 'x', 'x')",
-                         c->last_insert_id, "2026/" + no, c->last_insert_id, status); });
+                         c->last_insert_id, "2026/" + no, c->last_insert_id, status);
+    });
     EXPECT_TRUE(f.ok()) << f.error().Text();
     return f->last_insert_id;
   }

@@ -27,10 +27,12 @@ class VersionsTest : public ArchiveFixture {
     auto contract = UpsertContract(*store, c);
     ASSERT_TRUE(contract.ok()) << contract.error().Text();
     contract_id = *contract;
-    auto file = store->Write([&](auto& db) { return store::Exec(db,
-                            "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, status, created_at, "
-                            "updated_at) VALUES(2026, 7, '2026/7', ?, 'Taslak', 'x', 'x')",
-                            contract_id); });
+    auto file = store->Write([&](auto& db) {
+      return store::Exec(db,
+                         "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, status, created_at, "
+                         "updated_at) VALUES(2026, 7, '2026/7', ?, 'Taslak', 'x', 'x')",
+                         contract_id);
+    });
     ASSERT_TRUE(file.ok()) << file.error().Text();
     file_id = file->last_insert_id;
   }
@@ -48,7 +50,8 @@ class VersionsTest : public ArchiveFixture {
     return *id;
   }
   std::string StoredPayload(int64_t record_id) {
-    auto row = store->Read([&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_records WHERE id = ?", record_id); });
+    auto row = store->Read(
+        [&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_records WHERE id = ?", record_id); });
     return row.ok() && *row ? (*row)->Text(0) : "";
   }
   int64_t VersionRows() {
@@ -103,7 +106,8 @@ TEST_F(VersionsTest, SamePayloadTwiceArchivesOnce) {
   EXPECT_EQ(v.WorkName, "Araç Akaryakıt Alımı");
   EXPECT_EQ(v.CompanyName, "Akdeniz Petrol");
   EXPECT_NE(list->back().PayloadHash, v.PayloadHash);
-  auto payload = store->Read([&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_versions WHERE version_no = 2"); });
+  auto payload =
+      store->Read([&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_versions WHERE version_no = 2"); });
   ASSERT_TRUE(payload.ok() && *payload);
   EXPECT_EQ((*payload)->Text(0), StoredPayload(id));
 }
@@ -171,11 +175,13 @@ TEST_F(VersionsTest, SearchMatchesFileCompanyWorkOrStatementNumber) {
 
 TEST_F(VersionsTest, LimitBelowOneListsAtMost500NewestFirst) {
   const int64_t id = Save("1", "1.000");
-  auto many = store->Write([&](auto& db) { return store::Exec(db,
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 505) "
-                          "INSERT INTO hakedis_versions(record_id, version_no, created_at) "
-                          "SELECT ?, i, printf('2026-01-01T00:%02d:%02d', i / 60, i % 60) FROM n",
-                          id); });
+  auto many = store->Write([&](auto& db) {
+    return store::Exec(db,
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 505) "
+                       "INSERT INTO hakedis_versions(record_id, version_no, created_at) "
+                       "SELECT ?, i, printf('2026-01-01T00:%02d:%02d', i / 60, i % 60) FROM n",
+                       id);
+  });
   ASSERT_TRUE(many.ok()) << many.error().Text();
   auto list = service->ListVersions("", 0);
   ASSERT_TRUE(list.ok());

@@ -87,7 +87,8 @@ TEST_F(BackupTest, SnapshotHoldsRowsStillInTheLogAndPassesTheCheck) {
   ASSERT_TRUE(QuickCheckDatabase(copy).ok());
   auto reopened = Store::Open(copy, clock);
   ASSERT_TRUE(reopened.ok());
-  auto n = (*reopened)->Read([&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'k%'"); });
+  auto n = (*reopened)->Read(
+      [&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM app_settings WHERE key LIKE 'k%'"); });
   ASSERT_TRUE(n.ok() && *n);
   EXPECT_EQ((*n)->Int(0), 200);
 }

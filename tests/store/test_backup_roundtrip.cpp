@@ -42,7 +42,10 @@ TEST_F(RoundTrip, NamesTheRestoreWouldRefuseAreLeftOutAndNamed) {
   };
   const Case refused[] = {
       {"exports/a\\b.txt", "exports/a\\b.txt"},
-      {"exports/eski/\xFE\xFD" "fatura.txt", "exports/eski/\xEF\xBF\xBD\xEF\xBF\xBD" "fatura.txt"},  // Windows-1254 "şı"
+      {"exports/eski/\xFE\xFD"
+       "fatura.txt",
+       "exports/eski/\xEF\xBF\xBD\xEF\xBF\xBD"
+       "fatura.txt"},  // Windows-1254 "şı"
       {"tickets/kl\\asor/icinde.txt", "tickets/kl\\asor/icinde.txt"},
   };
   for (const auto& c : refused) WriteFile(root / fs::path(c.path), "refused");
@@ -68,7 +71,8 @@ TEST_F(RoundTrip, NamesTheRestoreWouldRefuseAreLeftOutAndNamed) {
             "  \"database\": \"data/brevol.db\",\n"
             "  \"left_out_files\": [\n"
             "    \"exports/a\\\\b.txt\",\n"
-            "    \"exports/eski/\xEF\xBF\xBD\xEF\xBF\xBD" "fatura.txt\",\n"
+            "    \"exports/eski/\xEF\xBF\xBD\xEF\xBF\xBD"
+            "fatura.txt\",\n"
             "    \"tickets/kl\\\\asor/icinde.txt\"\n"
             "  ],\n"
             "  \"notes\": \"Ay sonu\",\n"

@@ -51,9 +51,10 @@ TEST_F(ConcurrencyTest, WritesFromTwoThreadsAreNeitherLostNorInterleaved) {
   std::thread settings([&] {
     for (int i = 0; i < kSettings; ++i) {
       if (!zs::SaveAppSetting(store(), "k" + std::to_string(i), std::to_string(i)).ok()) failed_writes++;
-      auto counts = store().Read([&](auto& db) { return zs::QueryRows(db,
-                                  "SELECT COUNT(*) FROM hakedis_record_items GROUP BY record_id HAVING COUNT(*)<>?",
-                                  kRows); });
+      auto counts = store().Read([&](auto& db) {
+        return zs::QueryRows(db, "SELECT COUNT(*) FROM hakedis_record_items GROUP BY record_id HAVING COUNT(*)<>?",
+                             kRows);
+      });
       if (!counts.ok() || !counts->empty()) partial_reads++;
     }
   });

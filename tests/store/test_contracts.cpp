@@ -43,8 +43,8 @@ TEST_F(ContractsTest, CompanySavedTwiceUnderTheTrimmedNameKeepsOneRowWithTheSeco
   EXPECT_EQ(*first, *second);
   auto rows = Sql("SELECT name, tax_no, address, phone, created_at, updated_at FROM companies");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"Akın Petrol", "456", "", "", "2026-03-14T09:05:07",
-                                               "2026-03-15T10:00:00"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"Akın Petrol", "456", "", "", "2026-03-14T09:05:07", "2026-03-15T10:00:00"}));
   auto blank = zs::UpsertCompany(store(), zs::Company{0, "   "});
   ASSERT_FALSE(blank.ok());
   EXPECT_EQ(blank.error().Text(), "Firma adı boş olamaz.");
@@ -153,8 +153,8 @@ TEST(ContractRate, KDVRateDecimalReadsFractionsAndPercentages) {
   struct Case {
     const char* text;
     const char* rate;
-  } cases[] = {{"", "0.2"},    {"0", "0.2"},     {"abc", "0.2"},  {"18", "0.18"},
-               {"0,18", "0.18"}, {"0.18", "0.18"}, {"1", "1"},      {"-0.1", "-0.1"}};
+  } cases[] = {{"", "0.2"},      {"0", "0.2"},     {"abc", "0.2"}, {"18", "0.18"},
+               {"0,18", "0.18"}, {"0.18", "0.18"}, {"1", "1"},     {"-0.1", "-0.1"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     zs::Contract k;
@@ -170,11 +170,12 @@ TEST_F(ContractsTest, FuelItemUpsertDefaultsUnitAndProductAndRewritesTheLine) {
             "Motorin|Litre|Motorin");
   At(16, 8, 0, 0);
   AddFuelItem(id, "Motorin", "50,00000", "48,00000", 1, false, "Özel");
-  auto rows = Sql("SELECT contract_price, epdk_product_name, row_no, is_active, created_at, updated_at "
-                  "FROM contract_fuel_items");
+  auto rows =
+      Sql("SELECT contract_price, epdk_product_name, row_no, is_active, created_at, updated_at "
+          "FROM contract_fuel_items");
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"50,00000", "Özel", "1", "0", "2026-03-14T09:05:07",
-                                               "2026-03-16T08:00:00"}));
+  EXPECT_EQ(rows[0],
+            (std::vector<std::string>{"50,00000", "Özel", "1", "0", "2026-03-14T09:05:07", "2026-03-16T08:00:00"}));
   auto active = zs::ListContractFuelItems(store(), id, true);
   ASSERT_TRUE(active.ok());
   EXPECT_TRUE(active->empty());

@@ -21,8 +21,8 @@ class DraftsTest : public zs::testing::StoreTest {
   }
   zs::HakedisDraft Save(int64_t contract, const std::string& contract_no, const std::string& no,
                         zc::ValueMap payload = {}, const std::string& status = "Taslak") {
-    auto d = zs::SaveHakedisAutosaveDraft(store(), contract, contract_no, no, payload, status,
-                                          "Kullanıcı taslağı kaydetti");
+    auto d =
+        zs::SaveHakedisAutosaveDraft(store(), contract, contract_no, no, payload, status, "Kullanıcı taslağı kaydetti");
     EXPECT_TRUE(d.ok()) << d.error().Text();
     return d.ok() ? *d : zs::HakedisDraft{};
   }

@@ -63,44 +63,44 @@ INSTANTIATE_TEST_SUITE_P(
                     "1 no.lu hakedişte kayıtlı kümülatif 150,00 TL; bir önceki kümülatif (0,00) ile bu hakediş "
                     "(100,00) toplamı 100,00 TL olmalıydı."},
         FindingCase{"TurkishCumulativeMatches", {Rec(1, "1", "01.03.2026", "31.03.2026", "100", "100,00")}, {}, ""},
-        FindingCase{"OneBreakGivesOneFinding",
-                    {Rec(1, "1", "", "", "100", "100"), Rec(2, "2", "", "", "100", "250"),
-                     Rec(3, "3", "", "", "100", "350")},
-                    {kCumulative},
-                    "2 no.lu hakedişte kayıtlı kümülatif 250,00 TL; bir önceki kümülatif (100,00) ile bu hakediş "
-                    "(100,00) toplamı 200,00 TL olmalıydı."},
+        FindingCase{
+            "OneBreakGivesOneFinding",
+            {Rec(1, "1", "", "", "100", "100"), Rec(2, "2", "", "", "100", "250"), Rec(3, "3", "", "", "100", "350")},
+            {kCumulative},
+            "2 no.lu hakedişte kayıtlı kümülatif 250,00 TL; bir önceki kümülatif (100,00) ile bu hakediş "
+            "(100,00) toplamı 200,00 TL olmalıydı."},
         FindingCase{"RoundingToTwoPlacesOnly", {Rec(1, "1", "", "", "100", "100,004")}, {}, ""},
         FindingCase{"OneKurusOffIsABreak", {Rec(1, "1", "", "", "100", "100,01")}, {kCumulative}, ""},
-        FindingCase{"BlankCumulativeAddsTheNet",
-                    {Rec(1, "1", "", "", "100", " "), Rec(2, "2", "", "", "50", "150")},
-                    {},
-                    ""},
-        FindingCase{"PeriodTextsDifferNoDuplicate",
-                    {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", "2026-03-01", "31.03.2026", "0", "")},
-                    {kOrder},
-                    ""},
-        FindingCase{"DuplicatePeriod",
-                    {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", " 01.03.2026", "31.03.2026 ", "0", "")},
-                    {kPeriod, kOrder},
-                    "01.03.2026 - 31.03.2026 dönemi 2 kez kayıtlı (hakediş no: 1, 2). Kümülatif sütun bu dönemi "
-                    "tekrar tekrar topluyor."},
+        FindingCase{
+            "BlankCumulativeAddsTheNet", {Rec(1, "1", "", "", "100", " "), Rec(2, "2", "", "", "50", "150")}, {}, ""},
+        FindingCase{
+            "PeriodTextsDifferNoDuplicate",
+            {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", "2026-03-01", "31.03.2026", "0", "")},
+            {kOrder},
+            ""},
+        FindingCase{
+            "DuplicatePeriod",
+            {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", " 01.03.2026", "31.03.2026 ", "0", "")},
+            {kPeriod, kOrder},
+            "01.03.2026 - 31.03.2026 dönemi 2 kez kayıtlı (hakediş no: 1, 2). Kümülatif sütun bu dönemi "
+            "tekrar tekrar topluyor."},
         FindingCase{"NumbersDifferingInBlanks",
                     {Rec(1, "2", "", "", "0", ""), Rec(2, " 2", "", "", "0", "")},
                     {kNumber},
                     "2 no.lu hakediş 2 kez kayıtlı. Resmî icmalde her numara tek bir hakedişe aittir."},
-        FindingCase{"UndatedRecordsAreNoDuplicatePeriod",
-                    {Rec(1, "1", "", "", "0", ""), Rec(2, "2", "", "", "0", "")},
-                    {},
-                    ""},
-        FindingCase{"StartOnPreviousEndIsFine",
-                    {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", "31.03.2026", "30.04.2026", "0", "")},
-                    {},
-                    ""},
-        FindingCase{"StartBeforePreviousEnd",
-                    {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", "30.03.2026", "30.04.2026", "0", "")},
-                    {kOrder},
-                    "2 no.lu hakediş 30.03.2026 tarihinde başlıyor; bir önceki (1 no.lu) hakediş 31.03.2026 "
-                    "tarihinde bitmişti."}),
+        FindingCase{
+            "UndatedRecordsAreNoDuplicatePeriod", {Rec(1, "1", "", "", "0", ""), Rec(2, "2", "", "", "0", "")}, {}, ""},
+        FindingCase{
+            "StartOnPreviousEndIsFine",
+            {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", "31.03.2026", "30.04.2026", "0", "")},
+            {},
+            ""},
+        FindingCase{
+            "StartBeforePreviousEnd",
+            {Rec(1, "1", "01.03.2026", "31.03.2026", "0", ""), Rec(2, "2", "30.03.2026", "30.04.2026", "0", "")},
+            {kOrder},
+            "2 no.lu hakediş 30.03.2026 tarihinde başlıyor; bir önceki (1 no.lu) hakediş 31.03.2026 "
+            "tarihinde bitmişti."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChainFindings, DuplicateNumberCarriesTheTrimmedNumberAndBothRecords) {
@@ -116,8 +116,8 @@ TEST(ChainOrder, NumbersWithoutDigitsComeLast) {
   struct Case {
     const char* text;
     int64_t order;
-  } cases[] = {{"10", 10}, {" 9 ", 9}, {"+7", 7}, {"-3", -3}, {"2A", 2}, {"No 3", 3}, {"1.5", 15}, {"ek", 1 << 30},
-               {"", 1 << 30}, {"+", 1 << 30}};
+  } cases[] = {{"10", 10},  {" 9 ", 9},  {"+7", 7},       {"-3", -3},    {"2A", 2},
+               {"No 3", 3}, {"1.5", 15}, {"ek", 1 << 30}, {"", 1 << 30}, {"+", 1 << 30}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(zs::hakedisNoOrder(c.text), c.order);
@@ -205,10 +205,10 @@ TEST(RepairPlan, KeepsTheRecordWithADocumentThenTheLaterThenTheHigherId) {
 }
 
 TEST(RepairPlan, NumbersKeptRecordsInPeriodOrderWithRunningNet) {
-  auto plan = zs::planChainRepair(
-      1, {Rec(1, "1", "01.03.2026", "31.03.2026", "100,10", "100,1"), Rec(2, "2", "", "", "7", ""),
-          Rec(3, "3", "01.02.2026", "28.02.2026", "50", "150.1"), Rec(4, "4", "b", "", "1", ""),
-          Rec(5, "5", "a", "", "2", "")});
+  auto plan =
+      zs::planChainRepair(1, {Rec(1, "1", "01.03.2026", "31.03.2026", "100,10", "100,1"), Rec(2, "2", "", "", "7", ""),
+                              Rec(3, "3", "01.02.2026", "28.02.2026", "50", "150.1"), Rec(4, "4", "b", "", "1", ""),
+                              Rec(5, "5", "a", "", "2", "")});
   EXPECT_EQ(Kept(plan), (std::vector<std::string>{"3:1:50", "1:2:150.1", "2:3:157.1", "5:4:159.1", "4:5:160.1"}));
   EXPECT_EQ(plan.Deletions(), 0);
   EXPECT_EQ(plan.Renumbers(), 5);

@@ -134,10 +134,9 @@ TEST_F(HakedisDocuments, StaleReasons) {
   Add("6", "{}", Document("odd.xlsx", 1, 0, 0, 0).string(), "10.03.2026 12:00");
   Add("7", "{}", "", "2026-03-10T12:00:00", "Taslak");
   Add("8", "{}", " " + Document("later.xlsx", 11, 0, 0, 0).string() + " ");
-  EXPECT_EQ(Reasons(contract), (std::vector<std::string>{"1:Evrak üretilmemiş.", "2:Evrak dosyası bulunamadı.",
-                                                        "3:Evrak dosyası bulunamadı.",
-                                                        "5:Kayıt evraktan sonra güncellendi.",
-                                                        "6:Kayıt evraktan sonra güncellendi."}));
+  EXPECT_EQ(Reasons(contract), (std::vector<std::string>{
+                                   "1:Evrak üretilmemiş.", "2:Evrak dosyası bulunamadı.", "3:Evrak dosyası bulunamadı.",
+                                   "5:Kayıt evraktan sonra güncellendi.", "6:Kayıt evraktan sonra güncellendi."}));
   auto stale = zs::ListStaleHakedisDocuments(store(), contract);
   EXPECT_EQ((*stale)[0].Period, "01.03.2026 - 31.03.2026");
   EXPECT_EQ(Reasons(0).size(), 5u);
@@ -151,8 +150,8 @@ TEST_F(HakedisDocuments, ARepairMakesEveryKeptDocumentStale) {
   auto plan = zs::PlanHakedisChainRepair(store(), contract);
   ASSERT_TRUE(plan.ok());
   ASSERT_TRUE(zs::ApplyHakedisChainRepair(store(), *plan).ok());
-  EXPECT_EQ(Reasons(contract), (std::vector<std::string>{"1:Kayıt evraktan sonra güncellendi.",
-                                                        "2:Kayıt evraktan sonra güncellendi."}));
+  EXPECT_EQ(Reasons(contract),
+            (std::vector<std::string>{"1:Kayıt evraktan sonra güncellendi.", "2:Kayıt evraktan sonra güncellendi."}));
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ namespace {
 using zorvet::testing::Dec;
 
 zc::Row FuelRow(const char* liters, const char* price = "40") {
-  return zc::Row{{"fuel_name", zc::Value("Motorin")}, {"liters", zc::Value(liters)},
-                 {"contract_price", zc::Value(price)}};
+  return zc::Row{
+      {"fuel_name", zc::Value("Motorin")}, {"liters", zc::Value(liters)}, {"contract_price", zc::Value(price)}};
 }
 
 class HakedisRecordsTest : public zs::testing::StoreTest {
@@ -55,9 +55,12 @@ TEST_F(HakedisRecordsTest, SavingTheSameNumberTwiceReplacesTheRecordInPlace) {
 }
 
 TEST_F(HakedisRecordsTest, HeaderFallbacksFillTheColumns) {
-  zc::Meta header{{"period_start", zc::Value("01.01.2026")}, {"end_date", zc::Value(" 31.01.2026 ")},
-                  {"period_end", zc::Value("x")},           {"invoice_date", zc::Value("05.02.2026")},
-                  {"net_total", zc::Value(Dec("100.50"))},   {"deduction_items", zc::Value(zc::ValueList{})}};
+  zc::Meta header{{"period_start", zc::Value("01.01.2026")},
+                  {"end_date", zc::Value(" 31.01.2026 ")},
+                  {"period_end", zc::Value("x")},
+                  {"invoice_date", zc::Value("05.02.2026")},
+                  {"net_total", zc::Value(Dec("100.50"))},
+                  {"deduction_items", zc::Value(zc::ValueList{})}};
   zc::Row row{{"yakit_tipi", zc::Value("Motorin")}, {"liters", zc::Value(12.5)}, {"current_net", zc::Value("9")}};
   int64_t id = Save("1", header, {row});
   EXPECT_EQ(Col(id, "contract_no || '|' || contractor_name || '|' || period_start || '|' || period_end"),
@@ -78,7 +81,9 @@ TEST_F(HakedisRecordsTest, ComputedDeductionListIsStoredAsJson) {
 }
 
 TEST_F(HakedisRecordsTest, PayloadIsTheCanonicalHeaderWithTheRows) {
-  zc::Meta header{{"rows", zc::Value("eski")}, {"b", zc::Value("<x>")}, {"a", zc::Value(Dec("100.00"))},
+  zc::Meta header{{"rows", zc::Value("eski")},
+                  {"b", zc::Value("<x>")},
+                  {"a", zc::Value(Dec("100.00"))},
                   {"n", zc::Value(int64_t{3})}};
   int64_t id = Save("1", header, {FuelRow("5")});
   EXPECT_EQ(Col(id, "payload"),
@@ -226,8 +231,8 @@ TEST_F(HakedisRecordsTest, CalculationCountsOnlyEarlierStatements) {
 }
 
 TEST_F(HakedisRecordsTest, CalculateAndSaveStoresPlainTotalsAndMarksTheDraft) {
-  ASSERT_TRUE(zs::SaveHakedisAutosaveDraft(store(), contract_, "K-45", "1", {}, "Hesaplandı", "Hakediş hesaplandı")
-                  .ok());
+  ASSERT_TRUE(
+      zs::SaveHakedisAutosaveDraft(store(), contract_, "K-45", "1", {}, "Hesaplandı", "Hakediş hesaplandı").ok());
   zc::Meta header{{"start_date", zc::Value("01.01.2026")}, {"kdv_rate", zc::Value("")}};
   zc::Row empty{{"fuel_name", zc::Value("Boş")}};
   auto saved = zs::CalculateAndSaveHakedisRecord(store(), contract_, "1", header, {FuelRow("2.5"), empty},
@@ -236,8 +241,9 @@ TEST_F(HakedisRecordsTest, CalculateAndSaveStoresPlainTotalsAndMarksTheDraft) {
   int64_t id = saved->RecordID;
   const auto& sum = saved->Summary;
   EXPECT_EQ(sum.CurrentContractTotal, Dec("100"));
-  EXPECT_EQ(Col(id, "contract_total || '|' || net_total || '|' || vat_total || '|' || gross_total || '|' || "
-                    "cumulative_net_total || '|' || payable_total"),
+  EXPECT_EQ(Col(id,
+                "contract_total || '|' || net_total || '|' || vat_total || '|' || gross_total || '|' || "
+                "cumulative_net_total || '|' || payable_total"),
             "100|100|18|118|100|" + sum.PayableTotal.PlainText());
   EXPECT_EQ(Col(id, "file_path || '|' || status || '|' || contract_no"), "/x/h1.xlsx|Excel Oluşturuldu|K-45");
   EXPECT_EQ(SqlOne("SELECT COUNT(*) || '|' || quantity || '|' || contract_amount || '|' || gross_amount "
@@ -247,11 +253,10 @@ TEST_F(HakedisRecordsTest, CalculateAndSaveStoresPlainTotalsAndMarksTheDraft) {
   zc::ValueMap payload = zs::ReadJsonObject(Col(id, "payload"));
   std::vector<std::string> keys;
   for (const auto& [k, v] : payload) keys.push_back(k);
-  EXPECT_EQ(keys, (std::vector<std::string>{"contract_total", "cumulative_contract_total",
-                                            "cumulative_net_total", "cumulative_price_diff_total",
-                                            "deduction_amount", "deduction_items", "file_path", "gross_total",
-                                            "hakedis_no", "kdv_rate", "net_total", "payable_total",
-                                            "price_diff_total", "rows", "start_date", "vat_total"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"contract_total", "cumulative_contract_total", "cumulative_net_total",
+                                            "cumulative_price_diff_total", "deduction_amount", "deduction_items",
+                                            "file_path", "gross_total", "hakedis_no", "kdv_rate", "net_total",
+                                            "payable_total", "price_diff_total", "rows", "start_date", "vat_total"}));
   EXPECT_EQ(*payload["kdv_rate"].As<std::string>(), "");  // the save keeps the caller's blank rate
 
   auto draft = zs::LoadHakedisAutosaveDraft(store(), contract_, "K-45", "1");

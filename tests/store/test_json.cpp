@@ -55,7 +55,9 @@ TEST(Json, DeductionListIsAnArrayOfAmountKeyLabelObjects) {
 
 TEST(Json, InvalidUtf8AndLineSeparatorsAreEscaped) {
   std::string out;
-  zs::AppendJsonString(out, std::string("a\xff" "b\xe2\x80\xa8", 6));
+  zs::AppendJsonString(out, std::string("a\xff"
+                                        "b\xe2\x80\xa8",
+                                        6));
   EXPECT_EQ(out, "\"a\\ufffdb\\u2028\"");
 }
 

@@ -51,7 +51,9 @@ TEST(PriceDraftPayload, UnreadableParts) {
     const char* json;
     size_t rows;
     const char* firma;
-  } cases[] = {{"{}", 0, ""}, {"bozuk", 0, ""}, {"[1,2]", 0, ""},
+  } cases[] = {{"{}", 0, ""},
+               {"bozuk", 0, ""},
+               {"[1,2]", 0, ""},
                {R"({"firma":5,"rows":[{"liters":"3"},7,"x"],"extra":true})", 1, ""},
                {R"({"firma":"F","rows":{"liters":"3"}})", 0, "F"}};
   for (const auto& c : cases) {
@@ -65,8 +67,7 @@ TEST(PriceDraftPayload, UnreadableParts) {
 TEST(PriceDraftTotals, LitersAsTypedAndAmountsAsPlainDecimals) {
   using F = zs::DraftField;
   EXPECT_EQ(zs::sumDraftField({}, F::Liters), "0");
-  EXPECT_EQ(zs::sumDraftField({Row("", "", "", "1.234,5"), Row("", "", "", "765,5"), Row("", "", "", " ")},
-                              F::Liters),
+  EXPECT_EQ(zs::sumDraftField({Row("", "", "", "1.234,5"), Row("", "", "", "765,5"), Row("", "", "", " ")}, F::Liters),
             "2000");
   EXPECT_EQ(zs::sumDraftField({Row("", "", "", "22.279,29"), Row("", "", "", "22279,29"), Row("", "", "", "5.000")},
                               F::Liters),
@@ -95,15 +96,15 @@ class PriceDrafts : public RecordTest {
   int64_t file = 0;
 
   zc::Result<std::optional<zs::PriceDifferenceDraft>> Save(const std::string& start, const std::string& end,
-                                                               const std::string& filter,
-                                                               std::vector<zs::PriceDraftRow> rows = {},
-                                                               const std::string& status = "Hesaplandı",
-                                                               const std::string& path = "", int64_t file_id = -1) {
+                                                           const std::string& filter,
+                                                           std::vector<zs::PriceDraftRow> rows = {},
+                                                           const std::string& status = "Hesaplandı",
+                                                           const std::string& path = "", int64_t file_id = -1) {
     zs::PriceDraftPayload p;
     p.FileID = file;
     p.Rows = std::move(rows);
-    return zs::SavePriceDifferenceDraft(store(), file_id < 0 ? file : file_id, start, end, filter, "Firma",
-                                        "48,00000", "46,15000", zc::Decimal(20) / zc::Decimal(100), p, status, path);
+    return zs::SavePriceDifferenceDraft(store(), file_id < 0 ? file : file_id, start, end, filter, "Firma", "48,00000",
+                                        "46,15000", zc::Decimal(20) / zc::Decimal(100), p, status, path);
   }
 };
 
@@ -197,9 +198,10 @@ TEST_F(PriceDrafts, LiterRowsTakeTheNewestDraftPerPeriodAndFuel) {
   ASSERT_TRUE(Save("01.03.2026", "31.03.2026", "Motorin", {Row("2026-03-01", "2026-03-10", "Motorin", "100")}).ok());
   At(14, 11, 0, 0);
   ASSERT_TRUE(Save("01.03.2026", "31.03.2026", "Benzin & Motorin",
-       {Row("2026-03-01", "2026-03-10", "Kurşunsuz Benzin 95 Oktan", "80"),
-        Row("01.03.2026", "10.03.2026", "MOTORIN", " 150 "), Row("", "", "Motorin", "7"),
-        Row("2026-03-11", "2026-03-20", " ", "9"), Row("2026-03-11", "2026-03-20", "Motorin", "")}).ok());
+                   {Row("2026-03-01", "2026-03-10", "Kurşunsuz Benzin 95 Oktan", "80"),
+                    Row("01.03.2026", "10.03.2026", "MOTORIN", " 150 "), Row("", "", "Motorin", "7"),
+                    Row("2026-03-11", "2026-03-20", " ", "9"), Row("2026-03-11", "2026-03-20", "Motorin", "")})
+                  .ok());
   ASSERT_TRUE(Save("01.04.2026", "30.04.2026", "Motorin", {Row("2026-04-01", "2026-04-30", "Motorin", "1")}).ok());
 
   auto rows = zs::LoadPriceDifferenceLiterRows(store(), file, "01.03.2026", "31.03.2026");
@@ -232,8 +234,8 @@ TEST_F(PriceDrafts, HistoryOfAllFiles) {
   ASSERT_TRUE(zs::MarkPriceDifferenceReported(store(), (*with_report)->ID, kept.string()).ok());
   for (int i = 0; i < 205; ++i) {
     Run("INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, payload, created_at, "
-           "updated_at) VALUES (77, ?, '2025-01-31', 'Motorin', '{}', 'x', '2025-01-01T00:00:00')",
-           "2025-01-" + std::to_string(100 + i));
+        "updated_at) VALUES (77, ?, '2025-01-31', 'Motorin', '{}', 'x', '2025-01-01T00:00:00')",
+        "2025-01-" + std::to_string(100 + i));
   }
   auto history = zs::ListPriceDifferenceHistory(store(), 0, 0);
   ASSERT_TRUE(history.ok());

@@ -85,8 +85,9 @@ TEST_F(PriceflowTest, LoadPricesBetweenReadsEveryBoundFormAndFilters) {
 TEST_F(PriceflowTest, PriceQueryEntryHasItsTitleDaysAndNoFileWhenNoneIsActive) {
   auto id = zs::SavePriceQuery(store(), {2026, 1, 5}, {2026, 2, 4}, "Motorin", 31, 2, 0);
   ASSERT_TRUE(id.ok());
-  auto row = Sql("SELECT operation_type, title, start_date, end_date, fuel_filter, record_count, error_count, "
-                 "file_id, created_at, firma FROM operations");
+  auto row =
+      Sql("SELECT operation_type, title, start_date, end_date, fuel_filter, record_count, error_count, "
+          "file_id, created_at, firma FROM operations");
   EXPECT_EQ(row[0], (std::vector<std::string>{"price_query", "EPDK Fiyat Sorgusu | 05.01.2026 - 04.02.2026 | Motorin",
                                               "2026-01-05", "2026-02-04", "Motorin", "31", "2", kNull,
                                               "2026-03-14T09:05:07", kNull}));
@@ -104,18 +105,20 @@ TEST_F(PriceflowTest, PriceDiffReportStoresTheEntryAndItsRowsAsPlainText) {
   for (const char* liters : {"100", "200.50", "300"}) {
     rows.push_back(zc::CalculatePriceDiffRow(g, Dec(liters), Dec("40"), Dec("38"), Dec("0.20")));
   }
-  auto id = zs::SavePriceDiffReport(store(), "01.01.2026", "31.01.2026", "Motorin", "Akın", Dec("40.00"),
-                                    Dec("38.000"), Dec("0.20"), rows, "/r/a.xlsx", 7);
+  auto id = zs::SavePriceDiffReport(store(), "01.01.2026", "31.01.2026", "Motorin", "Akın", Dec("40.00"), Dec("38.000"),
+                                    Dec("0.20"), rows, "/r/a.xlsx", 7);
   ASSERT_TRUE(id.ok()) << id.error().Text();
-  auto entry = Sql("SELECT title, start_date, end_date, contract_price, a1_net, kdv_rate, total_liters, "
-                   "record_count, file_id FROM operations");
-  EXPECT_EQ(entry[0], (std::vector<std::string>{"Fiyat Farkı Hakediş | 01.01.2026 - 31.01.2026 | Motorin",
-                                                "01.01.2026", "31.01.2026", "40", "38", "0.2", "600.5", "3", "7"}));
+  auto entry =
+      Sql("SELECT title, start_date, end_date, contract_price, a1_net, kdv_rate, total_liters, "
+          "record_count, file_id FROM operations");
+  EXPECT_EQ(entry[0], (std::vector<std::string>{"Fiyat Farkı Hakediş | 01.01.2026 - 31.01.2026 | Motorin", "01.01.2026",
+                                                "31.01.2026", "40", "38", "0.2", "600.5", "3", "7"}));
   auto sums = zc::SumPriceDiffRows(rows);
   EXPECT_EQ(SqlOne("SELECT price_diff_total || '|' || vat_total || '|' || grand_total FROM operations"),
             sums.PriceDiff.PlainText() + "|" + sums.VAT.PlainText() + "|" + sums.Total.PlainText());
-  auto stored = Sql("SELECT row_no, start_date, end_date, yakit_tipi, epdk_gross, liters FROM operation_rows "
-                    "ORDER BY row_no");
+  auto stored =
+      Sql("SELECT row_no, start_date, end_date, yakit_tipi, epdk_gross, liters FROM operation_rows "
+          "ORDER BY row_no");
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[1], (std::vector<std::string>{"2", "2026-01-01", "2026-01-03", "Motorin", "50.4", "200.5"}));
 }
@@ -151,12 +154,13 @@ TEST_F(PriceflowTest, SnapshotSavedTwiceKeepsItsIdAndCreationWithTheSecondRows) 
                                     {Price(1, "Motorin", "1"), Price(2, "Motorin", "2")});
   ASSERT_TRUE(first.ok());
   At(16, 10, 0, 0);
-  auto second = zs::SaveEpdkSnapshot(store(), 4, "2026-01-01", "31.01.2026", "Motorin", 0,
-                                     {Price(3, "Motorin", "3.50")});
+  auto second =
+      zs::SaveEpdkSnapshot(store(), 4, "2026-01-01", "31.01.2026", "Motorin", 0, {Price(3, "Motorin", "3.50")});
   ASSERT_TRUE(second.ok());
   EXPECT_EQ(*first, *second);
-  auto head = Sql("SELECT start_date, end_date, fuel_filter, record_count, error_count, created_at, updated_at "
-                  "FROM epdk_query_snapshots");
+  auto head =
+      Sql("SELECT start_date, end_date, fuel_filter, record_count, error_count, created_at, updated_at "
+          "FROM epdk_query_snapshots");
   ASSERT_EQ(head.size(), 1u);
   EXPECT_EQ(head[0], (std::vector<std::string>{"2026-01-01", "2026-01-31", "Motorin", "1", "0", "2026-03-14T09:05:07",
                                                "2026-03-16T10:00:00"}));
@@ -185,8 +189,8 @@ TEST_F(PriceflowTest, BestSnapshotPrefersTheExactPeriodWithMostRecordsElseTheWid
   std::vector<zc::FuelPrice> thirty(30, Price(1, "Motorin", "1")), forty(40, Price(2, "Motorin", "2"));
   ASSERT_TRUE(zs::SaveEpdkSnapshot(store(), 4, "2026-01-01", "2026-01-31", "Motorin", 0, thirty).ok());
   ASSERT_TRUE(zs::SaveEpdkSnapshot(store(), 4, "2026-01-01", "2026-01-31", "Benzin & Motorin", 0, forty).ok());
-  ASSERT_TRUE(zs::SaveEpdkSnapshot(store(), 4, "2025-01-01", "2025-12-31", "Motorin", 0, {Price(9, "Motorin", "9")})
-                  .ok());
+  ASSERT_TRUE(
+      zs::SaveEpdkSnapshot(store(), 4, "2025-01-01", "2025-12-31", "Motorin", 0, {Price(9, "Motorin", "9")}).ok());
   ASSERT_TRUE(zs::SaveEpdkSnapshot(store(), 5, "2020-01-01", "2029-12-31", "Motorin", 0, forty).ok());
 
   auto exact = zs::LoadBestEpdkSnapshot(store(), 4, "01.01.2026", "31.01.2026");

@@ -62,15 +62,17 @@ class ReportLog : public RecordTest {
 TEST_F(ReportLog, LogsTheReportWithItsRowsAndNotes) {
   auto id = zs::SaveHakedisReport(store(), Header(), Rows(5), "/arsiv/h3.xlsx", Summary());
   ASSERT_TRUE(id.ok()) << id.error().Text();
-  auto op = Sql("SELECT operation_type, title, start_date, end_date, fuel_filter, firma, contract_price, a1_net, "
-                "kdv_rate, total_liters, price_diff_total, vat_total, grand_total, record_count, file_path, "
-                "created_at, file_id FROM operations WHERE id = " +
-                std::to_string(*id));
+  auto op =
+      Sql("SELECT operation_type, title, start_date, end_date, fuel_filter, firma, contract_price, a1_net, "
+          "kdv_rate, total_liters, price_diff_total, vat_total, grand_total, record_count, file_path, "
+          "created_at, file_id FROM operations WHERE id = " +
+          std::to_string(*id));
   ASSERT_EQ(op.size(), 1u);
-  EXPECT_EQ(op[0], (std::vector<std::string>{"hakedis_report", "Aylık Hakediş / Ödeme İcmali | No: 3 | 01.03.2026 - "
+  EXPECT_EQ(op[0], (std::vector<std::string>{"hakedis_report",
+                                             "Aylık Hakediş / Ödeme İcmali | No: 3 | 01.03.2026 - "
                                              "31.03.2026",
-                                             "01.03.2026", "31.03.2026", "Tüm Yakıtlar", "Yıldız Petrol", "", "",
-                                             "0.2", "1000.5", "334.5", "246.9", "1234.5", "5", "/arsiv/h3.xlsx",
+                                             "01.03.2026", "31.03.2026", "Tüm Yakıtlar", "Yıldız Petrol", "", "", "0.2",
+                                             "1000.5", "334.5", "246.9", "1234.5", "5", "/arsiv/h3.xlsx",
                                              "2026-03-14T09:05:07", kNull}));
   auto rows = Sql("SELECT row_no, start_date, yakit_tipi, liters, total FROM operation_rows ORDER BY row_no");
   ASSERT_EQ(rows.size(), 5u);
@@ -93,8 +95,11 @@ TEST_F(ReportLog, FileIdIsLoggedOnlyWhenPositive) {
   struct Case {
     zc::Value file_id;
     std::string logged;
-  } cases[] = {{zc::Value(static_cast<int64_t>(0)), kNull}, {zc::Value(""), kNull}, {zc::Value("abc"), kNull},
-               {zc::Value(7.0), "7"}, {zc::Value(" 12 "), "12"}};
+  } cases[] = {{zc::Value(static_cast<int64_t>(0)), kNull},
+               {zc::Value(""), kNull},
+               {zc::Value("abc"), kNull},
+               {zc::Value(7.0), "7"},
+               {zc::Value(" 12 "), "12"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file_id.Text());
     zc::Meta h = Header();

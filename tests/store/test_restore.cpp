@@ -142,8 +142,10 @@ std::string DatabaseMissingAnIndexRow(const RestoreTest& t, const fs::path& arch
   EXPECT_FALSE(root_page.empty());
   RunSql(file, "PRAGMA writable_schema = ON; DELETE FROM sqlite_schema WHERE name = 'idx_backup_history_created'");
   RunSql(file, "INSERT INTO backup_history(backup_path, created_at) VALUES('x', '2026-01-01T00:00:00')");
-  RunSql(file, "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES('index', 'idx_backup_history_created', "
-               "'backup_history', " + root_page + ", '" + sql + "')");
+  RunSql(file,
+         "PRAGMA writable_schema = ON; INSERT INTO sqlite_schema VALUES('index', 'idx_backup_history_created', "
+         "'backup_history', " +
+             root_page + ", '" + sql + "')");
   EXPECT_EQ(SqlText(file, "PRAGMA quick_check"), "ok");
   EXPECT_NE(SqlText(file, "PRAGMA integrity_check"), "ok");
   std::string bytes = ReadFile(file);
@@ -263,7 +265,8 @@ const FailureCase kFailures[] = {
      "Yedeği açmak için diskte yeterli boş alan yok."},
     {"entry_grows_past_its_declared_size",
      [](const RestoreTest& t) {
-       WriteZip(t.root / "x.zip", {{"data/brevol.db", DatabaseBytes(t, t.archive)}, {"exports/a.txt", std::string(200000, 'a')}});
+       WriteZip(t.root / "x.zip",
+                {{"data/brevol.db", DatabaseBytes(t, t.archive)}, {"exports/a.txt", std::string(200000, 'a')}});
        DeclareSize(t.root / "x.zip", 100);
        return t.root / "x.zip";
      },

@@ -19,8 +19,8 @@ namespace {
 
 std::set<std::string> Names(const std::filesystem::path& db, const std::string& type) {
   std::set<std::string> out;
-  for (const auto& r : Raw(db, "SELECT name FROM sqlite_master WHERE type='" + type +
-                                   "' AND name NOT LIKE 'sqlite_%'")) {
+  for (const auto& r :
+       Raw(db, "SELECT name FROM sqlite_master WHERE type='" + type + "' AND name NOT LIKE 'sqlite_%'")) {
     out.insert(r[0]);
   }
   return out;
@@ -38,13 +38,26 @@ std::vector<std::string> Columns(const std::filesystem::path& db, const std::str
 using SchemaTest = StoreTest;
 
 TEST_F(SchemaTest, NewFileHoldsTheTablesIndexesUpgradeColumnsAndTwoSeededFuels) {
-  EXPECT_EQ(Names(path(), "table"),
-            (std::set<std::string>{"prices", "operations", "operation_rows", "fuel_settings", "app_settings",
-                                   "companies", "contracts", "contract_fuel_items", "contract_work_items",
-                                   "hakedis_records", "hakedis_record_items", "hakedis_drafts", "work_files",
-                                   "work_file_events", "epdk_query_snapshots", "epdk_query_snapshot_rows",
-                                   "price_difference_drafts", "hakedis_versions", "calendar_events",
-                                   "backup_history"}));
+  EXPECT_EQ(Names(path(), "table"), (std::set<std::string>{"prices",
+                                                           "operations",
+                                                           "operation_rows",
+                                                           "fuel_settings",
+                                                           "app_settings",
+                                                           "companies",
+                                                           "contracts",
+                                                           "contract_fuel_items",
+                                                           "contract_work_items",
+                                                           "hakedis_records",
+                                                           "hakedis_record_items",
+                                                           "hakedis_drafts",
+                                                           "work_files",
+                                                           "work_file_events",
+                                                           "epdk_query_snapshots",
+                                                           "epdk_query_snapshot_rows",
+                                                           "price_difference_drafts",
+                                                           "hakedis_versions",
+                                                           "calendar_events",
+                                                           "backup_history"}));
   EXPECT_EQ(Names(path(), "index").size(), 11u);
   for (const auto& e : zs::kUpgradeColumns) {
     SCOPED_TRACE(std::string(e.table) + "." + std::string(e.column));
@@ -58,7 +71,8 @@ TEST_F(SchemaTest, NewFileHoldsTheTablesIndexesUpgradeColumnsAndTwoSeededFuels) 
   EXPECT_EQ(drafts[8], "contract_id");
   EXPECT_EQ(drafts.back(), "file_id");
 
-  auto fuels = Sql("SELECT fuel_key, fuel_name, contract_price, a1_net, updated_at FROM fuel_settings ORDER BY fuel_key");
+  auto fuels =
+      Sql("SELECT fuel_key, fuel_name, contract_price, a1_net, updated_at FROM fuel_settings ORDER BY fuel_key");
   ASSERT_EQ(fuels.size(), 2u);
   EXPECT_EQ(fuels[0], (std::vector<std::string>{"kursunsuz benzin 95 oktan", "Kurşunsuz Benzin 95 Oktan", "48,00000",
                                                 "46,15000", "2026-03-14T09:05:07"}));
@@ -82,9 +96,7 @@ TEST_F(SchemaTest, ReopeningChangesNothingAndSavedPricesKeepTheirTime) {
 TEST(SchemaUpgrade, OlderFileGetsTheMissingColumnsWithDefaultsAndFallbackPrices) {
   zorvet::testing::TempDir dir;
   auto db = dir / "brevol.db";
-  {
-    std::ofstream(db, std::ios::binary).close();
-  }
+  { std::ofstream(db, std::ios::binary).close(); }
   Raw(db,
       "CREATE TABLE contracts (id INTEGER PRIMARY KEY AUTOINCREMENT, company_id INTEGER, contract_no TEXT, "
       "work_name TEXT NOT NULL, hakedis_type TEXT DEFAULT 'Akaryakıt Mal Alımı', contract_date TEXT, "
@@ -100,8 +112,9 @@ TEST(SchemaUpgrade, OlderFileGetsTheMissingColumnsWithDefaultsAndFallbackPrices)
   auto store = zs::Store::Open(db, clock);
   ASSERT_TRUE(store.ok()) << store.error().Text();
 
-  auto old = Raw(db, "SELECT contract_amount_vat_mode, advance_given_total, amendments_json, extensions_json, "
-                     "idare_name FROM contracts");
+  auto old = Raw(db,
+                 "SELECT contract_amount_vat_mode, advance_given_total, amendments_json, extensions_json, "
+                 "idare_name FROM contracts");
   EXPECT_EQ(old[0], (std::vector<std::string>{"KDV Hariç", "0", "[]", "[]", kNull}));
   auto read = zs::GetContract(**store, 1);
   ASSERT_TRUE(read.ok() && *read);
@@ -112,8 +125,9 @@ TEST(SchemaUpgrade, OlderFileGetsTheMissingColumnsWithDefaultsAndFallbackPrices)
   ASSERT_EQ(prices.size(), 4u);  // the older rows stay
   EXPECT_EQ(RawOne(db, "SELECT contract_price || '|' || a1_net FROM fuel_settings WHERE fuel_key='motorin'"),
             "51,10000|48,05000");
-  EXPECT_EQ(RawOne(db, "SELECT contract_price || '|' || a1_net FROM fuel_settings "
-                       "WHERE fuel_key='kursunsuz benzin 95 oktan'"),
+  EXPECT_EQ(RawOne(db,
+                   "SELECT contract_price || '|' || a1_net FROM fuel_settings "
+                   "WHERE fuel_key='kursunsuz benzin 95 oktan'"),
             "48,00000|44,00000");
   auto listed = zs::ListFuelSettings(**store);
   ASSERT_TRUE(listed.ok());
@@ -159,7 +173,8 @@ TEST_F(SchemaTest, AfterCloseEveryOperationFailsWithTheClosedMessage) {
 TEST_F(SchemaTest, DuplicateColumnFailuresOfTheUpgradeAreNotFailures) {
   // A column added behind the check (as when the column list cannot be read)
   // makes ALTER TABLE fail with "duplicate column"; the opening goes on.
-  auto again = store().Write([&](auto& db) { return zs::Exec(db, "ALTER TABLE operations ADD COLUMN file_id INTEGER"); });
+  auto again =
+      store().Write([&](auto& db) { return zs::Exec(db, "ALTER TABLE operations ADD COLUMN file_id INTEGER"); });
   ASSERT_FALSE(again.ok());
   EXPECT_NE(again.error().message.find("duplicate column"), std::string::npos);
   EXPECT_TRUE(store().Read([&](auto& db) { return zs::ApplySchema(db); }).ok());

@@ -87,9 +87,7 @@ TEST_F(WriteTest, AnotherThreadWaitsForTheWriteToEnd) {
 // Taking the write lock again from inside a body would hang the program;
 // instead it stops a debug build at once and fails otherwise.
 TEST_F(WriteTest, ANestedWriteNeverWaitsOnItself) {
-  auto nested = [&] {
-    return store().Write([&](zs::Db&) { return zs::SaveAppSetting(store(), "w1", "iç içe"); });
-  };
+  auto nested = [&] { return store().Write([&](zs::Db&) { return zs::SaveAppSetting(store(), "w1", "iç içe"); }); };
 #ifndef NDEBUG
   EXPECT_DEATH((void)nested(), "called from inside another");
 #else

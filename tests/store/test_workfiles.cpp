@@ -188,7 +188,7 @@ TEST_F(WorkFiles, TakingOverANumberOnlyWhileTheFileHoldsNothing) {
 
   int64_t third = AddContract("Üçüncü iş");
   Run("INSERT INTO operations (operation_type, title, created_at, file_id) VALUES ('price_query', 't', 'x', ?)",
-         held.ID);
+      held.ID);
   auto refused = zs::CreateOrUpdateFile(store(), third, "2026/4", "", "", true);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().Text(),
@@ -325,8 +325,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"FinalStatementGoesOn", {{"4", "Excel Oluşturuldu"}, {"10", "Kesinleşti"}}, {}, "next", "11"},
         TransitionCase{"OpenStatementResumes", {{"4", "Hesaplandı"}}, {}, "resume_record", "4"},
         TransitionCase{"UnnumberedStatementResumesAtOne", {{"ek", "Taslak"}}, {}, "resume_record", "1"},
-        TransitionCase{"OpenDraftWins", {{"3", "Excel Oluşturuldu"}}, {{"2", "Taslak"}, {"3", "Hesaplandı"}},
-                       "resume_draft", "3"},
+        TransitionCase{
+            "OpenDraftWins", {{"3", "Excel Oluşturuldu"}}, {{"2", "Taslak"}, {"3", "Hesaplandı"}}, "resume_draft", "3"},
         TransitionCase{"RecordedDraftIsNotOpen", {{"3", "Kesinleşti"}}, {{"3", "Excel Oluşturuldu"}}, "next", "4"},
         TransitionCase{"BlankDraftNumberIsOne", {}, {{" ", "Taslak"}}, "resume_draft", "1"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -67,8 +67,8 @@ class Workflow : public RecordTest {
 
 TEST_F(Workflow, FreshFuelFileStartsAtThePriceQuery) {
   zs::WorkflowState s = State(fuel_file);
-  EXPECT_EQ(States(s), (std::vector<std::string>{"epdk:Sırada", "pricediff:Bekliyor", "hakedis:Bekliyor",
-                                                 "close:Bekliyor"}));
+  EXPECT_EQ(States(s),
+            (std::vector<std::string>{"epdk:Sırada", "pricediff:Bekliyor", "hakedis:Bekliyor", "close:Bekliyor"}));
   EXPECT_EQ(s.Progress(), std::make_pair(0, 4));
   EXPECT_TRUE(s.Steps[0].Current);
   EXPECT_EQ(s.Steps[0].Title, "EPDK Fiyat Sorgusu");
@@ -84,8 +84,8 @@ TEST_F(Workflow, LockedFileWithStatementsButNoSnapshot) {
   AddStatements(fuel_contract, 2);
   Run("UPDATE work_files SET is_locked = 1, status = 'Kilitli' WHERE id = ?", fuel_file);
   zs::WorkflowState s = State(fuel_file);
-  EXPECT_EQ(States(s), (std::vector<std::string>{"epdk:Sırada", "pricediff:Bekliyor", "hakedis:Tamamlandı",
-                                                 "close:Tamamlandı"}));
+  EXPECT_EQ(States(s),
+            (std::vector<std::string>{"epdk:Sırada", "pricediff:Bekliyor", "hakedis:Tamamlandı", "close:Tamamlandı"}));
   EXPECT_EQ(s.Progress(), std::make_pair(2, 4));
   EXPECT_EQ(s.Steps[2].Detail, "2 hakediş kayıtlı. Sıradaki hakediş no: 3");
   EXPECT_EQ(s.Steps[3].Detail, "Dosya kilitli. Değişiklik için revize açın.");

@@ -47,13 +47,20 @@ std::string allText(const pugi::xml_node& n) {
 
 std::string builtinNumFmt(int id) {
   switch (id) {
-    case 0: return "General";
-    case 1: return "0";
-    case 2: return "0.00";
-    case 3: return "#,##0";
-    case 4: return "#,##0.00";
-    case 14: return "mm-dd-yy";
-    default: return "builtin:" + std::to_string(id);
+    case 0:
+      return "General";
+    case 1:
+      return "0";
+    case 2:
+      return "0.00";
+    case 3:
+      return "#,##0";
+    case 4:
+      return "#,##0.00";
+    case 14:
+      return "mm-dd-yy";
+    default:
+      return "builtin:" + std::to_string(id);
   }
 }
 
@@ -138,8 +145,8 @@ void readSheetSettings(const pugi::xml_node& ws, XlsxSheet& sheet) {
   for (auto a : ws.child("pageSetup").attributes()) sheet.pageSetup[a.name()] = a.value();
 }
 
-void readCells(const pugi::xml_node& ws, const std::vector<std::string>& strings,
-               const std::vector<XlsxStyle>& styles, XlsxSheet& sheet) {
+void readCells(const pugi::xml_node& ws, const std::vector<std::string>& strings, const std::vector<XlsxStyle>& styles,
+               XlsxSheet& sheet) {
   for (auto row : ws.child("sheetData").children("row")) {
     if (row.attribute("ht")) sheet.rowHeights[row.attribute("r").as_int()] = row.attribute("ht").as_double();
     for (auto c : row.children("c")) {

@@ -29,7 +29,7 @@ struct XlsxStyle {
 
 struct XlsxCell {
   enum class Kind { Blank, Text, Number, Bool } kind = Kind::Blank;
-  std::string text;  // texts
+  std::string text;   // texts
   double number = 0;  // numbers and dates
   int styleIndex = 0;
   XlsxStyle style;
@@ -46,13 +46,13 @@ struct XlsxSheet {
   std::vector<std::string> merges;        // "A1:E1"
   std::map<int, double> colWidths;        // 1-based
   std::map<int, bool> hiddenCols;
-  std::map<int, double> rowHeights;       // 1-based
+  std::map<int, double> rowHeights;  // 1-based
   int zoom = 100;
   bool showGridLines = true;
   std::optional<XlsxPane> pane;
   bool fitToPage = false;
-  std::map<std::string, std::string> pageSetup;    // attribute -> value
-  std::map<std::string, double> margins;           // left, right, top, bottom, header, footer
+  std::map<std::string, std::string> pageSetup;  // attribute -> value
+  std::map<std::string, double> margins;         // left, right, top, bottom, header, footer
 
   const XlsxCell* cell(const std::string& ref) const;
   // The text of a text cell; "" for blank or missing cells.
@@ -84,6 +84,6 @@ std::optional<XlsxBook> ReadXlsx(const std::filesystem::path& path, std::string*
 // The sheet names as an independent reader (openpyxl of /usr/bin/python3)
 // sees them, or nothing when it cannot load the file (reason in *error).
 std::optional<std::vector<std::string>> OpenpyxlSheetNames(const std::filesystem::path& path,
-                                                          std::string* error = nullptr);
+                                                           std::string* error = nullptr);
 
 }  // namespace zorvet::testing

@@ -119,8 +119,8 @@ TEST(App, InterfaceScaleFromTheStoredSetting) {
   struct Case {
     const char* stored;
     float want;
-  } cases[] = {{"1,25", 1.25f}, {"1.6", 1.6f}, {"1.60", 1.6f}, {"0.8", 0.8f}, {"0.5", 1.0f},
-               {"2", 1.0f},     {"abc", 1.0f}, {"", 1.0f}};
+  } cases[] = {{"1,25", 1.25f}, {"1.6", 1.6f}, {"1.60", 1.6f}, {"0.8", 0.8f},
+               {"0.5", 1.0f},   {"2", 1.0f},   {"abc", 1.0f},  {"", 1.0f}};
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(ui::ParseUiScale(c.stored), c.want) << c.stored;
     AppFixtureOptions o = Bare();
@@ -167,8 +167,8 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
 
 TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
   AppFixture f(Bare());
-  ASSERT_TRUE(store::UpsertMany(f.store(), {Price(1, "Motorin", "50", "table"),
-                                            Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
+  ASSERT_TRUE(store::UpsertMany(
+                  f.store(), {Price(1, "Motorin", "50", "table"), Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
                   .ok());
   f.app().SetPrices({Price(2, "Motorin", "61", "cache")});
   auto all = f.app().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");

@@ -127,9 +127,7 @@ TEST(DateField, PickWritesTheEntryAndRunsTheChange) {
 
   // Closing without a pick leaves the entry as it is; "Bugün" writes today.
   entry->setText("not a date");
-  f.dialogs().fills.push_back([&](QWidget* content) {
-    header = dynamic_cast<DatePicker*>(content)->headerText();
-  });
+  f.dialogs().fills.push_back([&](QWidget* content) { header = dynamic_cast<DatePicker*>(content)->headerText(); });
   button->click();
   f.Drain();
   EXPECT_EQ(header, "Mart 2026");

@@ -41,7 +41,8 @@ TEST_F(FuelCardTest, WithoutAnActiveWorkTheCardShowsAndSavesTheGeneralSettingsOn
                       {K::Info,
                        "Fiyat ayarları kaydedildi:\n\nKurşunsuz Benzin 95 Oktan: B=49,90  A1=1.234,50\nMotorin: "
                        "B=49,905  A1=48,05"}}));
-  EXPECT_EQ(General(), (store::testing::RawRows{{kBenzin, "49,90000", "1.234,50000"}, {kMotorin, "49,90500", "48,05000"}}));
+  EXPECT_EQ(General(),
+            (store::testing::RawRows{{kBenzin, "49,90000", "1.234,50000"}, {kMotorin, "49,90500", "48,05000"}}));
   EXPECT_EQ(Count("contract_fuel_items"), 0);
 }
 
@@ -55,8 +56,7 @@ TEST_F(FuelCardTest, AnActiveWorksOwnPricesShowWhenTheItemHoldsBoth) {
   EXPECT_EQ(start.Entries.at(kMotorin), (FuelPriceTexts{"50,10000", "47,20000"}));
   // The contract's petrol item lacks A1: the general values show for that fuel.
   EXPECT_EQ(start.Entries.at(kBenzin), (FuelPriceTexts{"48,00000", "46,15000"}));
-  EXPECT_EQ(start.ActiveNote,
-            "Aktif iş: Akaryakıt Alımı (2026/1) — değerler hem bu işe hem genel ayara yazılır.");
+  EXPECT_EQ(start.ActiveNote, "Aktif iş: Akaryakıt Alımı (2026/1) — değerler hem bu işe hem genel ayara yazılır.");
 
   Feedbacks out = SaveFuelSettings(store(), c, {{kBenzin, {"", ""}}, {kMotorin, {"49,9", "48,05"}}});
   EXPECT_FALSE(out.HasProblem());
@@ -117,7 +117,8 @@ TEST_F(FuelCardTest, NothingFilledSavesNothing) {
 TEST_F(FuelCardTest, SectionTitlesUseTheGeneralUpperCaseAndDefaultsAreTheOfficialExamples) {
   EXPECT_EQ(FuelSectionTitle(kBenzin), "KURŞUNSUZ BENZIN 95 OKTAN");
   EXPECT_EQ(FuelSectionTitle(kMotorin), "MOTORIN");
-  EXPECT_EQ(DefaultFuelPrices(), (FuelPriceEntries{{kBenzin, {"48,00000", "46,15000"}}, {kMotorin, {"49,90000", "48,05000"}}}));
+  EXPECT_EQ(DefaultFuelPrices(),
+            (FuelPriceEntries{{kBenzin, {"48,00000", "46,15000"}}, {kMotorin, {"49,90000", "48,05000"}}}));
 }
 
 class WorkItemsCardTest : public LogicTest {
@@ -128,8 +129,9 @@ class WorkItemsCardTest : public LogicTest {
   }
   store::Contract Active() { return store::GetContract(store(), contract_).value().value(); }
   store::testing::RawRows Stored() {
-    return Sql("SELECT row_no, COALESCE(poz_no, ''), item_name, unit, contract_quantity, unit_price, is_active "
-               "FROM contract_work_items ORDER BY row_no");
+    return Sql(
+        "SELECT row_no, COALESCE(poz_no, ''), item_name, unit, contract_quantity, unit_price, is_active "
+        "FROM contract_work_items ORDER BY row_no");
   }
   int64_t contract_ = 0;
 };
@@ -139,7 +141,8 @@ TEST_F(WorkItemsCardTest, ACardStartsWithTheStoredItemsThenThreeEmptyRows) {
   EXPECT_EQ(none.Rows, std::vector<WorkItemRowTexts>(3));
   EXPECT_EQ(none.ActiveNote, "Aktif iş seçilmediği için cetvel kaydedilemez. Önce iş / sözleşme seçin.");
 
-  ASSERT_TRUE(store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "Y.1", "Kazı", "m³", "845,75", "1.250,00"}}).ok());
+  ASSERT_TRUE(
+      store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "Y.1", "Kazı", "m³", "845,75", "1.250,00"}}).ok());
   WorkItemsStart start = ReadWorkItems(store(), Active());
   ASSERT_EQ(start.Rows.size(), 4u);
   EXPECT_EQ(start.Rows[0], (WorkItemRowTexts{"Y.1", "Kazı", "m³", "1.250,00", "845,75"}));
@@ -190,7 +193,8 @@ TEST_F(WorkItemsCardTest, ANameRepeatedTheTurkishWayIsRefusedBeforeAnythingIsWri
 TEST_F(WorkItemsCardTest, WithoutAnActiveWorkOrWhenTheStoreFailsTheOldTableStays) {
   ASSERT_TRUE(store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "", "Eski", "", "", ""}}).ok());
   WorkItemsSave none = SaveWorkItems(store(), std::nullopt, {{"", "Yeni", "", "", ""}});
-  EXPECT_EQ(none.Messages.items(), (Expected{{K::Info, "İş kalemlerini kaydetmek için önce bir iş / sözleşme seçin."}}));
+  EXPECT_EQ(none.Messages.items(),
+            (Expected{{K::Info, "İş kalemlerini kaydetmek için önce bir iş / sözleşme seçin."}}));
 
   // The second item fails: the replacement is one transaction, so the old table is kept whole.
   RefuseInserts("contract_work_items", "NEW.item_name = 'İkinci'");

@@ -124,7 +124,8 @@ TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersT
   Click(page, "Aktif İş Yap");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Aktif iş: Birinci"});
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
-  EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(first)));
+  EXPECT_EQ(Setting("active_file_id"),
+            SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(first)));
 
   // The page was built again: the work items card follows the non-fuel work, the pick is still marked.
   ContractsScreen* rebuilt = Shown<ContractsScreen>();

@@ -107,9 +107,7 @@ class EpdkScreenTest : public ::testing::Test {
     app().shared().startEntry->setText(start);
     app().shared().endEntry->setText(end);
   }
-  QPushButton* Button(const char* name) {
-    return app().frame()->currentPage()->findChild<QPushButton*>(name);
-  }
+  QPushButton* Button(const char* name) { return app().frame()->currentPage()->findChild<QPushButton*>(name); }
   void Click(const char* name) {
     QPushButton* b = Button(name);
     ASSERT_NE(b, nullptr) << name;

@@ -70,8 +70,8 @@ TEST(Frame, NavigationWithoutWorkShowsTheOpenFuelGroup) {
   EXPECT_TRUE(HasNav(f, "nav_epdk"));
   EXPECT_TRUE(HasNav(f, "nav_pricediff"));
   EXPECT_FALSE(HasNav(f, "nav_settings"));  // "SİSTEM" starts closed
-  for (const char* key : {"dashboard", "workflow", "newwork", "files", "contracts", "history", "drafts", "reports",
-                          "calendar"}) {
+  for (const char* key :
+       {"dashboard", "workflow", "newwork", "files", "contracts", "history", "drafts", "reports", "calendar"}) {
     EXPECT_TRUE(HasNav(f, QStringLiteral("nav_") + key)) << key;
   }
   auto* dash = Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard");

@@ -102,10 +102,10 @@ TEST_F(ImportActions, IntegrationFromTheMenuBacksUpFirstAndReportsTheChain) {
   Menu(kIntegrateItem);
   Finish();
   ASSERT_EQ(f.dialogs().records.size(), 2u);
-  EXPECT_EQ(f.dialogs().records[0].text.toStdString().rfind(
-                "DOLMİRA 2026 hakedişleri mevcut zincire entegre edilecek.\n\nHedef sıra: Mart 1 / Nisan 2 / Mayıs 3",
-                0),
-            0u);
+  EXPECT_EQ(
+      f.dialogs().records[0].text.toStdString().rfind(
+          "DOLMİRA 2026 hakedişleri mevcut zincire entegre edilecek.\n\nHedef sıra: Mart 1 / Nisan 2 / Mayıs 3", 0),
+      0u);
   auto info = Texts(Kind::Information);
   ASSERT_EQ(info.size(), 1u);
   EXPECT_EQ(info[0].substr(0, info[0].find('\n')),

@@ -40,8 +40,8 @@ TEST_F(NewWorkTest, CreatesCompanyContractAndNumberedFileAndMakesThemActive) {
   EXPECT_EQ(Sql("SELECT work_name, contract_no, hakedis_type, kdv_rate, status, idare_name, department_name, "
                 "contract_date, contract_amount, contract_amount_vat_mode FROM contracts"),
             (store::testing::RawRows{{"2026 Yılı Akaryakıt Alımı İşi", "2026/55", "Akaryakıt Mal Alımı", "0.2",
-                                      "Devam Ediyor", "Karayolları", "Destek Hizmetleri", "01.02.2026",
-                                      "12.500.000,00", "KDV Hariç"}}));
+                                      "Devam Ediyor", "Karayolları", "Destek Hizmetleri", "01.02.2026", "12.500.000,00",
+                                      "KDV Hariç"}}));
   // A blank file name names the file after the work.
   EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files"),
             (store::testing::RawRows{{"2026/3", "2026 Yılı Akaryakıt Alımı İşi", "Devam Ediyor"}}));
@@ -86,14 +86,18 @@ TEST_F(NewWorkTest, EachRefusalShowsItsMessageAndWritesNothing) {
     void (*change)(NewWorkInput&);
     Feedback answer;
   } cases[] = {
-      {"no company", [](NewWorkInput& in) { in.CompanyName = "  "; },
+      {"no company",
+       [](NewWorkInput& in) { in.CompanyName = "  "; },
        {K::Warning, "Yüklenici firma unvanı boş bırakılamaz."}},
       {"no work name", [](NewWorkInput& in) { in.WorkName = ""; }, {K::Warning, "İşin adı boş bırakılamaz."}},
-      {"blank code", [](NewWorkInput& in) { in.FileCode = " "; },
+      {"blank code",
+       [](NewWorkInput& in) { in.FileCode = " "; },
        {K::Error, "Dosya numarası 2026/1 biçiminde olmalıdır."}},
-      {"year 1999", [](NewWorkInput& in) { in.FileYear = "1999"; },
+      {"year 1999",
+       [](NewWorkInput& in) { in.FileYear = "1999"; },
        {K::Error, "Dosya yılını dört haneli ve geçerli girin."}},
-      {"code 0", [](NewWorkInput& in) { in.FileCode = "0"; },
+      {"code 0",
+       [](NewWorkInput& in) { in.FileCode = "0"; },
        {K::Error, "Dosya sıra numarası 1 veya daha büyük olmalıdır."}},
   };
   for (const auto& tc : cases) {

@@ -57,7 +57,8 @@ TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
   Click(page, "İşi Oluştur ve Başlat");
   EXPECT_TRUE(Said(Kind::Error).empty());
   EXPECT_EQ(Status(), "2026 Yılı Akaryakıt Alımı İşi işi 2026/03 dosya numarasıyla oluşturuldu.");
-  EXPECT_EQ(app().LogLines().back(), "09:05:07  Yeni iş oluşturuldu: 2026/3 — 2026 Yılı Akaryakıt Alımı İşi (oluşturuldu)");
+  EXPECT_EQ(app().LogLines().back(),
+            "09:05:07  Yeni iş oluşturuldu: 2026/3 — 2026 Yılı Akaryakıt Alımı İşi (oluşturuldu)");
   EXPECT_EQ(Sql("SELECT c.hakedis_type, c.kdv_rate, c.status, f.file_no, f.status FROM contracts c "
                 "JOIN work_files f ON f.contract_id = c.id"),
             (store::testing::RawRows{{"Akaryakıt Mal Alımı", "0.2", "Devam Ediyor", "2026/3", "Devam Ediyor"}}));
@@ -93,7 +94,8 @@ TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompan
 }
 
 TEST_F(NewWorkScreenTest, AChosenCompanyFillsItsEntriesAndKeepsItsOtherDetails) {
-  ASSERT_TRUE(store::UpsertCompany(store(), {0, "Alfa Petrol", "111", "Ankara", "0312", "a@alfa.tr", "Ayşe", "not"}).ok());
+  ASSERT_TRUE(
+      store::UpsertCompany(store(), {0, "Alfa Petrol", "111", "Ankara", "0312", "a@alfa.tr", "Ayşe", "not"}).ok());
   NewWorkScreen* page = Open();
   Choose(page, "CompanySelect", "Alfa Petrol");
   EXPECT_EQ(EntryText(page, "CompanyName"), "Alfa Petrol");

@@ -40,9 +40,8 @@ TEST(PriceCsv, DailyViewBytes) {
 
 TEST(PriceCsv, GroupedViewBytes) {
   const std::vector<core::FuelPrice> prices = {
-      Price({2026, 3, 1}, "Motorin", "50"), Price({2026, 3, 2}, "Motorin", "50"),
-      Price({2026, 3, 3}, "Motorin", "50"), Price({2026, 3, 4}, "Motorin", "48.5"),
-      Price({2026, 3, 4}, "Kurşunsuz Benzin 95 Oktan", "52")};
+      Price({2026, 3, 1}, "Motorin", "50"), Price({2026, 3, 2}, "Motorin", "50"), Price({2026, 3, 3}, "Motorin", "50"),
+      Price({2026, 3, 4}, "Motorin", "48.5"), Price({2026, 3, 4}, "Kurşunsuz Benzin 95 Oktan", "52")};
   EXPECT_EQ(PriceCsvBytes(prices, "Motorin", Rate(), kViewGrouped),
             "\xEF\xBB\xBF"
             "Başlangıç;Bitiş;Gün;Yakıt Tipi;Birim;A2 (KDV Hariç);Güncel Tutar (KDV Dahil)\n"

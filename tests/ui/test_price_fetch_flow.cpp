@@ -70,7 +70,8 @@ TEST_F(FetchFlowTest, StoresTheRangeMergesAndRecordsTheQuery) {
   // The table keeps every product; the cache and the snapshot only the filter's.
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM prices"), "6");
   EXPECT_EQ(SqlOne("SELECT record_count || '|' || error_count || '|' || fuel_filter FROM epdk_query_snapshots "
-                   "WHERE file_id=" + std::to_string(file_id)),
+                   "WHERE file_id=" +
+                   std::to_string(file_id)),
             "3|0|Motorin");
   EXPECT_EQ(SqlOne("SELECT record_count || '|' || error_count || '|' || file_id FROM operations "
                    "WHERE operation_type='price_query'"),
@@ -130,7 +131,8 @@ TEST_F(FetchFlowTest, AStopKeepsTheDaysBeforeIt) {
 }
 
 TEST_F(FetchFlowTest, NoConnectionFallsBackToTheLocalPrices) {
-  ASSERT_TRUE(store::UpsertMany(store(), {testing::Price({2026, 3, 1}, "Motorin", "47.5"), testing::Price({2026, 3, 2}, "Motorin", "48"),
+  ASSERT_TRUE(store::UpsertMany(store(), {testing::Price({2026, 3, 1}, "Motorin", "47.5"),
+                                          testing::Price({2026, 3, 2}, "Motorin", "48"),
                                           testing::Price({2026, 3, 2}, "Kurşunsuz Benzin 95 Oktan", "46"),
                                           testing::Price({2026, 4, 1}, "Motorin", "49")})
                   .ok());
@@ -193,7 +195,6 @@ TEST(QuickPeriods, WholeCalendarMonthsAroundToday) {
 }
 
 TEST(PriceTable, DailyAndGroupedTexts) {
-
   const std::vector<core::FuelPrice> prices = {
       testing::Price({2026, 3, 1}, "Motorin", "48.5"),
       testing::Price({2026, 3, 1}, "Kurşunsuz Benzin 95 Oktan", "50"),

@@ -64,8 +64,7 @@ TEST_F(PriceDiffFlowTest, WorkedExample) {
   EXPECT_EQ(work->BText, "40,00000");
   EXPECT_EQ(work->KdvText, "20");
   ASSERT_EQ(work->Groups().size(), 1u);
-  EXPECT_EQ(work->GroupCells(0),
-            (std::vector<std::string>{"01.03.2026 - 03.03.2026", "Motorin", "40,41667", "48,5"}));
+  EXPECT_EQ(work->GroupCells(0), (std::vector<std::string>{"01.03.2026 - 03.03.2026", "Motorin", "40,41667", "48,5"}));
   EXPECT_EQ(work->RowStatus(), "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
   EXPECT_EQ(Results(*work, 0), (std::vector<std::string>{"-", "-", "-"}));
 
@@ -172,7 +171,8 @@ TEST_F(PriceDiffFlowTest, PayloadCarriesTheRowsAndZerosWithoutResults) {
   EXPECT_EQ(p.ContractPrice, "");
   EXPECT_EQ(p.KDVRate, "0.2");
   ASSERT_EQ(p.Rows.size(), 3u);
-  const auto diesel = std::find_if(p.Rows.begin(), p.Rows.end(), [](const auto& r) { return r.YakitTipi == "Motorin"; });
+  const auto diesel =
+      std::find_if(p.Rows.begin(), p.Rows.end(), [](const auto& r) { return r.YakitTipi == "Motorin"; });
   ASSERT_NE(diesel, p.Rows.end());
   EXPECT_EQ(diesel->StartDate, "2026-03-01");
   EXPECT_EQ(diesel->EndDate, "2026-03-03");
@@ -217,8 +217,8 @@ TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
   ASSERT_TRUE(items.ok());
   ASSERT_EQ(items->size(), 1u);
   EXPECT_EQ(HistoryCells(items->front()),
-            (std::vector<std::string>{"2026/1", "01.03.2026 - 03.03.2026", "Motorin", "Rapor Oluşturuldu",
-                                      "1.000,00", "6.190,48", "7.428,57", "Var"}));
+            (std::vector<std::string>{"2026/1", "01.03.2026 - 03.03.2026", "Motorin", "Rapor Oluşturuldu", "1.000,00",
+                                      "6.190,48", "7.428,57", "Var"}));
   std::filesystem::remove(copy);
   items = store::ListPriceDifferenceHistory(store(), file_id_, 200);
   EXPECT_EQ(HistoryCells(items->front()).back(), "Eksik");
@@ -235,8 +235,10 @@ TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
             "Dönem: 01.03.2026 - 03.03.2026   |   Yakıt: Motorin\n"
             "Yüklenici: Deneme Petrol   |   Durum: Rapor Oluşturuldu\n"
             "Fiyat Farkı: 6.190,48 TL   |   KDV: 1.238,10 TL   |   Genel Toplam: 7.428,57 TL\n"
-            "Rapor: " + copy.string() + "\n"
-            "Son güncelleme: 2026-03-14 09:05:07");
+            "Rapor: " +
+                copy.string() +
+                "\n"
+                "Son güncelleme: 2026-03-14 09:05:07");
 }
 
 TEST_F(PriceDiffFlowTest, PdfIsNeitherArchivedNorRecorded) {
@@ -266,8 +268,9 @@ TEST_F(PriceDiffFlowTest, FailedStepsAfterTheWorkbookAreToldByName) {
   const auto written = dir_ / "ff.xlsx";
   ASSERT_TRUE(work->ExportWorkbook(written));
   const std::string warning = messages_.Dialogs().back();
-  EXPECT_EQ(warning.rfind("warning: Fiyat farkı raporu oluşturuldu: " + written.string() + "\nArşiv kopyası alınamadı: ", 0),
-            0u)
+  EXPECT_EQ(
+      warning.rfind("warning: Fiyat farkı raporu oluşturuldu: " + written.string() + "\nArşiv kopyası alınamadı: ", 0),
+      0u)
       << warning;
   EXPECT_EQ(warning.find("arşive kaydedildi"), std::string::npos);
   // The record points at the workbook itself.
@@ -287,9 +290,9 @@ TEST_F(PriceDiffFlowTest, LockedFileIsReadOnly) {
   EXPECT_FALSE(work->Calculate(true));
   EXPECT_FALSE(work->HasResults());
   EXPECT_FALSE(work->SaveWork(false, kStatusDraft));
-  EXPECT_EQ(messages_.Dialogs(), (std::vector<std::string>{
-                                     "warning: Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi "
-                                     "uygulanmalıdır."}));
+  EXPECT_EQ(messages_.Dialogs(),
+            (std::vector<std::string>{"warning: Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi "
+                                      "uygulanmalıdır."}));
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts"), "0");
 
   auto no_file = Open("Motorin", false, /*with_file=*/false);
@@ -344,8 +347,12 @@ TEST(PriceDiffHelpers, LitersForEntryAndHistoryStates) {
   struct Case {
     const char *in, *out;
   };
-  const Case cases[] = {{"  ", ""},           {"22279,29", "22.279,29"}, {"1234,123456", "1.234,12346"},
-                        {"1.234,5", "1.234,5"}, {"1.234", "1,234"},     {"0", "0"},
+  const Case cases[] = {{"  ", ""},
+                        {"22279,29", "22.279,29"},
+                        {"1234,123456", "1.234,12346"},
+                        {"1.234,5", "1.234,5"},
+                        {"1.234", "1,234"},
+                        {"0", "0"},
                         {"abc", "abc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -353,8 +360,7 @@ TEST(PriceDiffHelpers, LitersForEntryAndHistoryStates) {
   }
   store::PriceDiffHistoryItem item;
   EXPECT_EQ(ReportState(item), "Yok");
-  EXPECT_EQ(HistoryCells(item),
-            (std::vector<std::string>{"-", "-", "-", "-", "0,00", "0,00", "0,00", "Yok"}));
+  EXPECT_EQ(HistoryCells(item), (std::vector<std::string>{"-", "-", "-", "-", "0,00", "0,00", "0,00", "Yok"}));
   EXPECT_EQ(HistoryCountText(0), "0 çalışma listeleniyor.");
   testing::RecordedMessages messages;
   OpenHistoryReport(item, messages, [](const std::filesystem::path&) { return core::Ok(); });

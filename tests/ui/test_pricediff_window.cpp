@@ -98,7 +98,8 @@ class PriceDiffWindowTest : public ::testing::Test {
   std::vector<std::string> RowResults(PriceDifferenceWindow* w, std::size_t i) {
     QWidget* row = w->literEntries()[i]->parentWidget();
     std::vector<std::string> out;
-    for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) out.push_back(label->text().toStdString());
+    for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+      out.push_back(label->text().toStdString());
     return {out.end() - 3, out.end()};
   }
   int64_t file_id_ = 0;
@@ -150,9 +151,8 @@ TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
   w->literEntries()[0]->setText("1250,5");
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
-            (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
-                         "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
+                                                                  "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
   EXPECT_EQ(w->saveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
   EXPECT_EQ(history->size(), 1u);
@@ -177,7 +177,8 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
   const auto copy = app().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
   EXPECT_TRUE(std::filesystem::exists(copy));
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+            QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
 
   // The PDF: no archive copy, no record.
   fx_->dialogs().Clear();

@@ -111,7 +111,8 @@ QWidget* ComponentGallery(App& app) {
   sb->setContentsMargins(0, 0, 0, 0);
   sb->addWidget(pills);
   sb->addWidget(steps);
-  sb->addWidget(numberedStep(p, "1", "Dönemi seçin", "Başlangıç ve bitiş tarihini girin; fiyatlar dönem için yüklenir."));
+  sb->addWidget(
+      numberedStep(p, "1", "Dönemi seçin", "Başlangıç ve bitiş tarihini girin; fiyatlar dönem için yüklenir."));
   sb->addWidget(warningNote(p, "Bu dönem için kayıtlı EPDK fiyatı bulunamadı; önce fiyatları sorgulayın."));
   sb->addStretch(1);
 
@@ -130,8 +131,7 @@ QWidget* ComponentGallery(App& app) {
   fb->setContentsMargins(0, 0, 0, 0);
   fb->addWidget(formSection(p, "SÖZLEŞME BİLGİLERİ", 3, fields));
   fb->addWidget(actionBar({primaryButton("Kaydet", "documentSave", [] {}), newButton("Yeni", "contentAdd", [] {}),
-                           newButton("Yenile", "viewRefresh", [] {}), newButton("Klasörü Aç", "folderOpen", [] {}),
-                           [] {
+                           newButton("Yenile", "viewRefresh", [] {}), newButton("Klasörü Aç", "folderOpen", [] {}), [] {
                              auto* b = newButton("Sil", "delete", [] {});
                              setImportance(b, 3);
                              return b;
@@ -140,16 +140,18 @@ QWidget* ComponentGallery(App& app) {
                                  panelCard(p, "Sözleşme formu", "", form_body)};
   box->addWidget(formGrid(cards, 2));
 
-  auto* table = new DataTable({"Dosya No", "Firma", "Dönem", "Durum", "Kilitli", "Toplam"}, {90, 220, 190, 110, 70, 120});
+  auto* table =
+      new DataTable({"Dosya No", "Firma", "Dönem", "Durum", "Kilitli", "Toplam"}, {90, 220, 190, 110, 70, 120});
   table->ColumnTone = [](int column, const std::string& text) {
     if (column == 3) return statusWordImportance(text);
     if (column == 4) return lockWordImportance(text);
     return 0;
   };
-  table->SetRows({{"2026/1", "Vexal Akaryakıt Ltd. Şti.", "01.01.2026 - 31.01.2026", "Kesinleşti", "Evet", "125.400,00"},
-                  {"2026/2", "Dolmira Petrol A.Ş.", "01.02.2026 - 28.02.2026", "Devam Ediyor", "Hayır", "98.112,35"},
-                  {"2026/3", "Yıldız Temizlik", "01.03.2026 - 31.03.2026", "Hata", "", "-"},
-                  {"2026/4", "Kuzey Yapı", "-", "Taslak", "Hayır", "0,00"}});
+  table->SetRows(
+      {{"2026/1", "Vexal Akaryakıt Ltd. Şti.", "01.01.2026 - 31.01.2026", "Kesinleşti", "Evet", "125.400,00"},
+       {"2026/2", "Dolmira Petrol A.Ş.", "01.02.2026 - 28.02.2026", "Devam Ediyor", "Hayır", "98.112,35"},
+       {"2026/3", "Yıldız Temizlik", "01.03.2026 - 31.03.2026", "Hata", "", "-"},
+       {"2026/4", "Kuzey Yapı", "-", "Taslak", "Hayır", "0,00"}});
   box->addWidget(panelCard(p, "Dosyalar", "Durum ve kilit sütunları tonlarıyla", table->Fill(180)));
   auto* empty = new DataTable({"Tarih", "Yakıt", "Fiyat"}, {120, 260, 100});
   empty->SetEmptyText("Bu dönem için fiyat kaydı yok.");
@@ -169,7 +171,8 @@ QWidget* TablePageOn(testing::AppFixture& f) {
   box->setSpacing(12);
   box->addWidget(actionBar({primaryButton("Yeni Dosya", "contentAdd", [] {}), newButton("Yenile", "viewRefresh", [] {}),
                             newButton("Ara", "search", [] {}), newButton("Dışa Aktar", "download", [] {})}));
-  auto* table = new DataTable({"Dosya No", "Firma", "İş", "Durum", "Kilitli", "Son İşlem"}, {90, 220, 260, 120, 70, 150});
+  auto* table =
+      new DataTable({"Dosya No", "Firma", "İş", "Durum", "Kilitli", "Son İşlem"}, {90, 220, 260, 120, 70, 150});
   table->ColumnTone = [](int column, const std::string& text) {
     if (column == 3) return statusWordImportance(text);
     if (column == 4) return lockWordImportance(text);
@@ -180,7 +183,8 @@ QWidget* TablePageOn(testing::AppFixture& f) {
   std::vector<TableRow> rows;
   for (int i = 0; i < 40; ++i) {
     rows.push_back({"2026/" + std::to_string(i + 1), firms[i % 4], i % 2 ? "Araç akaryakıt alımı" : "Jeneratör yakıtı",
-                    states[i % 6], i % 5 == 0 ? "Evet" : "Hayır", "2026-03-0" + std::to_string(i % 9 + 1) + " 10:1" + std::to_string(i % 10)});
+                    states[i % 6], i % 5 == 0 ? "Evet" : "Hayır",
+                    "2026-03-0" + std::to_string(i % 9 + 1) + " 10:1" + std::to_string(i % 10)});
   }
   table->SetRows(std::move(rows));
   table->SelectRow(2);
@@ -245,15 +249,16 @@ int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
   };
   (void)store::UpsertCompany(s, {0, "Vexal Akaryakıt Ltd. Şti.", "1234567890", "Çankaya / Ankara", "0312 555 48 20",
                                  "info@vexal.com.tr", "Ayşe Demir", ""});
-  int64_t fuel = contract("Vexal Akaryakıt Ltd. Şti.", "2026 Yılı Akaryakıt Alımı İşi", "2026/15", "Akaryakıt Mal Alımı",
-                          "0.2");
+  int64_t fuel =
+      contract("Vexal Akaryakıt Ltd. Şti.", "2026 Yılı Akaryakıt Alımı İşi", "2026/15", "Akaryakıt Mal Alımı", "0.2");
   int64_t build = contract("Kuzey Yapı A.Ş.", "Hizmet Binası Onarımı", "2026/22", "Yapım İşi", "0.2");
   contract("Kuzey Yapı A.Ş.", "Bahçe Düzenlemesi", "", "Bakım / Onarım", "0.185");
   contract("Yıldız Temizlik", "Temizlik Hizmeti", "2026/8", "Hizmet Alımı", "0.2");
   int64_t active = fuel_active ? fuel : build;
   if (auto file = store::EnsureFileForContract(s, active, 0); file.ok()) (void)store::SetActiveFile(s, file->ID);
   if (fuel_active) {
-    (void)store::UpsertContractFuelItem(s, {0, fuel, "Motorin", "Litre", "49,90000", "48,05000", "Motorin", 2, true, ""});
+    (void)store::UpsertContractFuelItem(s,
+                                        {0, fuel, "Motorin", "Litre", "49,90000", "48,05000", "Motorin", 2, true, ""});
   } else {
     (void)store::ReplaceContractWorkItems(s, build,
                                           {{0, 0, "Y.16.050/03", "Kazı", "m³", "845,75", "1.250,00"},
@@ -302,204 +307,207 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   ShowSettingsScreen(f.app());
   return f.app().mainWindow();
 
-// A fuel contract with its active work file, the diesel setting, and a
-// fetched March of both fuels in the price cache.
-void FuelWorkWithPrices(testing::AppFixture& f) {
-  store::Contract c;
-  c.ContractNo = "2026/7";
-  c.WorkName = "Akaryakıt Alımı";
-  c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
-  c.HakedisType = "Akaryakıt Mal Alımı";
-  auto id = store::UpsertContract(f.store(), c);
-  auto file = store::EnsureFileForContract(f.store(), *id, 2026);
-  (void)f.app().SetActiveFile(file->ID);
-  (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
-  (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
-  std::vector<core::FuelPrice> prices;
-  for (int day = 1; day <= 31; ++day) {
-    for (const char* fuel : {"Motorin", "Kurşunsuz Benzin 95 Oktan"}) {
-      core::FuelPrice p;
-      p.Tarih = {2026, 3, day};
-      p.YakitTipi = fuel;
-      p.Birim = "TL/LT";
-      const bool diesel = std::string_view(fuel) == "Motorin";
-      p.Fiyat = *core::Decimal::Parse(diesel ? (day < 12 ? "48.5" : day < 24 ? "49.12" : "50.3")
-                                             : (day < 18 ? "51.06" : "52.4"));
-      p.Kaynak = "EPDK";
-      prices.push_back(p);
+  // A fuel contract with its active work file, the diesel setting, and a
+  // fetched March of both fuels in the price cache.
+  void FuelWorkWithPrices(testing::AppFixture & f) {
+    store::Contract c;
+    c.ContractNo = "2026/7";
+    c.WorkName = "Akaryakıt Alımı";
+    c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
+    c.HakedisType = "Akaryakıt Mal Alımı";
+    auto id = store::UpsertContract(f.store(), c);
+    auto file = store::EnsureFileForContract(f.store(), *id, 2026);
+    (void)f.app().SetActiveFile(file->ID);
+    (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
+    (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
+    std::vector<core::FuelPrice> prices;
+    for (int day = 1; day <= 31; ++day) {
+      for (const char* fuel : {"Motorin", "Kurşunsuz Benzin 95 Oktan"}) {
+        core::FuelPrice p;
+        p.Tarih = {2026, 3, day};
+        p.YakitTipi = fuel;
+        p.Birim = "TL/LT";
+        const bool diesel = std::string_view(fuel) == "Motorin";
+        p.Fiyat = *core::Decimal::Parse(diesel ? (day < 12   ? "48.5"
+                                                  : day < 24 ? "49.12"
+                                                             : "50.3")
+                                               : (day < 18 ? "51.06" : "52.4"));
+        p.Kaynak = "EPDK";
+        prices.push_back(p);
+      }
+    }
+    f.app().SetPrices(prices);
+    ShowEpdkScreen(f.app());
+    f.Drain();
+    f.app().shared().startEntry->setText("01.03.2026");
+    f.app().shared().endEntry->setText("31.03.2026");
+  }
+
+  QWidget* EpdkScreenOn(testing::AppFixture & f) {
+    FuelWorkWithPrices(f);
+    ShowEpdkScreen(f.app());
+    if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
+    return f.app().mainWindow();
+  }
+
+  PriceDifferenceWindow* CalculatedWindow(testing::AppFixture & f) {
+    FuelWorkWithPrices(f);
+    PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
+    const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
+    for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
+    w->calculate(true);
+    return w;
+  }
+
+  // The hakediş window of a work without fuel pricing, calculated: the form
+  // closed, the rows with their quantities and the summary A ... NET.
+  QWidget* HakedisWindowOn(testing::AppFixture & f) {
+    store::Contract c;
+    c.CompanyName = "Kuzey Yapı Ltd. Şti.";
+    c.ContractNo = "2026/7";
+    c.WorkName = "Okul bahçesi düzenleme işi";
+    c.HakedisType = "Yapım İşi";
+    int64_t id = store::UpsertContract(f.store(), c).value_or(0);
+    (void)store::SetActiveContract(f.store(), id);
+    const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"},
+                              {"15.140", "Beton", "m3", "1.850"},
+                              {"15.275", "Parke taşı döşeme", "m2", "420"}};
+    std::vector<store::ContractWorkItem> list;
+    for (const auto& i : items) {
+      store::ContractWorkItem item;
+      item.PozNo = i[0];
+      item.ItemName = i[1];
+      item.Unit = i[2];
+      item.UnitPrice = i[3];
+      item.ContractQuantity = "1000";
+      list.push_back(item);
+    }
+    (void)store::ReplaceContractWorkItems(f.store(), id, list);
+    HakedisWindow* w = OpenHakedisWindow(f.app());
+    const char* quantities[] = {"240", "36,5", "180"};
+    for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
+    w->calculate();
+    return w;
+  }
+
+  const std::vector<Shot>& Shots() {
+    static const std::vector<Shot> shots = {
+        {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
+        {"main-window-system-open",
+         [](testing::AppFixture& f) {
+           QWidget* w = MainWindowOn(f, "dashboard");
+           f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+           f.app().Log("Tema güncellendi: light");
+           f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+           f.Drain();
+           if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
+           return w;
+         }},
+        {"components", GalleryOn},
+        {"data-table", TablePageOn},
+        {"calculation-rows", CalculationRows},
+        {"contracts-fuel", [](testing::AppFixture& f) { return ContractsOn(f, true); }},
+        {"contracts-workitems", [](testing::AppFixture& f) { return ContractsOn(f, false); }},
+        {"contracts-fuel-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, true); }); },
+         false},
+        {"contracts-workitems-page",
+         [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, false); }); }, false},
+        {"newwork", [](testing::AppFixture& f) { return NewWorkOn(f); }},
+        {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
+        {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
+        {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
+        {"hakedis-window", HakedisWindowOn},
+        {"theme-dialog",
+         [](testing::AppFixture& f) {
+           return OpenDialog(f, [&](Dialogs& d) {
+             auto choice = std::make_shared<ThemeChoice>();
+             d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
+                             BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
+                             [](bool) {});
+           });
+         },
+         false},
+        {"epdk-screen", EpdkScreenOn},
+        {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
+        {"pricediff-history",
+         [](testing::AppFixture& f) {
+           PriceDifferenceWindow* w = CalculatedWindow(f);
+           const int64_t file_id = w->work().Opening().FileID;
+           w->close();
+           return OpenDialog(f, [&](Dialogs& d) {
+             QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
+             d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
+           });
+         },
+         false},
+        {"date-picker",
+         [](testing::AppFixture& f) {
+           return OpenDialog(f, [&](Dialogs& d) {
+             auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
+             d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+           });
+         },
+         false},
+    };
+    return shots;
+  }
+
+  QString ShotDir() {
+    // <build>/tests/ui/<this program>  ->  <build>/screenshots
+    QDir dir(QCoreApplication::applicationDirPath());
+    dir.cdUp();
+    dir.cdUp();
+    dir.mkpath("screenshots");
+    return dir.absoluteFilePath("screenshots");
+  }
+
+  void Settle() {
+    for (int i = 0; i < 6; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::processEvents();
     }
   }
-  f.app().SetPrices(prices);
-  ShowEpdkScreen(f.app());
-  f.Drain();
-  f.app().shared().startEntry->setText("01.03.2026");
-  f.app().shared().endEntry->setText("31.03.2026");
-}
 
-QWidget* EpdkScreenOn(testing::AppFixture& f) {
-  FuelWorkWithPrices(f);
-  ShowEpdkScreen(f.app());
-  if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
-  return f.app().mainWindow();
-}
+  class ScreenshotTest : public ::testing::TestWithParam<std::pair<size_t, const char*>> {};
 
-PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
-  FuelWorkWithPrices(f);
-  PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
-  const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
-  for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
-  w->calculate(true);
-  return w;
-}
-
-// The hakediş window of a work without fuel pricing, calculated: the form
-// closed, the rows with their quantities and the summary A ... NET.
-QWidget* HakedisWindowOn(testing::AppFixture& f) {
-  store::Contract c;
-  c.CompanyName = "Kuzey Yapı Ltd. Şti.";
-  c.ContractNo = "2026/7";
-  c.WorkName = "Okul bahçesi düzenleme işi";
-  c.HakedisType = "Yapım İşi";
-  int64_t id = store::UpsertContract(f.store(), c).value_or(0);
-  (void)store::SetActiveContract(f.store(), id);
-  const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"}, {"15.140", "Beton", "m3", "1.850"},
-                            {"15.275", "Parke taşı döşeme", "m2", "420"}};
-  std::vector<store::ContractWorkItem> list;
-  for (const auto& i : items) {
-    store::ContractWorkItem item;
-    item.PozNo = i[0];
-    item.ItemName = i[1];
-    item.Unit = i[2];
-    item.UnitPrice = i[3];
-    item.ContractQuantity = "1000";
-    list.push_back(item);
+  TEST_P(ScreenshotTest, RendersThePage) {
+    const auto [index, theme] = GetParam();
+    const Shot& shot = Shots()[index];
+    testing::AppFixtureOptions opts;
+    opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
+    testing::AppFixture f(std::move(opts));
+    f.app().mainWindow()->resize(1366, 768);
+    f.app().frame()->rebuildInterface();                 // the split follows the final window width
+    f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
+    QWidget* w = shot.build(f);
+    ASSERT_NE(w, nullptr) << shot.name;
+    if (shot.window_size) w->resize(1366, 768);
+    w->show();
+    Settle();
+    const QPixmap pm = w->grab();
+    ASSERT_FALSE(pm.isNull());
+    const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
+    EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
+    if (w != f.app().mainWindow()) w->close();
+    f.Drain();
   }
-  (void)store::ReplaceContractWorkItems(f.store(), id, list);
-  HakedisWindow* w = OpenHakedisWindow(f.app());
-  const char* quantities[] = {"240", "36,5", "180"};
-  for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
-  w->calculate();
-  return w;
-}
 
-const std::vector<Shot>& Shots() {
-  static const std::vector<Shot> shots = {
-      {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
-      {"main-window-system-open",
-       [](testing::AppFixture& f) {
-         QWidget* w = MainWindowOn(f, "dashboard");
-         f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
-         f.app().Log("Tema güncellendi: light");
-         f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
-         f.Drain();
-         if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
-         return w;
-       }},
-      {"components", GalleryOn},
-      {"data-table", TablePageOn},
-      {"calculation-rows", CalculationRows},
-      {"contracts-fuel", [](testing::AppFixture& f) { return ContractsOn(f, true); }},
-      {"contracts-workitems", [](testing::AppFixture& f) { return ContractsOn(f, false); }},
-      {"contracts-fuel-page",
-       [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, true); }); }, false},
-      {"contracts-workitems-page",
-       [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, false); }); }, false},
-      {"newwork", [](testing::AppFixture& f) { return NewWorkOn(f); }},
-      {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
-      {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
-      {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
-      {"hakedis-window", HakedisWindowOn},
-      {"theme-dialog",
-       [](testing::AppFixture& f) {
-         return OpenDialog(f, [&](Dialogs& d) {
-           auto choice = std::make_shared<ThemeChoice>();
-           d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
-                           BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
-                           [](bool) {});
-         });
-       },
-       false},
-      {"epdk-screen", EpdkScreenOn},
-      {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
-      {"pricediff-history",
-       [](testing::AppFixture& f) {
-         PriceDifferenceWindow* w = CalculatedWindow(f);
-         const int64_t file_id = w->work().Opening().FileID;
-         w->close();
-         return OpenDialog(f, [&](Dialogs& d) {
-           QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
-           d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
-         });
-       },
-       false},
-      {"date-picker",
-       [](testing::AppFixture& f) {
-         return OpenDialog(f, [&](Dialogs& d) {
-           auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
-           d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
-         });
-       },
-       false},
-  };
-  return shots;
-}
-
-QString ShotDir() {
-  // <build>/tests/ui/<this program>  ->  <build>/screenshots
-  QDir dir(QCoreApplication::applicationDirPath());
-  dir.cdUp();
-  dir.cdUp();
-  dir.mkpath("screenshots");
-  return dir.absoluteFilePath("screenshots");
-}
-
-void Settle() {
-  for (int i = 0; i < 6; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+  std::vector<std::pair<size_t, const char*>> AllShots() {
+    std::vector<std::pair<size_t, const char*>> out;
+    for (size_t i = 0; i < Shots().size(); ++i) {
+      out.emplace_back(i, "light");
+      out.emplace_back(i, "dark");
+    }
+    return out;
   }
-}
 
-class ScreenshotTest : public ::testing::TestWithParam<std::pair<size_t, const char*>> {};
-
-TEST_P(ScreenshotTest, RendersThePage) {
-  const auto [index, theme] = GetParam();
-  const Shot& shot = Shots()[index];
-  testing::AppFixtureOptions opts;
-  opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
-  testing::AppFixture f(std::move(opts));
-  f.app().mainWindow()->resize(1366, 768);
-  f.app().frame()->rebuildInterface();  // the split follows the final window width
-  f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
-  QWidget* w = shot.build(f);
-  ASSERT_NE(w, nullptr) << shot.name;
-  if (shot.window_size) w->resize(1366, 768);
-  w->show();
-  Settle();
-  const QPixmap pm = w->grab();
-  ASSERT_FALSE(pm.isNull());
-  const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
-  EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
-  if (w != f.app().mainWindow()) w->close();
-  f.Drain();
-}
-
-std::vector<std::pair<size_t, const char*>> AllShots() {
-  std::vector<std::pair<size_t, const char*>> out;
-  for (size_t i = 0; i < Shots().size(); ++i) {
-    out.emplace_back(i, "light");
-    out.emplace_back(i, "dark");
-  }
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, ScreenshotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
-  std::string name = std::string(Shots()[info.param.first].name) + "_" + info.param.second;
-  for (char& c : name) {
-    if (c == '-') c = '_';
-  }
-  return name;
-});
+  INSTANTIATE_TEST_SUITE_P(Pages, ScreenshotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
+    std::string name = std::string(Shots()[info.param.first].name) + "_" + info.param.second;
+    for (char& c : name) {
+      if (c == '-') c = '_';
+    }
+    return name;
+  });
 
 }  // namespace
 }  // namespace zorvet::ui

@@ -26,7 +26,8 @@ TEST_F(SettingsLogicTest, AFreshStoreShowsTheTitleDefaultsAndSavesAllThirteenKey
   Feedbacks out = SaveSettings(store(), shown);
   EXPECT_EQ(out.items(), (Expected{{K::Log, "İmza ve rapor ayarları kaydedildi."}, {K::Info, "Ayarlar kaydedildi."}}));
   want["prepared_by"] = "Ayşe Yılmaz";
-  store::testing::RawRows stored = Sql("SELECT key, value FROM app_settings WHERE key NOT LIKE 'active_%' ORDER BY key");
+  store::testing::RawRows stored =
+      Sql("SELECT key, value FROM app_settings WHERE key NOT LIKE 'active_%' ORDER BY key");
   SettingValues stored_map;
   for (const auto& row : stored) stored_map[row[0]] = row[1];
   EXPECT_EQ(stored_map, want);

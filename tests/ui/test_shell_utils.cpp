@@ -40,9 +40,9 @@ TEST(WindowSize, MainWindowFromScreen) {
       {0, 0, 1, {1600, 940}},           // no screen size
       {20, 20, 1, {1100, 700}},         // no room at all
       {1366, 705, 1, {1342, 681}},
-      {1366, 705, 0, {1342, 681}},       // a scale of 0 counts as 1
+      {1366, 705, 0, {1342, 681}},  // a scale of 0 counts as 1
       {1366, 705, -2, {1342, 681}},
-      {2560, 0, 1, {1600, 940}},         // one axis unknown
+      {2560, 0, 1, {1600, 940}},  // one axis unknown
       {3840, 2100, 2, {1600, 940}},
   };
   for (const auto& c : cases) {
@@ -56,9 +56,9 @@ TEST(WindowSize, SecondaryWindowIsCutToTheRoomOnly) {
     WindowSize want;
   } cases[] = {
       {1320, 880, 1280, 720, 1.25f, {1000, 552}},
-      {1320, 880, 0, 0, 1, {1320, 880}},     // no screen size: the request
+      {1320, 880, 0, 0, 1, {1320, 880}},  // no screen size: the request
       {1320, 880, 1920, 1017, 1, {1320, 880}},
-      {1320, 880, 10, 10, 1, {1320, 880}},   // no room: the request, no lower bound applies
+      {1320, 880, 10, 10, 1, {1320, 880}},  // no room: the request, no lower bound applies
       {900, 600, 800, 500, 0, {776, 476}},
   };
   for (const auto& c : cases)
@@ -126,8 +126,8 @@ TEST(CopyFile, MakesTheFolderAndLeavesNoPartialFile) {
 
 TEST(OpenWithSystem, OnlyWrittenFileTypesAndFoldersAreHandedOver) {
   TempDir tmp;
-  for (const char* name : {"rapor.xlsx", "rapor.PDF", "fiyat.csv", "yedek.zip", "not.txt", "zorvet.exe",
-                           "betik.sh", "kisayol.lnk", "uzantisiz"})
+  for (const char* name : {"rapor.xlsx", "rapor.PDF", "fiyat.csv", "yedek.zip", "not.txt", "zorvet.exe", "betik.sh",
+                           "kisayol.lnk", "uzantisiz"})
     WriteText(tmp / name, "x");
   fs::create_symlink(tmp / "rapor.xlsx", tmp / "bag.xlsx");
   fs::create_directories(tmp / "klasör with spaces");

@@ -82,10 +82,9 @@ TEST(Startup, UnopenableDatabaseEndsWithStatusOneAndBothMessages) {
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(std::regex_match(log.filename().string(), std::regex(R"(zorvet_\d{4}-\d{2}\.log)")));
   const std::string text = ReadText(log);
-  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Veritabanı açılamadı: )" +
-                                                std::regex_replace(reason, std::regex(R"([.^$|()\[\]{}*+?\\])"),
-                                                                   R"(\$&)") +
-                                                "\n")))
+  EXPECT_TRUE(std::regex_match(
+      text, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Veritabanı açılamadı: )" +
+                       std::regex_replace(reason, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\n")))
       << text;
   // The folders were made; no start line was written, no window shown.
   for (const char* name : {"exports", "updates", "history_reports", "tickets"})

@@ -26,10 +26,10 @@ TEST(ToneWords, StatusAndLock) {
     const char* text;
     int status, lock;
   } cases[] = {
-      {"Hata", 3, 5},        {"İptal", 3, 5},       {"Silindi", 3, 5},    {"Reddedildi", 3, 5},
-      {"Aktif", 5, 5},       {" Kesinleşti ", 5, 5}, {"Tamamlandı", 5, 5}, {"Devam Ediyor", 5, 5},
-      {"kesinleşti", 0, 5},  {"Taslak", 0, 5},      {"", 0, 5},           {"Evet", 0, 4},
-      {" Evet ", 0, 4},      {"evet", 0, 5},        {"Hayır", 0, 5},
+      {"Hata", 3, 5},       {"İptal", 3, 5},        {"Silindi", 3, 5},    {"Reddedildi", 3, 5},
+      {"Aktif", 5, 5},      {" Kesinleşti ", 5, 5}, {"Tamamlandı", 5, 5}, {"Devam Ediyor", 5, 5},
+      {"kesinleşti", 0, 5}, {"Taslak", 0, 5},       {"", 0, 5},           {"Evet", 0, 4},
+      {" Evet ", 0, 4},     {"evet", 0, 5},         {"Hayır", 0, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -53,8 +53,8 @@ TEST(ResolveThemeName, NamesAndSystemSetting) {
     const char* name;
     const char* out;
   } cases[] = {
-      {"dark", "dark"},   {"Dark", "dark"},     {"  KOYU  ", "dark"}, {"koyu", "dark"},   {"light", "light"},
-      {"açık", "light"},  {"acik", "light"},    {"anything", "light"}, {"", "dark"},      {"system", "dark"},
+      {"dark", "dark"},     {"Dark", "dark"},   {"  KOYU  ", "dark"},  {"koyu", "dark"}, {"light", "light"},
+      {"açık", "light"},    {"acik", "light"},  {"anything", "light"}, {"", "dark"},     {"system", "dark"},
       {" Sistem ", "dark"}, {"SİSTEM", "dark"}, {"SYSTEM", "dark"},
   };
   for (const Case& c : cases) {
@@ -86,8 +86,8 @@ TEST(UiScale, ParsingAndSaving) {
     const char* stored;
     float scale;
   } cases[] = {
-      {"1,25", 1.25f}, {"1.6", 1.6f}, {"1.60", 1.6f}, {"0.8", 0.8f}, {" 1.1 ", 1.1f}, {"0.5", 1.0f},
-      {"2", 1.0f},     {"abc", 1.0f}, {"", 1.0f},     {"1.25x", 1.0f}, {"1.61", 1.0f}, {"0,79", 1.0f},
+      {"1,25", 1.25f}, {"1.6", 1.6f}, {"1.60", 1.6f}, {"0.8", 0.8f},   {" 1.1 ", 1.1f}, {"0.5", 1.0f},
+      {"2", 1.0f},     {"abc", 1.0f}, {"", 1.0f},     {"1.25x", 1.0f}, {"1.61", 1.0f},  {"0,79", 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
@@ -99,8 +99,8 @@ TEST(UiScale, ParsingAndSaving) {
 }
 
 TEST(ThemeSizes, OnlyTheEightNamedSizesScale) {
-  for (const char* name : {"text", "padding", "scrollBar", "helperText", "iconInline", "headingText", "inputBorder",
-                           "subHeadingText"}) {
+  for (const char* name :
+       {"text", "padding", "scrollBar", "helperText", "iconInline", "headingText", "inputBorder", "subHeadingText"}) {
     SCOPED_TRACE(name);
     EXPECT_GT(ThemeSize(name, 1), 0);
     EXPECT_FLOAT_EQ(ThemeSize(name, 1.25f), ThemeSize(name, 1) * 1.25f);
@@ -169,8 +169,8 @@ TEST(InstallTheme, FusionPaletteAndSheet) {
 struct DialogCase {
   const char* name;
   const char* stored_theme;
-  int select;       // -1: leave the select alone
-  int slider;       // -1: leave the slider alone
+  int select;  // -1: leave the select alone
+  int slider;  // -1: leave the slider alone
   bool apply;
   const char* want_theme;  // nullptr: the setting stays as stored
   const char* want_scale;

@@ -50,8 +50,8 @@ class HakedisWriter {
   void tableHeader(int row, const std::vector<std::string>& headers);
   void labelValue(int row, int col, const std::string& label, const CellValue& value, int labelSpan, int valueSpan);
   void labelValueNum(int row, int col, const std::string& label, int labelSpan, int valueSpan, double number);
-  void dataCell(int row, int col, const CellValue& value, const std::string& fill, bool bold,
-                const std::string& align, const std::string& numFmt);
+  void dataCell(int row, int col, const CellValue& value, const std::string& fill, bool bold, const std::string& align,
+                const std::string& numFmt);
   void totalRowStyle(int row, int columns);
   void signatureBlock(int row, int firstCol, int lastCol, const std::string& caption, const std::string& name,
                       const std::string& title);
@@ -105,12 +105,12 @@ struct HakedisInput {
   const core::HakedisSummary& summary;
   const StatementValues& values;
 };
-void writeIndexSheet(HakedisWriter& w, const HakedisInput& in);        // "Dizi Pusulası"
-void writeReportSheet(HakedisWriter& w, const HakedisInput& in);       // "Ör No 4"
-void writeSummarySheet(HakedisWriter& w, const HakedisInput& in);      // "Ör No 4-6"
-void writeAbstractSheet(HakedisWriter& w, const HakedisInput& in);     // "Ör No 4-7"
-void writeAccrualSheet(HakedisWriter& w, const HakedisInput& in);      // "Ör No 4-8"
-void writeWorksDoneSheet(HakedisWriter& w, const HakedisInput& in);    // "Ör No 5-7 b"
-void writeFuelPriceSheet(HakedisWriter& w, const HakedisInput& in);    // "Fiyat Farkı Çizelgesi"
+void writeIndexSheet(HakedisWriter& w, const HakedisInput& in);      // "Dizi Pusulası"
+void writeReportSheet(HakedisWriter& w, const HakedisInput& in);     // "Ör No 4"
+void writeSummarySheet(HakedisWriter& w, const HakedisInput& in);    // "Ör No 4-6"
+void writeAbstractSheet(HakedisWriter& w, const HakedisInput& in);   // "Ör No 4-7"
+void writeAccrualSheet(HakedisWriter& w, const HakedisInput& in);    // "Ör No 4-8"
+void writeWorksDoneSheet(HakedisWriter& w, const HakedisInput& in);  // "Ör No 5-7 b"
+void writeFuelPriceSheet(HakedisWriter& w, const HakedisInput& in);  // "Fiyat Farkı Çizelgesi"
 
 }  // namespace zorvet::report

@@ -29,10 +29,11 @@ FuelPricesCard::FuelPricesCard(App& app, const std::optional<store::Contract>& a
     QLineEdit* b = NamedEntry(key + "_B", texts.B, "örn. 49,90000");
     QLineEdit* a1 = NamedEntry(key + "_A1", texts.A1, "örn. 48,05000");
     entries_[std::string(fuel)] = {b, a1};
-    box->addWidget(formSection(p, Q(FuelSectionTitle(fuel)), 2,
-                               {fieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
-                                fieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
-                                              QStringLiteral("Endeks başlangıç fiyatı"), a1)}));
+    box->addWidget(
+        formSection(p, Q(FuelSectionTitle(fuel)), 2,
+                    {fieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
+                     fieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
+                                   QStringLiteral("Endeks başlangıç fiyatı"), a1)}));
   }
   box->addWidget(transparentSpacer(12));
   box->addWidget(dividerLine(p));

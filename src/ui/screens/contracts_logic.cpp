@@ -47,9 +47,7 @@ std::string RegistrySubtitle(size_t company_count) {
                            : "Henüz firma yok. Aşağıdaki Firma Bilgileri bölümünden ilk firmayı kaydedin.";
 }
 
-RegistryKey KeyOf(const RegistryEntry& entry) {
-  return {entry.Company.ID, entry.Contract ? entry.Contract->ID : 0};
-}
+RegistryKey KeyOf(const RegistryEntry& entry) { return {entry.Company.ID, entry.Contract ? entry.Contract->ID : 0}; }
 
 int FindRegistryRow(const std::vector<RegistryEntry>& entries, const RegistryKey& key) {
   for (size_t i = 0; i < entries.size(); ++i) {

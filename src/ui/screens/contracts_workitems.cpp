@@ -55,17 +55,18 @@ void WorkItemsCard::appendRow(const WorkItemRowTexts& t) {
   const Palette p = app_.Palette();
   const int place = static_cast<int>(rows_.size()) + 1;
   const std::string n = std::to_string(place);
-  std::array<QLineEdit*, 5> e = {
-      NamedEntry("PozNo_" + n, t.PozNo, "örn. Y.16.050/03"), NamedEntry("ItemName_" + n, t.ItemName, "İş kaleminin adı"),
-      NamedEntry("Unit_" + n, t.Unit, "Adet"), NamedEntry("Quantity_" + n, t.Quantity, "örn. 1.250,00"),
-      NamedEntry("UnitPrice_" + n, t.UnitPrice, "örn. 845,75")};
-  QWidget* section = formSection(
-      p, Q(WorkItemSectionTitle(place)), 3,
-      {fieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
-       fieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
-       fieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
-       fieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
-       fieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
+  std::array<QLineEdit*, 5> e = {NamedEntry("PozNo_" + n, t.PozNo, "örn. Y.16.050/03"),
+                                 NamedEntry("ItemName_" + n, t.ItemName, "İş kaleminin adı"),
+                                 NamedEntry("Unit_" + n, t.Unit, "Adet"),
+                                 NamedEntry("Quantity_" + n, t.Quantity, "örn. 1.250,00"),
+                                 NamedEntry("UnitPrice_" + n, t.UnitPrice, "örn. 845,75")};
+  QWidget* section =
+      formSection(p, Q(WorkItemSectionTitle(place)), 3,
+                  {fieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
+                   fieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
+                   fieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
+                   fieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
+                   fieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
   section->setObjectName(Q("workItem_" + n));
   rows_.push_back(e);
   row_box_->addWidget(section);

@@ -10,11 +10,21 @@ namespace zorvet::ui {
 inline void Replay(Messages& m, const Feedbacks& feedbacks) {
   for (const Feedback& f : feedbacks.items()) {
     switch (f.kind) {
-      case FeedbackKind::Info: m.ShowInfo(kProductName, f.text); break;
-      case FeedbackKind::Warning: m.ShowWarning(f.text); break;
-      case FeedbackKind::Error: m.ShowError(core::NewError(f.text)); break;
-      case FeedbackKind::Status: m.SetStatus(f.text); break;
-      case FeedbackKind::Log: m.Log(f.text); break;
+      case FeedbackKind::Info:
+        m.ShowInfo(kProductName, f.text);
+        break;
+      case FeedbackKind::Warning:
+        m.ShowWarning(f.text);
+        break;
+      case FeedbackKind::Error:
+        m.ShowError(core::NewError(f.text));
+        break;
+      case FeedbackKind::Status:
+        m.SetStatus(f.text);
+        break;
+      case FeedbackKind::Log:
+        m.Log(f.text);
+        break;
     }
   }
 }

@@ -78,9 +78,8 @@ QWidget* NewWorkScreen::buildWorkCard(const NewWorkStart& start) {
   type_hint_->setObjectName(QStringLiteral("typeHint"));
   type_hint_->setTextFormat(Qt::PlainText);
   type_hint_->setWordWrap(true);
-  QObject::connect(type_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-    type_hint_->setText(Q(core::HakedisTypeDescription(t.toStdString())));
-  });
+  QObject::connect(type_, &QComboBox::currentTextChanged, this,
+                   [this](const QString& t) { type_hint_->setText(Q(core::HakedisTypeDescription(t.toStdString()))); });
   idare_ = NamedEntry("IdareName", start.IdareName);
   department_ = NamedEntry("Department", start.Department);
   contract_date_ = NamedEntry("ContractDate", "", "GG.AA.YYYY");
@@ -93,17 +92,17 @@ QWidget* NewWorkScreen::buildWorkCard(const NewWorkStart& start) {
   box->addWidget(formSection(p, QStringLiteral("İŞ TANIMI"), 2,
                              {fieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
                               fieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)}));
-  box->addWidget(formSection(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1,
-                             {fieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
+  box->addWidget(
+      formSection(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1, {fieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
   box->addWidget(Padded(type_hint_));
   box->addWidget(formSection(p, QStringLiteral("İDARE"), 2,
                              {fieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
                               fieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)}));
-  box->addWidget(formSection(p, QStringLiteral("BEDEL VE KDV"), 3,
-                             {fieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"),
-                                            contract_date_),
-                              fieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
-                              fieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), kdv_)}));
+  box->addWidget(
+      formSection(p, QStringLiteral("BEDEL VE KDV"), 3,
+                  {fieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
+                   fieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
+                   fieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), kdv_)}));
   return panelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
                    QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."), body);
 }
@@ -148,9 +147,7 @@ void NewWorkScreen::companyChosen(int index) {
   SetText(phone_, company->Phone);
 }
 
-void NewWorkScreen::updateFileNo() {
-  file_no_label_->setText(Q("Dosya No: " + FileNoText(Text(year_), Text(code_))));
-}
+void NewWorkScreen::updateFileNo() { file_no_label_->setText(Q("Dosya No: " + FileNoText(Text(year_), Text(code_)))); }
 
 NewWorkInput NewWorkScreen::input() const {
   NewWorkInput in;

@@ -111,7 +111,8 @@ QWidget* SettingsScreen::buildLocationsCard() {
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(grid);
   box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({newButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { openDataFolder(); })}));
+  box->addWidget(
+      actionBar({newButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { openDataFolder(); })}));
   return panelCard(p, QStringLiteral("Veri Konumları"), QStringLiteral("Kullanıcı verileri bu klasörlerde tutulur"),
                    body);
 }

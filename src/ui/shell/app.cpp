@@ -120,7 +120,8 @@ class App::Host final : public FrameHost {
 std::unique_ptr<epdk::Client> NewAppClient() { return epdk::NewClient(epdk::NewTransport()); }
 
 std::string MainWindowTitle() {
-  return std::string(kProductName) + " " + std::string(kVersion) + " - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi";
+  return std::string(kProductName) + " " + std::string(kVersion) +
+         " - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi";
 }
 
 std::unique_ptr<QApplication> NewToolkitApplication(int& argc, char** argv) {
@@ -212,7 +213,8 @@ void App::Post(std::function<void()> fn) const {
   QCoreApplication* qa = QCoreApplication::instance();
   if (!qa) return;
   QMetaObject::invokeMethod(
-      qa, [alive = alive_, fn = std::move(fn)] {
+      qa,
+      [alive = alive_, fn = std::move(fn)] {
         if (*alive) fn();
       },
       Qt::QueuedConnection);
@@ -222,7 +224,8 @@ void App::Post(QObject* context, std::function<void()> fn) {
   QCoreApplication* qa = QCoreApplication::instance();
   if (!qa || !context) return;
   QMetaObject::invokeMethod(
-      qa, [guard = QPointer<QObject>(context), fn = std::move(fn)] {
+      qa,
+      [guard = QPointer<QObject>(context), fn = std::move(fn)] {
         if (guard) fn();
       },
       Qt::QueuedConnection);
@@ -253,7 +256,8 @@ std::string App::appendLog(std::string_view text) {
   std::lock_guard lock(log_mu_);
   log_lines_.push_back(std::move(line));
   if (log_lines_.size() > kLogLimit)
-    log_lines_.erase(log_lines_.begin(), log_lines_.begin() + static_cast<std::ptrdiff_t>(log_lines_.size() - kLogLimit));
+    log_lines_.erase(log_lines_.begin(),
+                     log_lines_.begin() + static_cast<std::ptrdiff_t>(log_lines_.size() - kLogLimit));
   std::string joined;
   for (std::size_t i = 0; i < log_lines_.size(); ++i) {
     if (i) joined.push_back('\n');
@@ -295,8 +299,8 @@ void App::ConfirmCustom(std::string_view title, std::string_view message, std::s
 QString App::ClockText() const {
   const core::DateTime now = clock_->Now();
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", now.date.day, now.date.month, now.date.year,
-                now.hour, now.minute, now.second);
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", now.date.day, now.date.month, now.date.year, now.hour,
+                now.minute, now.second);
   return QString::fromLatin1(buf);
 }
 
@@ -332,7 +336,8 @@ std::vector<core::FuelPrice> App::LoadPeriodPricesOffline(std::string_view start
     auto snapshot = store::LoadBestEpdkSnapshot(store_, file_id, start, end);
     if (snapshot.ok() && snapshot.value()) lists.push_back(snapshot.value()->ToFuelPrices());
   }
-  if (auto table = store::LoadPricesBetween(store_, start, end, ""); table.ok()) lists.push_back(std::move(table.value()));
+  if (auto table = store::LoadPricesBetween(store_, start, end, ""); table.ok())
+    lists.push_back(std::move(table.value()));
   lists.push_back(Prices());
   auto first = core::ParseTRDate(start);
   auto last = core::ParseTRDate(end);

@@ -50,7 +50,7 @@ namespace zorvet::ui {
 
 class App;
 class MainFrame;  // main_frame.hpp: header, navigation, status line, log box, content area
-struct Palette;  // theme.hpp
+struct Palette;   // theme.hpp
 
 // The archive service (versions, calendar, dashboard counts, backups, restore).
 using ArchiveService = store::Archive;
@@ -105,15 +105,15 @@ using Action = std::function<void(App&)>;
 // What NewAppWith takes besides the store and the folders; every member may
 // be left empty to get the program's own.
 struct AppDeps {
-  const core::Clock* clock = nullptr;     // the system clock
-  std::unique_ptr<Dialogs> dialogs;       // the Qt dialogs
-  std::unique_ptr<Platform> platform;     // this operating system's layer
-  std::unique_ptr<epdk::Client> client;   // NewAppClient()
+  const core::Clock* clock = nullptr;    // the system clock
+  std::unique_ptr<Dialogs> dialogs;      // the Qt dialogs
+  std::unique_ptr<Platform> platform;    // this operating system's layer
+  std::unique_ptr<epdk::Client> client;  // NewAppClient()
   // Registers the page and window openers (RegisterAction) before the frame
   // is built and the dashboard shown.
   std::function<void(App&)> register_actions;
-  bool build_frame = true;                // false: no main frame (tests of the bare App)
-  bool show_dashboard = true;             // open "dashboard" after the frame is built
+  bool build_frame = true;     // false: no main frame (tests of the bare App)
+  bool show_dashboard = true;  // open "dashboard" after the frame is built
 };
 
 class App final : public Messages {

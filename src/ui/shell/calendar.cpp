@@ -17,9 +17,8 @@
 
 namespace zorvet::ui {
 
-const std::array<std::string_view, 13> monthNamesTR = {"",       "Ocak",   "Şubat", "Mart",  "Nisan",
-                                                       "Mayıs",  "Haziran", "Temmuz", "Ağustos", "Eylül",
-                                                       "Ekim",   "Kasım",  "Aralık"};
+const std::array<std::string_view, 13> monthNamesTR = {
+    "", "Ocak", "Şubat", "Mart", "Nisan", "Mayıs", "Haziran", "Temmuz", "Ağustos", "Eylül", "Ekim", "Kasım", "Aralık"};
 const std::array<std::string_view, 7> weekdayNamesTR = {"Pzt", "Sal", "Çar", "Per", "Cum", "Cmt", "Paz"};
 
 int DaysInMonth(int year, int month) {

@@ -37,9 +37,19 @@ QLabel* strongText(const Palette& p, const QString& text, float size);
 class Surface : public QWidget {
  public:
   explicit Surface(QWidget* parent = nullptr);
-  void setFill(QColor c) { fill_ = c; update(); }
-  void setBorder(QColor c, qreal width) { border_ = c; border_width_ = width; update(); }
-  void setRadius(qreal r) { radius_ = r; update(); }
+  void setFill(QColor c) {
+    fill_ = c;
+    update();
+  }
+  void setBorder(QColor c, qreal width) {
+    border_ = c;
+    border_width_ = width;
+    update();
+  }
+  void setRadius(qreal r) {
+    radius_ = r;
+    update();
+  }
   QColor fill() const { return fill_; }
 
  protected:

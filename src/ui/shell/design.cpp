@@ -68,11 +68,16 @@ QLabel* kpiValue(const Palette& p, const QString& text) {
 
 Rgba PillTone(const Palette& p, int tone) {
   switch (tone) {
-    case 1: return p.Success;
-    case 2: return p.Warning;
-    case 3: return p.Danger;
-    case 4: return p.Accent;
-    default: return p.Muted;
+    case 1:
+      return p.Success;
+    case 2:
+      return p.Warning;
+    case 3:
+      return p.Danger;
+    case 4:
+      return p.Accent;
+    default:
+      return p.Muted;
   }
 }
 
@@ -98,8 +103,8 @@ void PillPadding::setGeometry(const QRect& r) {
   QLayout::setGeometry(r);
   if (items_.empty()) return;
   const QSize s = items_.front()->sizeHint();
-  items_.front()->setGeometry(QRect(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2,
-                                    s.width(), s.height()));
+  items_.front()->setGeometry(
+      QRect(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2, s.width(), s.height()));
 }
 
 QWidget* statusPill(const Palette& p, const QString& text, int tone) {

@@ -66,8 +66,7 @@ void QtDialogs::Error(QWidget* parent, const QString& text) {
   NewBox(QMessageBox::Critical, parent, QStringLiteral("Hata"), text, QMessageBox::Ok)->open();
 }
 
-void QtDialogs::Confirm(QWidget* parent, const QString& title, const QString& text,
-                        std::function<void(bool)> answer) {
+void QtDialogs::Confirm(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answer) {
   QMessageBox* box = NewBox(QMessageBox::Question, parent, title, text, QMessageBox::Yes | QMessageBox::No);
   box->setEscapeButton(QMessageBox::No);
   box->setDefaultButton(QMessageBox::No);

@@ -79,8 +79,8 @@ class ScriptedDialogs final : public Dialogs {
   };
 
   std::vector<Record> records;
-  std::deque<bool> answers;                       // Confirm / ConfirmCustom
-  std::deque<std::optional<QString>> files;       // SaveFile / OpenFile
+  std::deque<bool> answers;                         // Confirm / ConfirmCustom
+  std::deque<std::optional<QString>> files;         // SaveFile / OpenFile
   std::deque<std::function<void(QWidget*)>> fills;  // ConfirmCustom / ShowCustom content
 
   // Texts of the records of one kind, in order.

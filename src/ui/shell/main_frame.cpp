@@ -27,11 +27,21 @@ struct KeyLabel {
 };
 
 constexpr KeyLabel kLabels[] = {
-    {"dashboard", "Genel Bakış"},      {"workflow", "İş Akışı"},         {"newwork", "Yeni İş Oluştur"},
-    {"files", "Dosyalar"},             {"contracts", "Firma ve Sözleşmeler"}, {"epdk", "EPDK Fiyatları"},
-    {"pricediff", "Fiyat Farkı"},      {"history", "Hakediş Merkezi"},   {"drafts", "Açık Taslaklar"},
-    {"reports", "Rapor Arşivi"},       {"calendar", "Takvim"},           {"settings", "Ayarlar"},
-    {"theme", "Tema ve Ölçek"},        {"backup", "Yedekleme"},          {"hakedis", "Hakediş / Ödeme İcmali"},
+    {"dashboard", "Genel Bakış"},
+    {"workflow", "İş Akışı"},
+    {"newwork", "Yeni İş Oluştur"},
+    {"files", "Dosyalar"},
+    {"contracts", "Firma ve Sözleşmeler"},
+    {"epdk", "EPDK Fiyatları"},
+    {"pricediff", "Fiyat Farkı"},
+    {"history", "Hakediş Merkezi"},
+    {"drafts", "Açık Taslaklar"},
+    {"reports", "Rapor Arşivi"},
+    {"calendar", "Takvim"},
+    {"settings", "Ayarlar"},
+    {"theme", "Tema ve Ölçek"},
+    {"backup", "Yedekleme"},
+    {"hakedis", "Hakediş / Ödeme İcmali"},
     {"openbyno", "Dosya No ile İş Aç..."},
 };
 
@@ -71,9 +81,8 @@ QScrollArea* NewScroll(const QString& name) {
 }  // namespace
 
 const std::vector<std::string>& ScreenKeys() {
-  static const std::vector<std::string> keys = {"dashboard", "workflow", "newwork",  "files",
-                                                "contracts", "epdk",     "history",  "drafts",
-                                                "reports",   "calendar", "settings", "backup"};
+  static const std::vector<std::string> keys = {"dashboard", "workflow", "newwork", "files",    "contracts", "epdk",
+                                                "history",   "drafts",   "reports", "calendar", "settings",  "backup"};
   return keys;
 }
 
@@ -215,8 +224,8 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   };
   auto group = [&](const char* group_key, const char* title) {
     const bool open = nav_expanded_[group_key];
-    box->addWidget(navGroupHeader(p, QString::fromUtf8(title), open,
-                                  [this, g = std::string(group_key)] { toggleGroup(g); }));
+    box->addWidget(
+        navGroupHeader(p, QString::fromUtf8(title), open, [this, g = std::string(group_key)] { toggleGroup(g); }));
     return open;
   };
 
@@ -323,28 +332,28 @@ QMenuBar* MainFrame::buildMenu() {
     }
   };
   menu("İşlemler", {{"Genel Bakış", "dashboard"},
-                     {"İş Akışı", "workflow"},
-                     {"Yeni İş Oluştur", "newwork"},
-                     {"Dosya No ile İş Aç...", "openbyno"},
-                     {"Dosyalar", "files"},
-                     {"Firma ve Sözleşmeler", "contracts"},
-                     {nullptr, nullptr},
-                     {"EPDK Fiyatları", "epdk"},
-                     {"Fiyat Farkı", "pricediff"},
-                     {"Hakediş / Ödeme İcmali", "hakedis"},
-                     {nullptr, nullptr},
-                     {"Hakediş Merkezi", "history"},
-                     {"Açık Taslaklar", "drafts"},
-                     {"Rapor Arşivi", "reports"},
-                     {nullptr, nullptr},
-                     {"Çıkış", "quit"}});
-  menu("Ayarlar", {{"Ayarlar / İmza Bilgileri", "settings"},
-                    {"Tema ve Ölçek", "theme"},
+                    {"İş Akışı", "workflow"},
+                    {"Yeni İş Oluştur", "newwork"},
+                    {"Dosya No ile İş Aç...", "openbyno"},
+                    {"Dosyalar", "files"},
+                    {"Firma ve Sözleşmeler", "contracts"},
                     {nullptr, nullptr},
-                    {"Kurumsal Takvim", "calendar"},
-                    {"Tam Yedek Al / Geri Yükle", "backup"},
-                    {"Dolmira 2026 Hakedişlerini İçe Aktar", "import"},
-                    {"Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)", "integrate"}});
+                    {"EPDK Fiyatları", "epdk"},
+                    {"Fiyat Farkı", "pricediff"},
+                    {"Hakediş / Ödeme İcmali", "hakedis"},
+                    {nullptr, nullptr},
+                    {"Hakediş Merkezi", "history"},
+                    {"Açık Taslaklar", "drafts"},
+                    {"Rapor Arşivi", "reports"},
+                    {nullptr, nullptr},
+                    {"Çıkış", "quit"}});
+  menu("Ayarlar", {{"Ayarlar / İmza Bilgileri", "settings"},
+                   {"Tema ve Ölçek", "theme"},
+                   {nullptr, nullptr},
+                   {"Kurumsal Takvim", "calendar"},
+                   {"Tam Yedek Al / Geri Yükle", "backup"},
+                   {"Dolmira 2026 Hakedişlerini İçe Aktar", "import"},
+                   {"Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)", "integrate"}});
   menu("Yardım", {{"Hakkında", "about"}});
   return bar;
 }

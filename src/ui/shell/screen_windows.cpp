@@ -23,10 +23,10 @@ const User32& Load() {
   std::call_once(once, [] {
     lib.module = ::LoadLibraryW(L"user32.dll");
     if (!lib.module) return;
-    lib.metrics = reinterpret_cast<GetSystemMetricsFn>(
-        reinterpret_cast<void*>(::GetProcAddress(lib.module, "GetSystemMetrics")));
-    lib.dpi = reinterpret_cast<GetDpiForSystemFn>(
-        reinterpret_cast<void*>(::GetProcAddress(lib.module, "GetDpiForSystem")));
+    lib.metrics =
+        reinterpret_cast<GetSystemMetricsFn>(reinterpret_cast<void*>(::GetProcAddress(lib.module, "GetSystemMetrics")));
+    lib.dpi =
+        reinterpret_cast<GetDpiForSystemFn>(reinterpret_cast<void*>(::GetProcAddress(lib.module, "GetDpiForSystem")));
   });
   return lib;
 }

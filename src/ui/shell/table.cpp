@@ -138,7 +138,8 @@ DataTable::~DataTable() {
 
 void DataTable::applyWidths() {
   for (size_t i = 0; i < widths_.size(); ++i) {
-    if (static_cast<int>(i) < model_->columnCount()) view_->setColumnWidth(static_cast<int>(i), static_cast<int>(widths_[i]));
+    if (static_cast<int>(i) < model_->columnCount())
+      view_->setColumnWidth(static_cast<int>(i), static_cast<int>(widths_[i]));
   }
 }
 

@@ -22,12 +22,11 @@ int HexDigit(char c) {
 Palette MakePalette(std::string mode, const char* const (&h)[31]) {
   Palette p;
   p.Mode = std::move(mode);
-  Rgba* fields[31] = {&p.AppBG,     &p.CardBG,   &p.CardAlt,   &p.HeroBG,    &p.HeroText,     &p.HeroSub,
-                      &p.Text,      &p.Muted,    &p.Field,     &p.Accent,    &p.AccentHover,  &p.AccentFG,
-                      &p.Success,   &p.Warning,  &p.Danger,    &p.Attention, &p.ButtonBG,     &p.ButtonFG,
-                      &p.ButtonActive, &p.Border, &p.BorderStrong, &p.TreeBG, &p.TreeFG,      &p.TreeEven,
-                      &p.TreeOdd,   &p.TreeSelBG, &p.TreeSelFG, &p.EntryBG,  &p.EntryFG,      &p.LogBG,
-                      &p.LogFG};
+  Rgba* fields[31] = {
+      &p.AppBG,    &p.CardBG,    &p.CardAlt,      &p.HeroBG,   &p.HeroText,     &p.HeroSub, &p.Text,   &p.Muted,
+      &p.Field,    &p.Accent,    &p.AccentHover,  &p.AccentFG, &p.Success,      &p.Warning, &p.Danger, &p.Attention,
+      &p.ButtonBG, &p.ButtonFG,  &p.ButtonActive, &p.Border,   &p.BorderStrong, &p.TreeBG,  &p.TreeFG, &p.TreeEven,
+      &p.TreeOdd,  &p.TreeSelBG, &p.TreeSelFG,    &p.EntryBG,  &p.EntryFG,      &p.LogBG,   &p.LogFG};
   for (int i = 0; i < 31; ++i) *fields[i] = hex(h[i]);
   return p;
 }
@@ -54,20 +53,20 @@ Rgba hex(std::string_view text) {
 }
 
 const Palette& LightPalette() {
-  static const Palette p = MakePalette(
-      "light", {"#F5F5F5", "#FFFFFF", "#FAFAFA", "#111112", "#FFFFFF", "#D4D4D8", "#111113", "#6B6B70",
-                "#26262A", "#1D4ED8", "#1E40AF", "#FFFFFF", "#0F9F6E", "#B45309", "#DC2626", "#D97706",
-                "#F0F0F1", "#111113", "#E4E4E7", "#E4E4E7", "#C4C4C9", "#FFFFFF", "#111113", "#FFFFFF",
-                "#FAFAFA", "#1D4ED8", "#FFFFFF", "#F7F7F8", "#111113", "#111113", "#E4E4E7"});
+  static const Palette p =
+      MakePalette("light", {"#F5F5F5", "#FFFFFF", "#FAFAFA", "#111112", "#FFFFFF", "#D4D4D8", "#111113", "#6B6B70",
+                            "#26262A", "#1D4ED8", "#1E40AF", "#FFFFFF", "#0F9F6E", "#B45309", "#DC2626", "#D97706",
+                            "#F0F0F1", "#111113", "#E4E4E7", "#E4E4E7", "#C4C4C9", "#FFFFFF", "#111113", "#FFFFFF",
+                            "#FAFAFA", "#1D4ED8", "#FFFFFF", "#F7F7F8", "#111113", "#111113", "#E4E4E7"});
   return p;
 }
 
 const Palette& DarkPalette() {
-  static const Palette p = MakePalette(
-      "dark", {"#101012", "#19191C", "#151517", "#0A0A0B", "#F5F5F6", "#B4B4B9", "#F5F5F6", "#A1A1A8",
-               "#E4E4E7", "#3B82F6", "#60A5FA", "#FFFFFF", "#10B981", "#F59E0B", "#EF4444", "#FACC15",
-               "#232326", "#F5F5F6", "#2E2E32", "#2A2A2E", "#3F3F46", "#131316", "#F5F5F6", "#131316",
-               "#1B1B1F", "#2563EB", "#FFFFFF", "#0D0D0F", "#F5F5F6", "#0A0A0B", "#E4E4E7"});
+  static const Palette p =
+      MakePalette("dark", {"#101012", "#19191C", "#151517", "#0A0A0B", "#F5F5F6", "#B4B4B9", "#F5F5F6", "#A1A1A8",
+                           "#E4E4E7", "#3B82F6", "#60A5FA", "#FFFFFF", "#10B981", "#F59E0B", "#EF4444", "#FACC15",
+                           "#232326", "#F5F5F6", "#2E2E32", "#2A2A2E", "#3F3F46", "#131316", "#F5F5F6", "#131316",
+                           "#1B1B1F", "#2563EB", "#FFFFFF", "#0D0D0F", "#F5F5F6", "#0A0A0B", "#E4E4E7"});
   return p;
 }
 
@@ -84,9 +83,7 @@ std::string ResolveThemeName(std::string_view name, const std::function<std::str
   return "light";
 }
 
-Palette PaletteFor(std::string_view name) {
-  return ResolveThemeName(name) == "dark" ? DarkPalette() : LightPalette();
-}
+Palette PaletteFor(std::string_view name) { return ResolveThemeName(name) == "dark" ? DarkPalette() : LightPalette(); }
 
 void SetCurrentThemeName(std::string name) {
   std::lock_guard lock(NameMu());
@@ -125,11 +122,20 @@ float ThemeSize(std::string_view name, float scale) {
     bool scaled;
   };
   static constexpr Entry kSizes[] = {
-      {"text", 13, true},          {"padding", 6, true},        {"scrollBar", 12, true},
-      {"helperText", 11, true},    {"iconInline", 18, true},    {"headingText", 22, true},
-      {"inputBorder", 1, true},    {"subHeadingText", 17, true}, {"innerPadding", 8, false},
-      {"lineSpacing", 4, false},   {"inputRadius", 5, false},   {"selectionRadius", 3, false},
-      {"separatorThickness", 1, false}, {"scrollBarSmall", 3, false},
+      {"text", 13, true},
+      {"padding", 6, true},
+      {"scrollBar", 12, true},
+      {"helperText", 11, true},
+      {"iconInline", 18, true},
+      {"headingText", 22, true},
+      {"inputBorder", 1, true},
+      {"subHeadingText", 17, true},
+      {"innerPadding", 8, false},
+      {"lineSpacing", 4, false},
+      {"inputRadius", 5, false},
+      {"selectionRadius", 3, false},
+      {"separatorThickness", 1, false},
+      {"scrollBarSmall", 3, false},
   };
   if (scale <= 0) scale = 1;
   for (const Entry& e : kSizes) {
@@ -144,15 +150,24 @@ Rgba ThemeColor(const Palette& p, std::string_view name) {
     Rgba Palette::*field;
   };
   static const Entry kColors[] = {
-      {"background", &Palette::AppBG},         {"menuBackground", &Palette::CardBG},
-      {"overlayBackground", &Palette::CardBG}, {"foreground", &Palette::Text},
-      {"disabled", &Palette::Muted},           {"placeholder", &Palette::Muted},
-      {"primary", &Palette::Accent},           {"focus", &Palette::Accent},
-      {"foregroundOnPrimary", &Palette::AccentFG}, {"success", &Palette::Success},
-      {"warning", &Palette::Warning},          {"error", &Palette::Danger},
-      {"button", &Palette::ButtonBG},          {"hover", &Palette::ButtonActive},
-      {"separator", &Palette::Border},         {"inputBorder", &Palette::Border},
-      {"scrollBar", &Palette::BorderStrong},   {"inputBackground", &Palette::EntryBG},
+      {"background", &Palette::AppBG},
+      {"menuBackground", &Palette::CardBG},
+      {"overlayBackground", &Palette::CardBG},
+      {"foreground", &Palette::Text},
+      {"disabled", &Palette::Muted},
+      {"placeholder", &Palette::Muted},
+      {"primary", &Palette::Accent},
+      {"focus", &Palette::Accent},
+      {"foregroundOnPrimary", &Palette::AccentFG},
+      {"success", &Palette::Success},
+      {"warning", &Palette::Warning},
+      {"error", &Palette::Danger},
+      {"button", &Palette::ButtonBG},
+      {"hover", &Palette::ButtonActive},
+      {"separator", &Palette::Border},
+      {"inputBorder", &Palette::Border},
+      {"scrollBar", &Palette::BorderStrong},
+      {"inputBackground", &Palette::EntryBG},
   };
   for (const Entry& e : kColors) {
     if (e.name == name) return p.*(e.field);
@@ -167,23 +182,35 @@ Rgba ThemeColor(const Palette& p, std::string_view name) {
 
 Rgba ImportanceColor(const Palette& p, int level) {
   switch (level) {
-    case 1: return p.Accent;
-    case 2: return p.Muted;
-    case 3: return p.Danger;
-    case 4: return p.Warning;
-    case 5: return p.Success;
-    default: return p.Text;
+    case 1:
+      return p.Accent;
+    case 2:
+      return p.Muted;
+    case 3:
+      return p.Danger;
+    case 4:
+      return p.Warning;
+    case 5:
+      return p.Success;
+    default:
+      return p.Text;
   }
 }
 
 std::string ImportanceName(int level) {
   switch (level) {
-    case 1: return "high";
-    case 2: return "low";
-    case 3: return "danger";
-    case 4: return "warning";
-    case 5: return "success";
-    default: return "";
+    case 1:
+      return "high";
+    case 2:
+      return "low";
+    case 3:
+      return "danger";
+    case 4:
+      return "warning";
+    case 5:
+      return "success";
+    default:
+      return "";
   }
 }
 

@@ -79,8 +79,8 @@ QString StyleSheetFor(const Palette& p, float scale) {
              "QPushButton[importance=\"%1\"] { background: %2; color: %3; border: 1px solid %2; }"
              "QPushButton[importance=\"%1\"]:hover { background: %4; border-color: %4; }"
              "QPushButton[importance=\"%1\"]:pressed { background: %5; }")
-             .arg(QLatin1String(t.name), c(t.bg), c(t.fg),
-                  c(t.bg == p.Accent ? p.AccentHover : darken(t.bg, 0.1f)), c(darken(t.bg, 0.18f)));
+             .arg(QLatin1String(t.name), c(t.bg), c(t.fg), c(t.bg == p.Accent ? p.AccentHover : darken(t.bg, 0.1f)),
+                  c(darken(t.bg, 0.18f)));
   }
   s += QStringLiteral(
            "QPushButton[importance=\"low\"] { background: transparent; border: 1px solid transparent; color: %1; }"
@@ -95,8 +95,8 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " selection-color: %7; }"
            "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %6; }"
            "QLineEdit:disabled { color: %8; background: %9; }")
-           .arg(c(p.EntryBG), c(p.EntryFG), c(p.BorderStrong), px(4), px(6), c(p.Accent), c(p.AccentFG),
-                c(p.Muted), c(p.CardAlt));
+           .arg(c(p.EntryBG), c(p.EntryFG), c(p.BorderStrong), px(4), px(6), c(p.Accent), c(p.AccentFG), c(p.Muted),
+                c(p.CardAlt));
   s += QStringLiteral(
            "QPlainTextEdit#logBox, QPlainTextEdit#logBox:disabled { background: %1; color: %2; border: none;"
            " border-radius: 6px; font-family: \"DejaVu Sans Mono\", \"Consolas\", monospace; }")
@@ -194,9 +194,8 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
   }
   select->setCurrentIndex(selected);
   choice->theme = selected >= 0 ? kOptions[selected] : "";
-  QObject::connect(select, &QComboBox::currentIndexChanged, select, [choice](int i) {
-    choice->theme = i >= 0 && i < 3 ? kOptions[i] : "";
-  });
+  QObject::connect(select, &QComboBox::currentIndexChanged, select,
+                   [choice](int i) { choice->theme = i >= 0 && i < 3 ? kOptions[i] : ""; });
 
   auto* slider = new QSlider(Qt::Horizontal);
   nameControl(slider, QStringLiteral("Arayüz Ölçeği"));

@@ -210,7 +210,8 @@ QSize WrapBoxLayout::sizeHint() const { return minimumSize(); }
 void WrapBoxLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   const QRect inner = rect.marginsRemoved(contentsMargins());
-  const size_t before = satirlar(last_width_ > 0 ? last_width_ - contentsMargins().left() - contentsMargins().right() : 0).size();
+  const size_t before =
+      satirlar(last_width_ > 0 ? last_width_ - contentsMargins().left() - contentsMargins().right() : 0).size();
   last_width_ = rect.width();
   const auto rows = satirlar(inner.width());
   int y = inner.y();

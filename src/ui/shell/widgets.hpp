@@ -115,7 +115,7 @@ class TappableRow : public QWidget {
   QColor BorderColor;  // invalid: no outline
   float BorderWidth = 0;
   float CornerRadius = 0;
-  QColor AccentBar;    // invalid: no bar
+  QColor AccentBar;  // invalid: no bar
   float Indent = 12;
   float MinHeight = 34;
   std::function<void()> OnTapped;

@@ -153,7 +153,8 @@ std::string FuelFilter(App& app) {
 }
 
 void SetSharedPeriod(App& app, const std::string& start, const std::string& end) {
-  if (app.shared().startEntry && !core::TrimSpace(start).empty()) app.shared().startEntry->setText(Q(core::TrimSpace(start)));
+  if (app.shared().startEntry && !core::TrimSpace(start).empty())
+    app.shared().startEntry->setText(Q(core::TrimSpace(start)));
   if (app.shared().endEntry && !core::TrimSpace(end).empty()) app.shared().endEntry->setText(Q(core::TrimSpace(end)));
 }
 
@@ -277,8 +278,8 @@ void startFetch(App& app) {
       RefreshDashboard(app);
     });
   };
-  state->fetches[seq] = std::make_unique<PriceFetch>(app.client(), std::move(env), std::move(*range), filter,
-                                                    std::move(callbacks));
+  state->fetches[seq] =
+      std::make_unique<PriceFetch>(app.client(), std::move(env), std::move(*range), filter, std::move(callbacks));
 }
 
 void loadLocalPrices(App& app) {
@@ -400,10 +401,10 @@ void ShowEpdkScreen(App& app) {
   shared.startEntry->show();
   shared.endEntry->show();
   shared.fuelSelect->show();
-  qbox->addWidget(formSection(p, "SORGU DÖNEMİ", 3,
-                              {dateField(app, "Başlangıç Tarihi", shared.startEntry),
-                               dateField(app, "Bitiş Tarihi", shared.endEntry),
-                               field(p, "Yakıt Filtresi", shared.fuelSelect)}));
+  qbox->addWidget(
+      formSection(p, "SORGU DÖNEMİ", 3,
+                  {dateField(app, "Başlangıç Tarihi", shared.startEntry),
+                   dateField(app, "Bitiş Tarihi", shared.endEntry), field(p, "Yakıt Filtresi", shared.fuelSelect)}));
   qbox->addWidget(layoutSpacer(8));
   auto* quick = new QWidget;
   auto* quick_box = new QHBoxLayout(quick);
@@ -427,13 +428,13 @@ void ShowEpdkScreen(App& app) {
   rbox->addWidget(table->Fill(160), 1);
 
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(panelCard(p, "EPDK Fiyat Sorgusu",
-                              "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.",
-                              query));
-  layout->addWidget(panelCard(p, "Sorgu Sonuçları",
-                              "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.",
-                              results),
-                    1);
+  layout->addWidget(
+      panelCard(p, "EPDK Fiyat Sorgusu",
+                "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.", query));
+  layout->addWidget(
+      panelCard(p, "Sorgu Sonuçları",
+                "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.", results),
+      1);
 
   renderPriceTable(app, app.Prices());
   app.setContentFixed("epdk", "EPDK Fiyat Sorgusu", page);

@@ -71,15 +71,16 @@ std::string PriceCsvBytes(const std::vector<core::FuelPrice>& prices, std::strin
   if (view == kViewDaily) {
     AppendLine(out, {"Tarih", "Yakıt Tipi", "Birim", "Fiyat (KDV Hariç)"});
     for (const core::FuelPrice& p : selected) {
-      AppendLine(out, {p.Tarih.TR(), p.YakitTipi, p.Birim, core::DecimalTR(core::NetPriceFromGross(p.Fiyat, rate), 5, 0)});
+      AppendLine(out,
+                 {p.Tarih.TR(), p.YakitTipi, p.Birim, core::DecimalTR(core::NetPriceFromGross(p.Fiyat, rate), 5, 0)});
     }
     return out;
   }
   AppendLine(out, {"Başlangıç", "Bitiş", "Gün", "Yakıt Tipi", "Birim", "A2 (KDV Hariç)", "Güncel Tutar (KDV Dahil)"});
   for (const core::PriceGroup& g : core::GroupPricesBySameValue(selected)) {
-    AppendLine(out, {g.StartDate.TR(), g.EndDate.TR(), std::to_string(GroupDayCount(g)), g.YakitTipi, g.Birim,
-                     core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 0),
-                     core::DecimalTR(g.EpdkGross, 5, 0)});
+    AppendLine(out,
+               {g.StartDate.TR(), g.EndDate.TR(), std::to_string(GroupDayCount(g)), g.YakitTipi, g.Birim,
+                core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 0), core::DecimalTR(g.EpdkGross, 5, 0)});
   }
   return out;
 }

@@ -110,8 +110,7 @@ std::string ProgressText(const epdk::FetchProgress& progress) {
 }
 
 std::string FetchStartText(const FetchRange& range) {
-  return fmt::format("EPDK sorgusu başlatıldı: {} - {} ({} gün)", range.Start.TR(), range.End.TR(),
-                     range.Days.size());
+  return fmt::format("EPDK sorgusu başlatıldı: {} - {} ({} gün)", range.Start.TR(), range.End.TR(), range.Days.size());
 }
 
 namespace {
@@ -153,8 +152,8 @@ FetchOutcome FinishFetch(const PriceFlowEnv& env, const FetchRange& range, std::
   if (!query.ok()) LogLine(env, "Sorgu geçmişi yazılamadı: " + query.error().Text());
 
   if (result.Offline) {
-    out.Summary = fmt::format(
-        "İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}", out.Merged.size());
+    out.Summary = fmt::format("İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}",
+                              out.Merged.size());
   } else {
     out.Summary = fmt::format("{} kayıt alındı, {} gün hatalı.", out.Merged.size(), result.ErrorCount);
   }
@@ -178,17 +177,17 @@ PriceFetch::PriceFetch(epdk::Client& client, PriceFlowEnv env, FetchRange range,
     }
     reader_done->set_value();
   });
-  finisher_ = std::jthread([results, stop = stop_, env = std::move(env), range = std::move(range),
-                            filter = std::move(filter), on_finished = std::move(callbacks.Finished),
-                            reader_finished, done = done_]() mutable {
-    std::optional<epdk::FetchResult> result = results->Pop();
-    stop.request_stop();
-    const FetchOutcome outcome = FinishFetch(env, range, filter, result.value_or(epdk::FetchResult{}));
-    // The summary must be the last text the screen shows.
-    reader_finished.wait();
-    if (on_finished) on_finished(outcome);
-    done->store(true);
-  });
+  finisher_ =
+      std::jthread([results, stop = stop_, env = std::move(env), range = std::move(range), filter = std::move(filter),
+                    on_finished = std::move(callbacks.Finished), reader_finished, done = done_]() mutable {
+        std::optional<epdk::FetchResult> result = results->Pop();
+        stop.request_stop();
+        const FetchOutcome outcome = FinishFetch(env, range, filter, result.value_or(epdk::FetchResult{}));
+        // The summary must be the last text the screen shows.
+        reader_finished.wait();
+        if (on_finished) on_finished(outcome);
+        done->store(true);
+      });
 }
 
 PriceFetch::~PriceFetch() {

@@ -154,7 +154,8 @@ std::map<std::string, std::string> PriceDiffWork::ExistingLiters() const {
 
 bool PriceDiffWork::BuildGroupRows(std::string_view start, std::string_view end) {
   const std::map<std::string, std::string> typed = ExistingLiters();
-  const std::vector<core::FuelPrice> prices = loader_ ? loader_(start, end, FuelFilter) : std::vector<core::FuelPrice>{};
+  const std::vector<core::FuelPrice> prices =
+      loader_ ? loader_(start, end, FuelFilter) : std::vector<core::FuelPrice>{};
   auto s = core::ParseTRDate(start);
   auto e = core::ParseTRDate(end);
   if (!s.ok() || !e.ok()) {
@@ -228,9 +229,9 @@ bool PriceDiffWork::Calculate(bool save) {
 }
 
 const std::vector<std::string>& PriceDiffWork::HeaderRow() {
-  static const std::vector<std::string> header{"Tarih Aralığı", "Yakıt",       "A2 EPDK (KDV Hariç)",
-                                               "Güncel Tutar (KDV Dahil)", "Litre (M)", "Fiyat Farkı",
-                                               "KDV",           "Toplam"};
+  static const std::vector<std::string> header{
+      "Tarih Aralığı", "Yakıt", "A2 EPDK (KDV Hariç)", "Güncel Tutar (KDV Dahil)", "Litre (M)", "Fiyat Farkı",
+      "KDV",           "Toplam"};
   return header;
 }
 
@@ -245,9 +246,12 @@ std::string PriceDiffWork::ResultText(std::size_t index, ResultField field) cons
   // The documents' own line rules, so the screen never shows another figure.
   const report::PriceDiffLine line = report::PriceDiffLineValues(results_[index], calc_b_, DocumentOptions());
   switch (field) {
-    case ResultField::PriceDiff: return core::MoneyTR(line.PriceDiff, 2);
-    case ResultField::VAT: return core::MoneyTR(line.VAT, 2);
-    case ResultField::Total: return core::MoneyTR(line.Total, 2);
+    case ResultField::PriceDiff:
+      return core::MoneyTR(line.PriceDiff, 2);
+    case ResultField::VAT:
+      return core::MoneyTR(line.VAT, 2);
+    case ResultField::Total:
+      return core::MoneyTR(line.Total, 2);
   }
   return "-";
 }
@@ -290,7 +294,8 @@ store::PriceDraftPayload PriceDiffWork::Payload() const {
 
 bool PriceDiffWork::SaveWork(bool silent, std::string_view status) {
   if (opening_.ReadOnly) {
-    if (!silent) messages_.ShowWarning("Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi uygulanmalıdır.");
+    if (!silent)
+      messages_.ShowWarning("Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi uygulanmalıdır.");
     return false;
   }
   if (opening_.FileID <= 0) {
@@ -298,8 +303,8 @@ bool PriceDiffWork::SaveWork(bool silent, std::string_view status) {
     return false;
   }
   auto saved = store::SavePriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_,
-                                               core::TrimSpace(Firma), core::TrimSpace(BText),
-                                               core::TrimSpace(A1Text), KdvRate(), Payload(), status, "");
+                                               core::TrimSpace(Firma), core::TrimSpace(BText), core::TrimSpace(A1Text),
+                                               KdvRate(), Payload(), status, "");
   std::optional<core::Error> failure;
   if (!saved.ok()) {
     failure = saved.error();
@@ -369,8 +374,8 @@ report::PriceDiffOptions PriceDiffWork::DocumentOptions() const {
 }
 
 bool PriceDiffWork::ExportWorkbook(const std::filesystem::path& path) {
-  auto st = report::ExportPriceDifferenceXLSX(results_, path, core::TrimSpace(Firma), calc_b_, DocumentOptions(),
-                                              clock_);
+  auto st =
+      report::ExportPriceDifferenceXLSX(results_, path, core::TrimSpace(Firma), calc_b_, DocumentOptions(), clock_);
   if (!st.ok()) {
     messages_.ShowError(st.error());
     return false;
@@ -410,7 +415,8 @@ void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
     // Only the draft of the period and fuel the rows were built for.
     auto draft = store::GetPriceDifferenceDraftByID(store_, draft_id_);
     if (draft.ok() && draft->has_value() && (*draft)->FileID == opening_.FileID &&
-        (*draft)->StartDate == core::ISODateText(period_start_) && (*draft)->EndDate == core::ISODateText(period_end_) &&
+        (*draft)->StartDate == core::ISODateText(period_start_) &&
+        (*draft)->EndDate == core::ISODateText(period_end_) &&
         core::TrimSpace((*draft)->FuelFilter) == core::TrimSpace(built_filter_)) {
       (void)store::MarkPriceDifferenceReported(store_, draft_id_, recorded);
     }
@@ -435,9 +441,10 @@ std::string ReportState(const store::PriceDiffHistoryItem& item) {
 }
 
 std::vector<std::string> HistoryCells(const store::PriceDiffHistoryItem& item) {
-  return {DashIfBlank(item.FileNo),         DashIfBlank(item.PeriodLabel()), DashIfBlank(item.FuelFilter),
-          DashIfBlank(item.Status),         MoneyOf(item.TotalLiters),       MoneyOf(item.PriceDiffTotal),
-          MoneyOf(item.GrandTotal),         ReportState(item)};
+  return {DashIfBlank(item.FileNo),     DashIfBlank(item.PeriodLabel()),
+          DashIfBlank(item.FuelFilter), DashIfBlank(item.Status),
+          MoneyOf(item.TotalLiters),    MoneyOf(item.PriceDiffTotal),
+          MoneyOf(item.GrandTotal),     ReportState(item)};
 }
 
 std::string HistoryDetail(const store::PriceDiffHistoryItem& item) {

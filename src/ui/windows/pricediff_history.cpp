@@ -96,9 +96,8 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
       app.ShowWarning("Önce listeden bir çalışma seçin.");
       return;
     }
-    OpenHistoryReport(*item, app, [&app](const std::filesystem::path& path) {
-      return openWithSystem(app.platform(), path);
-    });
+    OpenHistoryReport(*item, app,
+                      [&app](const std::filesystem::path& path) { return openWithSystem(app.platform(), path); });
   });
   box->addWidget(layoutSpacer(8));
   box->addWidget(newWrapBox({open, report}));
@@ -107,8 +106,7 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
   return content;
 }
 
-void ShowPriceDiffHistory(App& app, int64_t file_id,
-                          std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
+void ShowPriceDiffHistory(App& app, int64_t file_id, std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   QWidget* content = BuildPriceDiffHistoryContent(app, file_id, std::move(chosen));
   if (content) app.dialogs().ShowCustom(app.mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
 }

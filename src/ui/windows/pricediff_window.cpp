@@ -132,7 +132,8 @@ void PriceDifferenceWindow::build() {
   auto* inner = new QWidget;
   auto* box = new QVBoxLayout(inner);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(windowHeader(p, "Fiyat Farkı Hesabı", "F = (M × B) × [(A2 / A1) − 1]   •   A2 = EPDK güncel tutar / (1 + KDV)",
+  box->addWidget(windowHeader(p, "Fiyat Farkı Hesabı",
+                              "F = (M × B) × [(A2 / A1) − 1]   •   A2 = EPDK güncel tutar / (1 + KDV)",
                               {Q(file_line), Q(period_line)}));
 
   auto* always = new QWidget;
@@ -148,12 +149,12 @@ void PriceDifferenceWindow::build() {
   brow->addWidget(newWrapBox({calc, refresh, history, next, save, excel, pdf}), 1);
   brow->addWidget(save_status_);
   abox->addWidget(buttons_row);
-  QWidget* formula = formSection(p, "FORMÜL DEĞERLERİ", 3,
-                                 {fieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
-                                  fieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_),
-                                  field(p, "KDV Oranı (%)", kdv_)});
-  auto* panel = new CollapsiblePanel(p, "Hesap Bilgileri", "Sözleşme fiyatı ve A1, satır bazında sözleşme ayarından okunur.",
-                                     always, formula, false);
+  QWidget* formula = formSection(
+      p, "FORMÜL DEĞERLERİ", 3,
+      {fieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
+       fieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_), field(p, "KDV Oranı (%)", kdv_)});
+  auto* panel = new CollapsiblePanel(
+      p, "Hesap Bilgileri", "Sözleşme fiyatı ve A1, satır bazında sözleşme ayarından okunur.", always, formula, false);
   auto* padded = new QWidget;
   auto* pbox = new QVBoxLayout(padded);
   pbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
@@ -248,11 +249,11 @@ void PriceDifferenceWindow::renderRows() {
     diff_.push_back(diff);
     vat_.push_back(vat);
     total_.push_back(total);
-    rows_box_->addWidget(tableDataRow(p,
-                                      {Cell(cells[0], Qt::AlignLeft), Cell(cells[1], Qt::AlignLeft),
-                                       Cell(cells[2], Qt::AlignRight), Cell(cells[3], Qt::AlignRight), entry, diff,
-                                       vat, total},
-                                      i % 2 == 1));
+    rows_box_->addWidget(
+        tableDataRow(p,
+                     {Cell(cells[0], Qt::AlignLeft), Cell(cells[1], Qt::AlignLeft), Cell(cells[2], Qt::AlignRight),
+                      Cell(cells[3], Qt::AlignRight), entry, diff, vat, total},
+                     i % 2 == 1));
   }
   if (groups.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
   rows_box_->addStretch(1);

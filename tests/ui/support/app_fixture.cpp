@@ -54,8 +54,8 @@ core::Status RecordingPlatform::OpenWithSystem(const std::filesystem::path& path
 AppFixture::AppFixture(AppFixtureOptions options) : dir_("zorvet-ui"), clock_(options.now) {
   QApplication& qapp = TestApplication();
   paths_ = config::PathsUnder(dir_.path(), dir_.path());
-  for (const auto* d : {&paths_.DataDir, &paths_.ExportDir, &paths_.LogDir, &paths_.UpdateDir,
-                        &paths_.HistoryReportDir, &paths_.TicketDir})
+  for (const auto* d : {&paths_.DataDir, &paths_.ExportDir, &paths_.LogDir, &paths_.UpdateDir, &paths_.HistoryReportDir,
+                        &paths_.TicketDir})
     std::filesystem::create_directories(*d);
   std::filesystem::copy_file(TemplateDb(), paths_.DBPath);
   auto opened = store::Store::Open(paths_.DBPath, clock_);
