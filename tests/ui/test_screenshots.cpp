@@ -306,208 +306,209 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   (void)store::SaveAppSetting(f.store(), "report_place", "Ankara");
   ShowSettingsScreen(f.app());
   return f.app().mainWindow();
+}
 
-  // A fuel contract with its active work file, the diesel setting, and a
-  // fetched March of both fuels in the price cache.
-  void FuelWorkWithPrices(testing::AppFixture & f) {
-    store::Contract c;
-    c.ContractNo = "2026/7";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(f.store(), c);
-    auto file = store::EnsureFileForContract(f.store(), *id, 2026);
-    (void)f.app().SetActiveFile(file->ID);
-    (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
-    (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
-    std::vector<core::FuelPrice> prices;
-    for (int day = 1; day <= 31; ++day) {
-      for (const char* fuel : {"Motorin", "Kurşunsuz Benzin 95 Oktan"}) {
-        core::FuelPrice p;
-        p.Tarih = {2026, 3, day};
-        p.YakitTipi = fuel;
-        p.Birim = "TL/LT";
-        const bool diesel = std::string_view(fuel) == "Motorin";
-        p.Fiyat = *core::Decimal::Parse(diesel ? (day < 12   ? "48.5"
-                                                  : day < 24 ? "49.12"
-                                                             : "50.3")
-                                               : (day < 18 ? "51.06" : "52.4"));
-        p.Kaynak = "EPDK";
-        prices.push_back(p);
-      }
-    }
-    f.app().SetPrices(prices);
-    ShowEpdkScreen(f.app());
-    f.Drain();
-    f.app().shared().startEntry->setText("01.03.2026");
-    f.app().shared().endEntry->setText("31.03.2026");
-  }
-
-  QWidget* EpdkScreenOn(testing::AppFixture & f) {
-    FuelWorkWithPrices(f);
-    ShowEpdkScreen(f.app());
-    if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
-    return f.app().mainWindow();
-  }
-
-  PriceDifferenceWindow* CalculatedWindow(testing::AppFixture & f) {
-    FuelWorkWithPrices(f);
-    PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
-    const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
-    for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
-    w->calculate(true);
-    return w;
-  }
-
-  // The hakediş window of a work without fuel pricing, calculated: the form
-  // closed, the rows with their quantities and the summary A ... NET.
-  QWidget* HakedisWindowOn(testing::AppFixture & f) {
-    store::Contract c;
-    c.CompanyName = "Kuzey Yapı Ltd. Şti.";
-    c.ContractNo = "2026/7";
-    c.WorkName = "Okul bahçesi düzenleme işi";
-    c.HakedisType = "Yapım İşi";
-    int64_t id = store::UpsertContract(f.store(), c).value_or(0);
-    (void)store::SetActiveContract(f.store(), id);
-    const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"},
-                              {"15.140", "Beton", "m3", "1.850"},
-                              {"15.275", "Parke taşı döşeme", "m2", "420"}};
-    std::vector<store::ContractWorkItem> list;
-    for (const auto& i : items) {
-      store::ContractWorkItem item;
-      item.PozNo = i[0];
-      item.ItemName = i[1];
-      item.Unit = i[2];
-      item.UnitPrice = i[3];
-      item.ContractQuantity = "1000";
-      list.push_back(item);
-    }
-    (void)store::ReplaceContractWorkItems(f.store(), id, list);
-    HakedisWindow* w = OpenHakedisWindow(f.app());
-    const char* quantities[] = {"240", "36,5", "180"};
-    for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
-    w->calculate();
-    return w;
-  }
-
-  const std::vector<Shot>& Shots() {
-    static const std::vector<Shot> shots = {
-        {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
-        {"main-window-system-open",
-         [](testing::AppFixture& f) {
-           QWidget* w = MainWindowOn(f, "dashboard");
-           f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
-           f.app().Log("Tema güncellendi: light");
-           f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
-           f.Drain();
-           if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
-           return w;
-         }},
-        {"components", GalleryOn},
-        {"data-table", TablePageOn},
-        {"calculation-rows", CalculationRows},
-        {"contracts-fuel", [](testing::AppFixture& f) { return ContractsOn(f, true); }},
-        {"contracts-workitems", [](testing::AppFixture& f) { return ContractsOn(f, false); }},
-        {"contracts-fuel-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, true); }); },
-         false},
-        {"contracts-workitems-page",
-         [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, false); }); }, false},
-        {"newwork", [](testing::AppFixture& f) { return NewWorkOn(f); }},
-        {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
-        {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
-        {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
-        {"hakedis-window", HakedisWindowOn},
-        {"theme-dialog",
-         [](testing::AppFixture& f) {
-           return OpenDialog(f, [&](Dialogs& d) {
-             auto choice = std::make_shared<ThemeChoice>();
-             d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
-                             BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
-                             [](bool) {});
-           });
-         },
-         false},
-        {"epdk-screen", EpdkScreenOn},
-        {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
-        {"pricediff-history",
-         [](testing::AppFixture& f) {
-           PriceDifferenceWindow* w = CalculatedWindow(f);
-           const int64_t file_id = w->work().Opening().FileID;
-           w->close();
-           return OpenDialog(f, [&](Dialogs& d) {
-             QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
-             d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
-           });
-         },
-         false},
-        {"date-picker",
-         [](testing::AppFixture& f) {
-           return OpenDialog(f, [&](Dialogs& d) {
-             auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
-             d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
-           });
-         },
-         false},
-    };
-    return shots;
-  }
-
-  QString ShotDir() {
-    // <build>/tests/ui/<this program>  ->  <build>/screenshots
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.cdUp();
-    dir.mkpath("screenshots");
-    return dir.absoluteFilePath("screenshots");
-  }
-
-  void Settle() {
-    for (int i = 0; i < 6; ++i) {
-      QCoreApplication::sendPostedEvents();
-      QCoreApplication::processEvents();
+// A fuel contract with its active work file, the diesel setting, and a
+// fetched March of both fuels in the price cache.
+void FuelWorkWithPrices(testing::AppFixture& f) {
+  store::Contract c;
+  c.ContractNo = "2026/7";
+  c.WorkName = "Akaryakıt Alımı";
+  c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
+  c.HakedisType = "Akaryakıt Mal Alımı";
+  auto id = store::UpsertContract(f.store(), c);
+  auto file = store::EnsureFileForContract(f.store(), *id, 2026);
+  (void)f.app().SetActiveFile(file->ID);
+  (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
+  (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
+  std::vector<core::FuelPrice> prices;
+  for (int day = 1; day <= 31; ++day) {
+    for (const char* fuel : {"Motorin", "Kurşunsuz Benzin 95 Oktan"}) {
+      core::FuelPrice p;
+      p.Tarih = {2026, 3, day};
+      p.YakitTipi = fuel;
+      p.Birim = "TL/LT";
+      const bool diesel = std::string_view(fuel) == "Motorin";
+      p.Fiyat = *core::Decimal::Parse(diesel ? (day < 12   ? "48.5"
+                                                : day < 24 ? "49.12"
+                                                           : "50.3")
+                                             : (day < 18 ? "51.06" : "52.4"));
+      p.Kaynak = "EPDK";
+      prices.push_back(p);
     }
   }
+  f.app().SetPrices(prices);
+  ShowEpdkScreen(f.app());
+  f.Drain();
+  f.app().shared().startEntry->setText("01.03.2026");
+  f.app().shared().endEntry->setText("31.03.2026");
+}
 
-  class ScreenshotTest : public ::testing::TestWithParam<std::pair<size_t, const char*>> {};
+QWidget* EpdkScreenOn(testing::AppFixture& f) {
+  FuelWorkWithPrices(f);
+  ShowEpdkScreen(f.app());
+  if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
+  return f.app().mainWindow();
+}
 
-  TEST_P(ScreenshotTest, RendersThePage) {
-    const auto [index, theme] = GetParam();
-    const Shot& shot = Shots()[index];
-    testing::AppFixtureOptions opts;
-    opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
-    testing::AppFixture f(std::move(opts));
-    f.app().mainWindow()->resize(1366, 768);
-    f.app().frame()->rebuildInterface();                 // the split follows the final window width
-    f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
-    QWidget* w = shot.build(f);
-    ASSERT_NE(w, nullptr) << shot.name;
-    if (shot.window_size) w->resize(1366, 768);
-    w->show();
-    Settle();
-    const QPixmap pm = w->grab();
-    ASSERT_FALSE(pm.isNull());
-    const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
-    EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
-    if (w != f.app().mainWindow()) w->close();
-    f.Drain();
+PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
+  FuelWorkWithPrices(f);
+  PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
+  const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
+  for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
+  w->calculate(true);
+  return w;
+}
+
+// The hakediş window of a work without fuel pricing, calculated: the form
+// closed, the rows with their quantities and the summary A ... NET.
+QWidget* HakedisWindowOn(testing::AppFixture& f) {
+  store::Contract c;
+  c.CompanyName = "Kuzey Yapı Ltd. Şti.";
+  c.ContractNo = "2026/7";
+  c.WorkName = "Okul bahçesi düzenleme işi";
+  c.HakedisType = "Yapım İşi";
+  int64_t id = store::UpsertContract(f.store(), c).value_or(0);
+  (void)store::SetActiveContract(f.store(), id);
+  const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"},
+                            {"15.140", "Beton", "m3", "1.850"},
+                            {"15.275", "Parke taşı döşeme", "m2", "420"}};
+  std::vector<store::ContractWorkItem> list;
+  for (const auto& i : items) {
+    store::ContractWorkItem item;
+    item.PozNo = i[0];
+    item.ItemName = i[1];
+    item.Unit = i[2];
+    item.UnitPrice = i[3];
+    item.ContractQuantity = "1000";
+    list.push_back(item);
   }
+  (void)store::ReplaceContractWorkItems(f.store(), id, list);
+  HakedisWindow* w = OpenHakedisWindow(f.app());
+  const char* quantities[] = {"240", "36,5", "180"};
+  for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
+  w->calculate();
+  return w;
+}
 
-  std::vector<std::pair<size_t, const char*>> AllShots() {
-    std::vector<std::pair<size_t, const char*>> out;
-    for (size_t i = 0; i < Shots().size(); ++i) {
-      out.emplace_back(i, "light");
-      out.emplace_back(i, "dark");
-    }
-    return out;
+const std::vector<Shot>& Shots() {
+  static const std::vector<Shot> shots = {
+      {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
+      {"main-window-system-open",
+       [](testing::AppFixture& f) {
+         QWidget* w = MainWindowOn(f, "dashboard");
+         f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+         f.app().Log("Tema güncellendi: light");
+         f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+         f.Drain();
+         if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
+         return w;
+       }},
+      {"components", GalleryOn},
+      {"data-table", TablePageOn},
+      {"calculation-rows", CalculationRows},
+      {"contracts-fuel", [](testing::AppFixture& f) { return ContractsOn(f, true); }},
+      {"contracts-workitems", [](testing::AppFixture& f) { return ContractsOn(f, false); }},
+      {"contracts-fuel-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, true); }); },
+       false},
+      {"contracts-workitems-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { ContractsOn(f, false); }); },
+       false},
+      {"newwork", [](testing::AppFixture& f) { return NewWorkOn(f); }},
+      {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
+      {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
+      {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
+      {"hakedis-window", HakedisWindowOn},
+      {"theme-dialog",
+       [](testing::AppFixture& f) {
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto choice = std::make_shared<ThemeChoice>();
+           d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
+                           BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
+                           [](bool) {});
+         });
+       },
+       false},
+      {"epdk-screen", EpdkScreenOn},
+      {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
+      {"pricediff-history",
+       [](testing::AppFixture& f) {
+         PriceDifferenceWindow* w = CalculatedWindow(f);
+         const int64_t file_id = w->work().Opening().FileID;
+         w->close();
+         return OpenDialog(f, [&](Dialogs& d) {
+           QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
+           d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
+         });
+       },
+       false},
+      {"date-picker",
+       [](testing::AppFixture& f) {
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
+           d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+         });
+       },
+       false},
+  };
+  return shots;
+}
+
+QString ShotDir() {
+  // <build>/tests/ui/<this program>  ->  <build>/screenshots
+  QDir dir(QCoreApplication::applicationDirPath());
+  dir.cdUp();
+  dir.cdUp();
+  dir.mkpath("screenshots");
+  return dir.absoluteFilePath("screenshots");
+}
+
+void Settle() {
+  for (int i = 0; i < 6; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
   }
+}
 
-  INSTANTIATE_TEST_SUITE_P(Pages, ScreenshotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
-    std::string name = std::string(Shots()[info.param.first].name) + "_" + info.param.second;
-    for (char& c : name) {
-      if (c == '-') c = '_';
-    }
-    return name;
-  });
+class ScreenshotTest : public ::testing::TestWithParam<std::pair<size_t, const char*>> {};
+
+TEST_P(ScreenshotTest, RendersThePage) {
+  const auto [index, theme] = GetParam();
+  const Shot& shot = Shots()[index];
+  testing::AppFixtureOptions opts;
+  opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
+  testing::AppFixture f(std::move(opts));
+  f.app().mainWindow()->resize(1366, 768);
+  f.app().frame()->rebuildInterface();                 // the split follows the final window width
+  f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
+  QWidget* w = shot.build(f);
+  ASSERT_NE(w, nullptr) << shot.name;
+  if (shot.window_size) w->resize(1366, 768);
+  w->show();
+  Settle();
+  const QPixmap pm = w->grab();
+  ASSERT_FALSE(pm.isNull());
+  const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
+  EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
+  if (w != f.app().mainWindow()) w->close();
+  f.Drain();
+}
+
+std::vector<std::pair<size_t, const char*>> AllShots() {
+  std::vector<std::pair<size_t, const char*>> out;
+  for (size_t i = 0; i < Shots().size(); ++i) {
+    out.emplace_back(i, "light");
+    out.emplace_back(i, "dark");
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ScreenshotTest, ::testing::ValuesIn(AllShots()), [](const auto& info) {
+  std::string name = std::string(Shots()[info.param.first].name) + "_" + info.param.second;
+  for (char& c : name) {
+    if (c == '-') c = '_';
+  }
+  return name;
+});
 
 }  // namespace
 }  // namespace zorvet::ui
