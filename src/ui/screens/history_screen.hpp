@@ -1,0 +1,13 @@
+#pragma once
+// The page "Hakediş Merkezi / Arşiv" and its tabs.
+#include <string_view>
+
+namespace zorvet::ui {
+
+class App;
+
+// Builds the page and shows it under "history", on the tab with this key
+// ("records", "reports", "calendar", "backup"; any other: the first).
+void ShowHistoryScreen(App& app, std::string_view tab = "records");
+
+}  // namespace zorvet::ui
