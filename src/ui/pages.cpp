@@ -1,8 +1,10 @@
 #include "ui/pages.hpp"
 
 #include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/files_screen.hpp"
 #include "ui/screens/import_actions.hpp"
 #include "ui/screens/newwork_screen.hpp"
+#include "ui/screens/open_by_number.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/windows/epdk_screen.hpp"
@@ -16,6 +18,8 @@ namespace zorvet::ui {
 void RegisterAllPages(App& app) {
   app.RegisterAction("contracts", [](App& a) { ShowContractsScreen(a); });
   app.RegisterAction("newwork", [](App& a) { ShowNewWorkScreen(a); });
+  app.RegisterAction("files", [](App& a) { ShowFilesScreen(a); });
+  app.RegisterAction("openbyno", [](App& a) { ShowOpenByFileNoDialog(a); });
   app.RegisterAction("settings", [](App& a) { ShowSettingsScreen(a); });
   app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
   app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
