@@ -19,6 +19,11 @@ namespace {
 
 const char* kPrompt = "Dosya kodunu yazın; bilgiler kendiliğinden gelir.";
 
+// The card class has no meta-object of its own: found by name, then cast.
+FileLookupCard* CardIn(QWidget* w) {
+  return dynamic_cast<FileLookupCard*>(w->findChild<QWidget*>(QStringLiteral("fileLookupCard")));
+}
+
 class FilesScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
@@ -69,7 +74,7 @@ class FilesScreenTest : public ScreenTest {
 
 TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
   FilesScreen* page = Open();
-  auto* card = page->findChild<FileLookupCard*>();
+  auto* card = CardIn(page);
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(EntryText(card, "LookupYear"), "2026");
   EXPECT_EQ(Label(card, "lookupStatus"), kPrompt);
@@ -110,7 +115,7 @@ TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
 
 TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
   FilesScreen* page = Open();
-  auto* card = page->findChild<FileLookupCard*>();
+  auto* card = CardIn(page);
   ASSERT_NE(card, nullptr);
   QTest::keyClicks(card->codeEntry(), "3");
   QTest::keyClick(card->codeEntry(), Qt::Key_Return);
@@ -142,7 +147,7 @@ TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
 TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
   f.dialogs().fills.push_back([this](QWidget* content) {
     EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: 2026/12, 2026/3");
-    auto* card = content->findChild<FileLookupCard*>();
+    auto* card = CardIn(content);
     ASSERT_NE(card, nullptr);
     card->codeEntry()->setText("12");
     Click(card, "LookupOpen");
@@ -159,7 +164,7 @@ TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
   // A code no file has: the card's open gives the not-found warning.
   f.dialogs().Clear();
   f.dialogs().fills.push_back([this](QWidget* content) {
-    auto* card = content->findChild<FileLookupCard*>();
+    auto* card = CardIn(content);
     ASSERT_NE(card, nullptr);
     card->codeEntry()->setText("40");
     Click(card, "LookupOpen");

@@ -24,6 +24,9 @@
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
 #include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/file_lookup.hpp"
+#include "ui/screens/files_screen.hpp"
+#include "ui/screens/open_by_number.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/calendar.hpp"
@@ -283,6 +286,37 @@ QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
   return f.app().frame()->currentPage();
 }
 
+// Every seeded work numbered; one locked, one reopened, the fuel work's file
+// typed into the lookup card.
+void SeedFiles(testing::AppFixture& f) {
+  SeedWorks(f, true);
+  store::Store& s = f.store();
+  auto contracts = store::ListContracts(s, 0, "");
+  if (!contracts.ok()) return;
+  std::vector<int64_t> ids;
+  for (const auto& c : *contracts) {
+    if (auto file = store::EnsureFileForContract(s, c.ID, 0); file.ok()) ids.push_back(file->ID);
+  }
+  if (ids.size() < 3) return;
+  (void)store::LockFile(s, ids[1]);
+  (void)store::LockFile(s, ids[2]);
+  (void)store::OpenRevision(s, ids[2]);
+  (void)store::UpdateFileProgress(s, ids[0], "hakedis", "2", "Hakediş kaydedildi", "");
+}
+
+void TypeLookupCode(QWidget* page, const char* code) {
+  QWidget* found = page ? page->findChild<QWidget*>(QStringLiteral("fileLookupCard")) : nullptr;
+  if (auto* card = dynamic_cast<FileLookupCard*>(found)) card->codeEntry()->setText(code);
+}
+
+QWidget* FilesOn(testing::AppFixture& f) {
+  SeedFiles(f);
+  FilesScreen* page = ShowFilesScreen(f.app());
+  TypeLookupCode(page, "1");
+  page->table()->SelectRow(1);
+  return f.app().mainWindow();
+}
+
 QWidget* NewWorkOn(testing::AppFixture& f) {
   SeedWorks(f, true);
   (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
@@ -417,6 +451,23 @@ const std::vector<Shot>& Shots() {
       {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
       {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
       {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
+      {"files", FilesOn},
+      {"files-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { FilesOn(f); }); }, false},
+      {"files-empty", [](testing::AppFixture& f) -> QWidget* {
+         ShowFilesScreen(f.app());
+         return f.app().mainWindow();
+       }},
+      {"openbyno-dialog",
+       [](testing::AppFixture& f) {
+         SeedFiles(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           QWidget* content = NewOpenByFileNoContent(f.app());
+           TypeLookupCode(content, "1");
+           d.ShowCustom(f.app().mainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
+           content->window()->resize(980, 720);
+         });
+       },
+       false},
       {"hakedis-window", HakedisWindowOn},
       {"theme-dialog",
        [](testing::AppFixture& f) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "ui/screens/feedback_replay.hpp"
@@ -27,9 +28,12 @@ void OpenWorkByFileNo(App& app, std::string_view file_no) {
   ShowWorkflowScreen(app);
 }
 
-void ShowOpenByFileNoDialog(App& app) {
-  auto* content = new QWidget;
+QWidget* NewOpenByFileNoContent(App& app) {
+  // A scroll area, so a long summary never pushes the dialog past its size.
+  auto* content = new QScrollArea;
   content->setObjectName(QStringLiteral("openByFileNo"));
+  content->setWidgetResizable(true);
+  content->setFrameShape(QFrame::NoFrame);
   QPointer<QWidget> guard(content);
   QWidget* card = NewFileLookupCard(app, [guard] {
     if (!guard) return;
@@ -38,12 +42,19 @@ void ShowOpenByFileNoDialog(App& app) {
   QLabel* recent = mutedText(app.Palette(), Q("Kayıtlı dosyalar: " + RecentFileNoText(app.store())), 11);
   recent->setObjectName(QStringLiteral("recentFileNos"));
   recent->setWordWrap(true);
-  auto* box = new QVBoxLayout(content);
+  auto* inner = new QWidget;
+  auto* box = new QVBoxLayout(inner);
   box->setContentsMargins(Pad() * 2, Pad() * 2, Pad() * 2, Pad() * 2);
   box->addWidget(card);
   box->addWidget(recent);
   box->addStretch(1);
-  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), content, QStringLiteral("Kapat"),
+  content->setWidget(inner);
+  return content;
+}
+
+void ShowOpenByFileNoDialog(App& app) {
+  QPointer<QWidget> guard(NewOpenByFileNoContent(app));
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"),
                            {});
   if (guard && guard->window() != guard) {
     const WindowSize size = fitSubWindowSize(app.platform(), 980, 720);
