@@ -40,8 +40,8 @@ class FilesLogic : public LogicTest {
   }
   std::vector<std::string> Events(int64_t file_id) {
     std::vector<std::string> out;
-    for (const auto& row : Sql("SELECT action FROM work_file_events WHERE file_id = " + std::to_string(file_id) +
-                               " ORDER BY id"))
+    for (const auto& row :
+         Sql("SELECT action FROM work_file_events WHERE file_id = " + std::to_string(file_id) + " ORDER BY id"))
       out.push_back(row[0]);
     return out;
   }
@@ -238,8 +238,8 @@ TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
   OpenByNoOutcome out = OpenFileByNo(store(), " 2026 / 007 ", 2026);
   ASSERT_TRUE(out.Opened);
   EXPECT_EQ(out.Opened->ID, file.ID);
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "Dosya çağrıldı: 2026/7 — Temizlik"},
-                                            {K::Status, "2026/7 dosyası açıldı: Temizlik"}}));
+  EXPECT_EQ(out.Messages.items(),
+            (Expected{{K::Log, "Dosya çağrıldı: 2026/7 — Temizlik"}, {K::Status, "2026/7 dosyası açıldı: Temizlik"}}));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(second));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(file.ID));
   EXPECT_EQ(Events(file.ID).back(), "Dosya aktif yapıldı");

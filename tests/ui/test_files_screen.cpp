@@ -230,8 +230,7 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
 
   page->table()->SelectRow(0);
   Click(page, "Revize Aç");  // answered no
-  EXPECT_EQ(f.dialogs().Texts(Kind::Confirm),
-            QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
+  EXPECT_EQ(f.dialogs().Texts(Kind::Confirm), QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(kuzey_file)), "1");
   f.dialogs().answers.push_back(true);
   Click(page, "Revize Aç");

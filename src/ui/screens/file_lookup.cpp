@@ -73,10 +73,10 @@ FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget*
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
-  box->addWidget(formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
-                             {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"),
-                                            year_),
-                              fieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
+  box->addWidget(
+      formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
+                  {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
+                   fieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
   box->addWidget(transparentSpacer(8));
   box->addWidget(status_);
   box->addWidget(info_);

@@ -11,17 +11,6 @@ namespace zorvet::ui {
 
 namespace {
 
-std::string OrDash(std::string_view text) {
-  return core::TrimSpace(text).empty() ? std::string("-") : std::string(text);
-}
-
-std::string WithSpaceForT(std::string text) {
-  for (char& ch : text) {
-    if (ch == 'T') ch = ' ';
-  }
-  return text;
-}
-
 // Zero (also for blank or unreadable text) gives none.
 std::optional<core::Decimal> NonZero(std::string_view text) {
   core::Decimal value = core::DDefault(core::Value(std::string(text)), core::Decimal());
@@ -72,12 +61,24 @@ std::vector<SummaryRow> ProgressRowsOf(const store::FileSummary& s) {
     rows.push_back({"İş Kalemi", std::to_string(s.WorkItemCount)});
   }
   if (!s.LastEventAction.empty()) {
-    rows.push_back({"Son İşlem", s.LastEventAction + " (" + WithSpaceForT(s.LastEventAt) + ")"});
+    rows.push_back({"Son İşlem", s.LastEventAction + " (" + StampText(s.LastEventAt) + ")"});
   }
   return rows;
 }
 
 }  // namespace
+
+std::string OrDash(std::string_view text) {
+  return core::TrimSpace(text).empty() ? std::string("-") : std::string(text);
+}
+
+std::string StampText(std::string_view stored) {
+  std::string text(stored);
+  for (char& ch : text) {
+    if (ch == 'T') ch = ' ';
+  }
+  return text;
+}
 
 std::string MoneyOrDash(std::string_view amount) {
   auto value = NonZero(amount);

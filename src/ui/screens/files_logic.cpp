@@ -1,30 +1,23 @@
 #include "ui/screens/files_logic.hpp"
 
 #include "core/text.hpp"
+#include "ui/screens/file_lookup_logic.hpp"
 
 namespace zorvet::ui {
 
 namespace {
-
-std::string OrDash(std::string_view text) {
-  return core::TrimSpace(text).empty() ? std::string("-") : std::string(text);
-}
-
-std::string WithSpaceForT(std::string text) {
-  for (char& ch : text) {
-    if (ch == 'T') ch = ' ';
-  }
-  return text;
-}
 
 constexpr std::string_view kDash = " — ";
 
 }  // namespace
 
 std::array<std::string, 7> FileCells(const store::WorkFile& f) {
-  return {OrDash(f.FileNo),     OrDash(f.WorkName),
-          OrDash(f.CompanyName), OrDash(f.Status),
-          f.IsLocked ? "Evet" : "Hayır", std::to_string(f.RevisionNo),
+  return {OrDash(f.FileNo),
+          OrDash(f.WorkName),
+          OrDash(f.CompanyName),
+          OrDash(f.Status),
+          f.IsLocked ? "Evet" : "Hayır",
+          std::to_string(f.RevisionNo),
           OrDash(f.LastAction)};
 }
 
@@ -32,7 +25,7 @@ std::string FileDetailText(const store::WorkFile& f) {
   const std::string sep = "   |   ";
   return "Dosya No: " + f.FileNo + sep + "İş: " + f.WorkName + sep + "Yüklenici: " + f.CompanyName + sep +
          "Durum: " + f.Status + sep + "Bulunulan Bölüm: " + OrDash(f.LastSection) + sep +
-         "Hakediş No: " + OrDash(f.CurrentHakedisNo) + sep + "Son Güncelleme: " + WithSpaceForT(f.UpdatedAt);
+         "Hakediş No: " + OrDash(f.CurrentHakedisNo) + sep + "Son Güncelleme: " + StampText(f.UpdatedAt);
 }
 
 std::string ContractChoiceText(const store::Contract& c) {

@@ -92,10 +92,11 @@ QWidget* FilesScreen::buildNewFileCard() {
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
-                             {fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_),
-                              fieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                              fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
+  box->addWidget(
+      formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
+                  {fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_),
+                   fieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
+                   fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
   box->addWidget(actionBar({
       newButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { createOrUpdate(); }),
       newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); }),

@@ -54,8 +54,7 @@ QWidget* NewOpenByFileNoContent(App& app) {
 
 void ShowOpenByFileNoDialog(App& app) {
   QPointer<QWidget> guard(NewOpenByFileNoContent(app));
-  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"),
-                           {});
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
   if (guard && guard->window() != guard) {
     const WindowSize size = fitSubWindowSize(app.platform(), 980, 720);
     guard->window()->resize(static_cast<int>(size.width), static_cast<int>(size.height));
