@@ -191,7 +191,7 @@ TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
   struct Case {
     const char* stored;
     const char* shown;
-  } cases[] = {{"0.2", "20%"}, {"20", "20%"}, {"0.185", "18,5%"}, {"", "20%"}};
+  } cases[] = {{"0.2", "20%"}, {"20", "20%"}, {"0.185", "18,5%"}, {"18,5", "18,5%"}, {"", "20%"}};
   int seq = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);

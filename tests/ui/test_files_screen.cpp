@@ -97,6 +97,8 @@ TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
       {"2026", "012", ""},
       {"2026", "012 3", "Dosya numarası 2026/1 biçiminde olmalıdır."},
       {"2026", "13", "2026/13 numaralı dosya bulunamadı."},
+      {"2025", "12", "2025/12 numaralı dosya bulunamadı."},
+      {"2025", "012", "2025/012 numaralı dosya bulunamadı."},
       {"1999", "12", "Dosya yılını dört haneli ve geçerli girin."},
       {"20x6", "12", "Dosya numarası 2026/1 biçiminde olmalıdır."},
       {"", "12", ""},
@@ -125,6 +127,20 @@ TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
   EXPECT_EQ(app().activeNav(), "workflow");
   EXPECT_EQ(Status(), "2026/3 dosyası açıldı: Yol Yapımı");
   EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
+}
+
+TEST_F(FilesScreenTest, TheCardsOtherButtonsShowTheFilesWithTheirSearchAndTheNewWorkPage) {
+  FilesScreen* page = Open();
+  Type(page, "Search", "Kuzey");
+  Click(page, "Listede Ara");
+  app().runAction("dashboard");
+  f.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
+  app().runAction("openbyno");
+  page = Shown<FilesScreen>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
+  Click(CardIn(page), "Yeni İş");
+  EXPECT_EQ(app().activeNav(), "newwork");
 }
 
 TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
