@@ -32,7 +32,7 @@ QWidget* SummaryGrid(const Palette& p, const std::vector<SummaryRow>& rows) {
     FlexText* value = PlainWrapped(Q(row.Value));
     value->setObjectName(Q("summary:" + row.Label));
     value->setAccessibleDescription(Q(row.Label));
-    fields.push_back(fieldWithHint(p, Q(row.Label), QString(), value));
+    fields.push_back(TopAlignedField(fieldWithHint(p, Q(row.Label), QString(), value)));
   }
   return newAdaptiveGrid(fields, 3, 12, 0);
 }
@@ -50,6 +50,11 @@ std::vector<QWidget*> SummaryWidgets(const Palette& p, const FileSummaryView& vi
 }
 
 }  // namespace
+
+QWidget* TopAlignedField(QWidget* field) {
+  if (auto* box = qobject_cast<QVBoxLayout*>(field->layout())) box->addStretch(1);
+  return field;
+}
 
 FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget* parent)
     : QWidget(parent), app_(app), on_open_(std::move(on_open)) {

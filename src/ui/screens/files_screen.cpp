@@ -94,9 +94,9 @@ QWidget* FilesScreen::buildNewFileCard() {
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(
       formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
-                  {fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_),
+                  {TopAlignedField(fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
                    fieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                   fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
+                   TopAlignedField(fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
   box->addWidget(actionBar({
       newButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { createOrUpdate(); }),
       newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); }),
