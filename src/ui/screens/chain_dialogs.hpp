@@ -1,0 +1,25 @@
+#pragma once
+// The active contract's statement chain seen by the user: the warning strip
+// above the statements, the check dialog and the repair dialog.
+class QWidget;
+
+namespace zorvet::store {
+struct RepairPlan;
+}
+
+namespace zorvet::ui {
+
+class App;
+
+// The strip naming the check's findings; null when the check fails or finds nothing.
+QWidget* ChainWarningStrip(App& app);
+// Checks the chain and shows "Hakediş Zinciri Tutarlılık Denetimi".
+void ShowChainReportDialog(App& app);
+// Plans the repair and shows "Hakediş Zinciri Onarımı", or says why not.
+// `check_content` (may be null) is the check dialog's content, closed after a repair.
+void ShowChainRepairDialog(App& app, QWidget* check_content = nullptr);
+// Safety backup, then the plan, in the long-job slot; on success the history
+// centre is shown again on its first tab. Gives true when the plan was applied.
+bool ApplyChainRepair(App& app, const store::RepairPlan& plan);
+
+}  // namespace zorvet::ui
