@@ -280,5 +280,15 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
   EXPECT_EQ(Backups(), 0);
 }
 
+TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
+  QWidget* page = Open("history");
+  Click(page, "Evrakları Yenile");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
+  Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
+  ASSERT_EQ(f.dialogs().records.size(), 1u);
+  EXPECT_EQ(f.dialogs().records[0].kind, Kind::Confirm);
+  EXPECT_EQ(app().RunningLongJob(), "");
+}
+
 }  // namespace
 }  // namespace zorvet::ui::testing

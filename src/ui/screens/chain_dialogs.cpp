@@ -74,26 +74,21 @@ QWidget* ChainWarningStrip(App& app) {
   return strip;
 }
 
-void ShowChainReportDialog(App& app) {
-  auto report = store::CheckHakedisChain(app.store(), 0);
-  if (!report.ok()) {
-    app.ShowError(report.error());
-    return;
-  }
+QWidget* BuildChainReportContent(App& app, const store::ChainReport& report) {
   const Palette p = app.Palette();
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
-  box->addWidget(plainLabel(report->Summary()));
-  if (report->Findings.empty()) box->addWidget(plainLabel(chain::kNoFindings));
+  box->addWidget(plainLabel(report.Summary()));
+  if (report.Findings.empty()) box->addWidget(plainLabel(chain::kNoFindings));
   int number = 0;
-  for (const auto& finding : report->Findings) {
+  for (const auto& finding : report.Findings) {
     box->addWidget(dividerLine(p));
     box->addWidget(plainLabel(chain::FindingHeading(++number, finding), true));
     box->addWidget(plainLabel(finding.Detail, false, true));
     box->addWidget(plainLabel("Öneri: " + finding.Suggestion, false, true));
   }
   QScrollArea* content = scrolled(body, 720, 420, "chainReport");
-  if (!report->Findings.empty()) {
+  if (!report.Findings.empty()) {
     box->addWidget(dividerLine(p));
     auto* row = new QHBoxLayout;
     QPointer<QWidget> self = content;
@@ -104,8 +99,29 @@ void ShowChainReportDialog(App& app) {
     box->addLayout(row);
   }
   box->addStretch(1);
-  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"), content,
-                           QStringLiteral("Kapat"), {});
+  return content;
+}
+
+void ShowChainReportDialog(App& app) {
+  auto report = store::CheckHakedisChain(app.store(), 0);
+  if (!report.ok()) {
+    app.ShowError(report.error());
+    return;
+  }
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
+                           BuildChainReportContent(app, *report), QStringLiteral("Kapat"), {});
+}
+
+QWidget* BuildChainRepairContent(App& app, const store::RepairPlan& plan) {
+  const Palette p = app.Palette();
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->addWidget(plainLabel(plan.Summary(), true));
+  box->addWidget(plainLabel("Aşağıdaki değişiklikler uygulanacak. Uygulamadan önce tam yedek alınır."));
+  box->addWidget(dividerLine(p));
+  for (const std::string& line : chain::ActionLabels(plan)) box->addWidget(plainLabel(line, false, true));
+  box->addStretch(1);
+  return scrolled(body, 760, 420, "chainRepair");
 }
 
 void ShowChainRepairDialog(App& app, QWidget* check_content) {
@@ -122,21 +138,13 @@ void ShowChainRepairDialog(App& app, QWidget* check_content) {
     app.ShowInfo(kProductName, chain::kAlreadyConsistent);
     return;
   }
-  const Palette p = app.Palette();
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->addWidget(plainLabel(plan->Summary(), true));
-  box->addWidget(plainLabel("Aşağıdaki değişiklikler uygulanacak. Uygulamadan önce tam yedek alınır."));
-  box->addWidget(dividerLine(p));
-  for (const std::string& line : chain::ActionLabels(*plan)) box->addWidget(plainLabel(line, false, true));
-  box->addStretch(1);
-  QScrollArea* content = scrolled(body, 760, 420, "chainRepair");
+  QWidget* content = BuildChainRepairContent(app, *plan);
   QPointer<QWidget> check = check_content;
   app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"), QString(), content,
                               QStringLiteral("Yedek Al ve Uygula"), QStringLiteral("Vazgeç"),
                               [&app, plan = std::move(*plan), check](bool yes) {
                                 if (!yes) return;
-                                // The page under the check dialog is rebuilt: close the dialog first.
+                                // The check dialog shows the chain as it was: it closes after a repair.
                                 if (ApplyChainRepair(app, plan)) closeDialogOf(check.data());
                               });
 }

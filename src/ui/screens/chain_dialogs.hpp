@@ -4,6 +4,7 @@
 class QWidget;
 
 namespace zorvet::store {
+struct ChainReport;
 struct RepairPlan;
 }
 
@@ -18,6 +19,10 @@ void ShowChainReportDialog(App& app);
 // Plans the repair and shows "Hakediş Zinciri Onarımı", or says why not.
 // `check_content` (may be null) is the check dialog's content, closed after a repair.
 void ShowChainRepairDialog(App& app, QWidget* check_content = nullptr);
+// The two dialogs' contents (scrolled boxes of labels). The report's repair
+// button opens the repair dialog; `check_content` as above.
+QWidget* BuildChainReportContent(App& app, const store::ChainReport& report);
+QWidget* BuildChainRepairContent(App& app, const store::RepairPlan& plan);
 // Safety backup, then the plan, in the long-job slot; on success the history
 // centre is shown again on its first tab. Gives true when the plan was applied.
 bool ApplyChainRepair(App& app, const store::RepairPlan& plan);
