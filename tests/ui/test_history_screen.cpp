@@ -290,5 +290,48 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   EXPECT_EQ(app().RunningLongJob(), "");
 }
 
+// An App whose archive service could not be prepared: the first versions of
+// the stored statements cannot be written.
+TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
+  int64_t contract = 0;
+  zorvet::testing::AppFixtureOptions o = WithPages();
+  o.prepare_store = [&contract](store::Store& s) {
+    store::Contract c;
+    c.CompanyName = "Acar Petrol";
+    c.WorkName = "Zincir işi";
+    c.ContractNo = "S-1";
+    contract = store::UpsertContract(s, c).value_or(0);
+    ASSERT_TRUE(store::SaveAppSetting(s, "active_contract_id", std::to_string(contract)).ok());
+    store::testing::Raw(s.Path(),
+                        "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, net_total, "
+                        "cumulative_net_total, payload, created_at, updated_at) VALUES (" +
+                            std::to_string(contract) + ", '1', '01.01.2026', '31.01.2026', '100', '150', '{}', 'x', "
+                            "'x'); CREATE TRIGGER no_versions BEFORE INSERT ON hakedis_versions BEGIN "
+                            "SELECT RAISE(ABORT, 'engel'); END");
+  };
+  zorvet::testing::AppFixture f(std::move(o));
+  ASSERT_EQ(f.app().archive(), nullptr);
+  f.app().runAction("calendar");
+  f.Drain();
+  auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->currentPage());
+  ASSERT_NE(tabs, nullptr);
+  std::vector<std::string> titles;
+  for (int i = 0; i < tabs->count(); ++i) titles.push_back(tabs->tabText(i).toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Dosya Hareketleri"}));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(f.app().frame()->statusLabel()->text().indexOf(QStringLiteral("Dosya:")), -1);
+
+  f.dialogs().fills.push_back([](QWidget* content) {
+    if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
+  });
+  f.dialogs().answers.push_back(true);
+  if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
+  f.Drain();
+  EXPECT_EQ(f.dialogs().Texts(Kind::Error),
+            QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
+  EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");
+  EXPECT_EQ(f.app().frame()->currentPage(), tabs);  // nothing was rebuilt
+}
+
 }  // namespace
 }  // namespace zorvet::ui::testing
