@@ -59,9 +59,8 @@ TEST_F(HistoryLogicTest, RowsShowDashesZeroAmountsAndTheDocumentState) {
   ASSERT_EQ(rows.size(), 3u);
   std::map<std::string, std::vector<std::string>> by_no;
   for (const auto& r : rows) by_no[r[0]] = r;
-  EXPECT_EQ(by_no["1"], (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı",
-                                                   "01.01.2026 - 31.01.2026", "Excel Oluşturuldu", "1.234,50",
-                                                   "0,00", "Var"}));
+  EXPECT_EQ(by_no["1"], (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı", "01.01.2026 - 31.01.2026",
+                                                  "Excel Oluşturuldu", "1.234,50", "0,00", "Var"}));
   EXPECT_EQ(by_no["2"][7], "Eksik");
   EXPECT_EQ(by_no["3"], (std::vector<std::string>{"3", "-", "-", "-", "-", "0,00", "0,00", "Yok"}));
   EXPECT_EQ(records::CountText(rows.size()), "3 hakediş listeleniyor.");
@@ -87,7 +86,8 @@ TEST_F(HistoryLogicTest, DetailShowsFiveLinesOrTheUnreadableText) {
   int64_t id = Statement(contract, "4", "01.04.2026", "30.04.2026", "100", "100");
   Sql("UPDATE hakedis_records SET contractor_name = 'Yüklenici A.Ş.', contract_no = 'S-9', contract_total = '12345.6', "
       "price_diff_total = '10', vat_total = '2', gross_total = '1000', deduction_amount = '', payable_total = '998' "
-      "WHERE id = " + std::to_string(id));
+      "WHERE id = " +
+      std::to_string(id));
   auto docs = Documents();
   ASSERT_EQ(docs.size(), 1u);
   EXPECT_EQ(records::DetailText(docs[0], store::GetHakedisRecord(store(), id)),
@@ -224,8 +224,9 @@ TEST_F(ChainRepairTest, AppliesAfterTheSafetyBackupAndLogsWhatChanged) {
   ASSERT_EQ(out.items().size(), 3u);
   EXPECT_EQ(out.items()[0].kind, K::Log);
   EXPECT_EQ(out.items()[0].text.rfind("Onarım öncesi yedek alındı: " + archive->BackupDir().string(), 0), 0u);
-  EXPECT_EQ(out.items()[1], (Feedback{K::Log, "Hakediş zinciri onarıldı: 0 silindi, 0 numara değişti, "
-                                              "2 kümülatif yeniden hesaplandı."}));
+  EXPECT_EQ(out.items()[1], (Feedback{K::Log,
+                                      "Hakediş zinciri onarıldı: 0 silindi, 0 numara değişti, "
+                                      "2 kümülatif yeniden hesaplandı."}));
   EXPECT_EQ(out.items()[2], (Feedback{K::Info, "Hakediş zinciri onarıldı.\n\n" + plan.Summary()}));
   EXPECT_EQ(Backups(), 1);
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Hakediş zinciri onarımı öncesi");
@@ -250,8 +251,7 @@ TEST_F(ChainRepairTest, WithoutABackupNothingChanges) {
     EXPECT_FALSE(chain::ApplyWithBackup(store(), c.with_archive ? archive.get() : nullptr, plan, out));
     ASSERT_EQ(out.items().size(), 1u);
     EXPECT_EQ(out.items()[0].kind, K::Error);
-    EXPECT_EQ(out.items()[0].text.rfind("Yedek alınamadı, onarım yapılmadı: " + c.cause, 0), 0u)
-        << out.items()[0].text;
+    EXPECT_EQ(out.items()[0].text.rfind("Yedek alınamadı, onarım yapılmadı: " + c.cause, 0), 0u) << out.items()[0].text;
     EXPECT_EQ(Cumulatives(), (std::vector<std::string>{"100", "250", "350"}));
   }
 }

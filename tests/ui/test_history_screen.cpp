@@ -40,8 +40,8 @@ class HistoryScreenTest : public ScreenTest {
     Sql("INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, status, "
         "net_total, cumulative_net_total, payable_total, file_path, payload, created_at, updated_at) VALUES (" +
         std::to_string(contract) + ", (SELECT contract_no FROM contracts WHERE id = " + std::to_string(contract) +
-        "), '" + no + "', '" + start + "', '" + end + "', '" + status + "', '" + net + "', '" + cumulative +
-        "', '" + net + "', '" + path + "', '{}', 'x', 'x')");
+        "), '" + no + "', '" + start + "', '" + end + "', '" + status + "', '" + net + "', '" + cumulative + "', '" +
+        net + "', '" + path + "', '{}', 'x', 'x')");
     return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_records"));
   }
   void Activate(int64_t contract) {
@@ -88,10 +88,8 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
   struct Case {
     const char* key;
     const char* current;
-  } cases[] = {{"history", "Hakediş Kayıtları"},
-               {"reports", "Rapor Arşivi"},
-               {"calendar", "Takvim"},
-               {"backup", "Yedekleme"}};
+  } cases[] = {
+      {"history", "Hakediş Kayıtları"}, {"reports", "Rapor Arşivi"}, {"calendar", "Takvim"}, {"backup", "Yedekleme"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     QTabWidget* tabs = Open(c.key);
@@ -123,9 +121,9 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   DataTable* table = Table(page);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->rowCount(), 2);
-  EXPECT_EQ(table->model()->rows()[0], (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı",
-                                                                 "01.01.2026 - 31.01.2026", " Kesinleşti ",
-                                                                 "1.000,00", "1.000,00", "Var"}));
+  EXPECT_EQ(table->model()->rows()[0],
+            (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı", "01.01.2026 - 31.01.2026", " Kesinleşti ",
+                                      "1.000,00", "1.000,00", "Var"}));
   EXPECT_EQ(table->model()->rows()[1][5], "0,00");
   EXPECT_EQ(table->model()->rows()[1][7], "Yok");
   EXPECT_EQ(table->model()->cellTone(0, 4), 5);
@@ -136,7 +134,8 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   Click(page, "Evrakı Aç");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
   table->SelectRow(0);
-  EXPECT_TRUE(StartsWith(Label(page, "recordsDetail"), "Hakediş No: 1   |   Dönem: 01.01.2026 - 31.01.2026\nYüklenici: -   |   Sözleşme: S-1\n"))
+  EXPECT_TRUE(StartsWith(Label(page, "recordsDetail"),
+                         "Hakediş No: 1   |   Dönem: 01.01.2026 - 31.01.2026\nYüklenici: -   |   Sözleşme: S-1\n"))
       << Label(page, "recordsDetail");
   Click(page, "Evrakı Aç");
   EXPECT_EQ(f.platform().opened, (std::vector<fs::path>{doc}));
@@ -290,6 +289,23 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   EXPECT_EQ(app().RunningLongJob(), "");
 }
 
+TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
+  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
+  QWidget* page = Open("history");
+  DataTable* table = Table(page);
+  ASSERT_NE(table, nullptr);
+  table->SelectRow(0);
+  Sql("ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
+  Click(page, "Yenile");
+  EXPECT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
+  bool logged = false;
+  for (const auto& line : app().LogLines()) logged |= line.find("Firma evrakları okunamadı: ") != std::string::npos;
+  EXPECT_TRUE(logged);
+  Sql("ALTER TABLE hakedis_records_gone RENAME TO hakedis_records");
+}
+
 // An App whose archive service could not be prepared: the first versions of
 // the stored statements cannot be written.
 TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
@@ -305,7 +321,8 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
     store::testing::Raw(s.Path(),
                         "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, net_total, "
                         "cumulative_net_total, payload, created_at, updated_at) VALUES (" +
-                            std::to_string(contract) + ", '1', '01.01.2026', '31.01.2026', '100', '150', '{}', 'x', "
+                            std::to_string(contract) +
+                            ", '1', '01.01.2026', '31.01.2026', '100', '150', '{}', 'x', "
                             "'x'); CREATE TRIGGER no_versions BEFORE INSERT ON hakedis_versions BEGIN "
                             "SELECT RAISE(ABORT, 'engel'); END");
   };

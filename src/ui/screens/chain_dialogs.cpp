@@ -92,9 +92,8 @@ QWidget* BuildChainReportContent(App& app, const store::ChainReport& report) {
     box->addWidget(dividerLine(p));
     auto* row = new QHBoxLayout;
     QPointer<QWidget> self = content;
-    row->addWidget(primaryButton(QStringLiteral("Zinciri Onar…"), "", [&app, self] {
-      ShowChainRepairDialog(app, self.data());
-    }));
+    row->addWidget(
+        primaryButton(QStringLiteral("Zinciri Onar…"), "", [&app, self] { ShowChainRepairDialog(app, self.data()); }));
     row->addStretch(1);
     box->addLayout(row);
   }

@@ -6,7 +6,7 @@ class QWidget;
 namespace zorvet::store {
 struct ChainReport;
 struct RepairPlan;
-}
+}  // namespace zorvet::store
 
 namespace zorvet::ui {
 

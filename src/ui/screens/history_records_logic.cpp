@@ -53,8 +53,8 @@ std::string DocumentState(const store::CompanyDocument& doc) {
 }
 
 std::vector<std::string> TableRow(const store::CompanyDocument& doc) {
-  return {doc.HakedisNo,        OrDash(doc.CompanyName), OrDash(doc.WorkName),       doc.PeriodLabel(),
-          OrDash(doc.Status),   money(doc.NetTotal),     money(doc.PayableTotal),    DocumentState(doc)};
+  return {doc.HakedisNo,      OrDash(doc.CompanyName), OrDash(doc.WorkName),    doc.PeriodLabel(),
+          OrDash(doc.Status), money(doc.NetTotal),     money(doc.PayableTotal), DocumentState(doc)};
 }
 
 std::string CountText(std::size_t count) { return std::to_string(count) + " hakediş listeleniyor."; }
@@ -66,9 +66,8 @@ std::string DetailText(const store::CompanyDocument& listed,
   return "Hakediş No: " + r.HakedisNo + kSep + "Dönem: " + listed.PeriodLabel() + "\n" +
          "Yüklenici: " + OrDash(r.ContractorName) + kSep + "Sözleşme: " + OrDash(r.ContractNo) + "\n" +
          "Mal Tutarı: " + Amount(r.ContractTotal) + kSep + "Fiyat Farkı: " + Amount(r.PriceDiffTotal) + kSep +
-         "KDV: " + Amount(r.VATTotal) + "\n" +
-         "Tahakkuk: " + Amount(r.GrossTotal) + kSep + "Kesinti: " + Amount(r.DeductionAmount) + kSep +
-         "Ödenecek: " + Amount(r.PayableTotal) + "\n" +
+         "KDV: " + Amount(r.VATTotal) + "\n" + "Tahakkuk: " + Amount(r.GrossTotal) + kSep +
+         "Kesinti: " + Amount(r.DeductionAmount) + kSep + "Ödenecek: " + Amount(r.PayableTotal) + "\n" +
          "Rapor: " + OrDash(r.FilePath);
 }
 

@@ -76,11 +76,11 @@ class RecordsTab : public QWidget {
     auto* box = new QVBoxLayout(body);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);
-    box->addWidget(formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
-                               {fieldWithHint(p, QStringLiteral("Firma"),
-                                              QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"),
-                                              select_),
-                                field(p, QStringLiteral("Durum"), count_)}));
+    box->addWidget(
+        formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
+                    {fieldWithHint(p, QStringLiteral("Firma"),
+                                   QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
+                     field(p, QStringLiteral("Durum"), count_)}));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(transparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {

@@ -23,20 +23,22 @@ struct TabSpec {
 
 // In the order the page shows them.
 constexpr TabSpec kTabs[] = {
-    {"records", "Hakediş Kayıtları", HakedisRecordsTab, false}, {"reports", "Rapor Arşivi", ReportArchiveTab, false},
-    {"versions", "Sürüm Arşivi", VersionsTab, true},           {"calendar", "Takvim", CalendarTab, true},
-    {"events", "Dosya Hareketleri", FileEventsTab, false},     {"backup", "Yedekleme", BackupTab, true},
+    {"records", "Hakediş Kayıtları", HakedisRecordsTab, false},
+    {"reports", "Rapor Arşivi", ReportArchiveTab, false},
+    {"versions", "Sürüm Arşivi", VersionsTab, true},
+    {"calendar", "Takvim", CalendarTab, true},
+    {"events", "Dosya Hareketleri", FileEventsTab, false},
+    {"backup", "Yedekleme", BackupTab, true},
 };
 
 // The archive's five figures on the status line.
 void logArchiveCounts(App& app) {
   store::DashboardFigures f = app.archive()->DashboardCounts();
   char text[256];
-  std::snprintf(text, sizeof text,
-                "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
-                static_cast<long long>(f.AllFiles), static_cast<long long>(f.OpenFiles),
-                static_cast<long long>(f.ClosedFiles), static_cast<long long>(f.StatementsThisMonth),
-                static_cast<long long>(f.PendingEvents));
+  std::snprintf(
+      text, sizeof text, "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
+      static_cast<long long>(f.AllFiles), static_cast<long long>(f.OpenFiles), static_cast<long long>(f.ClosedFiles),
+      static_cast<long long>(f.StatementsThisMonth), static_cast<long long>(f.PendingEvents));
   app.SetStatus(text);
 }
 
