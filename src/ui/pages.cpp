@@ -2,6 +2,7 @@
 
 #include "ui/screens/contracts_screen.hpp"
 #include "ui/screens/files_screen.hpp"
+#include "ui/screens/history_screen.hpp"
 #include "ui/screens/import_actions.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/open_by_number.hpp"
@@ -24,6 +25,10 @@ void RegisterAllPages(App& app) {
   app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
   app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
   app.RegisterAction("hakedis", [](App& a) { OpenHakedisWindow(a); });
+  app.RegisterAction("history", [](App& a) { ShowHistoryScreen(a, ""); });
+  app.RegisterAction("reports", [](App& a) { ShowHistoryScreen(a, "reports"); });
+  app.RegisterAction("calendar", [](App& a) { ShowHistoryScreen(a, "calendar"); });
+  app.RegisterAction("backup", [](App& a) { ShowHistoryScreen(a, "backup"); });
   RegisterImportActions(app);
 }
 

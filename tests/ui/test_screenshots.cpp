@@ -8,6 +8,8 @@
 // its key, or the page's own top-level window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <QApplication>
@@ -23,10 +25,15 @@
 #include "store/settings.hpp"
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
+#include "store/hakedis_chain.hpp"
+#include "store/hakedis_repair.hpp"
+#include "store/store_fixture.hpp"
+#include "ui/screens/chain_dialogs.hpp"
 #include "ui/screens/contracts_screen.hpp"
 #include "ui/screens/file_lookup.hpp"
 #include "ui/screens/files_screen.hpp"
 #include "ui/screens/open_by_number.hpp"
+#include "ui/screens/history_screen.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/calendar.hpp"
@@ -425,6 +432,53 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   return w;
 }
 
+// Two companies' statements; the active contract's chain has a wrong
+// cumulative and a period stored twice, and one statement has its workbook.
+void HistoryData(testing::AppFixture& f) {
+  auto contract = [&](const char* company, const char* work, const char* number) {
+    store::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.ContractNo = number;
+    return store::UpsertContract(f.store(), c).value_or(0);
+  };
+  const int64_t fuel = contract("Vexal Akaryakıt Ltd. Şti.", "Araç ve jeneratör akaryakıt alımı", "2026/14");
+  const int64_t clean = contract("Yıldız Temizlik", "Hizmet binası temizliği", "2026/3");
+  const std::string doc = (f.paths().ExportDir / "hakedis_1.xlsx").string();
+  std::filesystem::create_directories(f.paths().ExportDir);
+  std::ofstream(doc) << "x";
+  struct Row {
+    int64_t contract;
+    const char *no, *start, *end, *status, *net, *cumulative, *payable;
+    std::string path;
+  } rows[] = {
+      {fuel, "1", "01.01.2026", "31.01.2026", "Kesinleşti", "125400", "125400", "142956", doc},
+      {fuel, "2", "01.02.2026", "28.02.2026", "Excel Oluşturuldu", "98112.35", "230000", "111848.08",
+       (f.paths().ExportDir / "silinmis.xlsx").string()},
+      {fuel, "3", "01.02.2026", "28.02.2026", "Taslak", "1000", "224512.35", "1140", ""},
+      {clean, "1", "01.03.2026", "31.03.2026", "Devam Ediyor", "45000", "45000", "51300", ""},
+  };
+  for (const Row& r : rows) {
+    store::testing::Raw(f.store().Path(),
+                        "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, "
+                        "status, net_total, cumulative_net_total, contract_total, payable_total, file_path, "
+                        "contractor_name, payload, created_at, updated_at) VALUES (" +
+                            std::to_string(r.contract) + ", 'S', '" + r.no + "', '" + r.start + "', '" + r.end +
+                            "', '" + r.status + "', '" + r.net + "', '" + r.cumulative + "', '" + r.net + "', '" +
+                            r.payable + "', '" + r.path + "', '', '{}', 'x', 'x')");
+  }
+  (void)store::SaveAppSetting(f.store(), "active_contract_id", std::to_string(fuel));
+}
+
+QWidget* HistoryOn(testing::AppFixture& f, const char* key, bool select_row) {
+  HistoryData(f);
+  ShowHistoryScreen(f.app(), key);
+  if (select_row) {
+    if (auto* table = f.app().mainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
+  }
+  return f.app().mainWindow();
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
@@ -497,6 +551,29 @@ const std::vector<Shot>& Shots() {
          return OpenDialog(f, [&](Dialogs& d) {
            auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
            d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+         });
+       },
+       false},
+      {"history-records", [](testing::AppFixture& f) { return HistoryOn(f, "records", true); }},
+      {"history-records-page",
+       [](testing::AppFixture& f) { return WholePage(f, [&f] { HistoryOn(f, "records", true); }); }, false},
+      {"chain-report-dialog",
+       [](testing::AppFixture& f) {
+         HistoryData(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto report = store::CheckHakedisChain(f.app().store(), 0);
+           d.ShowCustom(f.app().mainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
+                        BuildChainReportContent(f.app(), *report), "Kapat", nullptr);
+         });
+       },
+       false},
+      {"chain-repair-dialog",
+       [](testing::AppFixture& f) {
+         HistoryData(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto plan = store::PlanHakedisChainRepair(f.app().store(), 0);
+           d.ConfirmCustom(f.app().mainWindow(), "Hakediş Zinciri Onarımı", "",
+                           BuildChainRepairContent(f.app(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
          });
        },
        false},

@@ -45,6 +45,8 @@ struct AppFixtureOptions {
   bool show_dashboard = true;
   // Application settings written before the App is built ("ui_scale", ...).
   std::vector<std::pair<std::string, std::string>> settings;
+  // Runs on the store after the settings, before the App is built.
+  std::function<void(store::Store&)> prepare_store;
   std::function<void(ui::App&)> register_actions;
   std::unique_ptr<epdk::Client> client;  // the program's client when empty (never used unless a test fetches)
 };
