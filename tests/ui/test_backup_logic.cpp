@@ -206,7 +206,7 @@ TEST_F(BackupTasks, AFailureAfterTheStoreClosedNamesTheSafetyBackupInsteadOfAnEr
   EXPECT_EQ(rec.lines[2].rfind("Log Geri yükleme başarısız: " + failure, 0), 0u) << rec.lines[2];
   EXPECT_EQ(rec.lines[3], "Status Geri yükleme başarısız.");
   EXPECT_EQ(rec.lines[4], "Post");
-  EXPECT_EQ(rec.lines[5].rfind("Stranded " + failure, 0), 0u) << rec.lines[5];
+  EXPECT_EQ(rec.lines[5].rfind("Stranded Geri yükleme başarısız: " + failure, 0), 0u) << rec.lines[5];
   EXPECT_NE(rec.lines[5].find(" | " + PathText(safety)), std::string::npos) << rec.lines[5];
   EXPECT_TRUE(fs::is_regular_file(safety));
 }

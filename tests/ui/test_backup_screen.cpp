@@ -351,7 +351,7 @@ TEST_F(BackupScreen, ARestoreFailingOnTheClosedStoreOffersOnlyRestartOrQuit) {
   const auto texts = Texts(Kind::ConfirmCustom);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(f.dialogs().records.back().title, "Program Yeniden Başlatılmalı");
-  EXPECT_NE(texts[0].find("geri yükleme günlüğü yazılamadı"), std::string::npos) << texts[0];
+  EXPECT_EQ(texts[0].rfind("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı", 0), 0u) << texts[0];
   EXPECT_NE(texts[0].find(PathText(BackupDir() / "ZORVET_TAM_YEDEK_20260301_093000.zip")), std::string::npos);
   EXPECT_EQ(closes.closes, 1);
 }

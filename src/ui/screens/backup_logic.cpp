@@ -93,9 +93,10 @@ void RunRestoreTask(store::Archive& archive, store::Store& store, const std::fil
     return;
   }
   // Nothing may run on a closed store: the user can only restart or quit.
-  m.Log("Geri yükleme başarısız: " + error.Text());
+  const std::string failure = "Geri yükleme başarısız: " + error.Text();
+  m.Log(failure);
   m.SetStatus("Geri yükleme başarısız.");
-  hooks.post([stranded = hooks.stranded, text = error.Text(), safety = restored.path] { stranded(text, safety); });
+  hooks.post([stranded = hooks.stranded, failure, safety = restored.path] { stranded(failure, safety); });
 }
 
 }  // namespace zorvet::ui
