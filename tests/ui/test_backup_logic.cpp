@@ -3,6 +3,7 @@
 // to the UI thread, in order.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -132,6 +133,17 @@ TEST_F(BackupTasks, AFullBackupIsRecordedWithItsNoteAndReportedInOrder) {
   const std::vector<std::string> expected = {"Log Tam yedek oluşturuldu: " + r.BackupPath, "Post", "Saved",
                                              "Info[Zorvet] Tam yedek oluşturuldu:\n" + r.BackupPath};
   EXPECT_EQ(rec.lines, expected);
+}
+
+TEST_F(BackupTasks, FilesLeftOutOfABackupAreNamedInItsMessage) {
+  fs::create_directories(root / "exports");
+  std::ofstream(root / "exports" / "ters\\bölü.xlsx") << "x";
+  RunFullBackupTask(*service, "", BackupHooks());
+  ASSERT_EQ(rec.lines.size(), 4u) << ::testing::PrintToString(rec.lines);
+  const std::string& info = rec.lines[3];
+  EXPECT_EQ(info.rfind("Info[Zorvet] Tam yedek oluşturuldu:\n", 0), 0u) << info;
+  EXPECT_NE(info.find("yedeğe alınmayan dosyalar:\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("ters\\bölü.xlsx"), std::string::npos) << info;
 }
 
 TEST_F(BackupTasks, AFailedBackupShowsTheErrorAndLeavesNoArchive) {
