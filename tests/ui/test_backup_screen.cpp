@@ -367,6 +367,8 @@ TEST_F(BackupScreen, ASecondLongJobIsRefusedWithTheRunningJobsName) {
   f.Drain();
   const std::string refusal = "Şu anda \"Evrak yenileme\" işlemi sürüyor. Bitmesini bekleyin.";
   EXPECT_EQ(Texts(Kind::Information), (std::vector<std::string>{refusal, refusal}));
+  EXPECT_TRUE(Texts(Kind::OpenFile).empty());  // refused before the archive is chosen
+  EXPECT_EQ(f.app().RunningLongJob(), "Evrak yenileme");
   EXPECT_EQ(Status(), "Hazır");
   EXPECT_EQ(BusyNotice(), nullptr);
   EXPECT_TRUE(Archives().empty());

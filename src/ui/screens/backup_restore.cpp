@@ -88,6 +88,12 @@ void ConfirmAndRestore(App& app) {
     app.ShowWarning(kNoArchiveService);
     return;
   }
+  // Refused before the choice too, so nobody picks an archive in vain; the
+  // slot itself is taken only once the user has confirmed.
+  if (auto probe = app.TryBeginLongJob(kRestoreJobName); !probe.ok()) {
+    app.ShowWarning(probe.error().message);
+    return;
+  }
   QString folder;
   std::error_code ec;
   if (fs::directory_iterator probe(archive->BackupDir(), ec); !ec) folder = Q(core::PathText(archive->BackupDir()));
