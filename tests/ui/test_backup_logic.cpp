@@ -162,9 +162,8 @@ TEST_F(BackupTasks, ARefusedArchiveLeavesTheDatabaseOpenAndOneMoreSafetyBackup) 
 
   RunRestoreTask(*service, *store, zip, RestoreHooks());
 
-  const std::vector<std::string> expected = {"Post", "Finished",
-                                             "Error Seçilen ZIP geçerli bir ZORVET tam yedeği değil.",
-                                             "Status Geri yükleme başarısız."};
+  const std::vector<std::string> expected = {
+      "Post", "Finished", "Error Seçilen ZIP geçerli bir ZORVET tam yedeği değil.", "Status Geri yükleme başarısız."};
   EXPECT_EQ(rec.lines, expected);
   EXPECT_TRUE(StoreIsOpen(*store));
   EXPECT_EQ(Companies(), "Dolmira");

@@ -121,15 +121,17 @@ TEST_F(BackupScreen, ShowsItsCardButtonsAndTheEmptyHistory) {
     buttons << b->text();
     EXPECT_TRUE(b->icon().isNull()) << b->text().toStdString();
   }
-  EXPECT_EQ(buttons, (QStringList{"Tam Yedek Al", "Yedekten Geri Yükle", "Yedek Klasörünü Aç", "Seçili Yedeği Göster"}));
+  EXPECT_EQ(buttons,
+            (QStringList{"Tam Yedek Al", "Yedekten Geri Yükle", "Yedek Klasörünü Aç", "Seçili Yedeği Göster"}));
   EXPECT_EQ(tab->findChild<QPushButton*>("Tam Yedek Al")->property("importance").toString(), "high");
   EXPECT_EQ(tab->noteEntry()->placeholderText(), "Yedek açıklaması (isteğe bağlı)");
   QStringList labels;
   for (auto* l : tab->findChildren<QLabel*>()) labels << l->text();
-  for (const char* text : {"Tam Yedekleme", "Açıklama",
-                           "Yedek ZIP dosyası veritabanını, rapor arşivini, dışa aktarımları ve ticket klasörünü içerir.",
-                           "Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
-                           "gerekir."})
+  for (const char* text :
+       {"Tam Yedekleme", "Açıklama",
+        "Yedek ZIP dosyası veritabanını, rapor arşivini, dışa aktarımları ve ticket klasörünü içerir.",
+        "Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
+        "gerekir."})
     EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
   EXPECT_EQ(tab->table()->model()->headers(), (std::vector<std::string>{"Tarih", "Tür", "Boyut", "Açıklama", "Dosya"}));
   EXPECT_TRUE(tab->table()->emptyShown());
@@ -303,9 +305,8 @@ TEST_P(RestoreEnd, EndsOnTheClosingDialogAndNeverGoesOnOnAClosedStore) {
     }
   }
   EXPECT_EQ(titles, c.titles);
-  EXPECT_EQ(Texts(Kind::ConfirmCustom)[0],
-            "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + PathText(safety) +
-                "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.");
+  EXPECT_EQ(Texts(Kind::ConfirmCustom)[0], "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + PathText(safety) +
+                                               "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.");
   EXPECT_TRUE(Texts(Kind::Error).empty());
   EXPECT_EQ(f.platform().restarts, c.restarts);
   EXPECT_EQ(closes.closes, 1);
@@ -319,22 +320,21 @@ TEST_P(RestoreEnd, EndsOnTheClosingDialogAndNeverGoesOnOnAClosedStore) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, RestoreEnd,
-    ::testing::Values(EndCase{"Restart", {true}, "", 1, {"Geri Yükleme Tamamlandı"}},
-                      EndCase{"Close", {false}, "", 0, {"Geri Yükleme Tamamlandı"}},
-                      EndCase{"FailedRestartThenClose",
-                              {true, false},
-                              "başlatılamadı",
-                              1,
-                              {"Geri Yükleme Tamamlandı", "Program Yeniden Başlatılmalı"}},
-                      EndCase{"FailedRestartTwice",
-                              {true, true, false},
-                              "başlatılamadı",
-                              2,
-                              {"Geri Yükleme Tamamlandı", "Program Yeniden Başlatılmalı",
-                               "Program Yeniden Başlatılmalı"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, RestoreEnd,
+                         ::testing::Values(EndCase{"Restart", {true}, "", 1, {"Geri Yükleme Tamamlandı"}},
+                                           EndCase{"Close", {false}, "", 0, {"Geri Yükleme Tamamlandı"}},
+                                           EndCase{"FailedRestartThenClose",
+                                                   {true, false},
+                                                   "başlatılamadı",
+                                                   1,
+                                                   {"Geri Yükleme Tamamlandı", "Program Yeniden Başlatılmalı"}},
+                                           EndCase{"FailedRestartTwice",
+                                                   {true, true, false},
+                                                   "başlatılamadı",
+                                                   2,
+                                                   {"Geri Yükleme Tamamlandı", "Program Yeniden Başlatılmalı",
+                                                    "Program Yeniden Başlatılmalı"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BackupScreen, ARestoreFailingOnTheClosedStoreOffersOnlyRestartOrQuit) {
   const fs::path archive = Backup();

@@ -23,8 +23,8 @@ std::vector<std::vector<std::string>> BackupTableRows(const std::vector<store::B
   std::vector<std::vector<std::string>> rows;
   rows.reserve(records.size());
   for (const store::BackupRecord& r : records) {
-    rows.push_back({WithSpaces(r.CreatedAt), r.BackupType, store::FormatBytes(r.SizeBytes), DashIfBlank(r.Notes),
-                    r.BackupPath});
+    rows.push_back(
+        {WithSpaces(r.CreatedAt), r.BackupType, store::FormatBytes(r.SizeBytes), DashIfBlank(r.Notes), r.BackupPath});
   }
   return rows;
 }

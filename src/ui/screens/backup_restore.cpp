@@ -54,13 +54,10 @@ void StartRestore(App& app, const fs::path& archive_path) {
     if (*busy) (*busy)->Finish();
   };
   hooks.restored = [&app](fs::path safety) { PromptRestartAfterRestore(app, safety); };
-  hooks.stranded = [&app](std::string failure, fs::path safety) {
-    PromptRestartOnClosedStore(app, failure, safety);
-  };
-  const bool started = StartLongJob(app, kRestoreJobName, "Geri yükleme sürüyor...",
-                                    [&app, archive, archive_path, hooks] {
-                                      RunRestoreTask(*archive, app.store(), archive_path, hooks);
-                                    });
+  hooks.stranded = [&app](std::string failure, fs::path safety) { PromptRestartOnClosedStore(app, failure, safety); };
+  const bool started = StartLongJob(
+      app, kRestoreJobName, "Geri yükleme sürüyor...",
+      [&app, archive, archive_path, hooks] { RunRestoreTask(*archive, app.store(), archive_path, hooks); });
   if (!started) return;
   *busy = new RestoreBusyDialog(app.mainWindow());
   (*busy)->show();

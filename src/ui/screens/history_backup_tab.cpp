@@ -52,11 +52,10 @@ BackupTabPage::BackupTabPage(App& app, store::Archive& archive, QWidget* parent)
   column->setSpacing(Pad());
   column->addWidget(labeled(QStringLiteral("Açıklama"), note_));
   QPushButton* backup = primaryButton(QStringLiteral("Tam Yedek Al"), "", [this] { startBackup(); });
-  column->addWidget(actionBar({backup, newButton(QStringLiteral("Yedekten Geri Yükle"), "", [this] {
-                                 ConfirmAndRestore(app_);
-                               }),
-                               newButton(QStringLiteral("Yedek Klasörünü Aç"), "", [this] { openFolder(); }),
-                               newButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { showSelected(); })}));
+  column->addWidget(
+      actionBar({backup, newButton(QStringLiteral("Yedekten Geri Yükle"), "", [this] { ConfirmAndRestore(app_); }),
+                 newButton(QStringLiteral("Yedek Klasörünü Aç"), "", [this] { openFolder(); }),
+                 newButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { showSelected(); })}));
   column->addWidget(table_->Fill(160), 1);
   auto* hint = new QLabel(
       QStringLiteral("Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
