@@ -34,6 +34,10 @@
 #include "ui/screens/files_screen.hpp"
 #include "ui/screens/open_by_number.hpp"
 #include "ui/screens/history_screen.hpp"
+#include "ui/screens/backup_logic.hpp"
+#include "ui/screens/backup_restore.hpp"
+#include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/history_tabs.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/calendar.hpp"
@@ -479,6 +483,29 @@ QWidget* HistoryOn(testing::AppFixture& f, const char* key, bool select_row) {
   return f.app().mainWindow();
 }
 
+// The backup tab with three backups in the history, in the content area.
+QWidget* BackupTabOn(testing::AppFixture& f) {
+  const char* notes[] = {"Ay sonu yedeği", "", "Hakediş 3 öncesi"};
+  int minute = 0;
+  for (const char* note : notes) {
+    f.clock().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
+    if (f.app().archive()) (void)f.app().archive()->CreateBackup(note);
+  }
+  f.app().setContent("backup", "Yedekleme", BackupTab(f.app()));
+  return f.app().mainWindow();
+}
+
+// A closing dialog of the restore with the program's own Qt dialogs.
+QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
+  const std::filesystem::path safety = f.paths().UserDataRoot / "backups" / "ZORVET_TAM_YEDEK_20260301_090507.zip";
+  return OpenDialog(f, [&](Dialogs& d) {
+    d.ConfirmCustom(f.app().mainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
+                    Q(restored ? RestoreDoneText(safety)
+                               : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
+                    nullptr, "Yeniden Başlat", "Kapat", [](bool) {});
+  });
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
@@ -544,6 +571,17 @@ const std::vector<Shot>& Shots() {
            QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
            d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
          });
+       },
+       false},
+      {"backup-tab", BackupTabOn},
+      {"backup-restore-done", [](testing::AppFixture& f) { return RestoreEndDialog(f, true); }, false},
+      {"backup-store-closed", [](testing::AppFixture& f) { return RestoreEndDialog(f, false); }, false},
+      {"backup-restore-busy",
+       [](testing::AppFixture& f) -> QWidget* {
+         f.app().mainWindow()->show();
+         auto* notice = new RestoreBusyDialog(f.app().mainWindow());
+         notice->show();
+         return notice;
        },
        false},
       {"date-picker",
