@@ -1,9 +1,12 @@
 #include "ui/pages.hpp"
 
 #include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/dashboard_screen.hpp"
+#include "ui/screens/drafts_screen.hpp"
 #include "ui/screens/import_actions.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
+#include "ui/screens/workflow_screen.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/windows/epdk_screen.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -20,6 +23,9 @@ void RegisterAllPages(App& app) {
   app.RegisterAction("epdk", [](App& a) { ShowEpdkScreen(a); });
   app.RegisterAction("pricediff", [](App& a) { OpenPriceDifferenceWindow(a); });
   app.RegisterAction("hakedis", [](App& a) { OpenHakedisWindow(a); });
+  app.RegisterAction("dashboard", [](App& a) { ShowDashboardScreen(a); });
+  app.RegisterAction("workflow", [](App& a) { ShowWorkflowScreen(a); });
+  app.RegisterAction("drafts", [](App& a) { ShowDraftsScreen(a); });
   RegisterImportActions(app);
 }
 
