@@ -22,6 +22,19 @@ QVBoxLayout* Column(QWidget* w, int spacing) {
   return box;
 }
 
+// A card body that takes the height a taller neighbour gives its card, so the
+// title stays on top.
+QWidget* FillingBody() {
+  auto* w = new QWidget;
+  w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  return w;
+}
+
+QWidget* Finished(QWidget* body) {
+  static_cast<QBoxLayout*>(body->layout())->addStretch(1);
+  return body;
+}
+
 // Two equal columns.
 QWidget* Pair(QWidget* left, QWidget* right) {
   auto* w = new QWidget;
@@ -94,7 +107,7 @@ QWidget* DashboardScreen::heroCard() {
 QWidget* DashboardScreen::activeFileCard() {
   const Palette p = app_.Palette();
   App& app = app_;
-  auto* body = new QWidget;
+  QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 4);
   box->addWidget(sectionLabel(p, QStringLiteral("AKTİF DOSYA"), "folder"));
   if (!file_) {
@@ -102,7 +115,7 @@ QWidget* DashboardScreen::activeFileCard() {
     box->addWidget(transparentSpacer(8));
     box->addWidget(Go(app, "Yeni İş Oluştur", "newwork"));
     box->addWidget(Go(app, "Dosya No ile İş Aç", "openbyno"));
-    return panelCard(p, QString(), QString(), body);
+    return panelCard(p, QString(), QString(), Finished(body));
   }
   auto dash = [](const std::string& s) { return Q(s.empty() ? "-" : s); };
   QLabel* no = accentText(p, Q(file_->FileNo), true, 15);
@@ -129,13 +142,13 @@ QWidget* DashboardScreen::activeFileCard() {
       newButton(QStringLiteral("Sonraki"), "", [&app] { Step(app, 1); }),
   }));
   box->addWidget(Row({Go(app, "Dosya No ile İş Aç", "openbyno")}));
-  return panelCard(p, QString(), QString(), body);
+  return panelCard(p, QString(), QString(), Finished(body));
 }
 
 QWidget* DashboardScreen::processStripCard() {
   const Palette p = app_.Palette();
   App& app = app_;
-  auto* body = new QWidget;
+  QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   box->addWidget(sectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));
   QLabel* next = mutedText(p, Q(NextProcessAction(completed_)), 12);
@@ -171,7 +184,7 @@ QWidget* DashboardScreen::processStripCard() {
     chips.push_back(chip);
   }
   box->addWidget(newWrapBox(chips));
-  return panelCard(p, QString(), QString(), body);
+  return panelCard(p, QString(), QString(), Finished(body));
 }
 
 QWidget* DashboardScreen::figureCards() {
@@ -216,14 +229,14 @@ QWidget* DashboardScreen::workflowCard() {
       {"Fiyat farkını hesapla", "EPDK endeksleri üzerinden (M × B) × [(A2 / A1) − 1] formülüyle fark bulunur."},
       {"Hakedişi üret ve arşivle", "Ör No 4 / 4-6 / 4-7 / 4-8 sayfaları oluşturulur ve rapor arşivine kaydedilir."},
   };
-  auto* body = new QWidget;
+  QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   for (int i = 0; i < 5; ++i) {
     if (i > 0) box->addWidget(dividerLine(p));
     box->addWidget(numberedStep(p, QString::number(i + 1), QString::fromUtf8(kSteps[i].title),
                                 QString::fromUtf8(kSteps[i].description)));
   }
-  return panelCard(p, QStringLiteral("Genel Hakediş Akışı"), QString(), body);
+  return panelCard(p, QStringLiteral("Genel Hakediş Akışı"), QString(), Finished(body));
 }
 
 QWidget* DashboardScreen::quickActionsCard() {
@@ -247,14 +260,14 @@ QWidget* DashboardScreen::quickActionsCard() {
       {"Takvimi Aç", "calendar"},
       {"Tam Yedek Al", "backup"},
   };
-  auto* body = new QWidget;
+  QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   for (const Quick& q : kQuick) {
     QPushButton* b = Go(app_, q.label, q.key);
     b->setObjectName(QStringLiteral("quick: ") + b->text());
     box->addWidget(b);
   }
-  return panelCard(p, QStringLiteral("Hızlı İşlemler"), QString(), body);
+  return panelCard(p, QStringLiteral("Hızlı İşlemler"), QString(), Finished(body));
 }
 
 }  // namespace zorvet::ui
