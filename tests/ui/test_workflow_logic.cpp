@@ -170,6 +170,21 @@ TEST_F(WorkflowLogicTest, AFailedClosingBackupIsToldAndLoggedAndTheLockStands) {
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
 }
 
+TEST_F(WorkflowLogicTest, ABackupHeldOffByAnotherJobIsToldAndNothingIsWritten) {
+  const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
+  WorkflowOutcome manual = CreateWorkflowBackup(archive.get(), State(), busy);
+  EXPECT_FALSE(manual.show_again);
+  EXPECT_EQ(manual.messages.items(), (Expected{{K::Error, busy}}));
+
+  WorkflowOutcome closed = CloseWorkflowFile(store(), archive.get(), file, busy);
+  EXPECT_EQ(closed.messages.items(),
+            (Expected{{K::Log, "Dosya kilitlendi: 2026/1"},
+                      {K::Log, "Kapanış yedeği alınamadı: " + busy},
+                      {K::Warning, "Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + busy}}));
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
+  EXPECT_TRUE(Archives().empty());
+}
+
 TEST_F(WorkflowLogicTest, WithoutTheServiceClosingOnlyLocks) {
   WorkflowOutcome out = CloseWorkflowFile(store(), nullptr, file);
   EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"}}));

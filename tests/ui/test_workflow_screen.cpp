@@ -177,6 +177,30 @@ TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
   EXPECT_EQ(app().LogLines().back().rfind("09:05:07  Kapanış yedeği alınamadı: ", 0), 0u);
 }
 
+TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
+  AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  WorkflowScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  auto restore = app().TryBeginLongJob("Geri yükleme");
+  ASSERT_TRUE(restore.ok());
+  const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
+  Click(page, "Şimdi Yedek Al");
+  EXPECT_EQ(Said(Kind::Error), (std::vector<std::string>{busy}));
+  f.dialogs().answers = {true};
+  Click(page, "stepButton_close");
+  EXPECT_EQ(Said(Kind::Information),
+            (std::vector<std::string>{"Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + busy}));
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
+  EXPECT_TRUE(Zips().empty());
+  restore->Release();
+  // The page's own backups give the slot back.
+  page = Shown<WorkflowScreen>();
+  ASSERT_NE(page, nullptr);
+  Click(page, "Şimdi Yedek Al");
+  EXPECT_EQ(Zips().size(), 1u);
+  EXPECT_EQ(app().RunningLongJob(), "");
+}
+
 TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
   WorkflowScreen* page = Open();

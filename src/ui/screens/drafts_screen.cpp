@@ -50,13 +50,16 @@ DraftsScreen::DraftsScreen(App& app, QWidget* parent) : QWidget(parent), app_(ap
   column->addWidget(card, 1);
 }
 
-void DraftsScreen::continueSelected() {
+const store::HakedisDraft* DraftsScreen::selected() {
   Feedbacks messages;
   const store::HakedisDraft* draft = SelectedDraft(drafts_, selected_, messages);
-  if (!draft) {
-    Replay(app_, messages);
-    return;
-  }
+  Replay(app_, messages);
+  return draft;
+}
+
+void DraftsScreen::continueSelected() {
+  const store::HakedisDraft* draft = selected();
+  if (!draft) return;
   DraftOutcome out = ContinueDraft(app_.store(), *draft);
   Replay(app_, out.messages);
   if (!out.ok) return;
@@ -65,12 +68,8 @@ void DraftsScreen::continueSelected() {
 }
 
 void DraftsScreen::deleteSelected() {
-  Feedbacks messages;
-  const store::HakedisDraft* draft = SelectedDraft(drafts_, selected_, messages);
-  if (!draft) {
-    Replay(app_, messages);
-    return;
-  }
+  const store::HakedisDraft* draft = selected();
+  if (!draft) return;
   // The answer may come after the page is gone: it holds only the App and a copy.
   App& app = app_;
   app_.Confirm("Taslak", "Taslak silinsin mi? Bu işlem geri alınamaz.", [&app, chosen = *draft](bool yes) {

@@ -21,6 +21,8 @@ class DraftsScreen : public QWidget {
   const std::vector<store::HakedisDraft>& drafts() const { return drafts_; }
 
  private:
+  // The selected draft; none after the warning.
+  const store::HakedisDraft* selected();
   void continueSelected();
   void deleteSelected();
 

@@ -80,10 +80,15 @@ std::string WorkflowBackupLabel(store::Archive* archive) {
 
 std::string WorkflowBackupNote(const store::WorkflowState& s) { return "Dosya " + s.FileNo + " — " + s.WorkName; }
 
-WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::WorkflowState& state) {
+WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::WorkflowState& state,
+                                     const std::string& busy) {
   WorkflowOutcome out;
   if (!archive) {
     out.messages.Warning("Yedekleme servisi hazırlanamadı.");
+    return out;
+  }
+  if (!busy.empty()) {
+    out.messages.Error(busy);
     return out;
   }
   store::PathOutcome made = archive->CreateBackup(WorkflowBackupNote(state));
@@ -115,7 +120,8 @@ WorkflowQuestion ReopenFileQuestion(store::Store& store, int64_t file_id) {
   return q;
 }
 
-WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, int64_t file_id) {
+WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, int64_t file_id,
+                                  const std::string& busy) {
   WorkflowOutcome out;
   auto locked = store::LockFile(store, file_id);
   if (!locked.ok()) {
@@ -124,11 +130,16 @@ WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, 
   }
   out.messages.Log("Dosya kilitlendi: " + locked->FileNo);
   if (archive) {
-    store::PathOutcome made = archive->CreateBackup("Dosya kapatıldı: " + locked->FileNo);
-    if (made.ok()) {
-      out.messages.Log("Kapanış yedeği alındı: " + made.path.string());
-    } else {
-      const std::string reason = made.status.error().Text();
+    std::string reason = busy;
+    if (reason.empty()) {
+      store::PathOutcome made = archive->CreateBackup("Dosya kapatıldı: " + locked->FileNo);
+      if (made.ok()) {
+        out.messages.Log("Kapanış yedeği alındı: " + made.path.string());
+      } else {
+        reason = made.status.error().Text();
+      }
+    }
+    if (!reason.empty()) {
       out.messages.Log("Kapanış yedeği alınamadı: " + reason);
       out.messages.Warning("Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + reason);
     }

@@ -41,8 +41,10 @@ struct WorkflowOutcome {
   bool show_again = false;  // the page is shown again afterwards
   Feedbacks messages;
 };
-// A full backup noted with the file's number and work.
-WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::WorkflowState& state);
+// A full backup noted with the file's number and work. `busy` is the reason
+// another long job (a restore, a backup) holds the archive: no backup then.
+WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::WorkflowState& state,
+                                     const std::string& busy = {});
 
 // The question asked before closing or reopening the file; "" when the file
 // is gone, with the warning to give in `missing`.
@@ -52,9 +54,10 @@ struct WorkflowQuestion {
 };
 WorkflowQuestion CloseFileQuestion(store::Store& store, int64_t file_id);
 WorkflowQuestion ReopenFileQuestion(store::Store& store, int64_t file_id);
-// Locks the file and takes the closing backup. A failed backup is told and
-// logged; the lock stands.
-WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, int64_t file_id);
+// Locks the file and takes the closing backup. A failed or `busy` backup is
+// told and logged; the lock stands.
+WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, int64_t file_id,
+                                  const std::string& busy = {});
 WorkflowOutcome ReopenWorkflowFile(store::Store& store, int64_t file_id);
 
 }  // namespace zorvet::ui

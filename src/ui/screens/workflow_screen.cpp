@@ -67,9 +67,30 @@ void AskAndRun(App& app, const WorkflowQuestion& q, std::function<WorkflowOutcom
   });
 }
 
+// A backup runs on the UI thread, but never beside a backup or restore of the
+// backup page: it holds the long-job slot meanwhile. Gives "" once it holds
+// the slot, else why it cannot.
+std::string TakeBackupSlot(App& app, LongJob& job) {
+  auto slot = app.TryBeginLongJob("Yedekleme");
+  if (!slot.ok()) return slot.error().Text();
+  job = std::move(*slot);
+  return {};
+}
+
 void CloseFile(App& app, int64_t file_id) {
-  AskAndRun(app, CloseFileQuestion(app.store(), file_id),
-            [&app, file_id] { return CloseWorkflowFile(app.store(), app.archive(), file_id); });
+  AskAndRun(app, CloseFileQuestion(app.store(), file_id), [&app, file_id] {
+    LongJob job;
+    const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
+    return CloseWorkflowFile(app.store(), app.archive(), file_id, busy);
+  });
+}
+
+void BackupNow(App& app, const store::WorkflowState& state) {
+  LongJob job;
+  const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
+  WorkflowOutcome out = CreateWorkflowBackup(app.archive(), state, busy);
+  job.Release();
+  AfterAction(app, out);
 }
 
 void ReopenFile(App& app, int64_t file_id) {
@@ -193,7 +214,7 @@ QWidget* WorkflowScreen::backupCard() {
   App& app = app_;
   box->addWidget(actionBar({
       newButton(QStringLiteral("Şimdi Yedek Al"), "download",
-                [&app, state = state_] { AfterAction(app, CreateWorkflowBackup(app.archive(), state)); }),
+                [&app, state = state_] { BackupNow(app, state); }),
       newButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { ShowHistoryScreen(app, "backup"); }),
   }));
   return panelCard(p, QStringLiteral("VERİ YEDEKLEME"),
