@@ -10,6 +10,7 @@
 
 #include "core/model.hpp"
 #include "store/priceflow.hpp"
+#include "support/zip_reader.hpp"
 #include "ui/screen_helpers.hpp"
 #include "ui/screens/workflow_screen.hpp"
 #include "ui/work_helpers.hpp"
@@ -72,6 +73,22 @@ TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt)
   EXPECT_EQ(Count("work_files"), 1);
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files"));
   EXPECT_EQ(LabelIn(page, "workflowFileNo"), "Dosya No: 2026/1");
+  EXPECT_EQ(LabelIn(page, "workflowLine2"), "İlerleme: 0 / 4 adım tamamlandı.");
+  EXPECT_EQ(LabelIn(page, "stepState_epdk"), "Sırada");
+  EXPECT_TRUE(High(page, "epdk"));
+}
+
+TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems) {
+  AddFile(store(), AddWork(store(), "Kuzey Yapı", "Hizmet Binası Onarımı", "Yapım İşi"));
+  WorkflowScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  std::vector<std::string> keys;
+  for (const auto& step : page->state().Steps) keys.push_back(step.Key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"workitems", "hakedis", "close"}));
+  EXPECT_EQ(LabelIn(page, "workflowLine2"), "İlerleme: 0 / 3 adım tamamlandı.");
+  EXPECT_EQ(ButtonText(page, "workitems"), "Bu Adıma Geç");
+  Click(page, "stepButton_workitems");
+  EXPECT_EQ(app().activeNav(), "contracts");
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
@@ -122,8 +139,18 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_EQ(Sql("SELECT status, is_locked FROM work_files"), (store::testing::RawRows{{"Kilitli", "1"}}));
   std::vector<fs::path> zips = Zips();
   ASSERT_EQ(zips.size(), 1u);
-  EXPECT_GT(fs::file_size(zips[0]), 0u);
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Dosya kapatıldı: 2026/1");
+  // The archive holds the database as it was after the lock.
+  auto entries = zorvet::testing::ReadZipEntries(zips[0]);
+  ASSERT_TRUE(entries.has_value());
+  const auto* manifest = zorvet::testing::FindZipEntry(*entries, "YEDEK_BILGISI.json");
+  ASSERT_NE(manifest, nullptr);
+  EXPECT_NE(manifest->content.find("Dosya kapatıldı: 2026/1"), std::string::npos);
+  const auto* db = zorvet::testing::FindZipEntry(*entries, "data/" + store().Path().filename().string());
+  ASSERT_NE(db, nullptr);
+  const fs::path copy = f.root() / "closed-copy.db";
+  std::ofstream(copy, std::ios::binary) << db->content;
+  EXPECT_EQ(store::testing::RawOne(copy, "SELECT status || '/' || is_locked FROM work_files"), "Kilitli/1");
   auto lines = app().LogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "09:05:07  Dosya kilitlendi: 2026/1");
