@@ -30,7 +30,9 @@ inline int64_t AddFile(store::Store& s, int64_t contract_id, bool make_active = 
   auto file = store::EnsureFileForContract(s, contract_id, 2026);
   EXPECT_TRUE(file.ok()) << file.error().Text();
   if (!file.ok()) return 0;
-  if (make_active) EXPECT_TRUE(store::SetActiveFile(s, file->ID).ok());
+  if (make_active) {
+    EXPECT_TRUE(store::SetActiveFile(s, file->ID).ok());
+  }
   return file->ID;
 }
 
