@@ -3,10 +3,13 @@
 #include "ui/screens/contracts_screen.hpp"
 #include "ui/screens/files_screen.hpp"
 #include "ui/screens/history_screen.hpp"
+#include "ui/screens/dashboard_screen.hpp"
+#include "ui/screens/drafts_screen.hpp"
 #include "ui/screens/import_actions.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/open_by_number.hpp"
 #include "ui/screens/settings_screen.hpp"
+#include "ui/screens/workflow_screen.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/windows/epdk_screen.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -29,6 +32,9 @@ void RegisterAllPages(App& app) {
   app.RegisterAction("reports", [](App& a) { ShowHistoryScreen(a, "reports"); });
   app.RegisterAction("calendar", [](App& a) { ShowHistoryScreen(a, "calendar"); });
   app.RegisterAction("backup", [](App& a) { ShowHistoryScreen(a, "backup"); });
+  app.RegisterAction("dashboard", [](App& a) { ShowDashboardScreen(a); });
+  app.RegisterAction("workflow", [](App& a) { ShowWorkflowScreen(a); });
+  app.RegisterAction("drafts", [](App& a) { ShowDraftsScreen(a); });
   RegisterImportActions(app);
 }
 

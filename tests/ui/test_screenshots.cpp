@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 
 #include "store/contracts.hpp"
+#include "store/db.hpp"
+#include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
@@ -38,6 +40,9 @@
 #include "ui/screens/backup_restore.hpp"
 #include "ui/screens/contracts_screen.hpp"
 #include "ui/screens/history_tabs.hpp"
+#include "ui/screens/dashboard_screen.hpp"
+#include "ui/screens/drafts_screen.hpp"
+#include "ui/screens/workflow_screen.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/calendar.hpp"
@@ -504,6 +509,53 @@ QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
                                : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
                     nullptr, "Yeniden Başlat", "Kapat", [](bool) {});
   });
+// Three more files beside the seeded one, a locked one among them, an open
+// draft of two works and one logged price query.
+void SeedDesk(testing::AppFixture& f) {
+  store::Store& s = f.store();
+  const int64_t fuel = SeedWorks(f, true);
+  if (auto list = store::ListContracts(s, 0, ""); list.ok()) {
+    for (const store::Contract& c : *list)
+      if (c.ID != fuel) (void)store::EnsureFileForContract(s, c.ID, 0);
+  }
+  for (const char* sql :
+       {"UPDATE work_files SET status = 'Kilitli', is_locked = 1 WHERE file_seq = 3",
+        "INSERT INTO operations (operation_type, title, created_at) VALUES ('price_query', 'EPDK sorgusu', "
+        "'2026-03-01T09:00:00')",
+        "INSERT INTO hakedis_drafts (draft_key, contract_id, contract_no, hakedis_no, status, period_start, "
+        "period_end, last_action, payload, created_at, updated_at) SELECT 'ID' || id || '::3', id, contract_no, '3', "
+        "'Hesaplandı', '01.02.2026', '28.02.2026', 'Hesapla', '{}', '2026-03-01T08:40:00', '2026-03-01T08:40:00' "
+        "FROM contracts WHERE work_name IN ('2026 Yılı Akaryakıt Alımı İşi', 'Temizlik Hizmeti')"}) {
+    (void)s.Write([sql](store::Db& db) { return store::Exec(db, sql); });
+  }
+}
+
+QWidget* DashboardOn(testing::AppFixture& f) {
+  SeedDesk(f);
+  ShowDashboardScreen(f.app());
+  return f.app().mainWindow();
+}
+
+QWidget* WorkflowOn(testing::AppFixture& f, bool locked) {
+  SeedDesk(f);
+  if (auto file = f.app().ActiveFile()) {
+    core::FuelPrice p;
+    p.Tarih = {2026, 2, 2};
+    p.YakitTipi = "Motorin";
+    p.Birim = "TL/lt";
+    p.Fiyat = *core::Decimal::Parse("45.10");
+    p.Kaynak = "EPDK";
+    (void)store::SaveEpdkSnapshot(f.store(), file->ID, "2026-02-01", "2026-02-28", "Motorin", 0, {p});
+    if (locked) (void)store::LockFile(f.store(), file->ID);
+  }
+  ShowWorkflowScreen(f.app());
+  return f.app().mainWindow();
+}
+
+QWidget* DraftsOn(testing::AppFixture& f) {
+  SeedDesk(f);
+  ShowDraftsScreen(f.app());
+  return f.app().mainWindow();
 }
 
 const std::vector<Shot>& Shots() {
@@ -560,6 +612,24 @@ const std::vector<Shot>& Shots() {
          });
        },
        false},
+      {"dashboard", DashboardOn},
+      {"dashboard-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { DashboardOn(f); }); }, false},
+      {"dashboard-empty", [](testing::AppFixture& f) {
+         ShowDashboardScreen(f.app());
+         return f.app().mainWindow();
+       }},
+      {"workflow", [](testing::AppFixture& f) { return WorkflowOn(f, false); }},
+      {"workflow-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { WorkflowOn(f, false); }); }, false},
+      {"workflow-locked", [](testing::AppFixture& f) { return WorkflowOn(f, true); }},
+      {"workflow-empty", [](testing::AppFixture& f) {
+         ShowWorkflowScreen(f.app());
+         return f.app().mainWindow();
+       }},
+      {"drafts", DraftsOn},
+      {"drafts-empty", [](testing::AppFixture& f) {
+         ShowDraftsScreen(f.app());
+         return f.app().mainWindow();
+       }},
       {"epdk-screen", EpdkScreenOn},
       {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
       {"pricediff-history",

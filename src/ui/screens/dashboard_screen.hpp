@@ -1,5 +1,12 @@
 #pragma once
-// The page "Genel Bakış" the main window opens on.
+// The page "Ana Sayfa" the main window opens on.
+#include <optional>
+
+#include <QWidget>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screens/dashboard_logic.hpp"
 
 namespace zorvet::ui {
 
@@ -7,5 +14,27 @@ class App;
 
 // Builds the page and shows it under "dashboard".
 void ShowDashboardScreen(App& app);
+
+class DashboardScreen : public QWidget {
+ public:
+  explicit DashboardScreen(App& app, QWidget* parent = nullptr);
+  const DashboardCounts& counts() const { return counts_; }
+  // Steps of the process strip done.
+  int completed() const { return completed_; }
+
+ private:
+  QWidget* heroCard();
+  QWidget* activeFileCard();
+  QWidget* processStripCard();
+  QWidget* figureCards();
+  QWidget* workflowCard();
+  QWidget* quickActionsCard();
+
+  App& app_;
+  std::optional<store::Contract> contract_;
+  std::optional<store::WorkFile> file_;
+  DashboardCounts counts_;
+  int completed_ = 0;
+};
 
 }  // namespace zorvet::ui

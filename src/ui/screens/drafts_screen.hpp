@@ -1,11 +1,35 @@
 #pragma once
 // The page "Açık Taslaklar": the stored drafts.
+#include <vector>
+
+#include <QWidget>
+
+#include "store/drafts.hpp"
 
 namespace zorvet::ui {
 
 class App;
+class DataTable;
 
 // Builds the page and shows it under "drafts".
 void ShowDraftsScreen(App& app);
+
+class DraftsScreen : public QWidget {
+ public:
+  explicit DraftsScreen(App& app, QWidget* parent = nullptr);
+  DataTable* table() const { return table_; }
+  const std::vector<store::HakedisDraft>& drafts() const { return drafts_; }
+
+ private:
+  // The selected draft; none after the warning.
+  const store::HakedisDraft* selected();
+  void continueSelected();
+  void deleteSelected();
+
+  App& app_;
+  std::vector<store::HakedisDraft> drafts_;  // the list the table shows
+  int selected_ = -1;
+  DataTable* table_ = nullptr;
+};
 
 }  // namespace zorvet::ui

@@ -1,5 +1,8 @@
 #pragma once
 // The page "İş Akışı": the working desk of the active work file.
+#include <QWidget>
+
+#include "store/workflow.hpp"
 
 namespace zorvet::ui {
 
@@ -7,5 +10,23 @@ class App;
 
 // Builds the page and shows it under "workflow".
 void ShowWorkflowScreen(App& app);
+
+// The page of one work file; its actions act on that file, whichever file
+// another window has made active meanwhile.
+class WorkflowScreen : public QWidget {
+ public:
+  WorkflowScreen(App& app, store::WorkflowState state, QWidget* parent = nullptr);
+  const store::WorkflowState& state() const { return state_; }
+
+ private:
+  QWidget* headerCard();
+  QWidget* stepsCard();
+  QWidget* stepRow(const store::WorkflowStep& step);
+  QWidget* stepButton(const store::WorkflowStep& step);
+  QWidget* backupCard();
+
+  App& app_;
+  store::WorkflowState state_;
+};
 
 }  // namespace zorvet::ui

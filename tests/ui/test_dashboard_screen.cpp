@@ -1,0 +1,139 @@
+// The page "Ana Sayfa": the start page of the main window, its process strip
+// and figures on a fresh store and after a new work, stepping between files.
+#include <gtest/gtest.h>
+
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "ui/screen_helpers.hpp"
+#include "ui/screens/dashboard_screen.hpp"
+#include "ui/shell/widgets.hpp"
+#include "ui/work_helpers.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+class DashboardScreenTest : public ScreenTest {
+ protected:
+  DashboardScreen* Open() {
+    app().showScreenByKey("dashboard");
+    return Shown<DashboardScreen>();
+  }
+  std::vector<std::string> Figures(QWidget* page) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 7; ++i) out.push_back(LabelIn(page, "kpiValue" + std::to_string(i)));
+    return out;
+  }
+  std::vector<std::string> Chips(QWidget* page) {
+    std::vector<std::string> out;
+    for (int i = 0; i < 5; ++i) {
+      auto* chip = Find<TappableRow>(page, "processChip" + std::to_string(i));
+      out.push_back(chip ? chip->property("state").toString().toStdString() : "<none>");
+    }
+    return out;
+  }
+};
+
+TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
+  auto* page = Shown<DashboardScreen>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(app().activeNav(), "dashboard");
+  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Ana Sayfa");
+  EXPECT_EQ(LabelIn(page, "processCount"), "0 / 5 adım tamamlandı");
+  EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: firma ve sözleşme tanımı.");
+  EXPECT_EQ(Find<QProgressBar>(page, "processBar")->value(), 0);
+  EXPECT_EQ(Chips(page), (std::vector<std::string>{"current", "pending", "pending", "pending", "pending"}));
+  EXPECT_EQ(Figures(page), std::vector<std::string>(7, "0"));
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("activeFileNo")), nullptr);
+  EXPECT_NE(Find<QPushButton>(page, "Yeni İş Oluştur"), nullptr);
+}
+
+TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
+  app().showScreenByKey("newwork");
+  QWidget* form = Shown<QWidget>();
+  Type(form, "CompanyName", "Alfa Petrol");
+  Type(form, "WorkName", "2026 Yılı Akaryakıt Alımı İşi");
+  Type(form, "ContractNo", "2026/15");
+  Click(form, "İşi Oluştur ve Başlat");
+  ASSERT_EQ(app().activeNav(), "workflow");
+
+  DashboardScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LabelIn(page, "processCount"), "2 / 5 adım tamamlandı");
+  EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: fiyat farkı hesabı.");
+  EXPECT_EQ(Chips(page), (std::vector<std::string>{"done", "done", "current", "pending", "pending"}));
+  EXPECT_EQ(Figures(page), (std::vector<std::string>{"1", "0", "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/1");
+  EXPECT_EQ(LabelIn(page, "activeFileLock"), "Düzenlemeye açık");
+  EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("activeFileRevision")), nullptr);
+
+  Click(page, "İş Akışı");
+  EXPECT_EQ(app().activeNav(), "workflow");
+}
+
+TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
+  const int64_t file = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  Sql("INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, payload, created_at, "
+      "updated_at) VALUES (" + std::to_string(file) + ", '2026-03-01', '2026-03-31', 'Motorin', '{}', 'x', 'x')");
+  DashboardScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: hakediş oluştur.");
+  Sql("INSERT INTO operations (operation_type, title, created_at) VALUES ('price_query', 'x', 'x')");
+  page = Open();
+  EXPECT_EQ(LabelIn(page, "processCount"), "4 / 5 adım tamamlandı");
+  EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: onay ve arşiv.");
+  EXPECT_EQ(LabelIn(page, "kpiValue6"), "1");
+}
+
+TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
+  const int64_t first = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"), false);
+  const int64_t second = AddFile(store(), AddWork(store(), "Beta", "Başka İş"), false);
+  ASSERT_TRUE(store::SetActiveFile(store(), first).ok());
+  DashboardScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/1");
+
+  Click(page, "Önceki");
+  EXPECT_EQ(Status(), "Bu yönde başka dosya yok.");
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(first));
+  EXPECT_EQ(Shown<DashboardScreen>(), page);
+
+  Click(page, "Sonraki");
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(second));
+  page = Shown<DashboardScreen>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/2");
+  EXPECT_EQ(app().frame()->navStatusLabel()->text().toStdString(), "2026/2");
+}
+
+TEST_F(DashboardScreenTest, ALockedFileInRevisionTwoShowsItsBadgesAndRevision) {
+  const int64_t file = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  Sql("UPDATE work_files SET status = 'Kilitli', is_locked = 1, revision_no = 2 WHERE id = " + std::to_string(file));
+  DashboardScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(LabelIn(page, "activeFileStatus"), "Kilitli");
+  EXPECT_EQ(LabelIn(page, "activeFileLock"), "Kilitli");
+  EXPECT_EQ(LabelIn(page, "activeFileRevision"), "Revizyon 2");
+  EXPECT_EQ(LabelIn(page, "kpiValue4"), "1");
+}
+
+TEST_F(DashboardScreenTest, QuickActionsAndChipsOpenTheirPages) {
+  struct Case {
+    const char* control;
+    const char* nav;
+  };
+  for (const Case& c : {Case{"quick: İş Akışını Aç", "workflow"}, Case{"quick: Firma / Sözleşme Seç", "contracts"},
+                        Case{"quick: Yeni İş Oluştur", "newwork"}, Case{"quick: EPDK Fiyatlarını Çek", "epdk"}}) {
+    SCOPED_TRACE(c.control);
+    DashboardScreen* page = Open();
+    Click(page, c.control);
+    EXPECT_EQ(app().activeNav(), c.nav);
+  }
+  DashboardScreen* page = Open();
+  Find<TappableRow>(page, "processChip1")->tap();
+  f.Drain();
+  EXPECT_EQ(app().activeNav(), "contracts");
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing

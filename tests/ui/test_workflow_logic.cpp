@@ -1,0 +1,214 @@
+// The workflow page's texts, its step buttons, the manual backup and closing
+// and reopening a work file, on a temporary store with its archive service.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "store/archive.hpp"
+#include "ui/logic_fixture.hpp"
+#include "ui/screens/workflow_logic.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkflowLogicTest : public LogicTest {
+ protected:
+  void SetUp() override {
+    LogicTest::SetUp();
+    contract = AddContract("Akaryakıt Alımı", "Akaryakıt Mal Alımı", AddCompany("Yıldız Petrol"), "K-1");
+    file = AddWorkFile(contract, 2026, 1);
+    auto made = store::NewArchive(store(), dir_ / "root");
+    ASSERT_TRUE(made.ok()) << made.error().Text();
+    archive = std::move(*made);
+  }
+  store::WorkflowState State() {
+    auto s = store::GetWorkflowState(store(), file);
+    EXPECT_TRUE(s.ok() && s->has_value());
+    return s.ok() && s->has_value() ? **s : store::WorkflowState{};
+  }
+  // The backup folder replaced by a plain file: every backup fails.
+  void BreakBackupFolder() {
+    fs::remove_all(archive->BackupDir());
+    std::ofstream(archive->BackupDir()) << "x";
+  }
+  std::vector<fs::path> Archives() {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(archive->BackupDir())) return out;
+    for (const auto& e : fs::directory_iterator(archive->BackupDir()))
+      if (e.path().extension() == ".zip") out.push_back(e.path());
+    return out;
+  }
+
+  int64_t contract = 0, file = 0;
+  std::unique_ptr<store::Archive> archive;
+};
+
+TEST(WorkflowTexts, HeaderLinesFillBlanksWithADashAndShowStatementsOnlyWhenStored) {
+  store::WorkflowState s;
+  s.WorkName = "Yakıt Alımı";
+  s.HakedisType = "Hizmet Alımı";
+  s.Steps = {{"workitems", 1, "", "", "Tamamlandı", true, false}, {"hakedis", 2, "", "", "Sırada", false, true}};
+  EXPECT_EQ(WorkflowHeaderLines(s),
+            (std::vector<std::string>{"Yakıt Alımı   •   -", "Hakediş Türü: Hizmet Alımı   •   Durum: -",
+                                      "İlerleme: 1 / 2 adım tamamlandı."}));
+  EXPECT_EQ(WorkflowChainNote(s), "");
+  EXPECT_EQ(WorkflowStepsSubtitle(s), "Adımlar sırayla ilerler; miktarlar sözleşme birim fiyat cetvelinden hesaplanır.");
+
+  s.CompanyName = "Beta";
+  s.Status = "Kilitli";
+  s.RecordCount = 3;
+  s.LastHakedisNo = "3";
+  s.ChainIssues = 2;
+  s.ChainFirstNote = "2 numaralı hakedişte kümülatif tutar uyuşmuyor.";
+  s.UsesFuel = true;
+  std::vector<std::string> lines = WorkflowHeaderLines(s);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "Yakıt Alımı   •   Beta");
+  EXPECT_EQ(lines[1], "Hakediş Türü: Hizmet Alımı   •   Durum: Kilitli");
+  EXPECT_EQ(lines[3], "Kayıtlı hakediş: 3   •   Son hakediş no: 3   •   Sıradaki hakediş no: -");
+  EXPECT_EQ(WorkflowChainNote(s), "Kümülatif zincirde 2 bulgu var: 2 numaralı hakedişte kümülatif tutar uyuşmuyor.");
+  EXPECT_EQ(WorkflowStepsSubtitle(s),
+            "Adımlar sırayla ilerler; litreler fiyat farkı ekranından hakedişe otomatik taşınır.");
+}
+
+TEST(WorkflowTexts, EachStepButtonHasItsLabelWeightIconAndAction) {
+  struct Case {
+    const char* key;
+    bool done, current, locked;
+    StepButtonSpec want;
+  };
+  const Case cases[] = {
+      {"epdk", true, false, false, {"Yeniden Aç", false, "document", "epdk"}},
+      {"pricediff", false, true, false, {"Bu Adıma Geç", true, "confirm", "pricediff"}},
+      {"hakedis", false, false, false, {"Aç", false, "document", "hakedis"}},
+      {"workitems", false, true, false, {"Bu Adıma Geç", true, "confirm", "contracts"}},
+      {"close", false, false, false, {"Kapat ve Yedekle", false, "document", "close"}},
+      {"close", false, true, false, {"Kapat ve Yedekle", true, "confirm", "close"}},
+      {"close", true, false, true, {"Revize Aç", false, "document", "reopen"}},
+      {"other", false, false, false, {"Aç", false, "document", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + (c.locked ? " locked" : ""));
+    store::WorkflowState s;
+    s.IsLocked = c.locked;
+    store::WorkflowStep step{c.key, 1, "", "", "", c.done, c.current};
+    StepButtonSpec got = WorkflowStepButton(s, step);
+    EXPECT_EQ(got.label, c.want.label);
+    EXPECT_EQ(got.high, c.want.high);
+    EXPECT_EQ(got.icon, c.want.icon);
+    EXPECT_EQ(got.action, c.want.action);
+    EXPECT_EQ(WorkflowStepTone(step), c.done ? 1 : c.current ? 4 : 0);
+  }
+}
+
+TEST_F(WorkflowLogicTest, TheBackupCardNamesTheNewestBackupAfterAManualBackup) {
+  const std::string dir = archive->BackupDir().string();
+  EXPECT_EQ(WorkflowBackupLabel(nullptr), "Tüm veriler yerel veritabanında saklanır.");
+  EXPECT_EQ(WorkflowBackupLabel(archive.get()), "Henüz yedek alınmadı. Yedek klasörü: " + dir);
+
+  WorkflowOutcome out = CreateWorkflowBackup(archive.get(), State());
+  std::vector<fs::path> zips = Archives();
+  ASSERT_EQ(zips.size(), 1u);
+  EXPECT_TRUE(out.show_again);
+  EXPECT_EQ(out.messages.items(),
+            (Expected{{K::Log, "Yedek alındı: " + zips[0].string()}, {K::Info, "Yedek alındı:\n" + zips[0].string()}}));
+  EXPECT_EQ(Sql("SELECT notes, created_at FROM backup_history"),
+            (store::testing::RawRows{{"Dosya 2026/1 — Akaryakıt Alımı", "2026-03-14T09:05:07"}}));
+  EXPECT_EQ(WorkflowBackupLabel(archive.get()), "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + dir);
+}
+
+TEST_F(WorkflowLogicTest, AManualBackupWithoutTheServiceOrWithAFailingOneTellsTheUser) {
+  WorkflowOutcome none = CreateWorkflowBackup(nullptr, State());
+  EXPECT_FALSE(none.show_again);
+  EXPECT_EQ(none.messages.items(), (Expected{{K::Warning, "Yedekleme servisi hazırlanamadı."}}));
+
+  BreakBackupFolder();
+  WorkflowOutcome failed = CreateWorkflowBackup(archive.get(), State());
+  EXPECT_FALSE(failed.show_again);
+  ASSERT_EQ(failed.messages.items().size(), 1u);
+  EXPECT_EQ(failed.messages.items()[0].kind, K::Error);
+  EXPECT_EQ(Count("backup_history"), 0);
+}
+
+TEST_F(WorkflowLogicTest, ClosingLocksTheFileAndTakesTheClosingBackup) {
+  EXPECT_EQ(CloseFileQuestion(store(), file).text,
+            "2026/1 dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\nDevam edilsin mi?");
+  WorkflowOutcome out = CloseWorkflowFile(store(), archive.get(), file);
+  std::vector<fs::path> zips = Archives();
+  ASSERT_EQ(zips.size(), 1u);
+  EXPECT_TRUE(out.show_again);
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"},
+                                            {K::Log, "Kapanış yedeği alındı: " + zips[0].string()}}));
+  EXPECT_EQ(Sql("SELECT status, is_locked FROM work_files"), (store::testing::RawRows{{"Kilitli", "1"}}));
+  EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Dosya kapatıldı: 2026/1");
+  EXPECT_EQ(State().Steps.back().State, "Tamamlandı");
+
+  EXPECT_EQ(ReopenFileQuestion(store(), file).text, "2026/1 dosyası revize için açılacak. Devam edilsin mi?");
+  WorkflowOutcome reopened = ReopenWorkflowFile(store(), file);
+  EXPECT_TRUE(reopened.show_again);
+  EXPECT_TRUE(reopened.messages.empty());
+  EXPECT_EQ(Sql("SELECT status, is_locked, revision_no FROM work_files"),
+            (store::testing::RawRows{{"Revize Açıldı", "0", "1"}}));
+}
+
+TEST_F(WorkflowLogicTest, AFailedClosingBackupIsToldAndLoggedAndTheLockStands) {
+  BreakBackupFolder();
+  WorkflowOutcome out = CloseWorkflowFile(store(), archive.get(), file);
+  EXPECT_TRUE(out.show_again);
+  const auto& items = out.messages.items();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0], (Feedback{K::Log, "Dosya kilitlendi: 2026/1"}));
+  EXPECT_EQ(items[1].kind, K::Log);
+  EXPECT_EQ(items[1].text.rfind("Kapanış yedeği alınamadı: ", 0), 0u) << items[1].text;
+  EXPECT_EQ(items[2].kind, K::Warning);
+  EXPECT_EQ(items[2].text.rfind("Dosya kilitlendi, ancak kapanış yedeği alınamadı: ", 0), 0u) << items[2].text;
+  EXPECT_GT(items[2].text.size(), std::string("Dosya kilitlendi, ancak kapanış yedeği alınamadı: ").size());
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
+}
+
+TEST_F(WorkflowLogicTest, ABackupHeldOffByAnotherJobIsToldAndNothingIsWritten) {
+  const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
+  WorkflowOutcome manual = CreateWorkflowBackup(archive.get(), State(), busy);
+  EXPECT_FALSE(manual.show_again);
+  EXPECT_EQ(manual.messages.items(), (Expected{{K::Error, busy}}));
+
+  WorkflowOutcome closed = CloseWorkflowFile(store(), archive.get(), file, busy);
+  EXPECT_EQ(closed.messages.items(),
+            (Expected{{K::Log, "Dosya kilitlendi: 2026/1"},
+                      {K::Log, "Kapanış yedeği alınamadı: " + busy},
+                      {K::Warning, "Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + busy}}));
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
+  EXPECT_TRUE(Archives().empty());
+}
+
+TEST_F(WorkflowLogicTest, WithoutTheServiceClosingOnlyLocks) {
+  WorkflowOutcome out = CloseWorkflowFile(store(), nullptr, file);
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"}}));
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
+  EXPECT_TRUE(Archives().empty());
+}
+
+TEST_F(WorkflowLogicTest, AGoneFileIsNeitherAskedAboutNorBackedUp) {
+  const int64_t gone = file + 100;
+  WorkflowQuestion close = CloseFileQuestion(store(), gone);
+  EXPECT_EQ(close.text, "");
+  EXPECT_EQ(close.missing.items(), (Expected{{K::Warning, "Kapatılacak açık dosya yok."}}));
+  WorkflowQuestion reopen = ReopenFileQuestion(store(), gone);
+  EXPECT_EQ(reopen.text, "");
+  EXPECT_TRUE(reopen.missing.empty());
+
+  // Deleted between the question and the answer: the lock fails, no backup.
+  WorkflowOutcome out = CloseWorkflowFile(store(), archive.get(), gone);
+  EXPECT_FALSE(out.show_again);
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Error, "Kilitlenecek dosya bulunamadı."}}));
+  EXPECT_TRUE(Archives().empty());
+  EXPECT_EQ(ReopenWorkflowFile(store(), gone).messages.items(),
+            (Expected{{K::Error, "Revize açılacak dosya bulunamadı."}}));
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing
