@@ -509,6 +509,8 @@ QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
                                : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
                     nullptr, "Yeniden Başlat", "Kapat", [](bool) {});
   });
+}
+
 // Three more files beside the seeded one, a locked one among them, an open
 // draft of two works and one logged price query.
 void SeedDesk(testing::AppFixture& f) {
