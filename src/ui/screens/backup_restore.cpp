@@ -66,16 +66,8 @@ void StartRestore(App& app, const fs::path& archive_path) {
 }  // namespace
 
 bool StartLongJob(App& app, std::string_view name, std::string_view status, std::function<void()> body) {
-  auto job = app.TryBeginLongJob(name);
-  if (!job.ok()) {
-    app.ShowWarning(job.error().message);
-    return false;
-  }
+  if (!app.StartLongJob(name, [body = std::move(body)](std::stop_token) { body(); })) return false;
   app.SetStatus(status);
-  std::jthread([job = std::move(*job), body = std::move(body)]() mutable {
-    body();
-    job.Release();
-  }).detach();
   return true;
 }
 

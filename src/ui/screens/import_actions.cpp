@@ -31,19 +31,9 @@ seed::TaskSink sinkFor(App& app, std::stop_token stop) {
 }
 
 // Runs the body on its own thread while holding the long-job slot; a job
-// already running is named in a warning and nothing starts. Closing the
-// program waits for the slot, so the thread never outlives the App.
+// already running is named in a warning and nothing starts.
 void startLongJob(App& app, const char* name, std::function<void(const seed::TaskSink&)> body) {
-  auto job = app.TryBeginLongJob(name);
-  if (!job.ok()) {
-    app.ShowWarning(job.error().message);
-    return;
-  }
-  seed::TaskSink sink = sinkFor(app, job->stop_token());
-  std::jthread([job = std::move(*job), sink = std::move(sink), body = std::move(body)]() mutable {
-    body(sink);
-    job.Release();
-  }).detach();
+  app.StartLongJob(name, [&app, body = std::move(body)](std::stop_token stop) { body(sinkFor(app, std::move(stop))); });
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <QApplication>
@@ -459,6 +460,20 @@ core::Result<LongJob> App::TryBeginLongJob(std::string_view name) {
 std::string App::RunningLongJob() const {
   std::lock_guard lock(job_slot_->mu);
   return job_slot_->busy ? job_slot_->name : std::string();
+}
+
+bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) {
+  auto job = TryBeginLongJob(name);
+  if (!job.ok()) {
+    ShowWarning(job.error().message);
+    return false;
+  }
+  // Detached: closing the program waits for the slot, so the thread never outlives the App.
+  std::jthread([job = std::move(*job), body = std::move(body)]() mutable {
+    body(job.stop_token());
+    job.Release();
+  }).detach();
+  return true;
 }
 
 void App::waitForLongJob() {

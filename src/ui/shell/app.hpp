@@ -214,6 +214,10 @@ class App final : public Messages {
   core::Result<LongJob> TryBeginLongJob(std::string_view name);
   // The name of the running long job, "" when none.
   std::string RunningLongJob() const;
+  // Runs body on its own thread while holding the slot; the stop token is
+  // requested when the program closes. A job already running is named in a
+  // warning and nothing starts (false).
+  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body);
 
   // ---- pages and windows ----
   // Registers the opener of a page key ("dashboard", "workflow", "newwork",
