@@ -17,13 +17,17 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
+#include "store/db.hpp"
 #include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/history_calendar.hpp"
+#include "ui/screens/history_tabs.hpp"
 #include "ui/screens/newwork_screen.hpp"
 #include "ui/screens/settings_screen.hpp"
 #include "ui/shell/calendar.hpp"
@@ -391,6 +395,56 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   return w;
 }
 
+// An active work file with its events, logged reports, archived versions
+// and calendar events of the shown month, for the history centre's tabs.
+void HistoryData(testing::AppFixture& f) {
+  store::Contract c;
+  c.ContractNo = "2026/7";
+  c.WorkName = "Araç Akaryakıt Alımı";
+  c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
+  auto id = store::UpsertContract(f.store(), c);
+  auto file = store::EnsureFileForContract(f.store(), *id, 2026);
+  (void)f.app().SetActiveFile(file->ID);
+  const std::string fid = std::to_string(file->ID), cid = std::to_string(*id);
+  const std::string reports = f.paths().HistoryReportDir.string();
+  for (const std::string& sql : {
+           "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + fid +
+               ", 'EPDK sorgusu', '01.02.2026 - 28.02.2026 Motorin', '2026-02-28T16:40:12'), (" + fid +
+               ", 'Hakediş 2 Excel raporu', 'Hakediş_2_20260301.xlsx', '2026-03-01T08:55:40')",
+           "INSERT INTO operations (operation_type, title, record_count, grand_total, price_diff_total, file_path, "
+           "created_at) VALUES ('price_query', 'EPDK fiyat sorgusu 01.02.2026 - 28.02.2026', 56, '', '', '', "
+           "'2026-02-28T16:40:12'), ('price_diff_report', 'Fiyat farkı Şubat 2026', 5, '', '18450.255', '" +
+               reports + "/20260228_164500_fiyat_farki.xlsx', '2026-02-28T16:45:00'), ('hakedis_report', "
+               "'Hakediş 2 - Araç Akaryakıt Alımı', 2, '1284350.4', '', '" +
+               reports + "/20260301_085540_hakedis_2.xlsx', '2026-03-01T08:55:40')",
+           "INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, updated_at) VALUES (" + cid +
+               ", '2', '{}', '2026-03-01T08:55:40', '2026-03-01T08:55:40')",
+           "INSERT INTO hakedis_versions (record_id, file_id, contract_id, hakedis_no, version_no, status, "
+           "payload_hash, source_action, created_at) SELECT MAX(id), " + fid + ", " + cid +
+               ", '2', v, 'Excel Oluşturuldu', printf('%d3f9a0c71be2d845e6a0f1c2b3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5', v), "
+               "'Excel hakediş raporu oluşturuldu', printf('2026-03-0%dT08:55:40', v) FROM hakedis_records, "
+               "(SELECT 1 AS v UNION SELECT 2) GROUP BY v",
+           "INSERT INTO calendar_events (file_id, hakedis_no, event_date, title, event_type, status, notes, "
+           "created_at, updated_at) VALUES (" + fid + ", '2', '2026-03-05', '2 no.lu hakediş teslimi', 'Teslim', "
+               "'Tamamlandı', '', 'x', 'x'), (" + fid + ", '2', '2026-03-12', '2 no.lu hakediş onayı', 'Onay', "
+               "'Bekliyor', 'Muhasebe onayı', 'x', 'x'), (" + fid + ", '2', '2026-03-12', 'Ödeme talimatı', "
+               "'Ödeme', 'Bekliyor', '', 'x', 'x'), (NULL, '', '2026-03-27', 'Yakıt sayacı kontrolü', "
+               "'Hatırlatma', 'İptal', 'Depo sorumlusu ile', 'x', 'x')",
+       }) {
+    auto done = f.store().Write([&](store::Db& db) { return store::Exec(db, sql); });
+    if (!done.ok()) ADD_FAILURE() << done.error().Text();
+  }
+}
+
+// One tab of the history centre in the content area, as the page holds it.
+QWidget* HistoryTabOn(testing::AppFixture& f, QWidget* (*build)(App&), const char* title) {
+  HistoryData(f);
+  auto* tabs = new QTabWidget;
+  tabs->addTab(build(f.app()), QString::fromUtf8(title));
+  f.app().setContentFixed("history", "Hakediş Merkezi / Arşiv", tabs);
+  return f.app().mainWindow();
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
@@ -446,6 +500,20 @@ const std::vector<Shot>& Shots() {
          return OpenDialog(f, [&](Dialogs& d) {
            auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
            d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+         });
+       },
+       false},
+      {"history-reports", [](testing::AppFixture& f) { return HistoryTabOn(f, ReportArchiveTab, "Rapor Arşivi"); }},
+      {"history-events",
+       [](testing::AppFixture& f) { return HistoryTabOn(f, FileEventsTab, "Dosya Hareketleri"); }},
+      {"history-versions", [](testing::AppFixture& f) { return HistoryTabOn(f, VersionsTab, "Sürüm Arşivi"); }},
+      {"history-calendar", [](testing::AppFixture& f) { return HistoryTabOn(f, CalendarTab, "Takvim"); }},
+      {"calendar-event-dialog",
+       [](testing::AppFixture& f) {
+         HistoryData(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           d.ConfirmCustom(f.app().mainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet", "Vazgeç",
+                           [](bool) {});
          });
        },
        false},

@@ -18,6 +18,9 @@ class App;
 // only the format message for a text that is not "YYYY-MM".
 QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today);
 
+// The dialog's fields: "Tarih (GG.AA.YYYY)" (today), "Başlık", "Tür", "Hakediş
+// No", "Not" and the line naming the active work file the event is bound to.
+QWidget* CalendarEventForm(App& app);
 // Asks for a new event bound to the active work file; `saved` (may be empty)
 // runs after it was stored.
 void ShowCalendarEventDialog(App& app, std::function<void()> saved);

@@ -65,6 +65,7 @@ class CalendarView : public QWidget {
     status_ = new QComboBox;
     for (std::string_view s : kStatusFilter) status_->addItem(Q(s));
     status_->setCurrentIndex(0);
+    status_->setMinimumHeight(month_->sizeHint().height());
     connect(status_, &QComboBox::currentIndexChanged, this, [this] { load(); });
 
     auto* body = new QWidget;
@@ -72,15 +73,15 @@ class CalendarView : public QWidget {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    grid->addWidget(labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0);
-    grid->addWidget(labeled(QStringLiteral("Durum"), status_), 0, 1);
+    grid->addWidget(labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0, Qt::AlignTop);
+    grid->addWidget(labeled(QStringLiteral("Durum"), status_), 0, 1, Qt::AlignTop);
     auto* actions = new QWidget;
     auto* column = new QVBoxLayout(actions);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral(" ")));
     column->addWidget(ButtonRow({newButton(QStringLiteral("Yenile"), "", [this] { load(); }),
                                  newButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { addEvent(); })}));
-    grid->addWidget(actions, 0, 2);
+    grid->addWidget(actions, 0, 2, Qt::AlignTop);
     grid->addWidget(new QLabel, 0, 3);
     return panelCard(p, QStringLiteral("Takvim Filtresi"),
                      QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), body);
