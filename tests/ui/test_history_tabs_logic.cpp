@@ -148,9 +148,14 @@ TEST(CalendarMonth, ParsedOnlyAsYearDashTwoDigitMonth) {
     const char* text;
     std::optional<std::pair<int, int>> want;
   } cases[] = {
-      {"2026-03", std::make_pair(2026, 3)}, {" 2026-12 ", std::make_pair(2026, 12)}, {"2026-3", std::nullopt},
-      {"2026-13", std::nullopt},            {"2026-00", std::nullopt},               {"", std::nullopt},
-      {"26-03-01", std::nullopt},           {"2026/03", std::nullopt},
+      {"2026-03", std::make_pair(2026, 3)},
+      {" 2026-12 ", std::make_pair(2026, 12)},
+      {"2026-3", std::nullopt},
+      {"2026-13", std::nullopt},
+      {"2026-00", std::nullopt},
+      {"", std::nullopt},
+      {"26-03-01", std::nullopt},
+      {"2026/03", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -195,10 +200,11 @@ TEST_F(HistoryTabsLogicTest, CalendarAddListChangeAndDelete) {
     EXPECT_FALSE(added);
   }
   EXPECT_EQ(Count("calendar_events"), 2);
-  EXPECT_EQ(Sql("SELECT event_date, title, event_type, status, file_id, hakedis_no, notes FROM calendar_events "
-                "ORDER BY id"),
-            (store::testing::RawRows{{"2026-03-05", "Ödeme günü", "Ödeme", "Bekliyor", std::to_string(file), "3", "not"},
-                                     {"2026-04-01", "Nisan", "Onay", "Bekliyor", store::testing::kNull, "", ""}}));
+  EXPECT_EQ(
+      Sql("SELECT event_date, title, event_type, status, file_id, hakedis_no, notes FROM calendar_events "
+          "ORDER BY id"),
+      (store::testing::RawRows{{"2026-03-05", "Ödeme günü", "Ödeme", "Bekliyor", std::to_string(file), "3", "not"},
+                               {"2026-04-01", "Nisan", "Onay", "Bekliyor", store::testing::kNull, "", ""}}));
 
   CalendarRead march = LoadCalendar(archive(), " 2026-03 ", "Tümü");
   ASSERT_TRUE(march.events);

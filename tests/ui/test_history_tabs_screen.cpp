@@ -47,7 +47,8 @@ class HistoryTabsTest : public ScreenTest {
   int64_t AddFile(const std::string& work, int seq) {
     Sql("INSERT INTO companies (name, created_at, updated_at) VALUES ('Firma " + work + "', 'x', 'x')");
     Sql("INSERT INTO contracts (company_id, contract_no, work_name, created_at, updated_at) VALUES ((SELECT MAX(id) "
-        "FROM companies), 'S-" + std::to_string(seq) + "', '" + work + "', 'x', 'x')");
+        "FROM companies), 'S-" +
+        std::to_string(seq) + "', '" + work + "', 'x', 'x')");
     Sql("INSERT INTO work_files (file_year, file_seq, file_no, contract_id, created_at, updated_at) VALUES (2026, " +
         std::to_string(seq) + ", '2026/" + std::to_string(seq) + "', (SELECT MAX(id) FROM contracts), 'x', 'x')");
     return std::stoll(SqlOne("SELECT MAX(id) FROM work_files"));
@@ -61,15 +62,17 @@ TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
   Sql("INSERT INTO operations (operation_type, title, record_count, grand_total, price_diff_total, file_path, "
       "created_at) VALUES "
       "('price_query', 'EPDK <b>sorgusu</b>', 31, '', '', '', '2026-03-01T08:00:00'), "
-      "('hakedis_report', 'Hakediş 3', 2, '1234.567', '', '" + report_text + "', '2026-03-05T14:02:11'), "
+      "('hakedis_report', 'Hakediş 3', 2, '1234.567', '', '" +
+      report_text +
+      "', '2026-03-05T14:02:11'), "
       "('price_diff_report', 'Fark', 4, '', '250.5', '/yok/fark.xlsx', '2026-03-04T10:00:00'), "
       "('price_diff_report', 'Ağ', 1, '', '', '\\\\sunucu\\rapor.pdf', '2026-03-03T10:00:00')");
   auto tab = Build(ReportArchiveTab);
   DataTable* t = Table(tab.get(), "reportArchiveTable");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->rowCount(), 4);
-  EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"2026-03-05 14:02:11", "Hakediş Raporu", "Hakediş 3", "2",
-                                                 "1.234,57", report_text}));
+  EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"2026-03-05 14:02:11", "Hakediş Raporu", "Hakediş 3", "2", "1.234,57",
+                                                 report_text}));
   EXPECT_EQ(Row(t, 1)[4], "250,50");
   EXPECT_EQ(Row(t, 3), (std::vector<std::string>{"2026-03-01 08:00:00", "EPDK Sorgusu", "EPDK <b>sorgusu</b>", "31",
                                                  "0,00", "-"}));
@@ -139,9 +142,10 @@ TEST_F(HistoryTabsTest, VersionSearchFiltersByFileCompanyWorkOrNumber) {
       ", '3', '{}', 'x', 'x')");
   const std::string record = SqlOne("SELECT MAX(id) FROM hakedis_records");
   Sql("INSERT INTO hakedis_versions (record_id, file_id, contract_id, hakedis_no, version_no, status, payload_hash, "
-      "source_action, created_at) VALUES (" + record + ", " + std::to_string(file) + ", " + contract +
-      ", '3', 3, 'Excel Oluşturuldu', '" + digest + "', 'Excel hakediş raporu oluşturuldu', '2026-03-05T14:02:11'), (" +
-      record + ", NULL, NULL, '10_0', 1, '', 'abc', '', '2026-03-01T08:00:00')");
+      "source_action, created_at) VALUES (" +
+      record + ", " + std::to_string(file) + ", " + contract + ", '3', 3, 'Excel Oluşturuldu', '" + digest +
+      "', 'Excel hakediş raporu oluşturuldu', '2026-03-05T14:02:11'), (" + record +
+      ", NULL, NULL, '10_0', 1, '', 'abc', '', '2026-03-01T08:00:00')");
   auto tab = Build(VersionsTab);
   DataTable* t = Table(tab.get(), "versionsTable");
   ASSERT_NE(t, nullptr);
@@ -155,8 +159,8 @@ TEST_F(HistoryTabsTest, VersionSearchFiltersByFileCompanyWorkOrNumber) {
     bool enter;
     std::vector<std::string> numbers;
   } cases[] = {
-      {"2026/", true, {"3"}},   {"Benzin", false, {}}, {"Araç", false, {"3"}}, {"_", true, {"10_0"}},
-      {"%", false, {}},         {"  ", true, {"3", "10_0"}},
+      {"2026/", true, {"3"}}, {"Benzin", false, {}}, {"Araç", false, {"3"}},
+      {"_", true, {"10_0"}},  {"%", false, {}},      {"  ", true, {"3", "10_0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.search);

@@ -312,17 +312,23 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   return f.app().mainWindow();
 }
 
-// A fuel contract with its active work file, the diesel setting, and a
-// fetched March of both fuels in the price cache.
-void FuelWorkWithPrices(testing::AppFixture& f) {
+// A fuel contract "2026/7" of the work with its work file, made active.
+store::WorkFile ActiveFuelWork(testing::AppFixture& f, const char* work) {
   store::Contract c;
   c.ContractNo = "2026/7";
-  c.WorkName = "Akaryakıt Alımı";
+  c.WorkName = work;
   c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
   c.HakedisType = "Akaryakıt Mal Alımı";
   auto id = store::UpsertContract(f.store(), c);
   auto file = store::EnsureFileForContract(f.store(), *id, 2026);
   (void)f.app().SetActiveFile(file->ID);
+  return *file;
+}
+
+// A fuel contract with its active work file, the diesel setting, and a
+// fetched March of both fuels in the price cache.
+void FuelWorkWithPrices(testing::AppFixture& f) {
+  ActiveFuelWork(f, "Akaryakıt Alımı");
   (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
   (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
   std::vector<core::FuelPrice> prices;
@@ -398,14 +404,8 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
 // An active work file with its events, logged reports, archived versions
 // and calendar events of the shown month, for the history centre's tabs.
 void HistoryData(testing::AppFixture& f) {
-  store::Contract c;
-  c.ContractNo = "2026/7";
-  c.WorkName = "Araç Akaryakıt Alımı";
-  c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
-  auto id = store::UpsertContract(f.store(), c);
-  auto file = store::EnsureFileForContract(f.store(), *id, 2026);
-  (void)f.app().SetActiveFile(file->ID);
-  const std::string fid = std::to_string(file->ID), cid = std::to_string(*id);
+  const store::WorkFile file = ActiveFuelWork(f, "Araç Akaryakıt Alımı");
+  const std::string fid = std::to_string(file.ID), cid = std::to_string(file.ContractID);
   const std::string reports = f.paths().HistoryReportDir.string();
   for (const std::string& sql : {
            "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + fid +

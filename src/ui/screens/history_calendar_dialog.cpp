@@ -69,16 +69,16 @@ void ShowCalendarEventDialog(App& app, std::function<void()> saved) {
   // The event is bound to the file active when the dialog opens.
   const int64_t file_id = store::GetActiveFileID(app.store());
   QPointer<QWidget> content = CalendarEventForm(app);
-  app.dialogs().ConfirmCustom(
-      app.mainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content, QStringLiteral("Kaydet"),
-      QStringLiteral("Vazgeç"), [&app, content, file_id, saved = std::move(saved)](bool confirmed) {
-        std::optional<CalendarEntry> entry = EntryOf(content);
-        store::Archive* archive = app.archive();
-        if (!confirmed || !entry || !archive) return;
-        bool added = false;
-        Replay(app, AddCalendarEntry(*archive, *entry, file_id, added));
-        if (added && saved) saved();
-      });
+  app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content,
+                              QStringLiteral("Kaydet"), QStringLiteral("Vazgeç"),
+                              [&app, content, file_id, saved = std::move(saved)](bool confirmed) {
+                                std::optional<CalendarEntry> entry = EntryOf(content);
+                                store::Archive* archive = app.archive();
+                                if (!confirmed || !entry || !archive) return;
+                                bool added = false;
+                                Replay(app, AddCalendarEntry(*archive, *entry, file_id, added));
+                                if (added && saved) saved();
+                              });
 }
 
 }  // namespace zorvet::ui

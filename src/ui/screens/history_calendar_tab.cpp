@@ -99,10 +99,10 @@ class CalendarView : public QWidget {
     table_ = NewListTable({"Tarih", "Başlık", "Tür", "Durum", "Dosya", "Hakediş", "Not"},
                           {110, 320, 150, 120, 100, 90, 320}, QStringLiteral("calendarTable"), kCalendarEmpty);
     table_->OnSelect = [this](int row) { selected_ = row; };
-    auto* buttons = ButtonRow(
-        {newButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { setStatus("Tamamlandı"); }),
-         newButton(QStringLiteral("İptal Et"), "", [this] { setStatus("İptal"); }),
-         newButton(QStringLiteral("Sil"), "", [this] { removeSelected(); })});
+    auto* buttons =
+        ButtonRow({newButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { setStatus("Tamamlandı"); }),
+                   newButton(QStringLiteral("İptal Et"), "", [this] { setStatus("İptal"); }),
+                   newButton(QStringLiteral("Sil"), "", [this] { removeSelected(); })});
     return TableCard(p, QStringLiteral("Kayıtlar"), QString(), nullptr, table_, 140, buttons);
   }
 
@@ -178,8 +178,7 @@ class CalendarView : public QWidget {
 
 }  // namespace
 
-QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events,
-                   core::Date today) {
+QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today) {
   auto ym = ParseMonth(month);
   if (!ym) {
     QLabel* message = CentredLabel(Q(kMonthFormatMessage), false);
@@ -202,7 +201,8 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
 
   auto* header = new QWidget;
   QGridLayout* header_grid = SevenColumns(header);
-  for (int c = 0; c < 7; ++c) header_grid->addWidget(CentredLabel(Q(weekdayNamesTR[static_cast<size_t>(c)]), true), 0, c);
+  for (int c = 0; c < 7; ++c)
+    header_grid->addWidget(CentredLabel(Q(weekdayNamesTR[static_cast<size_t>(c)]), true), 0, c);
   column->addWidget(header);
 
   auto* days = new QWidget;
@@ -217,8 +217,8 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
   const int last = DaysInMonth(year, mon);
   for (int d = 1; d <= last; ++d, ++cell) {
     auto found = counts.find(d);
-    QLabel* label = CentredLabel(Q(DayCellText(d, found == counts.end() ? 0 : found->second)),
-                                 current && today.day == d);
+    QLabel* label =
+        CentredLabel(Q(DayCellText(d, found == counts.end() ? 0 : found->second)), current && today.day == d);
     label->setObjectName(QStringLiteral("day%1").arg(d));
     day_grid->addWidget(label, cell / 7, cell % 7);
   }

@@ -17,8 +17,8 @@ QWidget* FileEventsTab(App& app) {
   EventsRead read = ReadFileEvents(app.store(), store::GetActiveFileID(app.store()));
   Replay(app, read.feedback);
 
-  DataTable* table = NewListTable({"Tarih", "İşlem", "Ayrıntı"}, {180, 320, 520}, QStringLiteral("fileEventsTable"),
-                                  kFileEventsEmpty);
+  DataTable* table =
+      NewListTable({"Tarih", "İşlem", "Ayrıntı"}, {180, 320, 520}, QStringLiteral("fileEventsTable"), kFileEventsEmpty);
   table->SetRows(RowsOf(read.events, FileEventCells));
   StackCards(tab,
              {TableCard(app.Palette(), QStringLiteral("Dosya Hareketleri"), Q(FileEventsSubtitle(app.ActiveFile())),

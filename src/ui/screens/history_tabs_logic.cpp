@@ -35,6 +35,16 @@ std::optional<core::Date> ReadISODay(std::string_view text) {
   return d;
 }
 
+// The listed items into `items`, or the failure logged as "<what>: <error>".
+template <class T, class Items>
+void TakeOrLog(core::Result<T> listed, Items& items, Feedbacks& feedback, std::string_view what) {
+  if (listed.ok()) {
+    items = std::move(*listed);
+  } else {
+    feedback.Log(std::string(what) + ": " + listed.error().message);
+  }
+}
+
 Feedbacks ErrorOf(const core::Status& status) {
   Feedbacks out;
   if (!status.ok()) out.Error(status.error().message);
@@ -74,18 +84,17 @@ std::string operationTypeText(std::string_view type) {
 
 Cells ReportArchiveCells(const store::Operation& op) {
   const std::string& total = Blank(op.GrandTotal) ? op.PriceDiffTotal : op.GrandTotal;
-  return {StampText(op.CreatedAt), operationTypeText(op.OperationType), op.Title,
-          std::to_string(op.RecordCount), money(total), OrDash(op.FilePath)};
+  return {StampText(op.CreatedAt),
+          operationTypeText(op.OperationType),
+          op.Title,
+          std::to_string(op.RecordCount),
+          money(total),
+          OrDash(op.FilePath)};
 }
 
 OperationsRead ReadReportArchive(store::Store& store) {
   OperationsRead out;
-  auto listed = store::ListOperations(store, kOperationLimit);
-  if (listed.ok()) {
-    out.operations = std::move(*listed);
-  } else {
-    out.feedback.Log("Rapor arşivi okunamadı: " + listed.error().message);
-  }
+  TakeOrLog(store::ListOperations(store, kOperationLimit), out.operations, out.feedback, "Rapor arşivi okunamadı");
   return out;
 }
 
@@ -112,12 +121,8 @@ Cells FileEventCells(const store::WorkFileEvent& event) {
 EventsRead ReadFileEvents(store::Store& store, int64_t file_id) {
   EventsRead out;
   if (file_id <= 0) return out;
-  auto listed = store::ListFileEvents(store, file_id, kEventLimit);
-  if (listed.ok()) {
-    out.events = std::move(*listed);
-  } else {
-    out.feedback.Log("Dosya hareketleri okunamadı: " + listed.error().message);
-  }
+  TakeOrLog(store::ListFileEvents(store, file_id, kEventLimit), out.events, out.feedback,
+            "Dosya hareketleri okunamadı");
   return out;
 }
 
@@ -140,12 +145,8 @@ Cells VersionCells(const store::HakedisVersion& v) {
 
 VersionsRead SearchVersions(store::Archive& archive, std::string_view text) {
   VersionsRead out;
-  auto listed = archive.ListVersions(core::TrimSpace(text), kVersionLimit);
-  if (listed.ok()) {
-    out.versions = std::move(*listed);
-  } else {
-    out.feedback.Log("Sürüm arşivi okunamadı: " + listed.error().message);
-  }
+  TakeOrLog(archive.ListVersions(core::TrimSpace(text), kVersionLimit), out.versions, out.feedback,
+            "Sürüm arşivi okunamadı");
   return out;
 }
 
@@ -177,20 +178,14 @@ std::string DayCellText(int day, int count) {
 }
 
 Cells CalendarCells(const store::CalendarEvent& e) {
-  return {formatISODate(e.EventDate), e.Title,       e.EventType, e.Status, OrDash(e.FileNo), OrDash(e.HakedisNo),
-          e.Notes};
+  return {formatISODate(e.EventDate), e.Title, e.EventType, e.Status, OrDash(e.FileNo), OrDash(e.HakedisNo), e.Notes};
 }
 
 CalendarRead LoadCalendar(store::Archive& archive, std::string_view month, std::string_view status) {
   CalendarRead out;
   const std::string chosen = core::TrimSpace(status);
-  auto listed =
-      archive.ListCalendarEvents(core::TrimSpace(month), chosen == kAllStatuses ? std::string() : chosen);
-  if (listed.ok()) {
-    out.events = std::move(*listed);
-  } else {
-    out.feedback.Log("Takvim okunamadı: " + listed.error().message);
-  }
+  TakeOrLog(archive.ListCalendarEvents(core::TrimSpace(month), chosen == kAllStatuses ? std::string() : chosen),
+            out.events, out.feedback, "Takvim okunamadı");
   return out;
 }
 
