@@ -122,7 +122,10 @@ class CalendarView : public QWidget {
   void showGrid(QWidget* grid) {
     QLayout* box = grid_holder_->layout();
     while (QLayoutItem* old = box->takeAt(0)) {
-      if (QWidget* w = old->widget()) w->deleteLater();
+      if (QWidget* w = old->widget()) {
+        w->hide();  // gone from the screen now, deleted once the event loop is back
+        w->deleteLater();
+      }
       delete old;
     }
     box->addWidget(grid);
