@@ -44,6 +44,11 @@ class HistoryTabsTest : public ScreenTest {
       if (l->text().toStdString() == text) return true;
     return false;
   }
+  static bool AllLabelsPlain(QWidget* tab) {
+    for (QLabel* l : tab->findChildren<QLabel*>())
+      if (l->textFormat() != Qt::PlainText) return false;
+    return true;
+  }
   int64_t AddFile(const std::string& work, int seq) {
     Sql("INSERT INTO companies (name, created_at, updated_at) VALUES ('Firma " + work + "', 'x', 'x')");
     Sql("INSERT INTO contracts (company_id, contract_no, work_name, created_at, updated_at) VALUES ((SELECT MAX(id) "
@@ -77,6 +82,7 @@ TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
   EXPECT_EQ(Row(t, 3), (std::vector<std::string>{"2026-03-01 08:00:00", "EPDK Sorgusu", "EPDK <b>sorgusu</b>", "31",
                                                  "0,00", "-"}));
   EXPECT_TRUE(HasLabel(tab.get(), "Oluşturulan tüm Excel ve PDF raporları"));
+  EXPECT_TRUE(AllLabelsPlain(tab.get()));
 
   Click(tab.get(), "Dosyayı Aç");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir kayıt seçin."});
@@ -126,6 +132,7 @@ TEST_F(HistoryTabsTest, FileEventsFollowTheActiveFile) {
   ASSERT_TRUE(app().SetActiveFile(file).ok());
   auto tab = Build(FileEventsTab);
   EXPECT_TRUE(HasLabel(tab.get(), "Dosya 2026/4 hareketleri"));
+  EXPECT_TRUE(AllLabelsPlain(tab.get()));
   DataTable* t = Table(tab.get(), "fileEventsTable");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->rowCount(), 3);  // the activation itself is the newest event
@@ -182,7 +189,9 @@ class CalendarTabTest : public HistoryTabsTest {
   void Fill(const std::string& date, const std::string& title, const std::string& type, const std::string& no,
             const std::string& note, bool save = true) {
     f.dialogs().fills.push_back([=, this](QWidget* content) {
-      file_line = Find<QLabel>(content, "calendarFileLine")->text().toStdString();
+      auto* line = Find<QLabel>(content, "calendarFileLine");
+      file_line = line->text().toStdString();
+      file_line_plain = line->textFormat() == Qt::PlainText;
       auto* day = Find<QLineEdit>(content, "Tarih (GG.AA.YYYY)");
       prefilled_date = day->text().toStdString();
       day->setText(Q(date));
@@ -218,6 +227,7 @@ class CalendarTabTest : public HistoryTabsTest {
     f.Drain();
   }
   std::string file_line, prefilled_date;
+  bool file_line_plain = false;
 };
 
 TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
@@ -236,6 +246,7 @@ TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
   EXPECT_EQ(Blanks(tab.get()), 0);  // a Monday
   EXPECT_EQ(Days(tab.get()), 30);
   EXPECT_FALSE(tab->findChild<QLabel*>("day14")->font().bold());
+  EXPECT_TRUE(AllLabelsPlain(tab.get()));
 
   ShowMonth(tab.get(), "2026-3");
   EXPECT_EQ(Find<QLabel>(tab.get(), "monthFormatMessage")->text().toStdString(),
@@ -247,7 +258,7 @@ TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
 }
 
 TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
-  const int64_t file = AddFile("Okul Yakıtı", 4);
+  const int64_t file = AddFile("Okul <b>Yakıtı</b>", 4);
   ASSERT_TRUE(app().SetActiveFile(file).ok());
   auto tab = Build(CalendarTab);
   Fill("05/03/2026", "  3 no.lu ödeme ", "Ödeme", " 3 ", " banka ");
@@ -255,7 +266,8 @@ TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Takvim Kaydı");
   EXPECT_EQ(f.dialogs().records[0].buttons, (QStringList{"Kaydet", "Vazgeç"}));
-  EXPECT_EQ(file_line, "Bağlanacak dosya: 2026/4 — Okul Yakıtı");
+  EXPECT_EQ(file_line, "Bağlanacak dosya: 2026/4 — Okul <b>Yakıtı</b>");
+  EXPECT_TRUE(file_line_plain);
   EXPECT_EQ(prefilled_date, "14.03.2026");
   EXPECT_EQ(Sql("SELECT event_date, title, event_type, status, file_id, hakedis_no, notes FROM calendar_events"),
             (store::testing::RawRows{
