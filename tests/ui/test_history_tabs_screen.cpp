@@ -365,5 +365,21 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
   EXPECT_NE(tab->findChild<QLabel*>("monthFormatMessage"), nullptr);
 }
 
+TEST_F(CalendarTabTest, ATabRebuiltUnderTheOpenDialogIsNotTouchedByTheSave) {
+  auto tab = Build(CalendarTab);
+  Fill("20.03.2026", "Geç kayıt", "Hatırlatma", "", "");
+  auto fill = std::move(f.dialogs().fills.front());
+  f.dialogs().fills.front() = [&](QWidget* content) {
+    fill(content);
+    tab.reset();  // the history centre was built again while the dialog was open
+  };
+  QPushButton* add = Find<QPushButton>(tab.get(), "Yeni Hatırlatma");
+  ASSERT_NE(add, nullptr);
+  add->click();
+  f.Drain();
+  EXPECT_EQ(tab, nullptr);
+  EXPECT_EQ(Count("calendar_events WHERE title = 'Geç kayıt'"), 1);
+}
+
 }  // namespace
 }  // namespace zorvet::ui::testing
