@@ -1,5 +1,6 @@
 #include "report/detail/pdf_doc.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -44,15 +45,6 @@ void TryEmbeddedFont(PdfDoc& doc, const PdfFontSources& sources) {
   }
   doc.fontName = kEmbeddedFamily;
   doc.transliterate = false;
-}
-
-void Cells(PdfDoc& doc, const std::vector<std::string>& cells, const std::vector<double>& widths, double height,
-           const std::vector<PdfAlign>& aligns, PdfAlign fallback) {
-  for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
-    const PdfAlign align = i < aligns.size() ? aligns[i] : fallback;
-    doc.pdf.Cell(widths[i], height, doc.text(cells[i]), PdfBorder::All(), false, align, true);
-  }
-  doc.pdf.Ln();
 }
 
 }  // namespace
@@ -107,19 +99,25 @@ void PdfDoc::title(std::string_view value, double width) {
 }
 
 void PdfDoc::sectionLine(std::string_view label, std::string_view value, double width) {
+  const std::string label_text = text(label), value_text = text(value);
+  // Both cells take the height the taller of them needs.
+  setFont(PdfFontStyle::Bold, 9);
+  const double label_height = pdf.FitHeight(width * 0.35, 7, label_text);
+  setFont(PdfFontStyle::Regular, 9);
+  const double height = std::max(label_height, pdf.FitHeight(width * 0.65, 7, value_text));
   setFont(PdfFontStyle::Bold, 9);
   pdf.SetFillColor(kLabelFill);
-  pdf.Cell(width * 0.35, 7, text(label), PdfBorder::All(), false, PdfAlign::Left, true);
+  pdf.Cell(width * 0.35, height, label_text, PdfBorder::All(), false, PdfAlign::Left, true);
   setFont(PdfFontStyle::Regular, 9);
   pdf.SetFillColor(kWhite);
-  pdf.Cell(width * 0.65, 7, text(value), PdfBorder::All(), true, PdfAlign::Left, true);
+  pdf.Cell(width * 0.65, height, value_text, PdfBorder::All(), true, PdfAlign::Left, true);
 }
 
 void PdfDoc::tableHeader(const std::vector<std::string>& headers, const std::vector<double>& widths) {
   setFont(PdfFontStyle::Bold, 8);
   pdf.SetFillColor(kHeaderFill);
   pdf.SetTextColor(kWhite);
-  Cells(*this, headers, widths, 8, {}, PdfAlign::Center);
+  row(headers, widths, 8, {}, PdfAlign::Center, PdfBorder::All(), true);
   pdf.SetTextColor(kBlack);
 }
 
@@ -127,14 +125,31 @@ void PdfDoc::tableRow(const std::vector<std::string>& cells, const std::vector<d
                       const std::vector<PdfAlign>& aligns) {
   setFont(PdfFontStyle::Regular, 8);
   pdf.SetFillColor(shaded ? kShadedFill : kWhite);
-  Cells(*this, cells, widths, 7, aligns, PdfAlign::Right);
+  row(cells, widths, 7, aligns, PdfAlign::Right, PdfBorder::All(), true);
 }
 
 void PdfDoc::totalRow(const std::vector<std::string>& cells, const std::vector<double>& widths,
                       const std::vector<PdfAlign>& aligns) {
   setFont(PdfFontStyle::Bold, 8);
   pdf.SetFillColor(kTotalFill);
-  Cells(*this, cells, widths, 8, aligns, PdfAlign::Right);
+  row(cells, widths, 8, aligns, PdfAlign::Right, PdfBorder::All(), true);
+}
+
+void PdfDoc::row(const std::vector<std::string>& cells, const std::vector<double>& widths, double height,
+                 const std::vector<PdfAlign>& aligns, PdfAlign fallback, PdfBorder border, bool fill) {
+  const size_t count = std::min(cells.size(), widths.size());
+  std::vector<std::string> texts;
+  texts.reserve(count);
+  double row_height = height;
+  for (size_t i = 0; i < count; ++i) {
+    texts.push_back(text(cells[i]));
+    row_height = std::max(row_height, pdf.FitHeight(widths[i], height, texts.back()));
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const PdfAlign align = i < aligns.size() ? aligns[i] : fallback;
+    pdf.Cell(widths[i], row_height, texts[i], border, false, align, fill);
+  }
+  pdf.Ln();
 }
 
 core::Status PdfDoc::save(const std::filesystem::path& path) {

@@ -64,21 +64,21 @@ std::vector<std::vector<std::string>> ReportLines(const core::HakedisSummary& s)
 void Signatures(PdfDoc& doc, const core::Meta& meta) {
   const double third = kWidth / 3;
   doc.pdf.Ln(12);
+  const std::vector<double> widths(3, third);
   doc.setFont(PdfFontStyle::Bold, 9);
+  std::vector<std::string> names;
   for (const char* key :
        {keys::header::kPreparedBy, keys::header::kRealizationOfficer, keys::header::kSpendingOfficer}) {
-    doc.pdf.Cell(third, 6, doc.text(meta.Get(key)), PdfBorder::Bottom(), false, PdfAlign::Center, false);
+    names.push_back(meta.Get(key));
   }
-  doc.pdf.Ln();
+  doc.row(names, widths, 6, {}, PdfAlign::Center, PdfBorder::Bottom(), false);
   doc.setFont(PdfFontStyle::Regular, 8);
   const std::pair<const char*, const char*> titles[] = {{keys::header::kPreparedTitle, "Gerçekleştirme Görevlisi"},
                                                         {keys::header::kRealizationTitle, "Destek Hizmetleri Müdürü"},
                                                         {keys::header::kSpendingTitle, "Harcama Yetkilisi"}};
-  for (const auto& [key, fallback] : titles) {
-    const std::string title = defaultText(meta.Get(key), fallback);
-    doc.pdf.Cell(third, 6, doc.text(title), PdfBorder::None(), false, PdfAlign::Center, false);
-  }
-  doc.pdf.Ln();
+  std::vector<std::string> title_texts;
+  for (const auto& [key, fallback] : titles) title_texts.push_back(defaultText(meta.Get(key), fallback));
+  doc.row(title_texts, widths, 6, {}, PdfAlign::Center, PdfBorder::None(), false);
 }
 
 }  // namespace

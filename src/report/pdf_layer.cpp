@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -27,6 +28,12 @@ constexpr double kA4Long = 297.0;
 // Text keeps this distance from a cell's left and right edges.
 constexpr double kCellPadding = 1.0;
 constexpr double kLineWidth = 0.2;
+// A text too wide for its cell shrinks no further than this, then wraps.
+constexpr double kSmallestTextPt = 6;
+// Wrapped lines inside a cell: their distance as a share of the text size,
+// and the room kept above the first and below the last.
+constexpr double kWrappedLineSpacing = 1.2;
+constexpr double kWrappedPadding = 0.5;
 
 cairo_status_t AppendToBuffer(void* closure, const unsigned char* data, unsigned int length) {
   try {
@@ -155,6 +162,46 @@ struct PdfLayer::Impl {
     return extents.x_advance / kPointsPerMm;
   }
 
+  double SizePt() const { return font_size * kPointsPerMm; }
+  // Changes cairo's size only: the selected size stays what SetFont chose.
+  void UseSize(double size_pt) { cairo_set_font_size(cr, size_pt); }
+
+  // How a text is drawn in a cell `w` wide: at the selected size when it
+  // fits, else at the size that makes it fit, else at the smallest size and
+  // wrapped. Every cell's text goes through here, so none leaves its cell.
+  struct Fitted {
+    double size_pt = 0;
+    std::vector<std::string> lines;
+  };
+  Fitted Fit(double w, const std::string& text) {
+    const double size = SizePt();
+    const double room = w - 2 * kCellPadding;
+    const double width = Width(text);
+    if (text.empty() || room <= 0 || width <= room) return {size, {text}};
+    const double smallest = std::min(size, kSmallestTextPt);
+    // Unhinted widths grow in proportion to the size; the loop takes care
+    // of rounding that still leaves a hair over.
+    double fitted = std::max(smallest, size * room / width);
+    UseSize(fitted);
+    while (fitted > smallest && Width(text) > room) {
+      fitted = std::max(smallest, fitted - 0.05);
+      UseSize(fitted);
+    }
+    Fitted result{fitted, {text}};
+    if (Width(text) > room) {
+      auto measure = [this](const std::string& piece) { return Width(piece); };
+      result.lines = WrapText(text, room, measure);
+    }
+    UseSize(size);
+    return result;
+  }
+
+  double NeededHeight(const Fitted& fitted, double height) const {
+    if (fitted.lines.size() <= 1) return height;
+    const double lines = static_cast<double>(fitted.lines.size());
+    return std::max(height, lines * kWrappedLineSpacing * fitted.size_pt / kPointsPerMm + 2 * kWrappedPadding);
+  }
+
   void BreakPageIfNeeded(double height) {
     if (!auto_break || y + height <= page_h - break_margin) return;
     const double keep_x = x;
@@ -196,7 +243,9 @@ struct PdfLayer::Impl {
     cairo_stroke(cr);
   }
 
-  void DrawText(double w, double h, std::string text, PdfAlign align) {
+  // One line of text in the cell's width, its baseline at `baseline`, in
+  // the size cairo has now (`size` in millimetres).
+  void DrawLine(double w, double baseline, double size, std::string text, PdfAlign align) {
     PdfTextRun::Piece piece{std::move(text), {}, {}, {}};
     double advance = 0;
     if (const cairo_status_t status = ShapeText(cairo_get_scaled_font(cr), piece, advance);
@@ -208,13 +257,28 @@ struct PdfLayer::Impl {
     double tx = x + kCellPadding;
     if (align == PdfAlign::Right) tx = x + w - kCellPadding - width;
     if (align == PdfAlign::Center) tx = x + (w - width) / 2;
-    const double baseline = y + 0.5 * h + 0.3 * font_size;
     for (cairo_glyph_t& glyph : piece.glyphs) {
       glyph.x += Pt(tx);
       glyph.y += Pt(baseline);
     }
-    piece.box = {Pt(tx), Pt(baseline - font_size), Pt(tx + width), Pt(baseline + 0.3 * font_size)};
+    piece.box = {Pt(tx), Pt(baseline - size), Pt(tx + width), Pt(baseline + 0.3 * size)};
     text_run.Add(cr, cairo_get_scaled_font(cr), text_colour, piece);
+  }
+
+  void DrawText(double w, double h, const std::string& text, PdfAlign align) {
+    const Fitted fitted = Fit(w, text);
+    const double size = fitted.size_pt / kPointsPerMm;
+    UseSize(fitted.size_pt);
+    if (fitted.lines.size() == 1) {
+      DrawLine(w, y + 0.5 * h + 0.3 * size, size, fitted.lines.front(), align);
+    } else {
+      const double spacing = kWrappedLineSpacing * size;
+      const double top = y + (h - spacing * static_cast<double>(fitted.lines.size())) / 2;
+      for (size_t i = 0; i < fitted.lines.size(); ++i) {
+        DrawLine(w, top + (static_cast<double>(i) + 0.5) * spacing + 0.3 * size, size, fitted.lines[i], align);
+      }
+    }
+    UseSize(SizePt());
   }
 
   void Cell(double w, double h, std::string_view raw, PdfBorder border, bool next_line, PdfAlign align, bool fill) {
@@ -229,7 +293,7 @@ struct PdfLayer::Impl {
     if (border.left || border.top || border.right || border.bottom) DrawBorder(w, h, border);
     // cairo refuses malformed UTF-8 for good, so it never gets any.
     std::string text = core::ValidUTF8(raw);
-    if (!text.empty()) DrawText(w, h, std::move(text), align);
+    if (!text.empty()) DrawText(w, h, text, align);
     last_h = h;
     if (next_line) {
       x = left;
@@ -302,6 +366,12 @@ void PdfLayer::SetDrawColor(PdfColor colour) { impl_->draw_colour = colour; }
 void PdfLayer::Cell(double width, double height, std::string_view text, PdfBorder border, bool next_line,
                     PdfAlign align, bool fill) {
   impl_->Cell(width, height, text, border, next_line, align, fill);
+}
+
+double PdfLayer::FitHeight(double width, double height, std::string_view text) {
+  if (impl_->current_face == nullptr || impl_->error) return height;
+  const std::string valid = core::ValidUTF8(text);
+  return impl_->NeededHeight(impl_->Fit(width, valid), height);
 }
 
 void PdfLayer::MultiCell(double width, double line_height, std::string_view text, PdfBorder border, PdfAlign align,

@@ -86,16 +86,13 @@ void Paragraph(PdfDoc& doc, double space_above, std::string_view text) {
 void Signatures(PdfDoc& doc, const PriceDiffSignatures& s) {
   const double third = kWidth / 3;
   doc.pdf.Ln(10);
+  const std::vector<double> widths(3, third);
   doc.setFont(PdfFontStyle::Bold, 9);
-  for (const std::string* name : {&s.PreparedBy, &s.RealizationOfficer, &s.PurchaseOfficer}) {
-    doc.pdf.Cell(third, 6, doc.text(*name), PdfBorder::Bottom(), false, PdfAlign::Center, false);
-  }
-  doc.pdf.Ln();
+  doc.row({s.PreparedBy, s.RealizationOfficer, s.PurchaseOfficer}, widths, 6, {}, PdfAlign::Center, PdfBorder::Bottom(),
+          false);
   doc.setFont(PdfFontStyle::Regular, 8);
-  for (const std::string* title : {&s.PreparedTitle, &s.RealizationTitle, &s.PurchaseOfficerTitle}) {
-    doc.pdf.Cell(third, 6, doc.text(*title), PdfBorder::None(), false, PdfAlign::Center, false);
-  }
-  doc.pdf.Ln();
+  doc.row({s.PreparedTitle, s.RealizationTitle, s.PurchaseOfficerTitle}, widths, 6, {}, PdfAlign::Center,
+          PdfBorder::None(), false);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.hpp"
@@ -133,6 +135,87 @@ inline std::vector<std::string> ColumnsOf(const std::string& text, const std::st
     if (!columns.empty() && columns.front() == first) return columns;
   }
   return {};
+}
+
+// One word as pdftotext -bbox places it: its page (from 1) and its box in
+// points from the page's top left corner.
+struct PdfWord {
+  std::string text;
+  int page = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  double CentreX() const { return (x0 + x1) / 2; }
+  double CentreY() const { return (y0 + y1) / 2; }
+};
+
+struct PdfWords {
+  std::vector<PdfWord> words;
+  std::vector<std::pair<double, double>> pages;  // width and height in points
+};
+
+inline std::string XmlAttribute(const std::string& tag, const std::string& name) {
+  const size_t at = tag.find(" " + name + "=\"");
+  if (at == std::string::npos) return {};
+  const size_t start = at + name.size() + 3;
+  return tag.substr(start, tag.find('"', start) - start);
+}
+
+inline std::string XmlUnescape(const std::string& text) {
+  static const std::pair<const char*, char> kEntities[] = {{"&amp;", '&'},  {"&lt;", '<'},    {"&gt;", '>'},
+                                                           {"&quot;", '"'}, {"&apos;", '\''}, {"&#39;", '\''}};
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    bool replaced = false;
+    for (const auto& [entity, c] : kEntities) {
+      if (text.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
+        out += c;
+        i += std::char_traits<char>::length(entity);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out += text[i++];
+  }
+  return out;
+}
+
+// Every word of the file with its box.
+inline PdfWords ReadPdfWords(const std::filesystem::path& pdf) {
+  const std::string html = RunCommand("pdftotext -enc UTF-8 -bbox " + ShellQuote(pdf) + " -").output;
+  PdfWords result;
+  for (size_t at = 0; (at = html.find('<', at)) != std::string::npos;) {
+    const size_t close = html.find('>', at);
+    if (close == std::string::npos) break;
+    const std::string tag = html.substr(at, close - at);
+    if (tag.rfind("<page ", 0) == 0) {
+      result.pages.emplace_back(std::stod(XmlAttribute(tag, "width")), std::stod(XmlAttribute(tag, "height")));
+    } else if (tag.rfind("<word ", 0) == 0) {
+      const size_t end = html.find("</word>", close);
+      PdfWord word{XmlUnescape(html.substr(close + 1, end - close - 1)),
+                   int(result.pages.size()),
+                   std::stod(XmlAttribute(tag, "xMin")),
+                   std::stod(XmlAttribute(tag, "yMin")),
+                   std::stod(XmlAttribute(tag, "xMax")),
+                   std::stod(XmlAttribute(tag, "yMax"))};
+      result.words.push_back(std::move(word));
+    }
+    at = close + 1;
+  }
+  return result;
+}
+
+// Millimetres of the layout to the points of a word box.
+inline double MmToPt(double mm) { return mm * 72.0 / 25.4; }
+
+// The words in reading order (by line, then left to right), joined by spaces.
+inline std::string JoinWords(std::vector<PdfWord> words) {
+  std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+    if (a.page != b.page) return a.page < b.page;
+    if (std::abs(a.CentreY() - b.CentreY()) > 1.0) return a.CentreY() < b.CentreY();
+    return a.x0 < b.x0;
+  });
+  std::string out;
+  for (const PdfWord& w : words) out += (out.empty() ? "" : " ") + w.text;
+  return out;
 }
 
 }  // namespace zorvet::testing

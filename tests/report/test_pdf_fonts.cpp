@@ -116,8 +116,8 @@ TEST_F(WindirTest, NoSystemFontUsesTheEmbeddedFaces) {
   EXPECT_EQ(doc.fontName, "zorvetGomulu");
   EXPECT_FALSE(doc.transliterate);
   const std::string fonts = FontsOfSample(doc);
-  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
-  EXPECT_NE(fonts.find("DejaVuSans "), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("LiberationSans "), std::string::npos) << fonts;
   EXPECT_NE(text_.find("Bitiş"), std::string::npos) << text_;
   EXPECT_NE(text_.find("Başlangıç"), std::string::npos) << text_;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 #include "pdf_readers.hpp"
 #include "report/pdf.hpp"
@@ -68,13 +69,16 @@ Lines CodedLines(const std::string& text) {
 
 class HakedisPdfTest : public ::testing::Test {
  protected:
-  std::string Export(const core::Meta& meta, const core::HakedisSummary& summary) {
+  std::filesystem::path ExportFile(const core::Meta& meta, const core::HakedisSummary& summary) {
     const std::filesystem::path path = dir_ / "alt" / "klasör" / "hakedis.pdf";
     core::Status status = ExportHakedisPDF(path, meta, summary, clock_);
     EXPECT_TRUE(status.ok()) << (status.ok() ? "" : status.error().Text());
     EXPECT_EQ(QpdfCheck(path).status, 0) << QpdfCheck(path).output;
     EXPECT_NE(testing::PdfInfo(path).find("595.276 x 841.89 pts (A4)"), std::string::npos);
-    return PdfText(path);
+    return path;
+  }
+  std::string Export(const core::Meta& meta, const core::HakedisSummary& summary) {
+    return PdfText(ExportFile(meta, summary));
   }
   zorvet::testing::TempDir dir_;
   core::FixedClock clock_{core::DateTime{{2026, 12, 14}, 9, 30, 0}};
@@ -150,6 +154,94 @@ TEST_F(HakedisPdfTest, UnwritablePathReturnsTheWriterFailure) {
   core::Status status = ExportHakedisPDF(blocker / "hakedis.pdf", core::Meta(), Summary(), clock_);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.error().message, "PDF dosyası yazılamadı: " + (blocker / "hakedis.pdf").string());
+}
+
+// Words of the first page lying wholly below `above` and above `below` (in
+// points); every word of the page must lie inside the page.
+std::vector<testing::PdfWord> WordsBetween(const testing::PdfWords& all, double above, double below) {
+  std::vector<testing::PdfWord> words;
+  for (const testing::PdfWord& w : all.words) {
+    if (w.page != 1) continue;
+    EXPECT_GE(w.x0, 0) << w.text;
+    EXPECT_LE(w.x1, all.pages.at(0).first) << w.text;
+    if (w.CentreY() > above && w.CentreY() < below) words.push_back(w);
+  }
+  return words;
+}
+
+const testing::PdfWord& FirstWord(const testing::PdfWords& all, const std::string& text) {
+  const auto it =
+      std::find_if(all.words.begin(), all.words.end(), [&](const testing::PdfWord& w) { return w.text == text; });
+  if (it == all.words.end()) throw std::runtime_error("no word " + text);
+  return *it;
+}
+
+struct LongTextCase {
+  const char* name;
+  std::string work_name;
+};
+void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.name; }
+
+class HakedisPdfWorkNameTest : public HakedisPdfTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(HakedisPdfWorkNameTest, StaysInsideItsValueCellAndTheRowGrowsForIt) {
+  core::Meta meta = FullMeta();
+  meta.Set("work_name", GetParam().work_name);
+  const testing::PdfWords all = testing::ReadPdfWords(ExportFile(meta, Summary()));
+  // The value cell spans 66.5 mm to 190 mm of the drawing width, 10 mm from the page's left edge.
+  const double value_x0 = testing::MmToPt(10 + 66.5), value_x1 = testing::MmToPt(200);
+  const testing::PdfWord& before = FirstWord(all, "Birim");
+  const testing::PdfWord& after = FirstWord(all, "Yüklenici");
+  std::vector<testing::PdfWord> name;
+  for (const testing::PdfWord& w : WordsBetween(all, before.y1, after.y0)) {
+    if (w.CentreX() < value_x0) continue;  // the label "İşin Adı"
+    EXPECT_GE(w.x0, value_x0) << w.text;
+    EXPECT_LE(w.x1, value_x1) << w.text;
+    name.push_back(w);
+  }
+  EXPECT_EQ(testing::JoinWords(name), GetParam().work_name);
+  // The next line starts below the whole name.
+  for (const testing::PdfWord& w : name) EXPECT_LT(w.y1, after.y0) << w.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HakedisPdfWorkNameTest,
+    ::testing::Values(
+        // 86 letters: one line at a smaller size.
+        LongTextCase{"ordinary",
+                     "Kurum Araçları ve İş Makineleri İçin 2026 Yılı Akaryakıt (Motorin ve Benzin) Alımı İşi"},
+        LongTextCase{"wraps",
+                     "Büyükşehir Belediyesi Fen İşleri, Park Bahçeler ve Temizlik İşleri Daire Başkanlıklarına Ait "
+                     "Kurum Araçları, İş Makineleri ve Jeneratörler İçin 2026 Yılı Akaryakıt (Motorin, Kurşunsuz "
+                     "Benzin 95 Oktan ve Gazyağı) Alımı ile Akaryakıt İstasyonlarından Taşıt Tanıma Sistemiyle Yakıt "
+                     "Verilmesi İşi"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HakedisPdfTest, LongDeductionLabelWrapsInsideItsColumn) {
+  core::HakedisSummary s = Summary();
+  const std::string label =
+      "Sözleşmenin 25. maddesi uyarınca teslim süresinin aşılması nedeniyle uygulanan gecikme cezası ile birlikte "
+      "damga vergisi ve karar pulu kesintileri";
+  s.DeductionItems = {{"penalty", label, Dec("1234.56")}};
+  const testing::PdfWords all = testing::ReadPdfWords(ExportFile(FullMeta(), s));
+  const testing::PdfWord& next = FirstWord(all, "Kesintiler");
+  // The description column spans 18 mm to 140 mm of the table.
+  const double x0 = testing::MmToPt(10 + 18), x1 = testing::MmToPt(10 + 140);
+  std::vector<testing::PdfWord> description;
+  for (const testing::PdfWord& w : WordsBetween(all, FirstWord(all, "Tahakkuk").y1, next.y0)) {
+    if (w.CentreX() <= x0 || w.CentreX() >= x1) continue;
+    EXPECT_GE(w.x0, x0) << w.text;
+    EXPECT_LE(w.x1, x1) << w.text;
+    EXPECT_LT(w.y1, next.y0) << w.text;
+    description.push_back(w);
+  }
+  EXPECT_EQ(testing::JoinWords(description), label);
+  // The code and the amount stay in their own columns of the grown line.
+  for (const char* word : {"H1", "1.234,56"}) {
+    const testing::PdfWord& w = FirstWord(all, word);
+    EXPECT_TRUE(w.x1 <= x0 || w.x0 >= x1) << word;
+    EXPECT_LT(w.y1, next.y0) << word;
+  }
 }
 
 }  // namespace

@@ -182,5 +182,57 @@ TEST(PdfLayerTest, MalformedTextDoesNotBreakTheDocument) {
   EXPECT_EQ(QpdfCheck(dir / "t.pdf").status, 0);
 }
 
+struct FitCase {
+  const char* name;
+  std::string text;
+  double width;  // millimetres
+  double size_pt;
+  PdfAlign align;
+  bool grows;
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class PdfLayerFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PdfLayerFitTest, TextStaysInsideItsCell) {
+  const FitCase& c = GetParam();
+  zorvet::testing::TempDir dir;
+  PdfLayer pdf = LayerWithFont(PdfOrientation::Portrait);
+  pdf.SetFont("test", PdfFontStyle::Regular, c.size_pt);
+  const double height = pdf.FitHeight(c.width, 7, c.text);
+  EXPECT_EQ(height > 7, c.grows) << height;
+  pdf.Cell(c.width, height, c.text, PdfBorder::All(), true, c.align, false);
+  EXPECT_DOUBLE_EQ(pdf.Y(), 10 + height);
+  pdf.Cell(c.width, 7, "sonraki", PdfBorder::All(), true, PdfAlign::Left, false);
+  ASSERT_TRUE(pdf.Save(dir / "t.pdf").ok());
+
+  std::vector<testing::PdfWord> words = testing::ReadPdfWords(dir / "t.pdf").words;
+  ASSERT_FALSE(words.empty());
+  ASSERT_EQ(words.back().text, "sonraki");
+  words.pop_back();
+  for (const testing::PdfWord& w : words) {
+    EXPECT_GE(w.x0, testing::MmToPt(10)) << w.text;
+    EXPECT_LE(w.x1, testing::MmToPt(10 + c.width)) << w.text;
+    EXPECT_GE(w.y0, testing::MmToPt(10)) << w.text;
+    EXPECT_LE(w.y1, testing::MmToPt(10 + height)) << w.text;
+    // Never smaller than 6 pt: the face's ascent and descent make a word box
+    // higher than its size.
+    EXPECT_GE(w.y1 - w.y0, 6.0) << w.text;
+  }
+  EXPECT_EQ(testing::JoinWords(words), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PdfLayerFitTest,
+    ::testing::Values(FitCase{"fits", "Motorin 1.000,00", 40, 9, PdfAlign::Left, false},
+                      FitCase{"shrinks_right_aligned", "2.296.753,25", 16, 8, PdfAlign::Right, false},
+                      FitCase{"shrinks_centred", "Gerçekleştirme Görevlisi Satın Alma Şube Müdürü", 60, 9,
+                              PdfAlign::Center, false},
+                      FitCase{"wraps_and_grows",
+                              "Kurum Araçları ve İş Makineleri İçin 2026 Yılı Akaryakıt (Motorin ve Benzin) Alımı "
+                              "İşi ile Taşıt Tanıma Sistemiyle Yakıt Verilmesi",
+                              40, 9, PdfAlign::Left, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace zorvet::report

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "pdf_readers.hpp"
@@ -147,6 +149,103 @@ TEST_F(PriceDiffPdfTest, ReplacesAnExistingFile) {
   std::ofstream(path, std::ios::binary) << "eski";
   Export({PriceRow({2026, 3, 1}, "Motorin", "10")});
   EXPECT_EQ(ReadFile(path).substr(0, 5), "%PDF-");
+}
+
+// The table's columns from the left margin, in points.
+std::vector<std::pair<double, double>> ColumnSpans() {
+  std::vector<std::pair<double, double>> spans;
+  double x = 10;
+  for (double w : {24, 24, 38, 20, 20, 25, 20, 20, 22, 24, 20, 20}) {
+    spans.emplace_back(testing::MmToPt(x), testing::MmToPt(x + w));
+    x += w;
+  }
+  return spans;
+}
+
+void ExpectInsideTheColumnOfItsCentre(const testing::PdfWord& w) {
+  for (const auto& [x0, x1] : ColumnSpans()) {
+    if (w.CentreX() < x0 || w.CentreX() > x1) continue;
+    EXPECT_GE(w.x0, x0) << w.text;
+    EXPECT_LE(w.x1, x1) << w.text;
+    return;
+  }
+  ADD_FAILURE() << w.text << " lies outside the table";
+}
+
+struct LargeAmountsCase {
+  const char* name;
+  std::vector<const char*> liters;
+  std::string total_line;
+};
+void PrintTo(const LargeAmountsCase& c, std::ostream* os) { *os << c.name; }
+
+class PriceDiffPdfLargeAmountsTest : public PriceDiffPdfTest, public ::testing::WithParamInterface<LargeAmountsCase> {};
+
+TEST_P(PriceDiffPdfLargeAmountsTest, EveryFigureStaysInsideItsColumn) {
+  std::vector<core::PriceDiffRow> rows;
+  for (size_t i = 0; i < GetParam().liters.size(); ++i) {
+    rows.push_back(PriceRow(core::Date{2026, 1, 1}.AddDays(3 * int(i)), "Motorin", GetParam().liters[i]));
+  }
+  const testing::PdfWords all = testing::ReadPdfWords(Export(rows));
+  const auto find = [&](const std::string& text) {
+    return *std::find_if(all.words.begin(), all.words.end(), [&](const testing::PdfWord& w) { return w.text == text; });
+  };
+  const testing::PdfWord header = find("Başlangıç");
+  const testing::PdfWord total = find("TOPLAM");
+  std::vector<testing::PdfWord> total_line;
+  for (const testing::PdfWord& w : all.words) {
+    EXPECT_GE(w.x0, 0) << w.text;
+    EXPECT_LE(w.x1, all.pages.at(0).first) << w.text;
+    if (w.CentreY() < header.y0 || w.CentreY() > total.y1) continue;
+    ExpectInsideTheColumnOfItsCentre(w);
+    if (std::abs(w.CentreY() - total.CentreY()) < 2) total_line.push_back(w);
+  }
+  // Figures that run into each other read as one word.
+  EXPECT_EQ(testing::JoinWords(total_line), GetParam().total_line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PriceDiffPdfLargeAmountsTest,
+    ::testing::Values(LargeAmountsCase{"hundreds_of_thousands_of_litres",
+                                       {"300000", "254347.83", "300000"},
+                                       "TOPLAM 854.347,83 38.445.652,35 1.913.961,05 382.792,21 2.296.753,26"},
+                      LargeAmountsCase{"millions_of_litres",
+                                       {"2500000", "2500000", "2500000", "2500000"},
+                                       "TOPLAM 10.000.000,00 450.000.000,00 22.402.597,40 4.480.519,48 26.883.116,88"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PriceDiffPdfTest, LongSignatureNamesAndTitlesStayInsideTheirThird) {
+  PriceDiffOptions options = PriceOptions();
+  PriceDiffSignatures& s = options.Signatures;
+  s.PreparedBy = "Prof. Dr. Mehmet Ali Abdurrahmanoğlu Karamanlıoğulları";
+  s.RealizationOfficer = "Ayşe Gülşen Çiftçioğlu Büyükkaraağaçlıoğlu";
+  s.PurchaseOfficer = "Şükrü Öztürk";
+  s.PreparedTitle = "Destek Hizmetleri Daire Başkanlığı Satın Alma ve İhale İşleri Şube Müdürü Vekili (V.)";
+  s.RealizationTitle = "İl Özel İdaresi Makine İkmal, Bakım ve Onarım Müdürlüğü Gerçekleştirme Görevlisi (V.)";
+  s.PurchaseOfficerTitle = "Satın Alma Görevlisi";
+  const std::filesystem::path path = dir_ / "imzalar.pdf";
+  ASSERT_TRUE(
+      ExportPriceDifferencePDF({PriceRow({2026, 3, 1}, "Motorin", "10")}, path, "Firma", Dec("45"), options).ok());
+  const testing::PdfWords all = testing::ReadPdfWords(path);
+  // The signatures sit below the legend's last word.
+  const auto legend = std::find_if(all.words.begin(), all.words.end(),
+                                   [](const testing::PdfWord& w) { return w.text == "fiyatı" && w.CentreX() > 500; });
+  ASSERT_NE(legend, all.words.end());
+  const double third = 277.0 / 3;
+  const std::pair<const std::string*, const std::string*> signers[] = {{&s.PreparedBy, &s.PreparedTitle},
+                                                                       {&s.RealizationOfficer, &s.RealizationTitle},
+                                                                       {&s.PurchaseOfficer, &s.PurchaseOfficerTitle}};
+  for (int i = 0; i < 3; ++i) {
+    const double x0 = testing::MmToPt(10 + i * third), x1 = testing::MmToPt(10 + (i + 1) * third);
+    std::vector<testing::PdfWord> words;
+    for (const testing::PdfWord& w : all.words) {
+      if (w.y0 <= legend->y1 || w.CentreX() < x0 || w.CentreX() > x1) continue;
+      EXPECT_GE(w.x0, x0) << w.text;
+      EXPECT_LE(w.x1, x1) << w.text;
+      words.push_back(w);
+    }
+    EXPECT_EQ(testing::JoinWords(words), *signers[i].first + " " + *signers[i].second);
+  }
 }
 
 }  // namespace

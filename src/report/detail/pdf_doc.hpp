@@ -33,6 +33,10 @@ struct PdfDoc {
                 const std::vector<PdfAlign>& aligns);
   void totalRow(const std::vector<std::string>& cells, const std::vector<double>& widths,
                 const std::vector<PdfAlign>& aligns);
+  // One line of cells in the current font, as high as its tallest cell
+  // needs (at least `height`), then the next line.
+  void row(const std::vector<std::string>& cells, const std::vector<double>& widths, double height,
+           const std::vector<PdfAlign>& aligns, PdfAlign fallback, PdfBorder border, bool fill);
   // Creates the path's folder (a failure there is left to the write), then
   // writes the document; fails with the writer's error.
   core::Status save(const std::filesystem::path& path);

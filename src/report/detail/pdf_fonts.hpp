@@ -20,7 +20,8 @@ std::filesystem::path BoldFacePath(const std::filesystem::path& regular);
 // there is none.
 std::optional<std::filesystem::path> FindFileIgnoringCase(const std::filesystem::path& file);
 
-// DejaVu Sans and DejaVu Sans Bold, built into the program.
+// Liberation Sans regular and bold (SIL Open Font License, text in
+// fonts/LiberationSans-LICENSE.txt), built into the program.
 std::span<const unsigned char> EmbeddedRegularFace();
 std::span<const unsigned char> EmbeddedBoldFace();
 

@@ -49,9 +49,16 @@ class PdfLayer {
   void SetDrawColor(PdfColor colour);
 
   // One cell at the writing position; then the position moves right of it,
-  // or to the left margin of the next line when `next_line` is set.
+  // or to the left margin of the next line when `next_line` is set. A text
+  // wider than the cell is drawn at a smaller size, down to 6 pt, and one
+  // that still does not fit wraps onto more lines; a cell lower than
+  // FitHeight asks for lets those lines out at its top and bottom.
   void Cell(double width, double height, std::string_view text, PdfBorder border, bool next_line, PdfAlign align,
             bool fill);
+  // The height a cell of `width` needs for the text in the current font:
+  // `height` while the text fits on one line (perhaps at a smaller size),
+  // more when its wrapped lines need it.
+  double FitHeight(double width, double height, std::string_view text);
   // The text wrapped at spaces (a word too long for a line is cut) and at
   // line breaks, one cell per line; ends at the left margin below.
   void MultiCell(double width, double line_height, std::string_view text, PdfBorder border, PdfAlign align, bool fill);
