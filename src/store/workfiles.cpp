@@ -159,8 +159,15 @@ core::Result<std::vector<WorkFile>> ListFiles(Store& store, std::string_view sea
   std::string needle = core::TrimSpace(search);
   if (!needle.empty()) {
     conditions.push_back(
-        "(f.file_no LIKE ? OR f.file_name LIKE ? OR c.work_name LIKE ? OR c.contract_no LIKE ? OR co.name LIKE ?)");
-    std::string pattern = "%" + needle + "%";
+        "(f.file_no LIKE ? ESCAPE '\\' OR f.file_name LIKE ? ESCAPE '\\' OR c.work_name LIKE ? ESCAPE '\\' "
+        "OR c.contract_no LIKE ? ESCAPE '\\' OR co.name LIKE ? ESCAPE '\\')");
+    // "%" and "_" typed by the user are characters, not wildcards.
+    std::string pattern = "%";
+    for (char ch : needle) {
+      if (ch == '%' || ch == '_' || ch == '\\') pattern += '\\';
+      pattern += ch;
+    }
+    pattern += '%';
     for (int i = 0; i < 5; ++i) binds.emplace_back(pattern);
   }
   if (!status.empty()) {

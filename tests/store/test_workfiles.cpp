@@ -196,6 +196,36 @@ TEST_F(WorkFiles, TakingOverANumberOnlyWhileTheFileHoldsNothing) {
             "yeni numara kullanın.");
 }
 
+TEST_F(WorkFiles, SearchTakesPercentUnderscoreAndBackslashAsTyped) {
+  int64_t percent = AddContract("Yüzde %20 indirimli alım");
+  int64_t underscore = AddContract("Depo_A yakıtı");
+  int64_t slash = AddContract("Hat\\B bakımı");
+  int64_t plain = AddContract("Depo1A yakıtı 20 ton");
+  Create(percent, "2026/1");
+  Create(underscore, "2026/2");
+  Create(slash, "2026/3");
+  Create(plain, "2026/4");
+  struct Case {
+    const char* search;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {"%20", {"2026/1"}},
+      {"%", {"2026/1"}},
+      {"Depo_A", {"2026/2"}},
+      {"_", {"2026/2"}},
+      {"Hat\\B", {"2026/3"}},
+      {"Depo", {"2026/4", "2026/2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.search);
+    auto found = zs::ListFiles(store(), c.search, "");
+    ASSERT_TRUE(found.ok()) << found.error().Text();
+    std::vector<std::string> numbers;
+    for (const auto& f : *found) numbers.push_back(f.FileNo);
+    EXPECT_EQ(numbers, c.numbers);
+  }
+}
+
 TEST_F(WorkFiles, LookupsListAndNeighbours) {
   int64_t c3 = AddContract("Üç");
   int64_t c4 = AddContract("Dört");

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -95,4 +96,25 @@ TEST(QtDialogs, SaveDialogIsQtsOwnWithoutOverwriteQuestion) {
   Flush();
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_FALSE(chosen[0].has_value());
+}
+
+TEST(QtDialogs, ALongWrappedQuestionIsShownWhole) {
+  AppFixture f;  // the program's theme, and the main window as the parent
+  f.app().mainWindow()->show();
+  QtDialogs dialogs;
+  const QString text = QStringLiteral(
+      "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n/tmp/zorvet-ui-6127-4-4173212927/backups/ZORVET_TAM_YEDEK_20260301_090507.zip"
+      "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.");
+  dialogs.ConfirmCustom(f.app().mainWindow(), "Geri Yükleme Tamamlandı", text, nullptr, "Yeniden Başlat", "Kapat", [](bool) {});
+  QDialog* dialog = OpenTopLevel<QDialog>();
+  ASSERT_NE(dialog, nullptr);
+  Flush();
+  QLabel* label = nullptr;
+  for (QLabel* l : dialog->findChildren<QLabel*>())
+    if (l->text() == text) label = l;
+  ASSERT_NE(label, nullptr);
+  // Every wrapped line fits: the label is at least as high as its text needs at its width.
+  EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+  dialog->reject();
+  Flush();
 }

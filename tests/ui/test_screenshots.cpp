@@ -8,6 +8,8 @@
 // its key, or the page's own top-level window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <QApplication>
@@ -24,8 +26,19 @@
 #include "store/settings.hpp"
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
-#include "store/db.hpp"
+#include "store/hakedis_chain.hpp"
+#include "store/hakedis_repair.hpp"
+#include "store/store_fixture.hpp"
+#include "ui/screens/chain_dialogs.hpp"
 #include "ui/screens/contracts_screen.hpp"
+#include "ui/screens/file_lookup.hpp"
+#include "ui/screens/files_screen.hpp"
+#include "ui/screens/open_by_number.hpp"
+#include "ui/screens/history_screen.hpp"
+#include "ui/screens/backup_logic.hpp"
+#include "ui/screens/backup_restore.hpp"
+#include "ui/screens/contracts_screen.hpp"
+#include "store/db.hpp"
 #include "ui/screens/history_calendar.hpp"
 #include "ui/screens/history_tabs.hpp"
 #include "ui/screens/newwork_screen.hpp"
@@ -287,6 +300,37 @@ QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
   return f.app().frame()->currentPage();
 }
 
+// Every seeded work numbered; one locked, one reopened, the fuel work's file
+// typed into the lookup card.
+void SeedFiles(testing::AppFixture& f) {
+  SeedWorks(f, true);
+  store::Store& s = f.store();
+  auto contracts = store::ListContracts(s, 0, "");
+  if (!contracts.ok()) return;
+  std::vector<int64_t> ids;
+  for (const auto& c : *contracts) {
+    if (auto file = store::EnsureFileForContract(s, c.ID, 0); file.ok()) ids.push_back(file->ID);
+  }
+  if (ids.size() < 3) return;
+  (void)store::LockFile(s, ids[1]);
+  (void)store::LockFile(s, ids[2]);
+  (void)store::OpenRevision(s, ids[2]);
+  (void)store::UpdateFileProgress(s, ids[0], "hakedis", "2", "Hakediş kaydedildi", "");
+}
+
+void TypeLookupCode(QWidget* page, const char* code) {
+  QWidget* found = page ? page->findChild<QWidget*>(QStringLiteral("fileLookupCard")) : nullptr;
+  if (auto* card = dynamic_cast<FileLookupCard*>(found)) card->codeEntry()->setText(code);
+}
+
+QWidget* FilesOn(testing::AppFixture& f) {
+  SeedFiles(f);
+  FilesScreen* page = ShowFilesScreen(f.app());
+  TypeLookupCode(page, "1");
+  page->table()->SelectRow(1);
+  return f.app().mainWindow();
+}
+
 QWidget* NewWorkOn(testing::AppFixture& f) {
   SeedWorks(f, true);
   (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
@@ -401,9 +445,79 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   return w;
 }
 
+// Two companies' statements; the active contract's chain has a wrong
+// cumulative and a period stored twice, and one statement has its workbook.
+void HistoryData(testing::AppFixture& f) {
+  auto contract = [&](const char* company, const char* work, const char* number) {
+    store::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.ContractNo = number;
+    return store::UpsertContract(f.store(), c).value_or(0);
+  };
+  const int64_t fuel = contract("Vexal Akaryakıt Ltd. Şti.", "Araç ve jeneratör akaryakıt alımı", "2026/14");
+  const int64_t clean = contract("Yıldız Temizlik", "Hizmet binası temizliği", "2026/3");
+  const std::string doc = (f.paths().ExportDir / "hakedis_1.xlsx").string();
+  std::filesystem::create_directories(f.paths().ExportDir);
+  std::ofstream(doc) << "x";
+  struct Row {
+    int64_t contract;
+    const char *no, *start, *end, *status, *net, *cumulative, *payable;
+    std::string path;
+  } rows[] = {
+      {fuel, "1", "01.01.2026", "31.01.2026", "Kesinleşti", "125400", "125400", "142956", doc},
+      {fuel, "2", "01.02.2026", "28.02.2026", "Excel Oluşturuldu", "98112.35", "230000", "111848.08",
+       (f.paths().ExportDir / "silinmis.xlsx").string()},
+      {fuel, "3", "01.02.2026", "28.02.2026", "Taslak", "1000", "224512.35", "1140", ""},
+      {clean, "1", "01.03.2026", "31.03.2026", "Devam Ediyor", "45000", "45000", "51300", ""},
+  };
+  for (const Row& r : rows) {
+    store::testing::Raw(f.store().Path(),
+                        "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, "
+                        "status, net_total, cumulative_net_total, contract_total, payable_total, file_path, "
+                        "contractor_name, payload, created_at, updated_at) VALUES (" +
+                            std::to_string(r.contract) + ", 'S', '" + r.no + "', '" + r.start + "', '" + r.end +
+                            "', '" + r.status + "', '" + r.net + "', '" + r.cumulative + "', '" + r.net + "', '" +
+                            r.payable + "', '" + r.path + "', '', '{}', 'x', 'x')");
+  }
+  (void)store::SaveAppSetting(f.store(), "active_contract_id", std::to_string(fuel));
+}
+
+QWidget* HistoryOn(testing::AppFixture& f, const char* key, bool select_row) {
+  HistoryData(f);
+  ShowHistoryScreen(f.app(), key);
+  if (select_row) {
+    if (auto* table = f.app().mainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
+  }
+  return f.app().mainWindow();
+}
+
+// The backup tab with three backups in the history, in the content area.
+QWidget* BackupTabOn(testing::AppFixture& f) {
+  const char* notes[] = {"Ay sonu yedeği", "", "Hakediş 3 öncesi"};
+  int minute = 0;
+  for (const char* note : notes) {
+    f.clock().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
+    if (f.app().archive()) (void)f.app().archive()->CreateBackup(note);
+  }
+  f.app().setContent("backup", "Yedekleme", BackupTab(f.app()));
+  return f.app().mainWindow();
+}
+
+// A closing dialog of the restore with the program's own Qt dialogs.
+QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
+  const std::filesystem::path safety = f.paths().UserDataRoot / "backups" / "ZORVET_TAM_YEDEK_20260301_090507.zip";
+  return OpenDialog(f, [&](Dialogs& d) {
+    d.ConfirmCustom(f.app().mainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
+                    Q(restored ? RestoreDoneText(safety)
+                               : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
+                    nullptr, "Yeniden Başlat", "Kapat", [](bool) {});
+  });
+}
+
 // An active work file with its events, logged reports, archived versions
 // and calendar events of the shown month, for the history centre's tabs.
-void HistoryData(testing::AppFixture& f) {
+void TabsHistoryData(testing::AppFixture& f) {
   const store::WorkFile file = ActiveFuelWork(f, "Araç Akaryakıt Alımı");
   const std::string fid = std::to_string(file.ID), cid = std::to_string(file.ContractID);
   const std::string reports = f.paths().HistoryReportDir.string();
@@ -436,12 +550,10 @@ void HistoryData(testing::AppFixture& f) {
   }
 }
 
-// One tab of the history centre in the content area, as the page holds it.
-QWidget* HistoryTabOn(testing::AppFixture& f, QWidget* (*build)(App&), const char* title) {
-  HistoryData(f);
-  auto* tabs = new QTabWidget;
-  tabs->addTab(build(f.app()), QString::fromUtf8(title));
-  f.app().setContentFixed("history", "Hakediş Merkezi / Arşiv", tabs);
+// The history centre opened on one of its tabs.
+QWidget* HistoryTabOn(testing::AppFixture& f, const char* tab) {
+  TabsHistoryData(f);
+  ShowHistoryScreen(f.app(), tab);
   return f.app().mainWindow();
 }
 
@@ -471,6 +583,23 @@ const std::vector<Shot>& Shots() {
       {"newwork-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { NewWorkOn(f); }); }, false},
       {"settings", [](testing::AppFixture& f) { return SettingsOn(f); }},
       {"settings-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { SettingsOn(f); }); }, false},
+      {"files", FilesOn},
+      {"files-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { FilesOn(f); }); }, false},
+      {"files-empty", [](testing::AppFixture& f) -> QWidget* {
+         ShowFilesScreen(f.app());
+         return f.app().mainWindow();
+       }},
+      {"openbyno-dialog",
+       [](testing::AppFixture& f) {
+         SeedFiles(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           QWidget* content = NewOpenByFileNoContent(f.app());
+           TypeLookupCode(content, "1");
+           d.ShowCustom(f.app().mainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
+           content->window()->resize(980, 720);
+         });
+       },
+       false},
       {"hakedis-window", HakedisWindowOn},
       {"theme-dialog",
        [](testing::AppFixture& f) {
@@ -495,6 +624,17 @@ const std::vector<Shot>& Shots() {
          });
        },
        false},
+      {"backup-tab", BackupTabOn},
+      {"backup-restore-done", [](testing::AppFixture& f) { return RestoreEndDialog(f, true); }, false},
+      {"backup-store-closed", [](testing::AppFixture& f) { return RestoreEndDialog(f, false); }, false},
+      {"backup-restore-busy",
+       [](testing::AppFixture& f) -> QWidget* {
+         f.app().mainWindow()->show();
+         auto* notice = new RestoreBusyDialog(f.app().mainWindow());
+         notice->show();
+         return notice;
+       },
+       false},
       {"date-picker",
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
@@ -503,14 +643,36 @@ const std::vector<Shot>& Shots() {
          });
        },
        false},
-      {"history-reports", [](testing::AppFixture& f) { return HistoryTabOn(f, ReportArchiveTab, "Rapor Arşivi"); }},
-      {"history-events",
-       [](testing::AppFixture& f) { return HistoryTabOn(f, FileEventsTab, "Dosya Hareketleri"); }},
-      {"history-versions", [](testing::AppFixture& f) { return HistoryTabOn(f, VersionsTab, "Sürüm Arşivi"); }},
-      {"history-calendar", [](testing::AppFixture& f) { return HistoryTabOn(f, CalendarTab, "Takvim"); }},
-      {"calendar-event-dialog",
+      {"history-records", [](testing::AppFixture& f) { return HistoryOn(f, "records", true); }},
+      {"history-records-page",
+       [](testing::AppFixture& f) { return WholePage(f, [&f] { HistoryOn(f, "records", true); }); }, false},
+      {"chain-report-dialog",
        [](testing::AppFixture& f) {
          HistoryData(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto report = store::CheckHakedisChain(f.app().store(), 0);
+           d.ShowCustom(f.app().mainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
+                        BuildChainReportContent(f.app(), *report), "Kapat", nullptr);
+         });
+       },
+       false},
+      {"chain-repair-dialog",
+       [](testing::AppFixture& f) {
+         HistoryData(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           auto plan = store::PlanHakedisChainRepair(f.app().store(), 0);
+           d.ConfirmCustom(f.app().mainWindow(), "Hakediş Zinciri Onarımı", "",
+                           BuildChainRepairContent(f.app(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
+         });
+       },
+       false},
+      {"history-reports", [](testing::AppFixture& f) { return HistoryTabOn(f, "reports"); }},
+      {"history-events", [](testing::AppFixture& f) { return HistoryTabOn(f, "events"); }},
+      {"history-versions", [](testing::AppFixture& f) { return HistoryTabOn(f, "versions"); }},
+      {"history-calendar", [](testing::AppFixture& f) { return HistoryTabOn(f, "calendar"); }},
+      {"calendar-event-dialog",
+       [](testing::AppFixture& f) {
+         TabsHistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
            d.ConfirmCustom(f.app().mainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet", "Vazgeç",
                            [](bool) {});

@@ -1,12 +1,51 @@
 #pragma once
 // The card that looks a work file up while its number is typed.
 #include <functional>
+#include <optional>
 
-class QWidget;
+#include <QWidget>
+
+#include "store/file_lookup.hpp"
+
+class QLabel;
+class QLineEdit;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
 class App;
+
+class FileLookupCard : public QWidget {
+ public:
+  FileLookupCard(App& app, std::function<void()> on_open, QWidget* parent = nullptr);
+
+  // Looks the typed number up and fills the label and the summary.
+  void refresh();
+  // Opens the found file, or the typed number.
+  void open();
+
+  QLineEdit* yearEntry() const { return year_; }
+  QLineEdit* codeEntry() const { return code_; }
+  QLabel* statusLabel() const { return status_; }
+  QWidget* infoBox() const { return info_; }
+  const std::optional<store::FileSummary>& found() const { return found_; }
+
+ private:
+  void clearInfo();
+
+  App& app_;
+  std::function<void()> on_open_;
+  QLineEdit* year_ = nullptr;
+  QLineEdit* code_ = nullptr;
+  QLabel* status_ = nullptr;
+  QWidget* info_ = nullptr;
+  QVBoxLayout* info_box_ = nullptr;
+  std::optional<store::FileSummary> found_;
+};
+
+// The field keeps its caption and control at the top of a taller grid row
+// (a neighbour with a hint makes the row taller).
+QWidget* TopAlignedField(QWidget* field);
 
 // A new lookup card; `on_open` runs first when the card opens a file (a
 // dialog holding the card closes itself there).

@@ -1,9 +1,195 @@
-// Not built yet: the key shows its placeholder page until the page is registered.
 #include "ui/screens/files_screen.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/file_lookup.hpp"
+#include "ui/screens/files_logic.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/screens/open_by_number.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/widgets.hpp"
 
 namespace zorvet::ui {
 
-void ShowFilesScreen(App& app) { app.runAction("files"); }
+namespace {
+
+constexpr const char* kSearchState = "files.search";
+
+int FileCellTone(int column, const std::string& text) {
+  if (column == 3) return statusWordImportance(text);
+  if (column == 4) return lockWordImportance(text);
+  return 0;
+}
+
+std::vector<TableRow> RowsOf(const std::vector<store::WorkFile>& files) {
+  std::vector<TableRow> rows;
+  rows.reserve(files.size());
+  for (const auto& f : files) {
+    auto cells = FileCells(f);
+    rows.emplace_back(cells.begin(), cells.end());
+  }
+  return rows;
+}
+
+// Shows what an action said and, when it changed the store, the page again.
+// Nothing of the old page is touched afterwards: it is being replaced.
+void Finish(App& app, const FilesAction& out) {
+  Replay(app, out.Messages);
+  if (out.Rebuild) ShowFilesScreen(app);
+}
+
+}  // namespace
+
+FilesScreen::FilesScreen(App& app, std::string search, QWidget* parent)
+    : QWidget(parent), app_(app), search_(std::move(search)) {
+  setObjectName(QStringLiteral("filesScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  column->addWidget(NewFileLookupCard(app));
+  column->addWidget(buildSearchCard());
+  column->addWidget(buildNewFileCard());
+  column->addWidget(buildListCard(), 1);
+}
+
+QWidget* FilesScreen::buildSearchCard() {
+  const Palette p = app_.Palette();
+  search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
+  App* app = &app_;
+  QLineEdit* entry = search_entry_;
+  connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(formSection(
+      p, QStringLiteral("ARAMA"), 1,
+      {fieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
+  box->addWidget(actionBar({
+      newButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
+      newButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
+  }));
+  return panelCard(p, QStringLiteral("LİSTEDE ARA"),
+                   QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."), body);
+}
+
+QWidget* FilesScreen::buildNewFileCard() {
+  const Palette p = app_.Palette();
+  contracts_ = ReadContractChoices(app_.store());
+  contract_select_ = new QComboBox;
+  contract_select_->setObjectName(QStringLiteral("ContractSelect"));
+  for (const auto& c : contracts_) contract_select_->addItem(Q(ContractChoiceText(c)));
+  if (!contracts_.empty()) contract_select_->setCurrentIndex(0);
+  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
+  file_name_ = NamedEntry("FileName");
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(
+      formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
+                  {TopAlignedField(fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
+                   fieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
+                   TopAlignedField(fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
+  box->addWidget(actionBar({
+      newButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { createOrUpdate(); }),
+      newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); }),
+      newButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { lockSelected(); }),
+      newButton(QStringLiteral("Revize Aç"), "", [this] { reopenSelected(); }),
+  }));
+  return panelCard(p, QStringLiteral("YENİ DOSYA"),
+                   QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
+                                  "\"Yeni İş Oluştur\"."),
+                   body);
+}
+
+QWidget* FilesScreen::buildListCard() {
+  const Palette p = app_.Palette();
+  FilesRead read = ReadFiles(app_.store(), search_);
+  Replay(app_, read.Messages);
+  files_ = std::move(read.Files);
+  table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
+                         {110, 320, 220, 140, 80, 80, 300});
+  table_->setObjectName(QStringLiteral("filesTable"));
+  table_->SetEmptyText(Q(kFilesEmptyText));
+  table_->ColumnTone = FileCellTone;
+  table_->SetRows(RowsOf(files_));
+  table_->OnSelect = [this](int row) { select(row); };
+
+  detail_ = new FlexText(Q(kFilesDetailPrompt));
+  detail_->setTextFormat(Qt::PlainText);
+  detail_->setObjectName(QStringLiteral("fileDetail"));
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(table_->Fill(160), 1);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(detail_);
+  QWidget* card = panelCard(p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), body);
+  if (auto* card_box = qobject_cast<QVBoxLayout*>(card->layout())) card_box->setStretchFactor(body, 1);
+  return card;
+}
+
+void FilesScreen::select(int row) {
+  if (row < 0 || row >= static_cast<int>(files_.size())) return;
+  selected_ = files_[static_cast<size_t>(row)];
+  detail_->setText(Q(FileDetailText(*selected_)));
+}
+
+void FilesScreen::createOrUpdate() {
+  FilesAction out =
+      CreateOrUpdateFromForm(app_.store(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
+  Finish(app_, out);
+}
+
+void FilesScreen::openSelected() {
+  if (!selected_) {
+    app_.ShowWarning(kFilesNoSelection);
+    return;
+  }
+  App& app = app_;
+  const std::string number = selected_->FileNo;
+  OpenWorkByFileNo(app, number);
+}
+
+void FilesScreen::lockSelected() {
+  std::optional<int64_t> id;
+  if (selected_) id = selected_->ID;
+  Finish(app_, LockSelectedFile(app_.store(), id));
+}
+
+void FilesScreen::reopenSelected() {
+  if (!selected_) {
+    app_.ShowWarning(kFilesNoSelection);
+    return;
+  }
+  // The answer may come after this page was replaced: only the App and the id are kept.
+  App& app = app_;
+  const int64_t id = selected_->ID;
+  app.Confirm(kProductName, kReopenQuestion, [&app, id](bool yes) {
+    if (yes) Finish(app, ReopenFile(app.store(), id));
+  });
+}
+
+std::string LastFilesSearch(App& app) {
+  const std::any& state = app.PageState(kSearchState);
+  if (const auto* text = std::any_cast<std::string>(&state)) return *text;
+  return {};
+}
+
+FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search) {
+  app.PageState(kSearchState) = std::string(search);
+  auto* page = new FilesScreen(app, std::string(search));
+  app.setContentFixed("files", "Dosya Yönetimi", page);
+  return page;
+}
+
+FilesScreen* ShowFilesScreen(App& app) { return ShowFilesScreenSearch(app, LastFilesSearch(app)); }
 
 }  // namespace zorvet::ui

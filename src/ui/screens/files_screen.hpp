@@ -1,11 +1,59 @@
 #pragma once
-// The page "Dosyalar": the work files.
+// The page "Dosya Yönetimi": the work files, their search, numbering, opening,
+// locking and reopening.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QWidget>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace zorvet::ui {
 
 class App;
+class DataTable;
 
-// Builds the page and shows it under "files".
-void ShowFilesScreen(App& app);
+class FilesScreen : public QWidget {
+ public:
+  FilesScreen(App& app, std::string search, QWidget* parent = nullptr);
+
+  DataTable* table() const { return table_; }
+  QLabel* detailLabel() const { return detail_; }
+  const std::optional<store::WorkFile>& selected() const { return selected_; }
+
+ private:
+  QWidget* buildSearchCard();
+  QWidget* buildNewFileCard();
+  QWidget* buildListCard();
+  void select(int row);
+  void createOrUpdate();
+  void openSelected();
+  void lockSelected();
+  void reopenSelected();
+
+  App& app_;
+  std::string search_;
+  std::vector<store::WorkFile> files_;
+  std::vector<store::Contract> contracts_;
+  std::optional<store::WorkFile> selected_;
+  QLineEdit *search_entry_ = nullptr, *file_no_ = nullptr, *file_name_ = nullptr;
+  QComboBox* contract_select_ = nullptr;
+  DataTable* table_ = nullptr;
+  QLabel* detail_ = nullptr;
+};
+
+// The last search of the process ("" at start).
+std::string LastFilesSearch(App& app);
+// Stores the search as the last one and shows the page filtered by it.
+FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search);
+// The page with the last search, under "files".
+FilesScreen* ShowFilesScreen(App& app);
 
 }  // namespace zorvet::ui

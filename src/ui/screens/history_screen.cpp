@@ -1,10 +1,65 @@
-// Not built yet: the key shows its placeholder page until the page is registered.
 #include "ui/screens/history_screen.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QTabWidget>
+
 #include "ui/screens/history_tabs.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
 
 namespace zorvet::ui {
 
-void ShowHistoryScreen(App& app, std::string_view) { app.runAction("history"); }
+namespace {
+
+struct TabSpec {
+  const char* key;
+  const char* title;
+  QWidget* (*build)(App&);
+  bool needs_archive;
+};
+
+// In the order the page shows them.
+constexpr TabSpec kTabs[] = {
+    {"records", "Hakediş Kayıtları", HakedisRecordsTab, false},
+    {"reports", "Rapor Arşivi", ReportArchiveTab, false},
+    {"versions", "Sürüm Arşivi", VersionsTab, true},
+    {"calendar", "Takvim", CalendarTab, true},
+    {"events", "Dosya Hareketleri", FileEventsTab, false},
+    {"backup", "Yedekleme", BackupTab, true},
+};
+
+// The archive's five figures on the status line.
+void logArchiveCounts(App& app) {
+  store::DashboardFigures f = app.archive()->DashboardCounts();
+  char text[256];
+  std::snprintf(
+      text, sizeof text, "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
+      static_cast<long long>(f.AllFiles), static_cast<long long>(f.OpenFiles), static_cast<long long>(f.ClosedFiles),
+      static_cast<long long>(f.StatementsThisMonth), static_cast<long long>(f.PendingEvents));
+  app.SetStatus(text);
+}
+
+}  // namespace
+
+void ShowHistoryScreen(App& app, std::string_view tab) {
+  const bool archive = app.archive() != nullptr;
+  auto* tabs = new QTabWidget;
+  tabs->setObjectName(QStringLiteral("historyTabs"));
+  tabs->setDocumentMode(true);
+  int chosen = -1;
+  for (const TabSpec& spec : kTabs) {
+    if (spec.needs_archive && !archive) continue;
+    QWidget* content = spec.build(app);
+    if (content->objectName().isEmpty()) content->setObjectName(QString::fromLatin1(spec.key) + "Tab");
+    int index = tabs->addTab(content, Q(spec.title));
+    if (chosen < 0 && tab == spec.key) chosen = index;
+  }
+  if (chosen >= 0) tabs->setCurrentIndex(chosen);
+  app.setContentFixed("history", "Hakediş Merkezi / Arşiv", tabs);
+  if (archive) logArchiveCounts(app);
+}
 
 }  // namespace zorvet::ui

@@ -53,14 +53,6 @@ Feedbacks ErrorOf(const core::Status& status) {
 
 }  // namespace
 
-std::string StampText(std::string_view stamp) {
-  std::string out(stamp);
-  std::replace(out.begin(), out.end(), 'T', ' ');
-  return out;
-}
-
-std::string OrDash(std::string_view text) { return Blank(text) ? std::string("-") : std::string(text); }
-
 Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path) {
   Feedbacks out;
   auto opened = openWithSystem(platform, path);

@@ -16,6 +16,7 @@
 #include "store/priceflow.hpp"
 #include "store/store.hpp"
 #include "store/workfiles.hpp"
+#include "ui/screens/file_lookup_logic.hpp"
 #include "ui/screens/page_feedback.hpp"
 
 namespace zorvet::ui {
@@ -24,10 +25,7 @@ class Platform;
 
 using Cells = std::vector<std::string>;
 
-// A stored timestamp as shown in tables: every "T" becomes a space.
-std::string StampText(std::string_view stamp);
-// The text, or "-" when its trimmed form is empty.
-std::string OrDash(std::string_view text);
+// StampText and OrDash of the table cells are those of the file lookup.
 
 // Hands a stored path to the system. A refused path (missing, a link, not a
 // document, a network or scheme path) is a warning; a handler that cannot

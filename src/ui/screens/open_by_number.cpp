@@ -1,10 +1,64 @@
-// Not built yet: the key shows its placeholder page until the page is registered.
 #include "ui/screens/open_by_number.hpp"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/file_lookup.hpp"
+#include "ui/screens/open_by_number_logic.hpp"
+#include "ui/screens/workflow_screen.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/window_size.hpp"
 
 namespace zorvet::ui {
 
-void OpenWorkByFileNo(App& app, std::string_view) { app.runAction("openbyno"); }
-void ShowOpenByFileNoDialog(App& app) { app.runAction("openbyno"); }
+void OpenWorkByFileNo(App& app, std::string_view file_no) {
+  OpenByNoOutcome out = OpenFileByNo(app.store(), file_no, app.clock().Today().year);
+  if (!out.Opened) {
+    Replay(app, out.Messages);
+    return;
+  }
+  app.refreshLeftNav();
+  Replay(app, out.Messages);
+  ShowWorkflowScreen(app);
+}
+
+QWidget* NewOpenByFileNoContent(App& app) {
+  // A scroll area, so a long summary never pushes the dialog past its size.
+  auto* content = new QScrollArea;
+  content->setObjectName(QStringLiteral("openByFileNo"));
+  content->setWidgetResizable(true);
+  content->setFrameShape(QFrame::NoFrame);
+  QPointer<QWidget> guard(content);
+  QWidget* card = NewFileLookupCard(app, [guard] {
+    if (!guard) return;
+    if (auto* dialog = qobject_cast<QDialog*>(guard->window())) dialog->reject();
+  });
+  QLabel* recent = mutedText(app.Palette(), Q("Kayıtlı dosyalar: " + RecentFileNoText(app.store())), 11);
+  recent->setObjectName(QStringLiteral("recentFileNos"));
+  recent->setWordWrap(true);
+  auto* inner = new QWidget;
+  auto* box = new QVBoxLayout(inner);
+  box->setContentsMargins(Pad() * 2, Pad() * 2, Pad() * 2, Pad() * 2);
+  box->addWidget(card);
+  box->addWidget(recent);
+  box->addStretch(1);
+  content->setWidget(inner);
+  return content;
+}
+
+void ShowOpenByFileNoDialog(App& app) {
+  QPointer<QWidget> guard(NewOpenByFileNoContent(app));
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
+  if (guard && guard->window() != guard) {
+    const WindowSize size = fitSubWindowSize(app.platform(), 980, 720);
+    guard->window()->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+  }
+}
 
 }  // namespace zorvet::ui

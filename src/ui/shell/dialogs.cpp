@@ -32,6 +32,9 @@ QDialog* NewContentDialog(QWidget* parent, const QString& title, const QString& 
     auto* label = new QLabel(text, dialog);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
+    // A wrapped label gets the height of its text only at a width it knows.
+    label->setMinimumWidth(420);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(label);
   }
   if (content) layout->addWidget(content, 1);

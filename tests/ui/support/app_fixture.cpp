@@ -68,6 +68,7 @@ AppFixture::AppFixture(AppFixtureOptions options) : dir_("zorvet-ui"), clock_(op
     auto saved = store::SaveAppSetting(*store_, key, value);
     if (!saved.ok()) ADD_FAILURE() << saved.error().Text();
   }
+  if (options.prepare_store) options.prepare_store(*store_);
   ui::AppDeps deps;
   deps.clock = &clock_;
   auto dialogs = std::make_unique<ui::ScriptedDialogs>();

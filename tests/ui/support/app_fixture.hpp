@@ -29,12 +29,15 @@ class RecordingPlatform final : public ui::Platform {
   float screen_width = 1920, screen_height = 1017, scale = 1;
   std::vector<std::filesystem::path> opened;
   int restarts = 0;
+  // When set, every restart fails with this message (and is still counted).
+  std::string restart_failure;
 
   std::pair<float, float> ScreenWorkArea() override { return {screen_width, screen_height}; }
   float ScreenScale() override { return scale; }
   core::Status OpenWithSystem(const std::filesystem::path& path) override;
   core::Status RestartApplication() override {
     ++restarts;
+    if (!restart_failure.empty()) return core::NewError(restart_failure);
     return core::Ok();
   }
 };
@@ -45,6 +48,8 @@ struct AppFixtureOptions {
   bool show_dashboard = true;
   // Application settings written before the App is built ("ui_scale", ...).
   std::vector<std::pair<std::string, std::string>> settings;
+  // Runs on the store after the settings, before the App is built.
+  std::function<void(store::Store&)> prepare_store;
   std::function<void(ui::App&)> register_actions;
   std::unique_ptr<epdk::Client> client;  // the program's client when empty (never used unless a test fetches)
 };

@@ -1,0 +1,57 @@
+#include "ui/screens/open_by_number_logic.hpp"
+
+#include "core/text.hpp"
+#include "store/contracts.hpp"
+
+namespace zorvet::ui {
+
+OpenByNoOutcome OpenFileByNo(store::Store& store, std::string_view typed, int current_year) {
+  OpenByNoOutcome out;
+  const std::string text = core::TrimSpace(typed);
+  if (text.empty()) {
+    out.Messages.Warning("Dosya numarası girin. Örnek: 2026/12");
+    return out;
+  }
+  auto number = store::NormalizeFileNo(text, current_year, store.clock());
+  if (!number.ok()) {
+    out.Messages.Error(number.error().Text());
+    return out;
+  }
+  auto file = store::GetFileByNo(store, number->Text);
+  if (!file.ok()) {
+    out.Messages.Error(file.error().Text());
+    return out;
+  }
+  if (!file->has_value()) {
+    out.Messages.Warning(number->Text +
+                         " numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu numarayla yeni iş "
+                         "oluşturabilirsiniz.");
+    return out;
+  }
+  if (auto contract = store::SetActiveContract(store, (*file)->ContractID); !contract.ok()) {
+    out.Messages.Error(contract.error().Text());
+    return out;
+  }
+  auto active = store::SetActiveFile(store, (*file)->ID);
+  if (!active.ok()) {
+    out.Messages.Error(active.error().Text());
+    return out;
+  }
+  out.Messages.Log("Dosya çağrıldı: " + active->FileNo + " — " + active->WorkName);
+  out.Messages.Status(active->FileNo + " dosyası açıldı: " + active->WorkName);
+  out.Opened = std::move(active.value());
+  return out;
+}
+
+std::string RecentFileNoText(store::Store& store) {
+  auto files = store::ListFiles(store, "", "");
+  if (!files.ok() || files->empty()) return "-";
+  std::string text;
+  for (size_t i = 0; i < files->size() && i < 6; ++i) {
+    if (i > 0) text += ", ";
+    text += (*files)[i].FileNo;
+  }
+  return text;
+}
+
+}  // namespace zorvet::ui

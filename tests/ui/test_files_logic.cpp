@@ -1,0 +1,384 @@
+// The files page, the file lookup card and opening by number, as plain code
+// on a temporary store.
+#include <gtest/gtest.h>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/logic_fixture.hpp"
+#include "ui/screens/file_lookup_logic.hpp"
+#include "ui/screens/files_logic.hpp"
+#include "ui/screens/open_by_number_logic.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+namespace zs = zorvet::store;
+
+const char* kFormat = "Dosya numarası 2026/1 biçiminde olmalıdır.";
+const char* kYear = "Dosya yılını dört haneli ve geçerli girin.";
+const char* kSeq = "Dosya sıra numarası 1 veya daha büyük olmalıdır.";
+
+class FilesLogic : public LogicTest {
+ protected:
+  int64_t Work(const std::string& work, const std::string& type = "Akaryakıt Mal Alımı",
+               const std::string& company = "Yıldız Petrol", const std::string& contract_no = "",
+               const std::string& kdv = "") {
+    zs::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.HakedisType = type;
+    c.ContractNo = contract_no;
+    c.KDVRate = kdv;
+    auto id = zs::UpsertContract(store(), c);
+    EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().Text());
+    return id.ok() ? *id : 0;
+  }
+  zs::WorkFile File(int64_t contract_id, const std::string& number, const std::string& name = "") {
+    auto r = zs::CreateOrUpdateFile(store(), contract_id, number, name, "Devam Ediyor", false);
+    if (!r.ok()) ADD_FAILURE() << r.error().Text();
+    return r.ok() ? r->File : zs::WorkFile{};
+  }
+  std::vector<std::string> Events(int64_t file_id) {
+    std::vector<std::string> out;
+    for (const auto& row :
+         Sql("SELECT action FROM work_file_events WHERE file_id = " + std::to_string(file_id) + " ORDER BY id"))
+      out.push_back(row[0]);
+    return out;
+  }
+};
+
+// ---- lookup card ----
+
+TEST_F(FilesLogic, TheLookupFollowsEveryTypedNumber) {
+  File(Work("Akaryakıt Alımı"), "2026/12", "Ana depo");
+  struct Case {
+    const char* year;
+    const char* code;
+    const char* label;  // "" when found
+  } cases[] = {
+      {"2026", "12", ""},
+      {" 2026 ", " 012 ", ""},
+      {"", "12", ""},  // a blank year is the current one
+      {"2026", "", "Dosya kodunu yazın; bilgiler kendiliğinden gelir."},
+      {"2026", "   ", "Dosya kodunu yazın; bilgiler kendiliğinden gelir."},
+      {"2026", "13", "2026/13 numaralı dosya bulunamadı."},
+      {"2026", "013", "2026/013 numaralı dosya bulunamadı."},
+      {"", "7", "7 numaralı dosya bulunamadı."},
+      {"1999", "12", kYear},
+      {"2026", "0", kSeq},
+      {"20a6", "12", kFormat},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "|" + c.code);
+    LookupOutcome out = LookupTyped(store(), c.year, c.code, 2026);
+    EXPECT_EQ(out.Label, c.label);
+    EXPECT_EQ(out.Found.has_value(), std::string(c.label).empty());
+    if (out.Found) {
+      EXPECT_EQ(SummaryView(*out.Found).Headline, "Dosya No: 2026/12   •   Ana depo");
+    }
+  }
+}
+
+TEST_F(FilesLogic, TheDefaultYearIsTheTypedWholeNumberOrTheCurrentYear) {
+  struct Case {
+    const char* year;
+    int expected;
+  } cases[] = {{"2027", 2027}, {" 2025 ", 2025}, {"", 2026}, {"20a6", 2026}, {"99999999999", 2026}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    EXPECT_EQ(LookupDefaultYear(c.year, 2026), c.expected);
+  }
+  EXPECT_EQ(LookupFileNo(" 2027 ", " 3 "), "2027/3");
+  EXPECT_EQ(LookupFileNo("", "3"), "3");
+  EXPECT_EQ(LookupFileNo("2027", " "), "");
+}
+
+TEST_F(FilesLogic, AmountsShowTwoDecimalsOrADash) {
+  struct Case {
+    const char* text;
+    const char* money;
+    const char* quantity;
+  } cases[] = {
+      {"1234567.125", "1.234.567,13 TL", "1.234.567,13"},
+      {"0.004", "0,00 TL", "0,00"},
+      {"-12.5", "-12,50 TL", "-12,50"},
+      {"0", "-", "-"},
+      {"", "-", "-"},
+      {"abc", "-", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(MoneyOrDash(c.text), c.money);
+    EXPECT_EQ(QuantityOrDash(c.text), c.quantity);
+  }
+}
+
+TEST_F(FilesLogic, AFuelWorkWithoutStatementsShowsItsContractAndNoStatementRows) {
+  ASSERT_TRUE(zs::UpsertCompany(store(), {0, "Yıldız Petrol", "1234567890", "", "", "", "", ""}).ok());
+  zs::Contract c;
+  c.CompanyName = "Yıldız Petrol";
+  c.WorkName = "Akaryakıt Alımı";
+  c.HakedisType = "Akaryakıt Mal Alımı";
+  c.ContractNo = "K-45";
+  c.IdareName = "Karayolları";
+  c.ContractDate = "2026-01-05";
+  c.ContractAmount = "1500000";
+  c.KDVRate = "0.2";
+  auto id = zs::UpsertContract(store(), c);
+  ASSERT_TRUE(id.ok());
+  File(*id, "2026/12");
+  ASSERT_TRUE(zs::GetFileByNo(store(), "2026/12").ok());
+
+  LookupOutcome out = LookupTyped(store(), "2026", "12", 2026);
+  ASSERT_TRUE(out.Found);
+  FileSummaryView view = SummaryView(*out.Found);
+  EXPECT_EQ(view.Headline, "Dosya No: 2026/12   •   Akaryakıt Alımı");
+  EXPECT_EQ(view.WorkRows, (std::vector<SummaryRow>{{"İşin Tanımı", "Akaryakıt Alımı"},
+                                                    {"Hakediş Türü", "Akaryakıt Mal Alımı"},
+                                                    {"Yüklenici", "Yıldız Petrol"},
+                                                    {"Sözleşme No", "K-45"},
+                                                    {"Vergi No", "1234567890"},
+                                                    {"İdare", "Karayolları"},
+                                                    {"Müdürlük / Birim", "-"},
+                                                    {"Sözleşme Tarihi", "2026-01-05"},
+                                                    {"Sözleşme Bedeli", "1.500.000,00 TL"},
+                                                    {"KDV Oranı", "20%"}}));
+  std::vector<std::string> labels;
+  for (const auto& row : view.ProgressRows) labels.push_back(row.Label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"Durum", "Kilit", "Revizyon", "Kayıtlı Hakediş", "Son Hakediş No",
+                                              "Sıradaki Hakediş No", "Fiyat Farkı Çalışması", "Toplam Litre",
+                                              "Yakıt Kalemi", "Son İşlem"}));
+  EXPECT_EQ(view.ProgressRows[1].Value, "Düzenlemeye açık");
+  EXPECT_EQ(view.ProgressRows[3].Value, "0");
+  EXPECT_EQ(view.ProgressRows[6].Value, "0");
+  EXPECT_EQ(view.ProgressRows[7].Value, "-");
+  EXPECT_NE(view.ProgressRows[9].Value.find(" ("), std::string::npos);
+  EXPECT_EQ(view.ProgressRows[9].Value.find('T'), std::string::npos);
+}
+
+TEST_F(FilesLogic, AnotherWorkWithStatementsShowsTheirTotalsAndItsItemCount) {
+  int64_t id = Work("Yol Yapımı", "Yapım İşi", "Kuzey Yapı");
+  File(id, "2026/3", "Yol");
+  ASSERT_TRUE(zs::LockFile(store(), zs::GetFileForContract(store(), id).value()->ID).ok());
+  store::testing::StatementRow row;
+  row.contract_id = id;
+  row.hakedis_no = "1";
+  row.period_start = "2026-01-01";
+  row.period_end = "2026-01-31";
+  row.cumulative_net = "2500.5";
+  row.payable_total = "3000.6";
+  AddStatement(row);
+
+  LookupOutcome out = LookupTyped(store(), "2026", "3", 2026);
+  ASSERT_TRUE(out.Found);
+  FileSummaryView view = SummaryView(*out.Found);
+  auto value = [&](const std::string& label) {
+    for (const auto& r : view.ProgressRows)
+      if (r.Label == label) return r.Value;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(value("Kilit"), "Kilitli");
+  EXPECT_EQ(value("Kayıtlı Hakediş"), "1");
+  EXPECT_EQ(value("Kümülatif (KDV Hariç)"), "2.500,50 TL");
+  EXPECT_EQ(value("Toplam Ödenen"), "3.000,60 TL");
+  EXPECT_NE(value("Son Hakediş Dönemi"), "<none>");
+  EXPECT_EQ(value("İş Kalemi"), "0");
+  EXPECT_EQ(value("Fiyat Farkı Çalışması"), "<none>");
+  EXPECT_EQ(value("Son İşlem").rfind("Dosya kilitlendi (", 0), 0u);
+}
+
+TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  } cases[] = {{"0.2", "20%"}, {"20", "20%"}, {"0.185", "18,5%"}, {"18,5", "18,5%"}, {"", "20%"}};
+  int seq = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::string number = "2026/" + std::to_string(++seq);
+    File(Work("İş " + number, "Hizmet Alımı", "Firma", "", c.stored), number);
+    LookupOutcome out = LookupTyped(store(), "", std::to_string(seq), 2026);
+    ASSERT_TRUE(out.Found);
+    EXPECT_EQ(SummaryView(*out.Found).WorkRows.back(), (SummaryRow{"KDV Oranı", c.shown}));
+  }
+}
+
+// ---- opening by number ----
+
+TEST_F(FilesLogic, OpeningRefusesWhatIsNotAnExistingNumber) {
+  File(Work("Akaryakıt Alımı"), "2026/1");
+  struct Case {
+    const char* typed;
+    Expected said;
+  } cases[] = {
+      {"  ", {{K::Warning, "Dosya numarası girin. Örnek: 2026/12"}}},
+      {"12",
+       {{K::Warning,
+         "2026/12 numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu numarayla yeni iş "
+         "oluşturabilirsiniz."}}},
+      {"1999/3", {{K::Error, kYear}}},
+      {"2026/0", {{K::Error, kSeq}}},
+      {"abc", {{K::Error, kFormat}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    OpenByNoOutcome out = OpenFileByNo(store(), c.typed, 2026);
+    EXPECT_FALSE(out.Opened);
+    EXPECT_EQ(out.Messages.items(), c.said);
+  }
+  EXPECT_EQ(zs::GetActiveFileID(store()), 0);
+  EXPECT_EQ(zs::GetActiveContractID(store()), 0);
+  EXPECT_EQ(Count("work_file_events WHERE action = 'Dosya aktif yapıldı'"), 0);
+}
+
+TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
+  File(Work("Birinci"), "2026/1");
+  int64_t second = Work("Temizlik", "Hizmet Alımı", "Beta");
+  zs::WorkFile file = File(second, "2026/7");
+  OpenByNoOutcome out = OpenFileByNo(store(), " 2026 / 007 ", 2026);
+  ASSERT_TRUE(out.Opened);
+  EXPECT_EQ(out.Opened->ID, file.ID);
+  EXPECT_EQ(out.Messages.items(),
+            (Expected{{K::Log, "Dosya çağrıldı: 2026/7 — Temizlik"}, {K::Status, "2026/7 dosyası açıldı: Temizlik"}}));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(second));
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(file.ID));
+  EXPECT_EQ(Events(file.ID).back(), "Dosya aktif yapıldı");
+  // Digits alone are the current year's sequence.
+  out = OpenFileByNo(store(), "1", 2026);
+  ASSERT_TRUE(out.Opened);
+  EXPECT_EQ(out.Opened->FileNo, "2026/1");
+}
+
+TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesOnlyItsContractActive) {
+  int64_t first = Work("Birinci");
+  zs::WorkFile before = File(first, "2026/1");
+  ASSERT_TRUE(zs::SetActiveFile(store(), before.ID).ok());
+  int64_t second = Work("İkinci");
+  File(second, "2026/2");
+  RefuseInserts("app_settings", "NEW.key = 'active_file_id'");
+  RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
+  OpenByNoOutcome out = OpenFileByNo(store(), "2026/2", 2026);
+  EXPECT_FALSE(out.Opened);
+  ASSERT_EQ(out.Messages.items().size(), 1u);
+  EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(second));
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(before.ID));
+}
+
+TEST_F(FilesLogic, TheRecentNumbersAreTheSixNewest) {
+  EXPECT_EQ(RecentFileNoText(store()), "-");
+  for (int i = 1; i <= 9; ++i) File(Work("İş " + std::to_string(i)), "2026/" + std::to_string(i));
+  EXPECT_EQ(RecentFileNoText(store()), "2026/9, 2026/8, 2026/7, 2026/6, 2026/5, 2026/4");
+}
+
+// ---- files page ----
+
+TEST_F(FilesLogic, CellsDetailAndChoiceTexts) {
+  zs::WorkFile f;
+  f.FileNo = "2026/4";
+  f.WorkName = "Yol";
+  f.CompanyName = "Kuzey";
+  f.Status = "Devam Ediyor";
+  f.IsLocked = true;
+  f.RevisionNo = 2;
+  f.UpdatedAt = "2026-03-14T09:05:07";
+  EXPECT_EQ(FileCells(f), (std::array<std::string, 7>{"2026/4", "Yol", "Kuzey", "Devam Ediyor", "Evet", "2", "-"}));
+  EXPECT_EQ(FileDetailText(f),
+            "Dosya No: 2026/4   |   İş: Yol   |   Yüklenici: Kuzey   |   Durum: Devam Ediyor   |   "
+            "Bulunulan Bölüm: -   |   Hakediş No: -   |   Son Güncelleme: 2026-03-14 09:05:07");
+  f.IsLocked = false;
+  f.LastAction = "Hakediş kaydedildi";
+  f.LastSection = "hakedis";
+  f.CurrentHakedisNo = "3";
+  EXPECT_EQ(FileCells(f)[4], "Hayır");
+  EXPECT_EQ(FileCells(f)[6], "Hakediş kaydedildi");
+  EXPECT_NE(FileDetailText(f).find("Bulunulan Bölüm: hakedis   |   Hakediş No: 3"), std::string::npos);
+
+  zs::Contract c;
+  c.WorkName = "Yol";
+  c.CompanyName = "Kuzey";
+  EXPECT_EQ(ContractChoiceText(c), "Yol — Kuzey");
+  c.ContractNo = "K-1";
+  EXPECT_EQ(ContractChoiceText(c), "K-1 — Yol");
+}
+
+TEST_F(FilesLogic, CreateOrUpdateNumbersTheChosenWork) {
+  int64_t work = Work("Akaryakıt Alımı", "Akaryakıt Mal Alımı", "Yıldız", "K-1");
+  int64_t other = Work("Temizlik", "Hizmet Alımı", "Beta", "K-2");
+  File(other, "2026/1");
+  zs::WorkFile mine = File(work, "2026/2");
+  ASSERT_TRUE(zs::UpdateFileProgress(store(), mine.ID, "", "", "", "Onay Bekliyor").ok());
+  auto contracts = ReadContractChoices(store());
+
+  FilesAction out = CreateOrUpdateFromForm(store(), contracts, "", "2026/5", "x");
+  EXPECT_EQ(out.Messages.items(), (Expected{{K::Warning, "Önce bir iş / sözleşme seçin."}}));
+  EXPECT_FALSE(out.Rebuild);
+
+  out = CreateOrUpdateFromForm(store(), contracts, "K-1 — Akaryakıt Alımı", "2026/1", "");
+  EXPECT_EQ(out.Messages.items(), (Expected{{K::Error, "2026/1 dosya numarası zaten kullanılıyor."}}));
+
+  out = CreateOrUpdateFromForm(store(), contracts, "K-1 — Akaryakıt Alımı", "7", "  Ana depo  ");
+  EXPECT_TRUE(out.Rebuild);
+  EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "Dosya 2026/7 güncellendi."}}));
+  EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(mine.ID)),
+            (store::testing::RawRows{{"2026/7", "Ana depo", "Devam Ediyor"}}));
+
+  int64_t fresh = Work("Yeni İş", "Hizmet Alımı", "Gama", "K-3");
+  out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-3 — Yeni İş", "5", "");
+  EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "Dosya 2026/5 oluşturuldu."}}));
+  EXPECT_EQ(SqlOne("SELECT file_name FROM work_files WHERE contract_id = " + std::to_string(fresh)), "Yeni İş");
+
+  ASSERT_TRUE(zs::LockFile(store(), mine.ID).ok());
+  out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-1 — Akaryakıt Alımı", "2026/8", "");
+  EXPECT_EQ(out.Messages.items(),
+            (Expected{{K::Error, "Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."}}));
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(mine.ID)), "2026/7");
+}
+
+TEST_F(FilesLogic, TwoEqualChoiceTextsUseTheFirstContractOfTheList) {
+  int64_t a = Work("Aynı", "Hizmet Alımı", "Alfa", "K-9");
+  int64_t b = Work("Aynı", "Hizmet Alımı", "Beta", "K-9");
+  auto contracts = ReadContractChoices(store());
+  ASSERT_EQ(contracts.size(), 2u);
+  ASSERT_EQ(ContractChoiceText(contracts[0]), ContractChoiceText(contracts[1]));
+  FilesAction out = CreateOrUpdateFromForm(store(), contracts, "K-9 — Aynı", "2026/3", "");
+  EXPECT_TRUE(out.Rebuild);
+  EXPECT_EQ(SqlOne("SELECT contract_id FROM work_files"), std::to_string(contracts[0].ID));
+  EXPECT_TRUE(contracts[0].ID == a || contracts[0].ID == b);
+}
+
+TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
+  zs::WorkFile f = File(Work("İş"), "2026/1");
+  EXPECT_EQ(LockSelectedFile(store(), std::nullopt).Messages.items(),
+            (Expected{{K::Warning, "Önce bir dosya seçin."}}));
+  EXPECT_TRUE(LockSelectedFile(store(), f.ID).Rebuild);
+  At(14, 10, 0, 0);
+  FilesAction again = LockSelectedFile(store(), f.ID);
+  EXPECT_TRUE(again.Rebuild);
+  EXPECT_TRUE(again.Messages.empty());
+  EXPECT_EQ(Count("work_file_events WHERE action = 'Dosya kilitlendi'"), 2);
+  EXPECT_EQ(Sql("SELECT is_locked, status FROM work_files"), (store::testing::RawRows{{"1", "Kilitli"}}));
+
+  FilesAction reopened = ReopenFile(store(), f.ID);
+  EXPECT_TRUE(reopened.Rebuild);
+  // An open file may be reopened too: another revision.
+  EXPECT_TRUE(ReopenFile(store(), f.ID).Rebuild);
+  EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files"),
+            (store::testing::RawRows{{"0", "Revize Açıldı", "2"}}));
+  EXPECT_EQ(ReopenFile(store(), f.ID + 100).Messages.items(),
+            (Expected{{K::Error, "Revize açılacak dosya bulunamadı."}}));
+}
+
+TEST_F(FilesLogic, AnUnreadableListIsLoggedAndEmpty) {
+  File(Work("İş"), "2026/1");
+  EXPECT_EQ(ReadFiles(store(), "").Files.size(), 1u);
+  Sql("ALTER TABLE work_files RENAME TO work_files_gone");
+  FilesRead read = ReadFiles(store(), "");
+  EXPECT_TRUE(read.Files.empty());
+  ASSERT_EQ(read.Messages.items().size(), 1u);
+  EXPECT_EQ(read.Messages.items()[0].kind, K::Log);
+  EXPECT_EQ(read.Messages.items()[0].text.rfind("Dosyalar okunamadı: ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing

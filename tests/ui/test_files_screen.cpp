@@ -1,0 +1,310 @@
+// The files page, its lookup card and the "Dosya No ile İş Aç" dialog driven
+// as a user would, checking the store after each press.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screen_helpers.hpp"
+#include "ui/screens/file_lookup.hpp"
+#include "ui/screens/files_screen.hpp"
+#include "ui/screens/open_by_number.hpp"
+#include "ui/shell/table.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+const char* kPrompt = "Dosya kodunu yazın; bilgiler kendiliğinden gelir.";
+
+// The card class has no meta-object of its own: found by name, then cast.
+FileLookupCard* CardIn(QWidget* w) {
+  return dynamic_cast<FileLookupCard*>(w->findChild<QWidget*>(QStringLiteral("fileLookupCard")));
+}
+
+class FilesScreenTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    alfa = Work("Akaryakıt Alımı", "Alfa Petrol", "K-1");
+    kuzey = Work("Yol Yapımı", "Kuzey Yapı", "K-2");
+    alfa_file = FileOf(alfa, "2026/12", "Ana depo");
+    kuzey_file = FileOf(kuzey, "2026/3", "");
+  }
+  int64_t Work(const std::string& work, const std::string& company, const std::string& no) {
+    store::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.ContractNo = no;
+    c.HakedisType = "Akaryakıt Mal Alımı";
+    auto id = store::UpsertContract(store(), c);
+    EXPECT_TRUE(id.ok());
+    return id.ok() ? *id : 0;
+  }
+  int64_t FileOf(int64_t contract, const std::string& no, const std::string& name) {
+    auto r = store::CreateOrUpdateFile(store(), contract, no, name, "Devam Ediyor", false);
+    EXPECT_TRUE(r.ok());
+    return r.ok() ? r->File.ID : 0;
+  }
+  FilesScreen* Open() {
+    app().runAction("files");
+    FilesScreen* page = Shown<FilesScreen>();
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+  std::vector<std::string> Numbers(FilesScreen* page) {
+    std::vector<std::string> out;
+    for (const auto& row : page->table()->model()->rows()) out.push_back(row[0]);
+    return out;
+  }
+  int RowOf(FilesScreen* page, const std::string& number) {
+    auto numbers = Numbers(page);
+    for (size_t i = 0; i < numbers.size(); ++i)
+      if (numbers[i] == number) return static_cast<int>(i);
+    ADD_FAILURE() << "no row " << number;
+    return -1;
+  }
+  std::string Label(QWidget* page, const std::string& name) {
+    auto* l = Find<QLabel>(page, name);
+    return l ? l->text().toStdString() : "<none>";
+  }
+  int64_t alfa = 0, kuzey = 0, alfa_file = 0, kuzey_file = 0;
+};
+
+TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
+  FilesScreen* page = Open();
+  auto* card = CardIn(page);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(EntryText(card, "LookupYear"), "2026");
+  EXPECT_EQ(Label(card, "lookupStatus"), kPrompt);
+
+  QLineEdit* code = card->codeEntry();
+  QTest::keyClick(code, '1');
+  EXPECT_EQ(Label(card, "lookupStatus"), "2026/1 numaralı dosya bulunamadı.");
+  EXPECT_FALSE(card->found());
+  QTest::keyClick(code, '2');
+  EXPECT_EQ(Label(card, "lookupStatus"), "");
+  ASSERT_TRUE(card->found());
+  EXPECT_EQ(Label(card, "summaryHeadline"), "Dosya No: 2026/12   •   Ana depo");
+  EXPECT_EQ(Label(card, "summary:Yüklenici"), "Alfa Petrol");
+
+  struct Case {
+    const char* year;
+    const char* code;
+    const char* label;  // "" when found
+  } cases[] = {
+      {"2026", "012", ""},
+      {"2026", "012 3", "Dosya numarası 2026/1 biçiminde olmalıdır."},
+      {"2026", "13", "2026/13 numaralı dosya bulunamadı."},
+      {"2025", "12", "2025/12 numaralı dosya bulunamadı."},
+      {"2025", "012", "2025/012 numaralı dosya bulunamadı."},
+      {"1999", "12", "Dosya yılını dört haneli ve geçerli girin."},
+      {"20x6", "12", "Dosya numarası 2026/1 biçiminde olmalıdır."},
+      {"", "12", ""},
+      {"", "", kPrompt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.year) + "|" + c.code);
+    card->yearEntry()->setText(c.year);
+    card->codeEntry()->setText(c.code);
+    EXPECT_EQ(Label(card, "lookupStatus"), c.label);
+    const bool found = std::string(c.label).empty();
+    EXPECT_EQ(card->found().has_value(), found);
+    EXPECT_EQ(card->infoBox()->layout()->count() > 0, found);
+  }
+}
+
+TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
+  FilesScreen* page = Open();
+  auto* card = CardIn(page);
+  ASSERT_NE(card, nullptr);
+  QTest::keyClicks(card->codeEntry(), "3");
+  QTest::keyClick(card->codeEntry(), Qt::Key_Return);
+  f.Drain();
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(kuzey));
+  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(Status(), "2026/3 dosyası açıldı: Yol Yapımı");
+  EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
+}
+
+TEST_F(FilesScreenTest, TheCardsOtherButtonsShowTheFilesWithTheirSearchAndTheNewWorkPage) {
+  FilesScreen* page = Open();
+  Type(page, "Search", "Kuzey");
+  Click(page, "Listede Ara");
+  app().runAction("dashboard");
+  f.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
+  app().runAction("openbyno");
+  page = Shown<FilesScreen>();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
+  Click(CardIn(page), "Yeni İş");
+  EXPECT_EQ(app().activeNav(), "newwork");
+}
+
+TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
+  OpenWorkByFileNo(app(), "   ");
+  OpenWorkByFileNo(app(), "7");
+  EXPECT_EQ(Said(Kind::Information),
+            (std::vector<std::string>{"Dosya numarası girin. Örnek: 2026/12",
+                                      "2026/7 numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu "
+                                      "numarayla yeni iş oluşturabilirsiniz."}));
+  EXPECT_EQ(store::GetActiveFileID(store()), 0);
+  EXPECT_EQ(app().activeNav(), "dashboard");
+
+  OpenWorkByFileNo(app(), " 2026 / 12 ");
+  EXPECT_TRUE(Said(Kind::Information).empty());
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
+  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(app().frame()->navStatusLabel()->text().contains("2026/12"), true);
+}
+
+TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
+  f.dialogs().fills.push_back([this](QWidget* content) {
+    EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: 2026/12, 2026/3");
+    auto* card = CardIn(content);
+    ASSERT_NE(card, nullptr);
+    card->codeEntry()->setText("12");
+    Click(card, "LookupOpen");
+  });
+  app().runAction("openbyno");
+  f.Drain();
+  ASSERT_FALSE(f.dialogs().records.empty());
+  EXPECT_EQ(f.dialogs().records[0].kind, Kind::Custom);
+  EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Dosya No ile İş Aç");
+  EXPECT_EQ(f.dialogs().records[0].buttons, QStringList{"Kapat"});
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
+  EXPECT_EQ(app().activeNav(), "workflow");
+
+  // A code no file has: the card's open gives the not-found warning.
+  f.dialogs().Clear();
+  f.dialogs().fills.push_back([this](QWidget* content) {
+    auto* card = CardIn(content);
+    ASSERT_NE(card, nullptr);
+    card->codeEntry()->setText("40");
+    Click(card, "LookupOpen");
+  });
+  app().runAction("openbyno");
+  auto said = Said(Kind::Information);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("2026/40 numaralı dosya bulunamadı.", 0), 0u);
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
+}
+
+TEST_F(FilesScreenTest, TheDialogWithoutFilesSaysDash) {
+  Sql("DELETE FROM work_files");
+  f.dialogs().fills.push_back(
+      [this](QWidget* content) { EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: -"); });
+  ShowOpenByFileNoDialog(app());
+  f.Drain();
+  EXPECT_EQ(f.dialogs().Texts(Kind::Custom).size(), 1);
+}
+
+TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
+  ASSERT_TRUE(store::LockFile(store(), kuzey_file).ok());
+  ASSERT_TRUE(store::UpdateFileProgress(store(), alfa_file, "", "", "", "Onay Bekliyor").ok());
+  int64_t third = Work("Temizlik", "Beta", "K-3");
+  FileOf(third, "2026/1", "");
+  FilesScreen* page = Open();
+  EXPECT_EQ(Numbers(page), (std::vector<std::string>{"2026/12", "2026/3", "2026/1"}));
+  EXPECT_EQ(EntryText(page, "FileNo"), "2026/13");
+  DataTableModel* model = page->table()->model();
+  EXPECT_EQ(model->rows()[0][3], "Onay Bekliyor");
+  EXPECT_EQ(model->cellTone(0, 3), 0);
+  EXPECT_EQ(model->cellTone(2, 3), 5);  // "Devam Ediyor"
+  EXPECT_EQ(model->rows()[1][4], "Evet");
+  EXPECT_EQ(model->cellTone(1, 4), 4);
+  EXPECT_EQ(model->cellTone(0, 4), 5);
+  EXPECT_EQ(model->cellTone(0, 0), 0);
+
+  EXPECT_EQ(page->detailLabel()->text().toStdString(), "Listeden bir dosya seçin.");
+  page->table()->SelectRow(1);
+  EXPECT_EQ(page->detailLabel()->text().toStdString().rfind("Dosya No: 2026/3   |   İş: Yol Yapımı   |   ", 0), 0u);
+  Click(page, "Dosyayı Aç");
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
+  EXPECT_EQ(app().activeNav(), "workflow");
+}
+
+TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
+  FilesScreen* page = Open();
+  Click(page, "Dosyayı Kilitle");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir dosya seçin."});
+  Type(page, "Search", "Kuzey");
+  Click(page, "Listede Ara");
+  page = Shown<FilesScreen>();
+  EXPECT_EQ(Numbers(page), std::vector<std::string>{"2026/3"});
+
+  page->table()->SelectRow(0);
+  Click(page, "Dosyayı Kilitle");
+  EXPECT_EQ(Sql("SELECT is_locked, status FROM work_files WHERE id = " + std::to_string(kuzey_file)),
+            (store::testing::RawRows{{"1", "Kilitli"}}));
+  page = Shown<FilesScreen>();
+  EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
+  EXPECT_EQ(Numbers(page), std::vector<std::string>{"2026/3"});
+  EXPECT_FALSE(page->selected());
+
+  page->table()->SelectRow(0);
+  Click(page, "Revize Aç");  // answered no
+  EXPECT_EQ(f.dialogs().Texts(Kind::Confirm), QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(kuzey_file)), "1");
+  f.dialogs().answers.push_back(true);
+  Click(page, "Revize Aç");
+  EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files WHERE id = " + std::to_string(kuzey_file)),
+            (store::testing::RawRows{{"0", "Revize Açıldı", "1"}}));
+  page = Shown<FilesScreen>();
+  EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
+
+  app().runAction("dashboard");
+  page = Open();
+  EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
+  Click(page, "Aramayı Temizle");
+  app().runAction("dashboard");
+  page = Open();
+  EXPECT_EQ(EntryText(page, "Search"), "");
+  EXPECT_EQ(Numbers(page).size(), 2u);
+}
+
+TEST_F(FilesScreenTest, ASearchForPercentOrUnderscoreFindsOnlyThoseCharacters) {
+  FileOf(Work("Yüzde %20 iş", "Gama", "K-4"), "2026/4", "");
+  FileOf(Work("Depo_B", "Delta", "K-5"), "2026/5", "");
+  FilesScreen* page = Open();
+  for (auto [search, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"%", {"2026/4"}}, {"_", {"2026/5"}}, {"", {"2026/12", "2026/5", "2026/4", "2026/3"}}}) {
+    SCOPED_TRACE(search);
+    Type(page, "Search", search);
+    QTest::keyClick(Find<QLineEdit>(page, "Search"), Qt::Key_Return);
+    page = Shown<FilesScreen>();
+    EXPECT_EQ(Numbers(page), expected);
+  }
+}
+
+TEST_F(FilesScreenTest, CreateOrUpdateWritesTheChosenWorkAndShowsRefusals) {
+  FilesScreen* page = Open();
+  Choose(page, "ContractSelect", "K-2 — Yol Yapımı");
+  Type(page, "FileNo", "2026/12");
+  Click(page, "Dosya Oluştur / Güncelle");
+  EXPECT_EQ(Said(Kind::Error), std::vector<std::string>{"2026/12 dosya numarası zaten kullanılıyor."});
+  EXPECT_EQ(Shown<FilesScreen>(), page);
+
+  Type(page, "FileNo", "8");
+  Type(page, "FileName", " Yol dosyası ");
+  Click(page, "Dosya Oluştur / Güncelle");
+  EXPECT_TRUE(Said(Kind::Error).empty());
+  EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(kuzey_file)),
+            (store::testing::RawRows{{"2026/8", "Yol dosyası", "Devam Ediyor"}}));
+  EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya 2026/8 güncellendi.");
+  EXPECT_NE(Setting("active_file_id"), std::to_string(kuzey_file));
+
+  ASSERT_TRUE(store::LockFile(store(), kuzey_file).ok());
+  page = Open();
+  Choose(page, "ContractSelect", "K-2 — Yol Yapımı");
+  Type(page, "FileNo", "2026/9");
+  Click(page, "Dosya Oluştur / Güncelle");
+  EXPECT_EQ(Said(Kind::Error),
+            std::vector<std::string>{"Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."});
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing

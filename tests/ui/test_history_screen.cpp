@@ -1,0 +1,354 @@
+// "Hakediş Merkezi / Arşiv" and its statements tab driven as a user would,
+// with the chain check and repair dialogs; the store and the disk are
+// checked afterwards.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <filesystem>
+#include <fstream>
+
+#include "store/contracts.hpp"
+#include "store/settings.hpp"
+#include "ui/screen_helpers.hpp"
+#include "ui/screens/history_screen.hpp"
+#include "ui/shell/table.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+class HistoryScreenTest : public ScreenTest {
+ protected:
+  int64_t Contract(const std::string& company, const std::string& work, const std::string& number) {
+    store::Contract c;
+    c.CompanyName = company;
+    c.WorkName = work;
+    c.ContractNo = number;
+    auto id = store::UpsertContract(store(), c);
+    EXPECT_TRUE(id.ok());
+    return id.value_or(0);
+  }
+  int64_t Statement(int64_t contract, const std::string& no, const std::string& start, const std::string& end,
+                    const std::string& net, const std::string& cumulative, const std::string& path = "",
+                    const std::string& status = "Excel Oluşturuldu") {
+    Sql("INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, status, "
+        "net_total, cumulative_net_total, payable_total, file_path, payload, created_at, updated_at) VALUES (" +
+        std::to_string(contract) + ", (SELECT contract_no FROM contracts WHERE id = " + std::to_string(contract) +
+        "), '" + no + "', '" + start + "', '" + end + "', '" + status + "', '" + net + "', '" + cumulative + "', '" +
+        net + "', '" + path + "', '{}', 'x', 'x')");
+    return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_records"));
+  }
+  void Activate(int64_t contract) {
+    ASSERT_TRUE(store::SaveAppSetting(store(), "active_contract_id", std::to_string(contract)).ok());
+  }
+  QTabWidget* Open(const std::string& key) {
+    app().runAction(key);
+    f.Drain();
+    auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+    EXPECT_NE(tabs, nullptr) << key;
+    return tabs;
+  }
+  static std::vector<std::string> Titles(QTabWidget* tabs) {
+    std::vector<std::string> out;
+    for (int i = 0; i < tabs->count(); ++i) out.push_back(tabs->tabText(i).toStdString());
+    return out;
+  }
+  DataTable* Table(QWidget* page) { return Find<DataTable>(page, "recordsTable"); }
+  std::string Label(QWidget* page, const char* name) {
+    auto* l = Find<QLabel>(page, name);
+    return l ? l->text().toStdString() : "<none>";
+  }
+  // Every label text of a dialog's content, in order.
+  static std::vector<std::string> Labels(QWidget* content) {
+    std::vector<std::string> out;
+    for (QLabel* l : content->findChildren<QLabel*>()) out.push_back(l->text().toStdString());
+    return out;
+  }
+  std::vector<std::string> Cumulatives(int64_t contract) {
+    std::vector<std::string> out;
+    for (const auto& r : Sql("SELECT cumulative_net_total FROM hakedis_records WHERE contract_id = " +
+                             std::to_string(contract) + " ORDER BY period_start"))
+      out.push_back(r[0]);
+    return out;
+  }
+  int Backups() {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(app().archive()->BackupDir())) n += e.path().extension() == ".zip";
+    return n;
+  }
+};
+
+TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
+  struct Case {
+    const char* key;
+    const char* current;
+  } cases[] = {
+      {"history", "Hakediş Kayıtları"}, {"reports", "Rapor Arşivi"}, {"calendar", "Takvim"}, {"backup", "Yedekleme"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    QTabWidget* tabs = Open(c.key);
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(Titles(tabs), (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Sürüm Arşivi", "Takvim",
+                                                      "Dosya Hareketleri", "Yedekleme"}));
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
+    EXPECT_EQ(app().activeNav(), "history");
+  }
+  EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
+  ShowHistoryScreen(app(), "Calendar");
+  f.Drain();
+  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
+  fs::path doc = f.root() / "exports" / "hakedis_1.xlsx";
+  fs::create_directories(doc.parent_path());
+  std::ofstream(doc) << "x";
+  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  Contract("Boş Firma", "Başka iş", "S-2");
+  Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000", doc.string(), " Kesinleşti ");
+  Statement(acar, "2", "01.02.2026", "28.02.2026", "", "", "", "Taslak");
+
+  QWidget* page = Open("history");
+  ASSERT_NE(page, nullptr);
+  DataTable* table = Table(page);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 2);
+  EXPECT_EQ(table->model()->rows()[0],
+            (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı", "01.01.2026 - 31.01.2026", " Kesinleşti ",
+                                      "1.000,00", "1.000,00", "Var"}));
+  EXPECT_EQ(table->model()->rows()[1][5], "0,00");
+  EXPECT_EQ(table->model()->rows()[1][7], "Yok");
+  EXPECT_EQ(table->model()->cellTone(0, 4), 5);
+  EXPECT_EQ(table->model()->cellTone(1, 4), 0);
+  EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");
+  EXPECT_EQ(Find<QLabel>(page, "recordsDetail")->textFormat(), Qt::PlainText);
+
+  Click(page, "Evrakı Aç");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
+  table->SelectRow(0);
+  EXPECT_TRUE(StartsWith(Label(page, "recordsDetail"),
+                         "Hakediş No: 1   |   Dönem: 01.01.2026 - 31.01.2026\nYüklenici: -   |   Sözleşme: S-1\n"))
+      << Label(page, "recordsDetail");
+  Click(page, "Evrakı Aç");
+  EXPECT_EQ(f.platform().opened, (std::vector<fs::path>{doc}));
+  EXPECT_TRUE(Said(Kind::Information).empty());
+
+  // The file goes away: the refreshed list says so and opening explains it.
+  fs::remove(doc);
+  Click(Find(page, "hakedisRecordsTab"), "Yenile");  // the calendar tab has a "Yenile" too
+  EXPECT_EQ(Label(page, "recordsDetail"), "Listeden bir hakediş seçin.");
+  Click(page, "Evrakı Aç");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
+  EXPECT_EQ(table->model()->rows()[0][7], "Eksik");
+  table->SelectRow(0);
+  Click(page, "Evrakı Aç");
+  EXPECT_EQ(Said(Kind::Information),
+            std::vector<std::string>{"Evrak kaydı var fakat dosya bulunamadı:\n" + doc.string()});
+  EXPECT_EQ(f.platform().opened.size(), 1u);
+
+  // A statement deleted under the list cannot show its details.
+  Sql("DELETE FROM hakedis_records WHERE hakedis_no = '2'");
+  table->SelectRow(1);
+  EXPECT_EQ(Label(page, "recordsDetail"), "Kayıt ayrıntısı okunamadı.");
+
+  Choose(page, "Firma", "Boş Firma");
+  EXPECT_TRUE(table->emptyShown());
+  EXPECT_EQ(table->emptyText().toStdString(), "Bu firmaya ait hakediş kaydı yok.");
+  EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
+}
+
+TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
+  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  Statement(acar, "7", "01.01.2026", "31.01.2026", "1000", "1000");
+  QWidget* page = Open("history");
+  Click(page, "Seçili Hakedişi Düzenle");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
+  Table(page)->SelectRow(0);
+  Click(page, "Seçili Hakedişi Düzenle");
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w->windowTitle() == QStringLiteral("Hakediş Düzenle: 7 - Zorvet")) window = w;
+  }
+  ASSERT_NE(window, nullptr);
+  window->close();
+  window->deleteLater();
+  f.Drain();
+}
+
+TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
+  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
+  Statement(id, "2", "01.02.2026", "28.02.2026", "100", "250");
+  Statement(id, "3", "01.03.2026", "31.03.2026", "100", "350");
+  Activate(id);
+  QWidget* page = Open("calendar");
+  ASSERT_NE(page, nullptr);
+  auto* strip_text = Find<QLabel>(page, "chainStripText");
+  ASSERT_NE(strip_text, nullptr);
+  EXPECT_NE(strip_text->text().indexOf(QStringLiteral("uyarı")), -1);
+  EXPECT_TRUE(strip_text->text().endsWith(QStringLiteral("  Ayrıntı için Tutarlılık Denetimi.")));
+
+  std::vector<std::string> check, repair;
+  f.dialogs().fills.push_back([&](QWidget* content) {
+    check = Labels(content);
+    auto* button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+  });
+  f.dialogs().fills.push_back([&](QWidget* content) { repair = Labels(content); });
+  f.dialogs().answers.push_back(true);
+  Click(page, "Tutarlılık Denetimi");
+
+  ASSERT_GE(check.size(), 4u);
+  EXPECT_TRUE(StartsWith(check[1], "1) UYARI — ")) << check[1];
+  EXPECT_TRUE(StartsWith(check[3], "Öneri: ")) << check[3];
+  EXPECT_EQ(std::vector<std::string>(repair.begin() + 1, repair.end()),
+            (std::vector<std::string>{"Aşağıdaki değişiklikler uygulanacak. Uygulamadan önce tam yedek alınır.",
+                                      "DÜZELT 01.02.2026 - 28.02.2026\n      kümülatif 250,00 → 200,00 TL",
+                                      "DÜZELT 01.03.2026 - 31.03.2026\n      kümülatif 350,00 → 300,00 TL"}));
+  EXPECT_EQ(Cumulatives(id), (std::vector<std::string>{"100", "200", "300"}));
+  EXPECT_EQ(Backups(), 1);
+  EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Hakediş zinciri onarımı öncesi");
+  bool logged = false;
+  for (const auto& line : app().LogLines())
+    logged |= line.find("Hakediş zinciri onarıldı: 0 silindi, 0 numara değişti, 2 kümülatif yeniden hesaplandı.") !=
+              std::string::npos;
+  EXPECT_TRUE(logged);
+  auto infos = Said(Kind::Information);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_TRUE(StartsWith(infos[0], "Hakediş zinciri onarıldı.\n\n")) << infos[0];
+
+  // The page is built again on its first tab, without the strip.
+  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(tabs->findChild<QLabel*>(QStringLiteral("chainStripText")), nullptr);
+}
+
+TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
+  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
+  Activate(id);
+  QWidget* page = Open("history");
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
+  std::vector<std::string> check;
+  bool has_button = true;
+  f.dialogs().fills.push_back([&](QWidget* content) {
+    check = Labels(content);
+    has_button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…")) != nullptr;
+  });
+  Click(page, "Tutarlılık Denetimi");
+  EXPECT_EQ(check, (std::vector<std::string>{"Hakediş zinciri tutarlı (1 kayıt).",
+                                             "Dönemler tekrar etmiyor, kümülatif toplamlar zincirle uyumlu."}));
+  EXPECT_FALSE(has_button);
+}
+
+TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
+  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  Statement(id, "1", "01.01.2026", "31.01.2026", "100", "999");
+  QWidget* page = Open("history");
+  EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
+  Click(page, "Tutarlılık Denetimi");
+  EXPECT_EQ(Said(Kind::Error),
+            std::vector<std::string>{"Hakediş zincirini denetlemek için önce bir iş / sözleşme seçin."});
+}
+
+TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
+  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
+  Activate(id);
+  QWidget* page = Open("history");
+  auto held = app().TryBeginLongJob("Yedekleme");
+  ASSERT_TRUE(held.ok());
+  f.dialogs().fills.push_back([&](QWidget* content) {
+    if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
+  });
+  f.dialogs().answers.push_back(true);
+  Click(page, "Tutarlılık Denetimi");
+  EXPECT_EQ(Said(Kind::Information),
+            std::vector<std::string>{"Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin."});
+  EXPECT_EQ(Cumulatives(id), std::vector<std::string>{"150"});
+  EXPECT_EQ(Backups(), 0);
+}
+
+TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
+  QWidget* page = Open("history");
+  Click(page, "Evrakları Yenile");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
+  Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
+  ASSERT_EQ(f.dialogs().records.size(), 1u);
+  EXPECT_EQ(f.dialogs().records[0].kind, Kind::Confirm);
+  EXPECT_EQ(app().RunningLongJob(), "");
+}
+
+TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
+  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
+  QWidget* page = Open("history");
+  DataTable* table = Table(page);
+  ASSERT_NE(table, nullptr);
+  table->SelectRow(0);
+  Sql("ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
+  Click(Find(page, "hakedisRecordsTab"), "Yenile");  // the calendar tab has a "Yenile" too
+  EXPECT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
+  bool logged = false;
+  for (const auto& line : app().LogLines()) logged |= line.find("Firma evrakları okunamadı: ") != std::string::npos;
+  EXPECT_TRUE(logged);
+  Sql("ALTER TABLE hakedis_records_gone RENAME TO hakedis_records");
+}
+
+// An App whose archive service could not be prepared: the first versions of
+// the stored statements cannot be written.
+TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
+  int64_t contract = 0;
+  zorvet::testing::AppFixtureOptions o = WithPages();
+  o.prepare_store = [&contract](store::Store& s) {
+    store::Contract c;
+    c.CompanyName = "Acar Petrol";
+    c.WorkName = "Zincir işi";
+    c.ContractNo = "S-1";
+    contract = store::UpsertContract(s, c).value_or(0);
+    ASSERT_TRUE(store::SaveAppSetting(s, "active_contract_id", std::to_string(contract)).ok());
+    store::testing::Raw(s.Path(),
+                        "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, net_total, "
+                        "cumulative_net_total, payload, created_at, updated_at) VALUES (" +
+                            std::to_string(contract) +
+                            ", '1', '01.01.2026', '31.01.2026', '100', '150', '{}', 'x', "
+                            "'x'); CREATE TRIGGER no_versions BEFORE INSERT ON hakedis_versions BEGIN "
+                            "SELECT RAISE(ABORT, 'engel'); END");
+  };
+  zorvet::testing::AppFixture f(std::move(o));
+  ASSERT_EQ(f.app().archive(), nullptr);
+  f.app().runAction("calendar");
+  f.Drain();
+  auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->currentPage());
+  ASSERT_NE(tabs, nullptr);
+  std::vector<std::string> titles;
+  for (int i = 0; i < tabs->count(); ++i) titles.push_back(tabs->tabText(i).toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Dosya Hareketleri"}));
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_EQ(f.app().frame()->statusLabel()->text().indexOf(QStringLiteral("Dosya:")), -1);
+
+  f.dialogs().fills.push_back([](QWidget* content) {
+    if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
+  });
+  f.dialogs().answers.push_back(true);
+  if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
+  f.Drain();
+  EXPECT_EQ(f.dialogs().Texts(Kind::Error),
+            QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
+  EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");
+  EXPECT_EQ(f.app().frame()->currentPage(), tabs);  // nothing was rebuilt
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing
