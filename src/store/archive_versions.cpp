@@ -100,6 +100,22 @@ core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t cont
   return VersionCapture{latest_no + 1, true};
 }
 
+namespace {
+
+// The typed text matched literally: its wildcards and the escape character
+// itself are escaped with a backslash.
+std::string EscapeLike(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
 core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view search, int limit) {
   std::string sql =
       "SELECT v.id, v.record_id, COALESCE(v.file_id, 0), COALESCE(v.contract_id, 0), COALESCE(v.hakedis_no, ''), "
@@ -112,8 +128,10 @@ core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view
   std::vector<SqlValue> binds;
   const std::string text = core::TrimSpace(search);
   if (!text.empty()) {
-    sql += "WHERE w.file_no LIKE ? OR co.name LIKE ? OR c.work_name LIKE ? OR v.hakedis_no LIKE ? ";
-    const std::string pattern = "%" + text + "%";
+    sql +=
+        "WHERE w.file_no LIKE ? ESCAPE '\\' OR co.name LIKE ? ESCAPE '\\' OR c.work_name LIKE ? ESCAPE '\\' "
+        "OR v.hakedis_no LIKE ? ESCAPE '\\' ";
+    const std::string pattern = "%" + EscapeLike(text) + "%";
     binds.assign(4, SqlValue(pattern));
   }
   sql += "ORDER BY v.created_at DESC, v.id DESC LIMIT ?";

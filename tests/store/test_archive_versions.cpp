@@ -191,5 +191,26 @@ TEST_F(VersionsTest, LimitBelowOneListsAtMost500NewestFirst) {
   EXPECT_EQ(service->ListVersions("", 3)->size(), 3u);
 }
 
+TEST_F(VersionsTest, SearchWildcardsAreMatchedLiterally) {
+  Save("5%", "1.000");
+  Save("5_1", "1.000");
+  Save("551", "1.000");
+  Save("5\\1", "1.000");
+  ASSERT_TRUE(service->EnsureInitialVersions().ok());
+  struct Case {
+    std::string search;
+    std::vector<std::string> numbers;
+  };
+  const Case cases[] = {{"%", {"5%"}}, {"5_", {"5_1"}}, {"_", {"5_1"}}, {"\\", {"5\\1"}}, {"551", {"551"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("'" + c.search + "'");
+    auto list = service->ListVersions(c.search, 500);
+    ASSERT_TRUE(list.ok()) << list.error().Text();
+    std::vector<std::string> numbers;
+    for (const auto& v : *list) numbers.push_back(v.HakedisNo);
+    EXPECT_EQ(numbers, c.numbers);
+  }
+}
+
 }  // namespace
 }  // namespace zorvet::store

@@ -143,7 +143,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
 
   // The file goes away: the refreshed list says so and opening explains it.
   fs::remove(doc);
-  Click(page, "Yenile");
+  Click(Find(page, "hakedisRecordsTab"), "Yenile");  // the calendar tab has a "Yenile" too
   EXPECT_EQ(Label(page, "recordsDetail"), "Listeden bir hakediş seçin.");
   Click(page, "Evrakı Aç");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
@@ -297,7 +297,7 @@ TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
   ASSERT_NE(table, nullptr);
   table->SelectRow(0);
   Sql("ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
-  Click(page, "Yenile");
+  Click(Find(page, "hakedisRecordsTab"), "Yenile");  // the calendar tab has a "Yenile" too
   EXPECT_EQ(table->rowCount(), 1);
   EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
   bool logged = false;

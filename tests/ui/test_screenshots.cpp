@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "store/contracts.hpp"
@@ -39,6 +40,8 @@
 #include "ui/screens/backup_logic.hpp"
 #include "ui/screens/backup_restore.hpp"
 #include "ui/screens/contracts_screen.hpp"
+#include "store/db.hpp"
+#include "ui/screens/history_calendar.hpp"
 #include "ui/screens/history_tabs.hpp"
 #include "ui/screens/dashboard_screen.hpp"
 #include "ui/screens/drafts_screen.hpp"
@@ -358,17 +361,23 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   return f.app().mainWindow();
 }
 
-// A fuel contract with its active work file, the diesel setting, and a
-// fetched March of both fuels in the price cache.
-void FuelWorkWithPrices(testing::AppFixture& f) {
+// A fuel contract "2026/7" of the work with its work file, made active.
+store::WorkFile ActiveFuelWork(testing::AppFixture& f, const char* work) {
   store::Contract c;
   c.ContractNo = "2026/7";
-  c.WorkName = "Akaryakıt Alımı";
+  c.WorkName = work;
   c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
   c.HakedisType = "Akaryakıt Mal Alımı";
   auto id = store::UpsertContract(f.store(), c);
   auto file = store::EnsureFileForContract(f.store(), *id, 2026);
   (void)f.app().SetActiveFile(file->ID);
+  return *file;
+}
+
+// A fuel contract with its active work file, the diesel setting, and a
+// fetched March of both fuels in the price cache.
+void FuelWorkWithPrices(testing::AppFixture& f) {
+  ActiveFuelWork(f, "Akaryakıt Alımı");
   (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
   (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
   std::vector<core::FuelPrice> prices;
@@ -560,6 +569,48 @@ QWidget* DraftsOn(testing::AppFixture& f) {
   return f.app().mainWindow();
 }
 
+// An active work file with its events, logged reports, archived versions
+// and calendar events of the shown month, for the history centre's tabs.
+void TabsHistoryData(testing::AppFixture& f) {
+  const store::WorkFile file = ActiveFuelWork(f, "Araç Akaryakıt Alımı");
+  const std::string fid = std::to_string(file.ID), cid = std::to_string(file.ContractID);
+  const std::string reports = f.paths().HistoryReportDir.string();
+  for (const std::string& sql : {
+           "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + fid +
+               ", 'EPDK sorgusu', '01.02.2026 - 28.02.2026 Motorin', '2026-02-28T16:40:12'), (" + fid +
+               ", 'Hakediş 2 Excel raporu', 'Hakediş_2_20260301.xlsx', '2026-03-01T08:55:40')",
+           "INSERT INTO operations (operation_type, title, record_count, grand_total, price_diff_total, file_path, "
+           "created_at) VALUES ('price_query', 'EPDK fiyat sorgusu 01.02.2026 - 28.02.2026', 56, '', '', '', "
+           "'2026-02-28T16:40:12'), ('price_diff_report', 'Fiyat farkı Şubat 2026', 5, '', '18450.255', '" +
+               reports + "/20260228_164500_fiyat_farki.xlsx', '2026-02-28T16:45:00'), ('hakedis_report', "
+               "'Hakediş 2 - Araç Akaryakıt Alımı', 2, '1284350.4', '', '" +
+               reports + "/20260301_085540_hakedis_2.xlsx', '2026-03-01T08:55:40')",
+           "INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, updated_at) VALUES (" + cid +
+               ", '2', '{}', '2026-03-01T08:55:40', '2026-03-01T08:55:40')",
+           "INSERT INTO hakedis_versions (record_id, file_id, contract_id, hakedis_no, version_no, status, "
+           "payload_hash, source_action, created_at) SELECT MAX(id), " + fid + ", " + cid +
+               ", '2', v, 'Excel Oluşturuldu', printf('%d3f9a0c71be2d845e6a0f1c2b3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5', v), "
+               "'Excel hakediş raporu oluşturuldu', printf('2026-03-0%dT08:55:40', v) FROM hakedis_records, "
+               "(SELECT 1 AS v UNION SELECT 2) GROUP BY v",
+           "INSERT INTO calendar_events (file_id, hakedis_no, event_date, title, event_type, status, notes, "
+           "created_at, updated_at) VALUES (" + fid + ", '2', '2026-03-05', '2 no.lu hakediş teslimi', 'Teslim', "
+               "'Tamamlandı', '', 'x', 'x'), (" + fid + ", '2', '2026-03-12', '2 no.lu hakediş onayı', 'Onay', "
+               "'Bekliyor', 'Muhasebe onayı', 'x', 'x'), (" + fid + ", '2', '2026-03-12', 'Ödeme talimatı', "
+               "'Ödeme', 'Bekliyor', '', 'x', 'x'), (NULL, '', '2026-03-27', 'Yakıt sayacı kontrolü', "
+               "'Hatırlatma', 'İptal', 'Depo sorumlusu ile', 'x', 'x')",
+       }) {
+    auto done = f.store().Write([&](store::Db& db) { return store::Exec(db, sql); });
+    if (!done.ok()) ADD_FAILURE() << done.error().Text();
+  }
+}
+
+// The history centre opened on one of its tabs.
+QWidget* HistoryTabOn(testing::AppFixture& f, const char* tab) {
+  TabsHistoryData(f);
+  ShowHistoryScreen(f.app(), tab);
+  return f.app().mainWindow();
+}
+
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
       {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
@@ -684,6 +735,19 @@ const std::vector<Shot>& Shots() {
            auto plan = store::PlanHakedisChainRepair(f.app().store(), 0);
            d.ConfirmCustom(f.app().mainWindow(), "Hakediş Zinciri Onarımı", "",
                            BuildChainRepairContent(f.app(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
+         });
+       },
+       false},
+      {"history-reports", [](testing::AppFixture& f) { return HistoryTabOn(f, "reports"); }},
+      {"history-events", [](testing::AppFixture& f) { return HistoryTabOn(f, "events"); }},
+      {"history-versions", [](testing::AppFixture& f) { return HistoryTabOn(f, "versions"); }},
+      {"history-calendar", [](testing::AppFixture& f) { return HistoryTabOn(f, "calendar"); }},
+      {"calendar-event-dialog",
+       [](testing::AppFixture& f) {
+         TabsHistoryData(f);
+         return OpenDialog(f, [&](Dialogs& d) {
+           d.ConfirmCustom(f.app().mainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet", "Vazgeç",
+                           [](bool) {});
          });
        },
        false},

@@ -169,6 +169,34 @@ TEST(OpenWithSystem, OnlyWrittenFileTypesAndFoldersAreHandedOver) {
             "Ağ yolları ve adresler sistem ile açılmaz: \\\\sunucu\\x.pdf");
 }
 
+// A platform layer that hands everything over: the shared call still refuses.
+TEST(OpenWithSystem, SharedCallChecksBeforeThePlatform) {
+  struct Trusting final : Platform {
+    std::vector<fs::path> opened;
+    std::pair<float, float> ScreenWorkArea() override { return {0, 0}; }
+    float ScreenScale() override { return 1; }
+    core::Status OpenWithSystem(const fs::path& path) override {
+      opened.push_back(path);
+      return core::Ok();
+    }
+    core::Status RestartApplication() override { return core::Ok(); }
+  } platform;
+  TempDir tmp;
+  WriteText(tmp / "rapor.pdf", "x");
+  WriteText(tmp / "zorvet.exe", "x");
+  fs::create_symlink(tmp / "rapor.pdf", tmp / "bag.pdf");
+  for (const fs::path& refused : {tmp / "zorvet.exe", tmp / "bag.pdf", fs::path("\\\\sunucu\\rapor.pdf"),
+                                  fs::path("https://example.com/rapor.pdf")}) {
+    SCOPED_TRACE(refused.string());
+    auto status = openWithSystem(platform, refused);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().Is(core::ErrorKind::UserInput));
+  }
+  EXPECT_TRUE(platform.opened.empty());
+  EXPECT_TRUE(openWithSystem(platform, tmp / "rapor.pdf").ok());
+  EXPECT_EQ(platform.opened, std::vector<fs::path>{tmp / "rapor.pdf"});
+}
+
 TEST(FuelWork, RefusalText) {
   EXPECT_EQ(FuelWorkRefusal("EPDK fiyat sorgusu", "Okul Temizliği", "Hizmet Alımı"),
             "EPDK fiyat sorgusu yalnızca akaryakıt işlerinde kullanılır.\n\n"

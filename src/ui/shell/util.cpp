@@ -64,7 +64,12 @@ std::string CompleteExtension(std::string_view path, std::string_view extension)
   return p;
 }
 
-core::Status openWithSystem(Platform& platform, const fs::path& path) { return platform.OpenWithSystem(path); }
+core::Status openWithSystem(Platform& platform, const fs::path& path) {
+  // Checked here as well, so a platform layer that forgets the check still
+  // never receives a stored path it should refuse.
+  if (auto ok = CheckOpenable(path); !ok) return ok;
+  return platform.OpenWithSystem(path);
+}
 
 core::Status restartApplication(Platform& platform) { return platform.RestartApplication(); }
 

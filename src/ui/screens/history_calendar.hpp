@@ -1,0 +1,28 @@
+#pragma once
+// The calendar tab's month view and its "Takvim Kaydı" dialog.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "core/clock.hpp"
+#include "store/archive.hpp"
+
+class QWidget;
+
+namespace zorvet::ui {
+
+class App;
+
+// The month's name and year, the weekday header and the Monday-first day
+// grid with the number of events per day (today bold in the current month);
+// only the format message for a text that is not "YYYY-MM".
+QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today);
+
+// The dialog's fields: "Tarih (GG.AA.YYYY)" (today), "Başlık", "Tür", "Hakediş
+// No", "Not" and the line naming the active work file the event is bound to.
+QWidget* CalendarEventForm(App& app);
+// Asks for a new event bound to the active work file; `saved` (may be empty)
+// runs after it was stored.
+void ShowCalendarEventDialog(App& app, std::function<void()> saved);
+
+}  // namespace zorvet::ui
