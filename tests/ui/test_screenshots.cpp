@@ -742,6 +742,7 @@ const std::vector<Shot>& Shots() {
       {"history-events", [](testing::AppFixture& f) { return HistoryTabOn(f, "events"); }},
       {"history-versions", [](testing::AppFixture& f) { return HistoryTabOn(f, "versions"); }},
       {"history-calendar", [](testing::AppFixture& f) { return HistoryTabOn(f, "calendar"); }},
+      {"history-backup", [](testing::AppFixture& f) { return HistoryTabOn(f, "backup"); }},
       {"calendar-event-dialog",
        [](testing::AppFixture& f) {
          TabsHistoryData(f);
