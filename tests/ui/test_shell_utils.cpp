@@ -197,6 +197,37 @@ TEST(OpenWithSystem, SharedCallChecksBeforeThePlatform) {
   EXPECT_EQ(platform.opened, std::vector<fs::path>{tmp / "rapor.pdf"});
 }
 
+// Paths read from the store open only as documents: never a folder or a text file.
+TEST(OpenWithSystem, StoredDocumentsAreDocumentsOnly) {
+  struct Trusting final : Platform {
+    std::vector<fs::path> opened;
+    std::pair<float, float> ScreenWorkArea() override { return {0, 0}; }
+    float ScreenScale() override { return 1; }
+    core::Status OpenWithSystem(const fs::path& path) override {
+      opened.push_back(path);
+      return core::Ok();
+    }
+    core::Status RestartApplication() override { return core::Ok(); }
+  } platform;
+  TempDir tmp;
+  for (const char* name : {"rapor.pdf", "hakedis.XLSX", "fiyat.csv", "yedek.zip", "not.txt"})
+    WriteText(tmp / name, "x");
+  fs::create_directories(tmp / "klasor.pdf");
+  fs::create_symlink(tmp / "rapor.pdf", tmp / "bag.pdf");
+  for (const fs::path& refused : {tmp / "not.txt", tmp / "klasor.pdf", tmp / "bag.pdf", tmp / "yok.pdf"}) {
+    SCOPED_TRACE(refused.string());
+    auto status = openStoredDocument(platform, refused);
+    ASSERT_FALSE(status.ok());
+    EXPECT_TRUE(status.error().Is(core::ErrorKind::UserInput));
+  }
+  EXPECT_TRUE(platform.opened.empty());
+  for (const char* name : {"rapor.pdf", "hakedis.XLSX", "fiyat.csv", "yedek.zip"})
+    EXPECT_TRUE(openStoredDocument(platform, tmp / name).ok()) << name;
+  EXPECT_EQ(platform.opened.size(), 4u);
+  // The program's own folders still open where a button asks for a folder.
+  EXPECT_TRUE(openWithSystem(platform, tmp.path()).ok());
+}
+
 TEST(FuelWork, RefusalText) {
   EXPECT_EQ(FuelWorkRefusal("EPDK fiyat sorgusu", "Okul Temizliği", "Hizmet Alımı"),
             "EPDK fiyat sorgusu yalnızca akaryakıt işlerinde kullanılır.\n\n"

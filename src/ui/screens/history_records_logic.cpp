@@ -77,7 +77,7 @@ Feedbacks OpenDocument(Platform& platform, const store::CompanyDocument& doc) {
     out.Warning("Bu hakediş için arşivlenmiş evrak yok. Hakedişi düzenleyip raporu yeniden üretebilirsiniz.");
   } else if (!doc.FileExists) {
     out.Warning("Evrak kaydı var fakat dosya bulunamadı:\n" + doc.FilePath);
-  } else if (core::Status opened = openWithSystem(platform, doc.FilePath); !opened.ok()) {
+  } else if (core::Status opened = openStoredDocument(platform, doc.FilePath); !opened.ok()) {
     out.Warning(opened.error().Text());
   }
   return out;

@@ -40,7 +40,7 @@ class ReportArchiveView : public QWidget {
 
  private:
   void openSelected() { Replay(app_, OpenOperationFile(app_.platform(), operations_, selected_)); }
-  void openFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir)); }
+  void openFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir, true)); }
 
   App& app_;
   std::vector<store::Operation> operations_;

@@ -53,9 +53,9 @@ Feedbacks ErrorOf(const core::Status& status) {
 
 }  // namespace
 
-Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path) {
+Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path, bool folder) {
   Feedbacks out;
-  auto opened = openWithSystem(platform, path);
+  auto opened = folder ? openWithSystem(platform, path) : openStoredDocument(platform, path);
   if (opened.ok()) return out;
   if (opened.error().Is(core::ErrorKind::UserInput)) {
     out.Warning(opened.error().message);
@@ -101,7 +101,7 @@ Feedbacks OpenOperationFile(Platform& platform, const std::vector<store::Operati
     out.Warning("Bu işlemde dosya bulunmuyor.");
     return out;
   }
-  return OpenStoredPath(platform, core::PathFromText(path));
+  return OpenStoredPath(platform, core::PathFromText(path), false);
 }
 
 // ---- file events ----

@@ -29,8 +29,9 @@ using Cells = std::vector<std::string>;
 
 // Hands a stored path to the system. A refused path (missing, a link, not a
 // document, a network or scheme path) is a warning; a handler that cannot
-// start is an error.
-Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path);
+// start is an error. A folder is opened only when `folder` is set (the
+// program's own folders); a path from the store must be a document.
+Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path, bool folder);
 
 // ---- report archive ----
 inline constexpr std::string_view kReportArchiveEmpty = "Henüz rapor üretilmedi.";

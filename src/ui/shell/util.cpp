@@ -1,5 +1,6 @@
 #include "ui/shell/util.hpp"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
@@ -68,6 +69,17 @@ core::Status openWithSystem(Platform& platform, const fs::path& path) {
   // Checked here as well, so a platform layer that forgets the check still
   // never receives a stored path it should refuse.
   if (auto ok = CheckOpenable(path); !ok) return ok;
+  return platform.OpenWithSystem(path);
+}
+
+core::Status openStoredDocument(Platform& platform, const fs::path& path) {
+  if (auto ok = CheckOpenable(path); !ok) return ok;
+  std::error_code ec;
+  std::string ext = core::PathText(path.extension());
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool document = ext == ".xlsx" || ext == ".pdf" || ext == ".csv" || ext == ".zip";
+  if (!document || !fs::is_regular_file(fs::symlink_status(path, ec)) || ec)
+    return core::NewUserInputError("Bu dosya türü sistem ile açılamaz: " + core::PathText(path));
   return platform.OpenWithSystem(path);
 }
 

@@ -25,6 +25,10 @@ std::string CompleteExtension(std::string_view path, std::string_view extension)
 
 // Hands an openable path (see CheckOpenable) to the system's default handler.
 core::Status openWithSystem(Platform& platform, const std::filesystem::path& path);
+// A path read from the store ("Dosyayı Aç", "Evrakı Aç", "Raporu Aç"): only an
+// existing regular file of a document type the program writes (.xlsx, .pdf,
+// .csv, .zip), never a folder or another kind; then as openWithSystem.
+core::Status openStoredDocument(Platform& platform, const std::filesystem::path& path);
 // Starts the program again; the caller ends the current process.
 core::Status restartApplication(Platform& platform);
 

@@ -97,7 +97,7 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
       return;
     }
     OpenHistoryReport(*item, app,
-                      [&app](const std::filesystem::path& path) { return openWithSystem(app.platform(), path); });
+                      [&app](const std::filesystem::path& path) { return openStoredDocument(app.platform(), path); });
   });
   box->addWidget(layoutSpacer(8));
   box->addWidget(newWrapBox({open, report}));
