@@ -90,6 +90,37 @@ class SilentServer {
   }};
 };
 
+// Any HTTP answer over TLS shows the service is reachable that way: the day
+// then never asks a plain-HTTP address, whose answer could be forged.
+TEST(TlsAnswered, AnyAnswerOverHttpsKeepsTheDayOffPlainHttp) {
+  zorvet::testing::TempDir dir("zorvet-tls");
+  MakeCertificate(dir / "cert.pem", dir / "key.pem", "IP:127.0.0.1");
+  if (HasFatalFailure()) return;
+  const struct {
+    int status;
+    std::string body;
+    std::string text_start;
+  } cases[] = {
+      {503, "Servis bakımda", "HTTP 503 @ "},
+      {200, "<html>bakım", "SOAP/XML cevap okunamadı: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    FakeSoapServer secure(zorvet::testing::Answer(c.status, c.body), (dir / "cert.pem").string(),
+                          (dir / "key.pem").string());
+    FakeSoapServer plain;
+    zorvet::testing::PauseRecorder pauses;
+    auto client = ClientFor({secure.Url(), plain.Url()}, &pauses);
+    client->HttpTransport.CaFile = (dir / "cert.pem").string();
+
+    auto prices = client->FetchDay({}, kDay);
+    ASSERT_FALSE(prices.ok());
+    EXPECT_TRUE(prices.error().Text().starts_with(c.text_start)) << prices.error().Text();
+    EXPECT_EQ(secure.RequestCount(), 6u);  // the retry design still holds over TLS
+    EXPECT_EQ(plain.RequestCount(), 0u);
+  }
+}
+
 std::string AsHttps(const std::string& url) { return "https://" + url.substr(url.find("://") + 3); }
 
 enum class Setup { MissingCaFile, CaFileNotPem, PlainServer, HangUp, Silent, Refused };
