@@ -125,7 +125,38 @@ std::string JoinWords(const std::vector<std::string>& words) {
 }
 
 std::string ParserMessage(const pugi::xml_parse_result& r) {
-  return fmt::format("{} (offset {})", r.description(), r.offset);
+  return fmt::format("{} (konum {})", XmlStatusText(r.status), r.offset);
+}
+
+bool IsXmlSpace(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Parsed as a fragment, the document keeps what stands beside its root,
+// which the parser otherwise drops without a word: a second root (whose
+// records would be lost) or text. Comments and processing instructions are
+// not kept, and may stand there. Why the document has not one root, or empty.
+std::string RootProblem(const pugi::xml_document& doc) {
+  int roots = 0;
+  std::string first;  // the first thing beside the root, in document order
+  for (auto n = doc.first_child(); n; n = n.next_sibling()) {
+    std::string problem;
+    switch (n.type()) {
+      case pugi::node_element:
+        if (++roots > 1) problem = fmt::format("birden fazla kök öğe var (konum {})", n.offset_debug() - 1);
+        break;
+      case pugi::node_pcdata:
+        if (!IsXmlSpace(n.value())) problem = fmt::format("kök öğenin dışında metin var (konum {})", n.offset_debug());
+        break;
+      case pugi::node_cdata:
+        problem = fmt::format("kök öğenin dışında CDATA bölümü var (konum {})", n.offset_debug() - 9);
+        break;
+      default:
+        break;
+    }
+    if (first.empty()) first = std::move(problem);
+  }
+  return roots == 0 ? std::string("kök öğe yok") : first;
 }
 
 bool IsXmlChar(uint32_t c) {
@@ -189,6 +220,29 @@ std::string ReferenceProblem(std::string_view xml) {
 
 }  // namespace
 
+std::string XmlStatusText(int status) {
+  switch (status) {
+    case pugi::status_ok: return "hata yok";
+    case pugi::status_file_not_found: return "dosya bulunamadı";
+    case pugi::status_io_error: return "okuma hatası";
+    case pugi::status_out_of_memory: return "bellek yetmedi";
+    case pugi::status_internal_error: return "XML okuyucusunun iç hatası";
+    case pugi::status_unrecognized_tag: return "etiket tanınmadı";
+    case pugi::status_bad_pi: return "XML bildirimi ya da işlem talimatı bozuk";
+    case pugi::status_bad_comment: return "açıklama (yorum) bozuk";
+    case pugi::status_bad_cdata: return "CDATA bölümü bozuk";
+    case pugi::status_bad_doctype: return "belge türü bildirimi bozuk";
+    case pugi::status_bad_pcdata: return "metin bölümü bozuk";
+    case pugi::status_bad_start_element: return "başlangıç etiketi bozuk";
+    case pugi::status_bad_attribute: return "öznitelik bozuk";
+    case pugi::status_bad_end_element: return "bitiş etiketi bozuk";
+    case pugi::status_end_element_mismatch: return "başlangıç ve bitiş etiketleri eşleşmiyor";
+    case pugi::status_append_invalid_root: return "düğüm bu köke eklenemez";
+    case pugi::status_no_document_element: return "kök öğe yok";
+    default: return "bilinmeyen XML hatası";
+  }
+}
+
 std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_namespace) {
   return fmt::format(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -225,8 +279,9 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
   if (inner.empty()) return std::vector<core::FuelPrice>{};
 
   pugi::xml_document data;
-  parsed = data.load_buffer(inner.data(), inner.size(), kParseOptions, pugi::encoding_utf8);
+  parsed = data.load_buffer(inner.data(), inner.size(), kParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
   std::string problem = parsed ? ReferenceProblem(inner) : ParserMessage(parsed);
+  if (problem.empty()) problem = RootProblem(data);
   if (!problem.empty()) {
     return core::NewEpdkServiceError(fmt::format("İç veri XML olarak okunamadı: {}. İç veri başlangıcı: {}", problem,
                                                  CutBytes(CollapseSpaces(inner), kSummaryBytes)));
