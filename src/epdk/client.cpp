@@ -31,7 +31,7 @@ constexpr std::size_t kStatusBodyBytes = 500;
 // Tried in this order for every address: quoted, bare, empty.
 constexpr std::array<std::string_view, 3> kSoapActions = {"\"genelSorgu\"", "genelSorgu", ""};
 
-std::vector<std::string> RequestHeaders(std::string_view soap_action) {
+std::vector<std::string> MakeHeaders(std::string_view soap_action) {
   return {
       "Content-Type: text/xml; charset=utf-8",
       "Accept: text/xml, application/xml, */*",
@@ -40,6 +40,19 @@ std::vector<std::string> RequestHeaders(std::string_view soap_action) {
       // libcurl drops a header written "Name:" with nothing after it; "Name;" sends it empty.
       soap_action.empty() ? std::string("SOAPAction;") : fmt::format("SOAPAction: {}", soap_action),
   };
+}
+
+// Formatted once: the headers are the same for every request of an action.
+const std::vector<std::string>& RequestHeaders(std::string_view soap_action) {
+  static const std::array<std::vector<std::string>, 3> prepared = {MakeHeaders(kSoapActions[0]),
+                                                                   MakeHeaders(kSoapActions[1]),
+                                                                   MakeHeaders(kSoapActions[2])};
+  for (std::size_t i = 0; i < kSoapActions.size(); ++i) {
+    if (kSoapActions[i] == soap_action) return prepared[i];
+  }
+  thread_local std::vector<std::string> other;
+  other = MakeHeaders(soap_action);
+  return other;
 }
 
 PostFailure FailureOf(HttpFailureKind kind) {

@@ -90,17 +90,28 @@ std::vector<std::string> CollectText(const pugi::xml_node& root) {
   return texts;
 }
 
-using PriceRecord = std::map<std::string, std::string, std::less<>>;
+struct PriceRecord {
+  std::string YakitTipi, Birim, Fiyat;
+};
 
 std::vector<PriceRecord> CollectPriceNodes(const pugi::xml_node& root) {
   std::vector<PriceRecord> records;
   ForEachElement(root, [&](const pugi::xml_node& n) {
-    PriceRecord fields;
+    // The last child of each name counts; texts are read only for a record.
+    pugi::xml_node fuel, unit, price;
     for (auto child = n.first_child(); child; child = child.next_sibling()) {
-      if (child.type() == pugi::node_element) fields[std::string(LocalName(child))] = core::TrimSpace(Content(child));
+      if (child.type() != pugi::node_element) continue;
+      const std::string_view name = LocalName(child);
+      if (name == "YakitTipi") {
+        fuel = child;
+      } else if (name == "Birim") {
+        unit = child;
+      } else if (name == "Fiyat") {
+        price = child;
+      }
     }
-    if (fields.contains("YakitTipi") && fields.contains("Birim") && fields.contains("Fiyat")) {
-      records.push_back(std::move(fields));
+    if (fuel && unit && price) {
+      records.push_back({core::TrimSpace(Content(fuel)), core::TrimSpace(Content(unit)), core::TrimSpace(Content(price))});
     }
     return false;
   });
@@ -130,6 +141,15 @@ std::string ParserMessage(const pugi::xml_parse_result& r) {
 
 bool IsXmlSpace(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Nothing but Unicode white space; a body that starts with a visible ASCII
+// character, as every answer does, is decided at once.
+bool IsBlank(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string_view::npos) return true;
+  if (static_cast<unsigned char>(text[first]) < 0x80) return false;
+  return core::TrimSpace(text.substr(first)).empty();
 }
 
 // Parsed as a fragment, the document keeps what stands beside its root,
@@ -192,6 +212,10 @@ std::string ReferenceProblem(std::string_view xml) {
     return end == std::string_view::npos ? xml.size() : end + close.size();
   };
   for (std::size_t i = 0; i < xml.size();) {
+    if (xml[i] != '<' && xml[i] != '&') {  // plain text: nothing to look at
+      ++i;
+      continue;
+    }
     const std::string_view rest = xml.substr(i);
     if (rest.starts_with("<![CDATA[")) {
       i = skip(i + 9, "]]>");
@@ -260,7 +284,7 @@ std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_na
 }
 
 core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, const core::Date& day) {
-  if (core::TrimSpace(body).empty()) return core::NewEpdkServiceError("EPDK boş cevap döndürdü.");
+  if (IsBlank(body)) return core::NewEpdkServiceError("EPDK boş cevap döndürdü.");
 
   pugi::xml_document outer;
   auto parsed = outer.load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
@@ -290,12 +314,12 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
   const std::string hash = core::Sha256Hex(inner);
   std::vector<core::FuelPrice> prices;
   for (auto& record : CollectPriceNodes(data.document_element())) {
-    auto price = ParsePrice(record["Fiyat"]);
+    auto price = ParsePrice(std::move(record.Fiyat));
     if (!price) continue;
     core::FuelPrice p;
     p.Tarih = day;
-    p.YakitTipi = std::move(record["YakitTipi"]);
-    p.Birim = std::move(record["Birim"]);
+    p.YakitTipi = std::move(record.YakitTipi);
+    p.Birim = std::move(record.Birim);
     p.Fiyat = *price;
     p.Kaynak = std::string(kPriceSource);
     p.SorguNo = kSorguNo;
