@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -211,9 +211,13 @@ std::string ReferenceProblem(std::string_view xml) {
     const auto end = xml.find(close, from);
     return end == std::string_view::npos ? xml.size() : end + close.size();
   };
+  // Plain text is jumped over: to the next "<", or the next "&" (kept, as most texts have none).
+  std::size_t next_amp = xml.find('&');
   for (std::size_t i = 0; i < xml.size();) {
-    if (xml[i] != '<' && xml[i] != '&') {  // plain text: nothing to look at
-      ++i;
+    if (next_amp < i) next_amp = xml.find('&', i);
+    if (xml[i] != '<' && xml[i] != '&') {
+      i = std::min(xml.find('<', i), next_amp);
+      if (i == std::string_view::npos) break;
       continue;
     }
     const std::string_view rest = xml.substr(i);
