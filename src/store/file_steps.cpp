@@ -20,8 +20,7 @@
 namespace zorvet::store {
 
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec) {
-  if (core::IsDiskFull(ec)) return core::WriteFailure(what, path, ec);
-  return core::NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
+  return core::WriteFailure(what, path, ec);
 }
 
 namespace {

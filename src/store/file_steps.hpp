@@ -22,7 +22,8 @@ inline constexpr std::string_view kUserFolders[] = {"history_reports", "exports"
 using core::PathFromText;
 using core::PathText;
 
-// A generic failure "<what>: <path>: <system message>".
+// A generic failure "<what>: <path>: <Turkish reason>"; the disk-full text alone
+// when the disk is full.
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec);
 
 // A new folder in the system temporary folder named prefix + a random suffix,
