@@ -70,7 +70,9 @@ core::Status WalkSorted(const fs::path& root, const WalkVisitor& visit);
 // Copies source to a new temporary file beside target (target's folder is
 // made); `durable` flushes it to disk. Gives the temporary file's path, whose
 // name is a short TempName whatever the length of target's, so any name the
-// file system takes can be staged.
+// file system takes can be staged. A failed read names source ("dosya
+// okunamadı"), a failed write names target ("dosya kopyalanamadı"); a full
+// disk gives the disk-full text; no temporary file is left.
 core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target, bool durable);
 
 // Copies source into target through CopyBeside and a rename, so target is
