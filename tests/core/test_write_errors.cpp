@@ -21,16 +21,45 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
       {std::error_code(ENOSPC, std::system_category()), kDiskFullText},
       {std::error_code(EDQUOT, std::generic_category()), kDiskFullText},
       {std::make_error_code(std::errc::no_space_on_device), kDiskFullText},
-      {std::error_code(EACCES, std::generic_category()),
-       "dosya yazılamadı: /veri/a.txt: " + std::error_code(EACCES, std::generic_category()).message()},
-      {std::error_code(EIO, std::generic_category()),
-       "dosya yazılamadı: /veri/a.txt: " + std::error_code(EIO, std::generic_category()).message()},
+      {std::error_code(EFBIG, std::generic_category()), kDiskFullText},
+      {std::error_code(EACCES, std::generic_category()), "dosya yazılamadı: /veri/a.txt: erişim izni yok"},
+      {std::error_code(EIO, std::system_category()),
+       "dosya yazılamadı: /veri/a.txt: diske okuma ya da yazma sırasında donanım hatası oluştu"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ec.message());
     EXPECT_EQ(WriteFailure("dosya yazılamadı", "/veri/a.txt", c.ec).Text(), c.text);
   }
   EXPECT_EQ(std::string(kDiskFullText), "Diskte yeterli boş alan yok.");
+}
+
+TEST(FileErrorReason, EachCommonFailureHasATurkishReasonAndAnUnknownOneItsCode) {
+  struct Case {
+    int code;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {EACCES, "erişim izni yok"},
+      {EPERM, "erişim izni yok"},
+      {EROFS, "disk salt okunur"},
+      {ENOSPC, kDiskFullText},
+      {EDQUOT, kDiskFullText},
+      {EFBIG, kDiskFullText},
+      {ENOENT, "dosya ya da klasör bulunamadı"},
+      {ENOTDIR, "yolun bir parçası klasör değil"},
+      {EISDIR, "bu adda bir klasör var"},
+      {ENAMETOOLONG, "dosya adı çok uzun"},
+      {EIO, "diske okuma ya da yazma sırasında donanım hatası oluştu"},
+      {EBUSY, "dosya başka bir program tarafından kullanılıyor"},
+      {EMFILE, "çok fazla dosya açık"},
+      {EXDEV, "dosya başka bir diske taşınarak yerine konamaz"},
+      {ENOEXEC, "sistem hatası " + std::to_string(ENOEXEC)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(FileErrorReason(c.code), c.reason);
+    EXPECT_EQ(FileErrorReason(std::error_code(c.code, std::system_category())), c.reason);
+  }
 }
 
 TEST(WriteAllTo, AFullDeviceGivesNoSpaceAndAPipeTakesEveryByte) {
