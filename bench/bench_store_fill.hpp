@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "core/keys.hpp"
-#include "seed/record_set.hpp"
-#include "store/json.hpp"
+#include "seed/import.hpp"
+#include "store/hakedis_records.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::bench {
@@ -52,23 +51,27 @@ inline void Exec(sqlite3* db, const std::string& sql) {
   }
 }
 
-// A statement's payload as the record import stores it: the official header
-// of one of its three statements, renumbered for this contract, with its rows.
-inline std::string RecordPayload(int contract, int number) {
-  const auto& set = seed::OfficialStatements();
-  const seed::OfficialStatement& st = set[static_cast<size_t>(number - 1) % set.size()];
-  store::Contract c;
-  c.ID = contract;
-  c.ContractNo = "2026/" + std::to_string(contract);
-  c.CompanyName = "Firma " + std::to_string((contract - 1) / 10 + 1) + " Akaryakıt Nakliyat Ltd. Şti.";
-  c.WorkName = "Akaryakıt Alımı " + std::to_string(contract);
-  core::Meta header = seed::officialMeta(seed::baseMeta(contract, c, st), std::to_string(number), st);
-  core::ValueMap payload(header.begin(), header.end());
-  std::vector<core::Row> rows = seed::statementRows(st);
-  payload[core::keys::header::kRows] = core::Value(core::ValueList(rows.begin(), rows.end()));
-  auto json = store::WriteJson(payload);
-  if (!json.ok()) std::exit(2);
-  return *json;
+// The payloads the record import writes for its three statements, read
+// back from a scratch store beside the bench's; every bench statement
+// carries one of them.
+inline std::vector<std::string> ImportedPayloads(const fs::path& scratch_root) {
+  core::FixedClock clock(core::DateTime{{2026, 6, 1}, 9, 0, 0, 0});
+  fs::create_directories(scratch_root);
+  auto s = store::Store::Open(scratch_root / "import.db", clock);
+  if (!s.ok()) std::exit(2);
+  seed::ImportRun run = seed::ImportDolmira2026(**s, nullptr, scratch_root);
+  if (!run.status.ok()) {
+    std::fprintf(stderr, "generator: %s\n", run.status.error().Text().c_str());
+    std::exit(2);
+  }
+  auto records = store::ListHakedisRecords(**s, run.result.ContractID, "", true);
+  if (!records.ok() || records->empty()) std::exit(2);
+  std::vector<std::string> payloads;
+  for (const auto& r : *records) payloads.push_back(r.Payload);
+  (void)(*s)->Close();
+  std::error_code ec;
+  fs::remove_all(scratch_root, ec);
+  return payloads;
 }
 
 inline void Generate(const fs::path& db_path, const FillSizes& n = {}) {
@@ -77,6 +80,8 @@ inline void Generate(const fs::path& db_path, const FillSizes& n = {}) {
     auto s = store::Store::Open(db_path, clock);
     if (!s.ok() || !(*s)->Close().ok()) std::exit(2);
   }
+  const std::vector<std::string> payloads = ImportedPayloads(db_path.parent_path() / "import-scratch");
+  auto payload = [&payloads](int number) { return payloads[static_cast<size_t>(number - 1) % payloads.size()]; };
   sqlite3* db = nullptr;
   if (sqlite3_open(db_path.string().c_str(), &db) != SQLITE_OK) std::exit(2);
   Exec(db, "BEGIN");
@@ -150,7 +155,7 @@ inline void Generate(const fs::path& db_path, const FillSizes& n = {}) {
       text(record, 5, end);
       text(record, 6, "Firma " + std::to_string((c - 1) / 10 + 1));
       text(record, 7, std::to_string(1200 * h) + ".00");
-      text(record, 8, RecordPayload(c, h));
+      text(record, 8, payload(h));
       step(record);
     }
   }
@@ -159,7 +164,7 @@ inline void Generate(const fs::path& db_path, const FillSizes& n = {}) {
     text(draft, 1, "ID" + std::to_string(c) + "::11");
     sqlite3_bind_int64(draft, 2, c);
     text(draft, 3, d % 2 == 0 ? "Taslak" : "Hesaplandı");
-    text(draft, 4, RecordPayload(c, 11));
+    text(draft, 4, payload(d));
     char updated[24];
     std::snprintf(updated, sizeof updated, "2026-03-%02dT10:00:00", 1 + d % 28);
     text(draft, 5, updated);
