@@ -30,3 +30,5 @@ bench: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR)
+
+include scripts/windows/windows.mk
