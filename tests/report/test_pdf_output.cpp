@@ -3,10 +3,12 @@
 #include "report/detail/pdf_output.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +26,11 @@ std::string Read(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef _WIN32
+TEST(PdfOutput, AFullDiskReadsAsTheDiskFullTextAndKeepsTheOldFile) {
+  GTEST_SKIP() << "a small private file system is mounted with fork(), unshare() and mount(), which Windows lacks";
+}
+#else
 TEST(PdfOutput, AFullDiskReadsAsTheDiskFullTextAndKeepsTheOldFile) {
   testing::TempDir dir{"zorvet-pdf-out"};
   const auto disk = dir.path() / "disk";
@@ -57,6 +64,7 @@ TEST(PdfOutput, AFullDiskReadsAsTheDiskFullTextAndKeepsTheOldFile) {
   if (text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << text;
   EXPECT_EQ(text, core::kDiskFullText);
 }
+#endif
 
 TEST(PdfOutput, AMissingFolderKeepsTheWritersOwnMessage) {
   testing::TempDir dir{"zorvet-pdf-out"};

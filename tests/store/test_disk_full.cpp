@@ -2,10 +2,12 @@
 // system's "Input/output error". Each case runs in a child process with a
 // small file system of its own, mounted where only that child sees it.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <functional>
 
@@ -14,6 +16,13 @@
 
 namespace zorvet::store {
 namespace {
+
+#ifdef _WIN32
+// Windows' own disk-full codes are checked in the core's write-error tests.
+TEST(DiskFull, NeedsASmallFileSystemOfItsOwn) {
+  GTEST_SKIP() << "a small private file system is mounted with fork(), unshare() and mount(), which Windows lacks";
+}
+#else
 
 using testing::WriteFile;
 
@@ -119,6 +128,8 @@ TEST_F(DiskFull, ARestoreThatWouldNotFitIsRefusedBeforeAnythingIsWritten) {
   if (text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << text;
   EXPECT_EQ(text, "Yedeği açmak için diskte yeterli boş alan yok.");
 }
+
+#endif
 
 }  // namespace
 }  // namespace zorvet::store
