@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   if (DisplayMissing()) {
     std::fputs(
         "Zorvet: grafik ekran bulunamadı (DISPLAY ve WAYLAND_DISPLAY boş); "
-        "ekransız bir makinede `xvfb-run make run` ile başlatın.\n",
+        "ekransız bir makinede `xvfb-run -a make run` ile başlatın.\n",
         stderr);
     return 1;
   }

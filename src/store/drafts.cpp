@@ -88,18 +88,29 @@ std::vector<SqlValue> LiftedColumns(const core::ValueMap& m) {
 }  // namespace
 
 namespace {
+
+constexpr std::string_view kNumberPrefix = "NO:";
+
 // "ID" followed by digits only: the form of the keys of drafts saved by contract id.
 bool looksLikeIdKey(std::string_view c) {
   if (c.size() < 3 || c.substr(0, 2) != "ID") return false;
   return std::all_of(c.begin() + 2, c.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
+
+std::string joinKey(const std::string& contract, const std::string& number) {
+  return (contract.empty() ? "GENEL" : contract) + "::" + (number.empty() ? "TASLAK" : number);
+}
+
 }  // namespace
 
 std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no) {
   std::string c = core::TrimSpace(contract_no), h = core::TrimSpace(hakedis_no);
-  // A contract number such as "ID1" would otherwise share contract 1's key.
-  if (looksLikeIdKey(c)) c = "NO:" + c;
-  return (c.empty() ? "GENEL" : c) + "::" + (h.empty() ? "TASLAK" : h);
+  // A typed number never meets a key of another form: "ID1" would share
+  // contract 1's key, and "NO:ID1" the key of the typed number "ID1".
+  if (looksLikeIdKey(c) || std::string_view(c).substr(0, kNumberPrefix.size()) == kNumberPrefix) {
+    c = std::string(kNumberPrefix) + c;
+  }
+  return joinKey(c, h);
 }
 
 std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no) {
@@ -158,9 +169,24 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
 core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int64_t contract_id,
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no) {
-  auto current = LoadByKey(s, DraftKeyV2(contract_id, contract_no, hakedis_no));
-  if (!current || *current || core::TrimSpace(contract_no).empty()) return current;
-  return LoadByKey(s, DraftKeyFor(contract_no, hakedis_no));
+  const std::string contract = core::TrimSpace(contract_no), number = core::TrimSpace(hakedis_no);
+  if (contract_id > 0) {
+    auto current = LoadByKey(s, DraftKeyV2(contract_id, contract, number));
+    if (!current || *current || contract.empty()) return current;
+  }
+  // Before typed numbers got the prefix, "ID1" and "NO:ID1" were stored as
+  // typed, so a key of the number's form may hold another number's draft:
+  // only a row of this number counts (an empty one is taken as this one).
+  std::vector<std::string> keys = {DraftKeyFor(contract, number)};
+  if (joinKey(contract, number) != keys.front()) keys.push_back(joinKey(contract, number));
+  for (const std::string& key : keys) {
+    auto found = LoadByKey(s, key);
+    if (!found) return found;
+    if (!*found) continue;
+    const std::string owner = core::TrimSpace((*found)->ContractNo);
+    if (owner.empty() || owner == contract) return found;
+  }
+  return std::optional<HakedisDraft>();
 }
 
 core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t contract_id,

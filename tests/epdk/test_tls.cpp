@@ -7,6 +7,7 @@
 
 #include "epdk/client.hpp"
 #include "fake_soap_server.hpp"
+#include "support/host_command.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::epdk {
@@ -26,8 +27,9 @@ void MakeCertificate(const std::filesystem::path& cert, const std::filesystem::p
   const std::string command =
       "/usr/bin/openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
       " -days 2 -subj /CN=zorvet-test -addext subjectAltName=" +
-      san + " -keyout '" + key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+      san + " -keyout " + zorvet::testing::HostQuote(key) + " -out " + zorvet::testing::HostQuote(cert);
+  const auto run = zorvet::testing::RunHostCommand(command);
+  ASSERT_EQ(run.status, 0) << run.output;
 }
 
 struct TlsCase {

@@ -102,7 +102,7 @@ TEST(Startup, WithoutADisplayOneLineSaysHowToStart) {
   Outcome o = RunProgram(exe, env);
   EXPECT_EQ(o.status, 1);
   EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
-  EXPECT_NE(o.err.find("xvfb-run make run"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("`xvfb-run -a make run`"), std::string::npos) << o.err;
   // Nothing was set up: the check comes before the folders.
   EXPECT_FALSE(fs::exists(scratch / "bin" / "data"));
 }
