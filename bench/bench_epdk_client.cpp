@@ -31,8 +31,8 @@ std::string YearAnswerBody() {
   std::string inner = "<PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlariResult>";
   for (int i = 0; i < 12; ++i) {
     const std::string n = std::to_string(i);
-    inner += "<PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari><YakitTipi>Kurşunsuz Benzin 95 Oktan " +
-             n + "</YakitTipi><Birim>Litre</Birim><Fiyat>4" + n +
+    inner += "<PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari><YakitTipi>Kurşunsuz Benzin 95 Oktan " + n +
+             "</YakitTipi><Birim>Litre</Birim><Fiyat>4" + n +
              ".82875</Fiyat></PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlari>";
   }
   inner += "</PetrolPiyasasiEnYuksekHacimliSekizFirmaninAkaryakitFiyatlariResult>";
@@ -91,9 +91,7 @@ double ProcessCpuMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-std::string Url() {
-  return "http://127.0.0.1:" + std::to_string(g_responder.port) + testing::kServicePath;
-}
+std::string Url() { return "http://127.0.0.1:" + std::to_string(g_responder.port) + testing::kServicePath; }
 
 std::vector<core::Date> Year() {
   std::vector<core::Date> days;
@@ -128,8 +126,8 @@ bool BareYear(CURL* easy, const std::string& url, const std::string& ns) {
     curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(envelope.size()));
     body.clear();
     long status = 0;
-    if (curl_easy_perform(easy) != CURLE_OK ||
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status != 200 || body.empty()) {
+    if (curl_easy_perform(easy) != CURLE_OK || curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK ||
+        status != 200 || body.empty()) {
       ok = false;
       break;
     }

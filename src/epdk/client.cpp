@@ -44,9 +44,8 @@ std::vector<std::string> MakeHeaders(std::string_view soap_action) {
 
 // Formatted once: the headers are the same for every request of an action.
 const std::vector<std::string>& RequestHeaders(std::string_view soap_action) {
-  static const std::array<std::vector<std::string>, 3> prepared = {MakeHeaders(kSoapActions[0]),
-                                                                   MakeHeaders(kSoapActions[1]),
-                                                                   MakeHeaders(kSoapActions[2])};
+  static const std::array<std::vector<std::string>, 3> prepared = {
+      MakeHeaders(kSoapActions[0]), MakeHeaders(kSoapActions[1]), MakeHeaders(kSoapActions[2])};
   for (std::size_t i = 0; i < kSoapActions.size(); ++i) {
     if (kSoapActions[i] == soap_action) return prepared[i];
   }
@@ -82,14 +81,13 @@ PostOutcome FaultOutcome(const HttpResponse& response, const std::string& addres
     case FaultKind::Refused:
       return {core::NewError(fmt::format("{}{}{}", kRefusedText, kServiceWordsJoiner, ServiceWords(*fault))),
               PostFailure::Refused, true};
-    case FaultKind::Throttled:
-    {
+    case FaultKind::Throttled: {
       std::string words = fault ? ServiceWords(*fault) : fmt::format("HTTP {}", response.status);
       if (const std::string body = CutBytes(CollapseSpaces(response.body), kStatusBodyBytes); !fault && !body.empty()) {
         words += ": " + body;
       }
-      return {core::NewError(fmt::format("{}{}{}", kThrottledText, kServiceWordsJoiner, words)),
-              PostFailure::Throttled, true};
+      return {core::NewError(fmt::format("{}{}{}", kThrottledText, kServiceWordsJoiner, words)), PostFailure::Throttled,
+              true};
     }
     case FaultKind::Other:
       break;

@@ -108,11 +108,21 @@ std::optional<std::string> JsonString(std::string_view text, std::size_t i) {
     }
     if (++i >= text.size()) return std::nullopt;
     switch (text[i]) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case 'b': out += '\b'; break;
-      case 'f': out += '\f'; break;
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
       case 'u': {
         auto cp = hex4(i + 1);
         if (!cp) return std::nullopt;
@@ -127,7 +137,8 @@ std::optional<std::string> JsonString(std::string_view text, std::size_t i) {
         AppendUtf8(out, *cp);
         break;
       }
-      default: out += text[i];  // \" \\ \/
+      default:
+        out += text[i];  // \" \\ \/
     }
   }
   return std::nullopt;
@@ -171,8 +182,8 @@ std::optional<SoapFault> ReadFault(std::string_view body) {
 FaultKind ClassifyFault(long status, const std::optional<SoapFault>& fault) {
   if (status == 429) return FaultKind::Throttled;
   if (!fault) return FaultKind::Other;
-  if (fault->String.size() >= 17 && xml::EqualFoldAscii(std::string_view(fault->String).substr(0, 17),
-                                                        "Sorgu Yetkisi Yok")) {
+  if (fault->String.size() >= 17 &&
+      xml::EqualFoldAscii(std::string_view(fault->String).substr(0, 17), "Sorgu Yetkisi Yok")) {
     return FaultKind::Refused;
   }
   if (ContainsFoldAscii(fault->String, "throttl")) return FaultKind::Throttled;

@@ -111,7 +111,8 @@ std::vector<PriceRecord> CollectPriceNodes(const pugi::xml_node& root) {
       }
     }
     if (fuel && unit && price) {
-      records.push_back({core::TrimSpace(Content(fuel)), core::TrimSpace(Content(unit)), core::TrimSpace(Content(price))});
+      records.push_back(
+          {core::TrimSpace(Content(fuel)), core::TrimSpace(Content(unit)), core::TrimSpace(Content(price))});
     }
     return false;
   });
@@ -139,9 +140,7 @@ std::string ParserMessage(const pugi::xml_parse_result& r) {
   return fmt::format("{} (konum {})", XmlStatusText(r.status), r.offset);
 }
 
-bool IsXmlSpace(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
+bool IsXmlSpace(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // Nothing but Unicode white space; a body that starts with a visible ASCII
 // character, as every answer does, is decided at once.
@@ -250,24 +249,42 @@ std::string ReferenceProblem(std::string_view xml) {
 
 std::string XmlStatusText(int status) {
   switch (status) {
-    case pugi::status_ok: return "hata yok";
-    case pugi::status_file_not_found: return "dosya bulunamadı";
-    case pugi::status_io_error: return "okuma hatası";
-    case pugi::status_out_of_memory: return "bellek yetmedi";
-    case pugi::status_internal_error: return "XML okuyucusunun iç hatası";
-    case pugi::status_unrecognized_tag: return "etiket tanınmadı";
-    case pugi::status_bad_pi: return "XML bildirimi ya da işlem talimatı bozuk";
-    case pugi::status_bad_comment: return "açıklama (yorum) bozuk";
-    case pugi::status_bad_cdata: return "CDATA bölümü bozuk";
-    case pugi::status_bad_doctype: return "belge türü bildirimi bozuk";
-    case pugi::status_bad_pcdata: return "metin bölümü bozuk";
-    case pugi::status_bad_start_element: return "başlangıç etiketi bozuk";
-    case pugi::status_bad_attribute: return "öznitelik bozuk";
-    case pugi::status_bad_end_element: return "bitiş etiketi bozuk";
-    case pugi::status_end_element_mismatch: return "başlangıç ve bitiş etiketleri eşleşmiyor";
-    case pugi::status_append_invalid_root: return "düğüm bu köke eklenemez";
-    case pugi::status_no_document_element: return "kök öğe yok";
-    default: return "bilinmeyen XML hatası";
+    case pugi::status_ok:
+      return "hata yok";
+    case pugi::status_file_not_found:
+      return "dosya bulunamadı";
+    case pugi::status_io_error:
+      return "okuma hatası";
+    case pugi::status_out_of_memory:
+      return "bellek yetmedi";
+    case pugi::status_internal_error:
+      return "XML okuyucusunun iç hatası";
+    case pugi::status_unrecognized_tag:
+      return "etiket tanınmadı";
+    case pugi::status_bad_pi:
+      return "XML bildirimi ya da işlem talimatı bozuk";
+    case pugi::status_bad_comment:
+      return "açıklama (yorum) bozuk";
+    case pugi::status_bad_cdata:
+      return "CDATA bölümü bozuk";
+    case pugi::status_bad_doctype:
+      return "belge türü bildirimi bozuk";
+    case pugi::status_bad_pcdata:
+      return "metin bölümü bozuk";
+    case pugi::status_bad_start_element:
+      return "başlangıç etiketi bozuk";
+    case pugi::status_bad_attribute:
+      return "öznitelik bozuk";
+    case pugi::status_bad_end_element:
+      return "bitiş etiketi bozuk";
+    case pugi::status_end_element_mismatch:
+      return "başlangıç ve bitiş etiketleri eşleşmiyor";
+    case pugi::status_append_invalid_root:
+      return "düğüm bu köke eklenemez";
+    case pugi::status_no_document_element:
+      return "kök öğe yok";
+    default:
+      return "bilinmeyen XML hatası";
   }
 }
 

@@ -127,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                           kRefused + "Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)", 1, 0},
         ServiceAnswerCase{"Throttled429", 429, testing::kThrottledBody, PostFailure::Throttled,
                           kThrottled + "Because of reaching Throttling limit, message is BLOCKED!", 1, 0},
-        ServiceAnswerCase{"Throttled429WithoutBody", 429, "", PostFailure::Throttled,
-                          kThrottled + "HTTP 429", 1, 0},
+        ServiceAnswerCase{"Throttled429WithoutBody", 429, "", PostFailure::Throttled, kThrottled + "HTTP 429", 1, 0},
         ServiceAnswerCase{"Throttled429WithAnotherBody", 429, "<html>Too  many\nrequests</html>",
                           PostFailure::Throttled, kThrottled + "HTTP 429: <html>Too many requests</html>", 1, 0},
         ServiceAnswerCase{"ThrottlingFault", 500, testing::ServiceFault("Throttling limit reached"),
@@ -154,9 +153,8 @@ TEST_P(RetrySequence, EachSoapActionIsTriedRetriesPlusOneTimesWithGrowingPauses)
   const int retries = GetParam();
   std::string words;
   for (int i = 0; i < 300; ++i) words += "Servis \n geçici olarak kullanılamıyor. ";
-  const std::string fault =
-      "<soapenv:Envelope><soapenv:Body><soapenv:Fault><faultstring>" + words +
-      "</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
+  const std::string fault = "<soapenv:Envelope><soapenv:Body><soapenv:Fault><faultstring>" + words +
+                            "</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
   RawHttpServer server(500, fault);
   PauseRecorder pauses;
   auto client = ClientFor({server.Url()}, &pauses);

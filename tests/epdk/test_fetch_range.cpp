@@ -117,17 +117,14 @@ TEST_P(RangeEnding, ARefusalOrThrottlingEndsTheRangeAtItsFirstRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RangeEnding,
-    ::testing::Values(EndingCase{"RefusedOnTheFirstDay", 500, testing::kRefusalFault, "05/01/2026", EndReason::Refused,
-                                 std::string(kRefusedText) +
-                                     " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
-                      EndingCase{"RefusedOnTheSecondDay", 500, testing::kRefusalFault, "06/01/2026",
-                                 EndReason::Refused,
-                                 std::string(kRefusedText) +
-                                     " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
-                      EndingCase{"ThrottledOnTheThirdDay", 429, testing::kThrottledBody, "07/01/2026",
-                                 EndReason::Throttled,
-                                 std::string(kThrottledText) +
-                                     " Servisin cevabı: Because of reaching Throttling limit, message is BLOCKED!"}),
+    ::testing::Values(
+        EndingCase{"RefusedOnTheFirstDay", 500, testing::kRefusalFault, "05/01/2026", EndReason::Refused,
+                   std::string(kRefusedText) + " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
+        EndingCase{"RefusedOnTheSecondDay", 500, testing::kRefusalFault, "06/01/2026", EndReason::Refused,
+                   std::string(kRefusedText) + " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
+        EndingCase{"ThrottledOnTheThirdDay", 429, testing::kThrottledBody, "07/01/2026", EndReason::Throttled,
+                   std::string(kThrottledText) +
+                       " Servisin cevabı: Because of reaching Throttling limit, message is BLOCKED!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FetchDaysAsync, FetchesTheDaysInOrderOverOneConnection) {

@@ -250,8 +250,8 @@ TEST(ParseResponse, InnerDataMayUseThePredefinedEntitiesCharacterReferencesCdata
 }
 
 TEST(ParseResponse, CommentsProcessingInstructionsAndSpacesMayStandBesideTheRoot) {
-  const std::string inner = "<?xml version=\"1.0\"?>\n<!-- önce -->\r\n\t" + Records("A") +
-                            "\n<?islem x?><!-- sonra -->\n";
+  const std::string inner =
+      "<?xml version=\"1.0\"?>\n<!-- önce -->\r\n\t" + Records("A") + "\n<?islem x?><!-- sonra -->\n";
   auto prices = ParseResponse(SoapAnswer(inner), kDay);
   ASSERT_TRUE(prices.ok()) << prices.error().Text();
   ASSERT_EQ(prices->size(), 1u);
