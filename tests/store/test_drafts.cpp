@@ -124,8 +124,9 @@ TEST_F(DraftsTest, KeysOfTypedNumbersFromBeforeThePrefixAreReadByTheirOwnNumberO
     int64_t contract;
     const char* number;
     const char* invoice;  // empty: no draft
-  } cases[] = {{0, "NO:ID1", "F-NO"}, {contract_, " NO:ID1 ", "F-NO"}, {0, "ID1", ""}, {contract_, "ID1", ""},
-               {contract_, "ID7", "F-7"}, {0, "ID7", "F-7"},     {contract_, "K-45", ""}};
+  } cases[] = {{0, "NO:ID1", "F-NO"},  {contract_, " NO:ID1 ", "F-NO"}, {0, "ID1", ""},
+               {contract_, "ID1", ""}, {contract_, "ID7", "F-7"},       {0, "ID7", "F-7"},
+               {contract_, "K-45", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.contract) + " " + c.number);
     auto found = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");

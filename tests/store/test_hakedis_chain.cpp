@@ -382,17 +382,30 @@ TEST_F(ChainStore, DraftsMeetingOnOneKeyKeepTheNewerAndTheRepairSucceeds) {
     std::string line;
   };
   const std::string older = "2026-04-01T10:00:00", newer = "2026-05-01T10:00:00";
-  const std::string lost = "Zincir onarımında iki hakediş taslağı aynı anahtara (" + id + "::2) düştü; eski olan silindi: ";
+  const std::string lost =
+      "Zincir onarımında iki hakediş taslağı aynı anahtara (" + id + "::2) düştü; eski olan silindi: ";
   const std::string by_number = "R-" + std::to_string(contract) + "::3";
   const Case cases[] = {
-      {"number key newer", {contract, "3", by_number, newer, "numara"},
-       {contract, "3", "", older, "kimlik"}, "numara", lost + id + "::3 (son kayıt " + older + ")."},
-      {"id key newer", {contract, "3", by_number, older, "numara"},
-       {contract, "3", "", newer, "kimlik"}, "kimlik", lost + by_number + " (son kayıt " + older + ")."},
-      {"contract-less newer", {0, "2", id + "::2", newer, "sozlesmesiz"},
-       {contract, "3", "", older, "kimlik"}, "sozlesmesiz", lost + id + "::3 (son kayıt " + older + ")."},
-      {"contract-less older", {0, "2", id + "::2", older, "sozlesmesiz"},
-       {contract, "3", "", newer, "kimlik"}, "kimlik", lost + id + "::2 (son kayıt " + older + ")."},
+      {"number key newer",
+       {contract, "3", by_number, newer, "numara"},
+       {contract, "3", "", older, "kimlik"},
+       "numara",
+       lost + id + "::3 (son kayıt " + older + ")."},
+      {"id key newer",
+       {contract, "3", by_number, older, "numara"},
+       {contract, "3", "", newer, "kimlik"},
+       "kimlik",
+       lost + by_number + " (son kayıt " + older + ")."},
+      {"contract-less newer",
+       {0, "2", id + "::2", newer, "sozlesmesiz"},
+       {contract, "3", "", older, "kimlik"},
+       "sozlesmesiz",
+       lost + id + "::3 (son kayıt " + older + ")."},
+      {"contract-less older",
+       {0, "2", id + "::2", older, "sozlesmesiz"},
+       {contract, "3", "", newer, "kimlik"},
+       "kimlik",
+       lost + id + "::2 (son kayıt " + older + ")."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
