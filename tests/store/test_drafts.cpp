@@ -135,6 +135,40 @@ TEST_F(DraftsTest, KeysOfTypedNumbersFromBeforeThePrefixAreReadByTheirOwnNumberO
   }
 }
 
+// A save whose key an older draft of another number holds moves that draft
+// to its own key instead of overwriting it.
+TEST_F(DraftsTest, ASaveOnAKeyHeldByAnotherNumbersOlderDraftMovesThatDraftAside) {
+  const std::string id_number = "ID" + std::to_string(contract_);
+  struct Case {
+    const char* name;
+    std::string old_key, old_number;  // the older draft, without a contract
+    int64_t contract;                 // the save
+    std::string number;
+    std::string moved_to;
+  };
+  const Case cases[] = {
+      {"typed id-like number under a contract's key", id_number + "::3", id_number, contract_, "K-45",
+       "NO:" + id_number + "::3"},
+      {"typed number with the prefix under the key of the one without", "NO:ID1::3", "NO:ID1", 0, "ID1",
+       "NO:NO:ID1::3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM hakedis_drafts");
+    Sql("INSERT INTO hakedis_drafts(draft_key, contract_no, hakedis_no, invoice_no, payload, created_at, updated_at) "
+        "VALUES('" +
+        c.old_key + "', '" + c.old_number + "', '3', 'F-ESKI', '{}', 't', 't')");
+    Save(c.contract, c.number, "3", {{"invoice_no", zc::Value("F-YENI")}});
+    EXPECT_EQ(SqlOne("SELECT draft_key FROM hakedis_drafts WHERE invoice_no = 'F-ESKI'"), c.moved_to);
+    auto mine = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");
+    ASSERT_TRUE(mine.ok() && *mine);
+    EXPECT_EQ((*mine)->InvoiceNo, "F-YENI");
+    auto theirs = zs::LoadHakedisAutosaveDraft(store(), 0, c.old_number, "3");
+    ASSERT_TRUE(theirs.ok() && *theirs);
+    EXPECT_EQ((*theirs)->InvoiceNo, "F-ESKI");
+  }
+}
+
 TEST_F(DraftsTest, BlankNumbersComeFromThePayloadOrTheDefaults) {
   zs::HakedisDraft general = Save(0, "", "");
   EXPECT_EQ(general.DraftKey, "GENEL::TASLAK");
