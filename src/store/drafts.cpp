@@ -113,6 +113,14 @@ std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_n
   return joinKey(c, h);
 }
 
+std::vector<std::string> OlderDraftKeys(std::string_view contract_no, std::string_view hakedis_no) {
+  std::vector<std::string> keys = {DraftKeyFor(contract_no, hakedis_no)};
+  // Before typed numbers got the prefix, "ID1" and "NO:ID1" were stored as typed.
+  std::string typed = joinKey(core::TrimSpace(contract_no), core::TrimSpace(hakedis_no));
+  if (typed != keys.front()) keys.push_back(std::move(typed));
+  return keys;
+}
+
 std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no) {
   if (contract_id <= 0) return DraftKeyFor(contract_no, hakedis_no);
   std::string h = core::TrimSpace(hakedis_no);
@@ -205,12 +213,9 @@ core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int
     auto current = LoadByKey(s, DraftKeyV2(contract_id, contract, number));
     if (!current || *current || contract.empty()) return current;
   }
-  // Before typed numbers got the prefix, "ID1" and "NO:ID1" were stored as
-  // typed, so a key of the number's form may hold another number's draft:
-  // only a row of this number counts (an empty one is taken as this one).
-  std::vector<std::string> keys = {DraftKeyFor(contract, number)};
-  if (joinKey(contract, number) != keys.front()) keys.push_back(joinKey(contract, number));
-  for (const std::string& key : keys) {
+  // A key of the older forms may hold another number's draft: only a row of
+  // this number counts (an empty one is taken as this one).
+  for (const std::string& key : OlderDraftKeys(contract, number)) {
     auto found = LoadByKey(s, key);
     if (!found) return found;
     if (!*found) continue;
