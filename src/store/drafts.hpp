@@ -29,6 +29,11 @@ struct HakedisDraft {
 // with "NO:" before it, so that no typed number meets a key of DraftKeyV2 or
 // another typed number's key.
 std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no);
+// DraftKeyFor, then the key the number had before typed numbers got the
+// prefix when that differs ("ID1::3", "NO:ID1::3"). Either may be the key of
+// another number's draft: a row found under them is this number's only when
+// its contract number is this one or empty.
+std::vector<std::string> OlderDraftKeys(std::string_view contract_no, std::string_view hakedis_no);
 // "ID<contract id>::<hakediş no or TASLAK>" for an id above 0, else DraftKeyFor.
 std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no);
 

@@ -57,7 +57,8 @@ TEST(PdfOutput, AMissingFolderIsNamedWithItsReason) {
   const auto file = dir.path() / "yok" / "a.pdf";
   auto written = WriteFileReplacing(file, "pdf");
   ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error().Text(), "PDF dosyası yazılamadı: " + core::PathText(file) + ": dosya ya da klasör bulunamadı");
+  EXPECT_EQ(written.error().Text(),
+            "PDF dosyası yazılamadı: " + core::PathText(file) + ": dosya ya da klasör bulunamadı");
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 
 #ifdef _WIN32
 
-TEST(DiskFull, NeedsAPrivateFileSystem) {
-  GTEST_SKIP() << "a small private file system is mounted only on Linux";
-}
+TEST(DiskFull, NeedsAPrivateFileSystem) { GTEST_SKIP() << "a small private file system is mounted only on Linux"; }
 
 #else
 #include <sched.h>

@@ -124,13 +124,48 @@ TEST_F(DraftsTest, KeysOfTypedNumbersFromBeforeThePrefixAreReadByTheirOwnNumberO
     int64_t contract;
     const char* number;
     const char* invoice;  // empty: no draft
-  } cases[] = {{0, "NO:ID1", "F-NO"}, {contract_, " NO:ID1 ", "F-NO"}, {0, "ID1", ""}, {contract_, "ID1", ""},
-               {contract_, "ID7", "F-7"}, {0, "ID7", "F-7"},     {contract_, "K-45", ""}};
+  } cases[] = {{0, "NO:ID1", "F-NO"},  {contract_, " NO:ID1 ", "F-NO"}, {0, "ID1", ""},
+               {contract_, "ID1", ""}, {contract_, "ID7", "F-7"},       {0, "ID7", "F-7"},
+               {contract_, "K-45", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.contract) + " " + c.number);
     auto found = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");
     ASSERT_TRUE(found.ok());
     EXPECT_EQ(found->has_value() ? (*found)->InvoiceNo : "", c.invoice);
+  }
+}
+
+// A save whose key an older draft of another number holds moves that draft
+// to its own key instead of overwriting it.
+TEST_F(DraftsTest, ASaveOnAKeyHeldByAnotherNumbersOlderDraftMovesThatDraftAside) {
+  const std::string id_number = "ID" + std::to_string(contract_);
+  struct Case {
+    const char* name;
+    std::string old_key, old_number;  // the older draft, without a contract
+    int64_t contract;                 // the save
+    std::string number;
+    std::string moved_to;
+  };
+  const Case cases[] = {
+      {"typed id-like number under a contract's key", id_number + "::3", id_number, contract_, "K-45",
+       "NO:" + id_number + "::3"},
+      {"typed number with the prefix under the key of the one without", "NO:ID1::3", "NO:ID1", 0, "ID1",
+       "NO:NO:ID1::3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM hakedis_drafts");
+    Sql("INSERT INTO hakedis_drafts(draft_key, contract_no, hakedis_no, invoice_no, payload, created_at, updated_at) "
+        "VALUES('" +
+        c.old_key + "', '" + c.old_number + "', '3', 'F-ESKI', '{}', 't', 't')");
+    Save(c.contract, c.number, "3", {{"invoice_no", zc::Value("F-YENI")}});
+    EXPECT_EQ(SqlOne("SELECT draft_key FROM hakedis_drafts WHERE invoice_no = 'F-ESKI'"), c.moved_to);
+    auto mine = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");
+    ASSERT_TRUE(mine.ok() && *mine);
+    EXPECT_EQ((*mine)->InvoiceNo, "F-YENI");
+    auto theirs = zs::LoadHakedisAutosaveDraft(store(), 0, c.old_number, "3");
+    ASSERT_TRUE(theirs.ok() && *theirs);
+    EXPECT_EQ((*theirs)->InvoiceNo, "F-ESKI");
   }
 }
 

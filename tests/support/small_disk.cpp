@@ -16,31 +16,22 @@ bool IsSkip(const std::string& text) { return text.rfind("SKIP: ", 0) == 0; }
 
 #ifdef _WIN32
 
-std::string OnPrivateDisk(const std::filesystem::path&, const std::string&, const std::function<std::string()>&,
-                          bool) {
+std::string OnPrivateDisk(const std::filesystem::path&, const std::string&, const std::function<std::string()>&, bool) {
   return "SKIP: a private file system is mounted only on Linux";
 }
 
+std::string InChild(const std::function<std::string()>&) { return "SKIP: no forked child on Windows"; }
+
 #else
 
-std::string OnPrivateDisk(const std::filesystem::path& dir, const std::string& options,
-                          const std::function<std::string()>& body, bool read_only) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+std::string InChild(const std::function<std::string()>& body) {
   int fds[2];
   if (::pipe(fds) != 0) return "SKIP: no pipe: " + std::string(std::strerror(errno));
   const pid_t pid = ::fork();
   if (pid < 0) return "SKIP: no child process: " + std::string(std::strerror(errno));
   if (pid == 0) {
     ::close(fds[0]);
-    std::string out;
-    const unsigned long flags = read_only ? MS_RDONLY : 0;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), "tmpfs", flags, options.c_str()) != 0) {
-      out = "SKIP: no private file system: " + std::string(std::strerror(errno));
-    } else {
-      out = body();
-    }
+    const std::string out = body();
     (void)!::write(fds[1], out.data(), out.size());
     ::_exit(0);
   }
@@ -53,6 +44,20 @@ std::string OnPrivateDisk(const std::filesystem::path& dir, const std::string& o
   ::waitpid(pid, &status, 0);
   if (!WIFEXITED(status)) return "child died: " + std::to_string(status);
   return text;
+}
+
+std::string OnPrivateDisk(const std::filesystem::path& dir, const std::string& options,
+                          const std::function<std::string()>& body, bool read_only) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return InChild([&]() -> std::string {
+    const unsigned long flags = read_only ? MS_RDONLY : 0;
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", dir.c_str(), "tmpfs", flags, options.c_str()) != 0) {
+      return "SKIP: no private file system: " + std::string(std::strerror(errno));
+    }
+    return body();
+  });
 }
 
 #endif
