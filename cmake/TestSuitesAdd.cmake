@@ -10,8 +10,11 @@ if(NOT EXISTS "${ZORVET_SUITES_LIST}" OR "${ZORVET_SUITES_PROGRAM}" IS_NEWER_THA
     set(rc "missing")
   endif()
   if(NOT rc EQUAL 0)
-    # One test that fails with the reason, rather than no tests at all.
-    string(APPEND tests "add_test([==[${ZORVET_SUITES_PREFIX}.listing]==] \"${ZORVET_SUITES_PROGRAM}\" --gtest_list_tests)\n")
+    # One test that fails with the reason, rather than no tests at all; the
+    # next ctest run lists again.
+    file(REMOVE "${ZORVET_SUITES_LIST}")
+    add_test("${ZORVET_SUITES_PREFIX}.listing" "${ZORVET_SUITES_PROGRAM}" --gtest_list_tests)
+    return()
   else()
     # A parameter printed after a test name may hold ";", which is CMake's list separator.
     string(REPLACE ";" "<semicolon>" listing "${listing}")
