@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <set>
 
 #include "epdk/client.hpp"
@@ -267,16 +268,22 @@ TEST(FetchDay, AStopBeforeOrDuringAPauseEndsTheDayWithTheCancellation) {
 }
 
 TEST(FetchDay, AnswerHeadersLaterThanTheLimitCountAsUnreachable) {
-  FakeSoapServer slow([](const Received&, httplib::Response& res) {
-    std::this_thread::sleep_for(1500ms);
+  // The slow server answers only once the fetch has returned (or after 30 s),
+  // so the fetch can only have finished through the limit, however loaded
+  // the machine; the limit itself leaves the good server ample time.
+  std::promise<void> fetched;
+  std::shared_future<void> done = fetched.get_future().share();
+  FakeSoapServer slow([done](const Received&, httplib::Response& res) {
+    done.wait_for(30s);
     FakeSoapServer::TwoPrices({}, res);
   });
   FakeSoapServer good;
   PauseRecorder pauses;
   auto client = ClientFor({slow.Url(), good.Url()}, &pauses);
-  client->HttpTransport.ResponseHeaderTimeout = 200ms;
+  client->HttpTransport.ResponseHeaderTimeout = 2s;
 
   auto prices = client->FetchDay({}, kDay);
+  fetched.set_value();
   ASSERT_TRUE(prices.ok()) << prices.error().Text();
   EXPECT_EQ(slow.RequestCount(), 1u);
   // Had the client waited for the slow answer, it would have taken it and

@@ -27,8 +27,10 @@ using testing::ReadFile;
 using testing::WriteFile;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRows = 8000;
-constexpr int kFiles = 20;
+// About 2 MB of data: a run lasts long enough for every moment below to fall
+// inside it; a larger store only lengthens every run.
+constexpr int kRows = 2000;
+constexpr int kFiles = 6;
 // Moments of the kill, as parts of an undisturbed run's duration.
 constexpr double kMoments[] = {0.05, 0.15, 0.3, 0.45, 0.6, 0.75, 0.9};
 
@@ -47,7 +49,7 @@ class KillTest : public ArchiveFixture {
   }
 
   static std::string FileBytes(int i) {
-    std::string s(200000, '\0');
+    std::string s(100000, '\0');
     uint32_t x = 2463534242u + static_cast<uint32_t>(i);
     for (auto& c : s) {
       x ^= x << 13, x ^= x >> 17, x ^= x << 5;
