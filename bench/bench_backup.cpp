@@ -1,16 +1,19 @@
 // A full backup and a restore of a 50 MB database with 200 files in the user
-// folders, beside `sqlite3 .backup` plus `zip -r` of the same data in the same
-// run; the summary line gives the backup's share of that pair. The restore
-// of a 200 MB database runs in a child process of its own, whose peak
-// resident memory the summary gives too.
+// folders. The backup runs interleaved with `sqlite3 .backup` plus `zip -r`
+// of the same data, so both see the same machine; the summary gives the
+// backup's share of that pair, and the longest page read made while backups
+// run. The restore of a 200 MB database runs in a child process of its own,
+// whose peak resident memory the summary gives too.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <algorithm>
+#include <thread>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -33,7 +36,7 @@ constexpr int64_t kLargeDatabaseBytes = 200 * 1024 * 1024;
 constexpr char kChildFlag[] = "--restore-child";
 
 // Mean seconds per iteration of each benchmark, for the summary.
-double g_backup = 0, g_pair = 0, g_restore = 0;
+double g_backup = 0, g_pair = 0, g_restore = 0, g_longest_read = 0;
 double g_large_restore = 0, g_peak_mb = 0;
 
 std::string Bytes(int i, bool compressible) {
@@ -78,7 +81,7 @@ struct Data {
         });
         if (!r) std::abort();
       }
-      (void)(*s)->Read([&](auto& db) { return store::QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)"); });
+      (void)(*s)->Locked([&](auto& db) { return store::QueryRows(db, "PRAGMA wal_checkpoint(TRUNCATE)"); });
     }
     const char* folders[] = {"exports", "history_reports", "tickets"};
     for (int i = 0; files && i < kFiles; ++i) {
@@ -98,48 +101,93 @@ void RemoveArchives(const fs::path& backups) {
   for (const auto& e : fs::directory_iterator(backups, ec)) fs::remove(e.path(), ec);
 }
 
-void BM_CreateBackup(benchmark::State& state) {
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The program's backup and the sqlite3 + zip pair in turns, the order
+// swapped every iteration; the iteration's time is the backup's.
+void BM_BackupBesideSqlite3AndZip(benchmark::State& state) {
   Data& d = Shared();
   auto s = store::Store::Open(d.db, core::DefaultClock());
   auto svc = store::NewArchive(**s, d.root);
   if (!svc) std::abort();
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    auto made = (*svc)->CreateBackup("bench");
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!made.ok()) state.SkipWithError(made.status.error().Text().c_str());
-    state.PauseTiming();
-    state.counters["archive_MB"] = static_cast<double>(fs::file_size(made.path)) / (1024 * 1024);
-    RemoveArchives(d.root / "backups");
-    state.ResumeTiming();
-  }
-  g_backup = total / static_cast<double>(state.iterations());
-}
-
-void BM_Sqlite3BackupPlusZipR(benchmark::State& state) {
-  Data& d = Shared();
   const fs::path stage = d.root / "stage";
   const std::string q = "'";
   const std::string backup_cmd = "sqlite3 " + q + store::PathText(d.db) + q + " \".backup '" +
                                  store::PathText(stage / "data" / "brevol.db") + "'\"";
   const std::string zip_cmd =
       "cd " + q + store::PathText(d.root) + q + " && zip -r -q pair.zip stage/data exports history_reports tickets";
-  double total = 0;
-  for (auto _ : state) {
+  double backup = 0, pair = 0, backup_mb = 0, pair_mb = 0;
+  auto run_backup = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    auto made = (*svc)->CreateBackup("bench");
+    backup += Seconds(start);
+    if (!made.ok()) state.SkipWithError(made.status.error().Text().c_str());
+    backup_mb = static_cast<double>(fs::file_size(made.path)) / (1024 * 1024);
+    RemoveArchives(d.root / "backups");
+  };
+  auto run_pair = [&] {
     fs::create_directories(stage / "data");
     const auto start = std::chrono::steady_clock::now();
     if (std::system(backup_cmd.c_str()) != 0 || std::system(zip_cmd.c_str()) != 0) {
       state.SkipWithError("sqlite3 or zip failed");
     }
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    state.counters["archive_MB"] = static_cast<double>(fs::file_size(d.root / "pair.zip")) / (1024 * 1024);
+    pair += Seconds(start);
+    pair_mb = static_cast<double>(fs::file_size(d.root / "pair.zip")) / (1024 * 1024);
     fs::remove_all(stage);
     fs::remove(d.root / "pair.zip");
+  };
+  int i = 0;
+  for (auto _ : state) {
+    const double before = backup;
+    if (i++ % 2 == 0) {
+      run_backup();
+      run_pair();
+    } else {
+      run_pair();
+      run_backup();
+    }
+    state.SetIterationTime(backup - before);
+  }
+  const auto n = static_cast<double>(state.iterations());
+  g_backup = backup / n;
+  g_pair = pair / n;
+  state.counters["archive_MB"] = backup_mb;
+  state.counters["pair_archive_MB"] = pair_mb;
+  state.counters["ratio"] = g_backup / g_pair;
+}
+
+// Page-sized reads on this thread, one after another, while another thread
+// makes backups: the longest read.
+void BM_PageReadsDuringBackup(benchmark::State& state) {
+  Data& d = Shared();
+  auto s = store::Store::Open(d.db, core::DefaultClock());
+  auto svc = store::NewArchive(**s, d.root);
+  if (!svc) std::abort();
+  double longest = 0;
+  for (auto _ : state) {
+    std::atomic<bool> done{false};
+    std::thread backup([&] {
+      auto made = (*svc)->CreateBackup("bench");
+      if (!made.ok()) std::abort();
+      done = true;
+    });
+    while (!done) {
+      const auto start = std::chrono::steady_clock::now();
+      auto rows = (*s)->Read([&](auto& db) {
+        return store::QueryRows(db, "SELECT id, title, created_at FROM operations ORDER BY id DESC LIMIT 50");
+      });
+      longest = std::max(longest, Seconds(start));
+      if (!rows) state.SkipWithError(rows.error().Text().c_str());
+    }
+    backup.join();
+    state.PauseTiming();
+    RemoveArchives(d.root / "backups");
     state.ResumeTiming();
   }
-  g_pair = total / static_cast<double>(state.iterations());
+  state.counters["longest_read_ms"] = longest * 1000;
+  g_longest_read = longest;
 }
 
 void BM_RestoreBackup(benchmark::State& state) {
@@ -220,8 +268,8 @@ void BM_RestoreLargePeakMemory(benchmark::State& state) {
   g_peak_mb = peak;
 }
 
-BENCHMARK(BM_CreateBackup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_Sqlite3BackupPlusZipR)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_BackupBesideSqlite3AndZip)->Unit(benchmark::kMillisecond)->Iterations(6)->UseManualTime();
+BENCHMARK(BM_PageReadsDuringBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RestoreBackup)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_RestoreLargePeakMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
@@ -234,8 +282,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (g_backup > 0 && g_pair > 0) {
-    std::printf("backup %.0f ms, sqlite3 .backup + zip -r %.0f ms: %.2fx (target <= 1.5x); restore %.0f ms\n",
+    std::printf("backup %.0f ms, sqlite3 .backup + zip -r %.0f ms (interleaved): %.2fx (goal <= 1.2x); restore %.0f ms\n",
                 g_backup * 1000, g_pair * 1000, g_backup / g_pair, g_restore * 1000);
+  }
+  if (g_longest_read > 0) {
+    std::printf("longest page read while a backup runs: %.1f ms (goal <= 50 ms, no UI-thread stall)\n",
+                g_longest_read * 1000);
   }
   if (g_large_restore > 0) {
     std::printf("restore of a 200 MB database %.0f ms, peak memory %.1f MB (target < 64 MB)\n", g_large_restore * 1000,

@@ -5,11 +5,14 @@
 #include <string>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
 
 #include "config/folders.hpp"
+#include "config/instance_lock.hpp"
 #include "core/paths.hpp"
 #include "config/paths.hpp"
 #include "config/process_log.hpp"
@@ -39,6 +42,20 @@ bool DisplayMissing() {
 #endif
 }
 
+// The refusal of a second start, also as a dialog: a desktop user sees no
+// standard error. The offscreen platform has nobody to close the dialog.
+void ShowRefusal(int& argc, char** argv, const std::string& text) {
+  auto qapp = zorvet::ui::NewToolkitApplication(argc, argv);
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
+  QTranslator qt_turkish;
+  if (qt_turkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    qapp->installTranslator(&qt_turkish);
+  QMessageBox::warning(nullptr, QString::fromUtf8(zorvet::ui::kProductName.data(),
+                                                  static_cast<qsizetype>(zorvet::ui::kProductName.size())),
+                       QString::fromStdString(text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +73,17 @@ int main(int argc, char** argv) {
   config::ProcessLog log(clock);
   log.SetupLogFile(paths.LogDir);
   ui::InstallQtMessageLog(&log);
+
+  // Held until the process ends: a second Zorvet on the same data folder is refused.
+  auto instance = config::InstanceLock::Acquire(paths.UserDataRoot);
+  if (!instance.ok()) {
+    const std::string reason = instance.error().Text();
+    log.Write(reason);
+    std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    ShowRefusal(argc, argv, reason);
+    ui::InstallQtMessageLog(nullptr);
+    return 1;
+  }
 
   // A restore cut off by a crash or power loss is completed before anything reads the database.
   // Leftovers of killed backups and restores go too; a journal that cannot be finished stops the start.

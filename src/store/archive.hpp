@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,9 +97,14 @@ class Archive {
   const std::filesystem::path& BackupDir() const { return backup_dir_; }
   const std::filesystem::path& UserRoot() const { return user_root_; }
 
-  // Archives version 1 of every statement that has none; the number made, or
-  // the first failing insert (the versions before it stay).
-  core::Result<int> EnsureInitialVersions();
+  // How many statements have no archived version yet.
+  core::Result<int> CountMissingInitialVersions();
+  // Archives version 1 of every statement that has none, a thousand to a
+  // transaction, calling progress(done, total) after each; a stop requested
+  // ends it between two of them. The number made, or the first failure (the
+  // transactions committed before it stay).
+  using BatchProgress = std::function<void(int done, int total)>;
+  core::Result<int> EnsureInitialVersions(const BatchProgress& progress = {}, std::stop_token stop = {});
   // Archives the contract's latest statement of exactly this number when its
   // payload hash differs from its latest version's; {0,false} when no statement.
   core::Result<VersionCapture> CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,
@@ -142,9 +148,14 @@ class Archive {
   std::filesystem::path backup_dir_;
 };
 
-// Makes the backup folder (with parents) and the first versions; no service
-// when either fails.
-core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const std::filesystem::path& user_root);
+// Whether NewArchive writes the missing first versions itself, or leaves
+// them to its caller (EnsureInitialVersions), who may run them later.
+enum class FirstVersions { Now, Later };
+
+// Makes the backup folder (with parents) and, unless left for later, the
+// first versions; no service when either fails.
+core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const std::filesystem::path& user_root,
+                                                  FirstVersions first_versions = FirstVersions::Now);
 
 // A calendar date as year-month-day, from day.month.year, year-month-day or
 // day/month/year (two-digit day and month, four-digit year); ArchiveError

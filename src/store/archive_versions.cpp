@@ -1,4 +1,6 @@
 // Archived versions of stored statements, kept by the hash of their payload.
+#include <algorithm>
+
 #include "core/sha256.hpp"
 #include "core/text.hpp"
 #include "store/archive.hpp"
@@ -10,6 +12,14 @@ namespace {
 
 // Stored as the source action of every first version; existing rows carry it, so it never changes.
 constexpr std::string_view kStoredFirstVersionAction = "Mevcut kayıt Aşama 10 arşivine alındı";
+
+// Statements with no archived version at all.
+constexpr std::string_view kWithoutVersion =
+    "FROM hakedis_records r WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id)";
+
+// First versions written in one transaction: one commit each made a first
+// start on a large store take minutes.
+constexpr int kFirstVersionBatch = 1000;
 
 constexpr std::string_view kInsertVersion =
     "INSERT INTO hakedis_versions(record_id, file_id, contract_id, hakedis_no, version_no, status, payload, "
@@ -36,31 +46,50 @@ HakedisVersion ScanVersion(const SqlRow& r) {
 
 }  // namespace
 
-core::Result<int> Archive::EnsureInitialVersions() {
-  // Every row is read before the first insert.
-  auto rows = store_.Read([&](Db& db) {
-    return QueryRows(db,
-                     "SELECT r.id, r.file_id, r.contract_id, COALESCE(r.hakedis_no, ''), COALESCE(r.status, ''), "
-                     "COALESCE(r.payload, '{}'), COALESCE(r.file_path, ''), COALESCE(r.updated_at, r.created_at, '') "
-                     "FROM hakedis_records r "
-                     "WHERE NOT EXISTS (SELECT 1 FROM hakedis_versions v WHERE v.record_id = r.id) ORDER BY r.id");
-  });
-  if (!rows) return rows.error();
-  if (rows->empty()) return 0;
-  // Each insert on its own: the versions before a failure stay.
-  return store_.Locked([&](Db& db) -> core::Result<int> {
-    int made = 0;
-    for (const auto& r : *rows) {
-      const std::string payload = r.Text(5);
-      std::string stamp = r.Text(7);
-      if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
-      auto inserted = Exec(db, kInsertVersion, r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1,
-                           r.Text(4), payload, core::Sha256Hex(payload), r.Text(6), kStoredFirstVersionAction, stamp);
-      if (!inserted) return inserted.error();
-      ++made;
-    }
-    return made;
-  });
+core::Result<int> Archive::CountMissingInitialVersions() {
+  auto row = store_.Read([&](Db& db) { return QueryRow(db, "SELECT COUNT(*) " + std::string(kWithoutVersion)); });
+  if (!row) return row.error();
+  return *row ? static_cast<int>((*row)->Int(0)) : 0;
+}
+
+core::Result<int> Archive::EnsureInitialVersions(const BatchProgress& progress, std::stop_token stop) {
+  auto total = CountMissingInitialVersions();
+  if (!total) return total.error();
+  if (*total == 0) return 0;
+  int made = 0;
+  int64_t after = 0;
+  while (!stop.stop_requested()) {
+    // The statements are picked inside the transaction: a version captured
+    // meanwhile by a save is never doubled by a first one.
+    auto batch = store_.Write([&](Db& db) -> core::Result<int> {
+      auto rows = QueryRows(db,
+                            "SELECT r.id, r.file_id, r.contract_id, COALESCE(r.hakedis_no, ''), "
+                            "COALESCE(r.status, ''), COALESCE(r.payload, '{}'), COALESCE(r.file_path, ''), "
+                            "COALESCE(r.updated_at, r.created_at, '') " +
+                                std::string(kWithoutVersion) + " AND r.id > ? ORDER BY r.id LIMIT ?",
+                            after, kFirstVersionBatch);
+      if (!rows) return rows.error();
+      auto insert = Stmt::Prepare(db, kInsertVersion);
+      if (!insert) return insert.error();
+      for (const auto& r : *rows) {
+        const std::string payload = r.Text(5);
+        std::string stamp = r.Text(7);
+        if (core::TrimSpace(stamp).empty()) stamp = store_.NowText();
+        Status bound = insert->Bind({r.Int(0), IdOrNull(r.Int(1)), IdOrNull(r.Int(2)), r.Text(3), 1, r.Text(4),
+                                     payload, core::Sha256Hex(payload), r.Text(6), kStoredFirstVersionAction, stamp});
+        if (!bound) return bound.error();
+        if (Status ran = insert->Run(); !ran) return ran.error();
+        insert->Reset();
+      }
+      if (!rows->empty()) after = rows->back().Int(0);
+      return static_cast<int>(rows->size());
+    });
+    if (!batch) return batch.error();
+    if (*batch == 0) break;
+    made += *batch;
+    if (progress) progress(made, std::max(made, *total));
+  }
+  return made;
 }
 
 core::Result<VersionCapture> Archive::CaptureContractHakedisVersion(int64_t contract_id, const std::string& hakedis_no,

@@ -1,6 +1,7 @@
 // The archive service itself and the full backup.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
@@ -62,13 +63,16 @@ core::Status WriteTextFile(const fs::path& path, const std::string& text) {
 Archive::Archive(Store& store, fs::path user_root, fs::path backup_dir)
     : store_(store), user_root_(std::move(user_root)), backup_dir_(std::move(backup_dir)) {}
 
-core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const fs::path& user_root) {
+core::Result<std::unique_ptr<Archive>> NewArchive(Store& store, const fs::path& user_root,
+                                                  FirstVersions first_versions) {
   const fs::path backup_dir = user_root / "backups";
   std::error_code ec;
   fs::create_directories(backup_dir, ec);
   if (ec) return FileError("yedek klasörü oluşturulamadı", backup_dir, ec);
   auto service = std::make_unique<Archive>(store, user_root, backup_dir);
-  if (auto made = service->EnsureInitialVersions(); !made) return made.error();
+  if (first_versions == FirstVersions::Now) {
+    if (auto made = service->EnsureInitialVersions(); !made) return made.error();
+  }
   return service;
 }
 
@@ -108,17 +112,21 @@ core::Status Archive::SnapshotDatabase(const fs::path& target) {
   fs::create_directories(target.parent_path(), ec);
   if (ec) return FileError("klasör oluşturulamadı", target.parent_path(), ec);
   fs::remove(target, ec);
-  // Neither step can run inside a transaction.
-  return store_.Locked([&](Db& db) -> core::Status {
-    if (auto ck = QueryRows(db, "PRAGMA wal_checkpoint(FULL)"); !ck) return ck.error();
-    // The target is a bound value, never part of the SQL text.
-    auto done = StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
-    if (!done && done.error().Text().find("database or disk is full") != std::string::npos) {
-      return core::WriteFailure("veritabanı kopyalanamadı", target,
-                                std::make_error_code(std::errc::no_space_on_device));
-    }
-    return done;
-  });
+  // A connection of its own: VACUUM INTO holds a read transaction for the
+  // whole copy, which WAL lets run beside the writer and the page reads.
+  auto own = store_.OpenSeparateConnection();
+  if (!own) return own.error();
+  Db& db = **own;
+  // Folds what it can of the log into the file without waiting for anyone,
+  // so the copy reads mostly the file itself.
+  (void)QueryRows(db, "PRAGMA wal_checkpoint(PASSIVE)");
+  // The target is a bound value, never part of the SQL text.
+  auto done = StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
+  if (!done && done.error().Text().find("database or disk is full") != std::string::npos) {
+    return core::WriteFailure("veritabanı kopyalanamadı", target, std::make_error_code(std::errc::no_space_on_device));
+  }
+  if (!done) return done;
+  return db.Close();
 }
 
 core::Status Archive::RecordBackup(const fs::path& archive, std::string_view note) {
@@ -141,21 +149,31 @@ PathOutcome Archive::CreateBackup(std::string_view note) {
   const std::string db_entry = "data/" + PathText(store_.Path().filename());
 
   if (auto st = SnapshotDatabase(root / PathFromText(db_entry)); !st) return {{}, st};
+  std::vector<ZipEntry> entries = {{"YEDEK_BILGISI.json", root / "YEDEK_BILGISI.json"},
+                                   {db_entry, root / PathFromText(db_entry)}};
+  // The user files are packed from where they lie, in the order of one
+  // sorted walk over the archive's top level.
+  std::vector<std::string_view> folders(std::begin(kUserFolders), std::end(kUserFolders));
+  std::sort(folders.begin(), folders.end());
   // A name the restore would refuse would make the whole archive unusable:
   // such a file is left out, with the same check the restore makes.
   std::vector<std::string> left_out;
-  for (const auto folder : kUserFolders) {
+  for (const auto folder : folders) {
     const fs::path source = user_root_ / PathFromText(folder);
     std::error_code ec;
     if (!fs::is_directory(source, ec)) continue;
-    const auto keep = [&](const std::string& relative, bool is_dir) {
+    auto walked = WalkSorted(source, [&](const fs::path& full, const std::string& relative, bool is_dir) {
+      if (is_dir) return core::Ok();
       const std::string name = std::string(folder) + "/" + relative;
       bool dir = false;
-      if (SafeEntryName(name, dir)) return true;
-      if (!is_dir) left_out.push_back(core::ValidUTF8(name));
-      return false;
-    };
-    if (auto st = CopyTree(source, root / PathFromText(folder), keep); !st) return {{}, st};
+      if (SafeEntryName(name, dir)) {
+        entries.push_back({name, full});
+      } else {
+        left_out.push_back(core::ValidUTF8(name));
+      }
+      return core::Ok();
+    });
+    if (!walked) return {{}, walked};
   }
   const std::string manifest = BackupManifest(store_.NowText(), db_entry, note, left_out);
   if (auto st = WriteTextFile(root / "YEDEK_BILGISI.json", manifest); !st) return {{}, st};
@@ -168,7 +186,7 @@ PathOutcome Archive::CreateBackup(std::string_view note) {
     fs::remove(temp, ec);
     return {{}, std::move(st), {}};
   };
-  if (auto st = ZipDirectory(root, temp); !st) return discard(st);
+  if (auto st = ZipFiles(entries, temp); !st) return discard(st);
   if (auto st = SyncPath(temp, false); !st) return discard(st);
   auto placed = PlaceArchive(temp, backup_dir_, stamp);
   if (!placed) return discard(placed.error());

@@ -26,8 +26,9 @@ namespace zorvet::store {
 namespace {
 
 constexpr zip_uint16_t kDosEpochDate = (0 << 9) | (1 << 5) | 1;
-// zlib's own default level; libzip would otherwise take the slow maximum.
-constexpr zip_uint32_t kDeflateLevel = 6;
+// Level 3 packs the database text nearly as small as zlib's default 6 in
+// about half the time; libzip would otherwise take the slow maximum.
+constexpr zip_uint32_t kDeflateLevel = 3;
 constexpr char kBadEntryPath[] = "Yedek arşivinde geçersiz dosya yolu bulundu.";
 constexpr char kEntryTooLarge[] = "Yedek arşivindeki dosya bildirilen boyutundan büyük: ";
 
@@ -74,14 +75,12 @@ core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const st
 
 }  // namespace
 
-core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesystem::path& archive) {
+core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive) {
   int code = 0;
   ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_CREATE | ZIP_EXCL, &code));
   if (!za) return ArchiveError("yedek arşivi oluşturulamadı", archive, ZipCodeText(code));
-  auto walked = WalkSorted(folder, [&](const std::filesystem::path& full, const std::string& relative, bool is_dir) {
-    return is_dir ? core::Ok() : AddFileEntry(za.get(), full, relative);
-  });
-  if (!walked) return walked;
+  for (const ZipEntry& e : entries)
+    if (auto st = AddFileEntry(za.get(), e.source, e.name); !st) return st;
   // The bytes are read and compressed here, one file after another.
   if (zip_close(za.get()) != 0) {
     zip_error_t* ze = zip_get_error(za.get());
@@ -93,6 +92,16 @@ core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesy
   }
   za.release();
   return core::Ok();
+}
+
+core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesystem::path& archive) {
+  std::vector<ZipEntry> entries;
+  auto walked = WalkSorted(folder, [&](const std::filesystem::path& full, const std::string& relative, bool is_dir) {
+    if (!is_dir) entries.push_back({relative, full});
+    return core::Ok();
+  });
+  if (!walked) return walked;
+  return ZipFiles(entries, archive);
 }
 
 bool SafeEntryName(std::string_view name, bool& is_dir) {

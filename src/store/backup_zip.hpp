@@ -3,17 +3,30 @@
 // that comes from outside, without letting any entry leave its folder.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/errors.hpp"
 
 namespace zorvet::store {
 
+// One file of an archive: its entry name ("/" separators) and where its bytes are read.
+struct ZipEntry {
+  std::string name;
+  std::filesystem::path source;
+};
+
+// Packs the files, in the given order, into a new archive at `archive` (which
+// must not exist yet), each read from where it lies: one Deflate entry per
+// file, none carrying a modification time. Fails with a file's or the
+// archive writer's failure.
+core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive);
+
 // Packs every file under `folder` into a new archive at `archive` (which must
-// not exist yet): one Deflate entry per file named by its relative path with
-// "/" separators, in a walk that visits names in byte order; folders give no
-// entry and no entry carries a modification time. Fails with the walk's,
-// a file's or the archive writer's failure.
+// not exist yet): ZipFiles of the files named by their relative paths, in a
+// walk that visits names in byte order; folders give no entry. Fails with the
+// walk's or ZipFiles' failure.
 core::Status ZipDirectory(const std::filesystem::path& folder, const std::filesystem::path& archive);
 
 // True when an entry name is a plain relative path: not empty, no leading "/",

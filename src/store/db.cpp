@@ -20,11 +20,15 @@ std::string PlainFileName(const std::filesystem::path& path) {
   return name;
 }
 
-// The three settings every connection has, then a page cache of 16 MiB so a
-// statement history or a year of prices is read from memory.
-Status ApplyConnectionSettings(sqlite3* h) {
-  for (const char* sql :
-       {"PRAGMA busy_timeout=8000", "PRAGMA journal_mode=WAL", "PRAGMA foreign_keys=ON", "PRAGMA cache_size=-16384"}) {
+// The settings of the writing connection, then a page cache of 16 MiB so a
+// statement history or a year of prices is read from memory. A reading
+// connection takes the waiting time and the cache only: the journal mode is
+// the file's, set by the writer.
+Status ApplyConnectionSettings(sqlite3* h, bool read_only) {
+  const std::initializer_list<const char*> writer = {"PRAGMA busy_timeout=8000", "PRAGMA journal_mode=WAL",
+                                                     "PRAGMA foreign_keys=ON", "PRAGMA cache_size=-16384"};
+  const std::initializer_list<const char*> reader = {"PRAGMA busy_timeout=8000", "PRAGMA cache_size=-16384"};
+  for (const char* sql : read_only ? reader : writer) {
     char* err = nullptr;
     if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string text = err ? err : sqlite3_errmsg(h);
@@ -108,9 +112,14 @@ int64_t RowView::Int(size_t i, int64_t fallback) const {
 
 // ---- Db ----
 
-Result<std::unique_ptr<Db>> Db::Open(const std::filesystem::path& path) {
+Result<std::unique_ptr<Db>> Db::Open(const std::filesystem::path& path) { return OpenWith(path, false); }
+
+Result<std::unique_ptr<Db>> Db::OpenReadOnly(const std::filesystem::path& path) { return OpenWith(path, true); }
+
+Result<std::unique_ptr<Db>> Db::OpenWith(const std::filesystem::path& path, bool read_only) {
   std::unique_ptr<Db> db(new Db());
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+  const int flags =
+      (read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_FULLMUTEX;
   sqlite3* h = nullptr;
   int rc = sqlite3_open_v2(PlainFileName(path).c_str(), &h, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -120,7 +129,7 @@ Result<std::unique_ptr<Db>> Db::Open(const std::filesystem::path& path) {
   }
   db->handle_ = h;
   sqlite3_extended_result_codes(h, 1);
-  if (Status s = ApplyConnectionSettings(h); !s) return core::Wrap("veritabanına bağlanılamadı", s.error());
+  if (Status s = ApplyConnectionSettings(h, read_only); !s) return core::Wrap("veritabanına bağlanılamadı", s.error());
   if (auto ping = QueryRows(*db, "SELECT 1"); !ping) return core::Wrap("veritabanına bağlanılamadı", ping.error());
   return db;
 }

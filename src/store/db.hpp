@@ -1,9 +1,8 @@
 #pragma once
-// A small RAII layer over the sqlite3 C API: the one connection of the
-// process, prepared statements bound with "?" only, transactions that roll
+// A small RAII layer over the sqlite3 C API: a connection, prepared statements bound with "?" only, transactions that roll
 // back unless committed, and rows read with null-aware getters.
 //
-// The connection is shared by threads. Each statement holds the connection
+// A connection is shared by threads. Each statement holds the connection
 // from its preparation (or its first bind after a reset) until it is reset or
 // destroyed, and each transaction holds it from BEGIN to COMMIT/ROLLBACK; the
 // lock is recursive, so a thread's own statements run inside its transaction
@@ -100,6 +99,10 @@ class Db {
   // a URI, then sets busy_timeout 8000, WAL and foreign keys.
   // Fails with "veritabanı açılamadı: <cause>" or "veritabanına bağlanılamadı: <cause>".
   static Result<std::unique_ptr<Db>> Open(const std::filesystem::path& path);
+  // Opens an existing file read-only, with busy_timeout 8000; a connection
+  // that reads beside the writer without waiting for it (WAL). The same
+  // failures as Open.
+  static Result<std::unique_ptr<Db>> OpenReadOnly(const std::filesystem::path& path);
   ~Db();
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
@@ -132,6 +135,7 @@ class Db {
   friend class Stmt;
   friend class Transaction;
   Db() = default;
+  static Result<std::unique_ptr<Db>> OpenWith(const std::filesystem::path& path, bool read_only);
   std::recursive_mutex mu_;
   sqlite3* handle_ = nullptr;
 };

@@ -15,7 +15,97 @@ Result<std::unique_ptr<Store>> Store::Open(const std::filesystem::path& path, co
   return store;
 }
 
-Status Store::Close() { return db_->Close(); }
+namespace {
+
+// Enough for the UI thread, a background task and a backup's own reads.
+constexpr size_t kReaders = 3;
+
+// The connection a thread's outer Read holds, which its nested Reads keep.
+thread_local const Store* t_lease_store = nullptr;
+thread_local Db* t_lease_db = nullptr;
+
+}  // namespace
+
+Status Store::Close() {
+  std::vector<Db*> readers;
+  {
+    std::lock_guard lock(pool_mu_);
+    pool_closed_ = true;
+    for (const auto& r : readers_) readers.push_back(r.get());
+  }
+  pool_cv_.notify_all();
+  // Each close waits for a statement still running on that connection.
+  for (Db* r : readers) (void)r->Close();
+  return db_->Close();
+}
+
+Result<std::unique_ptr<Db>> Store::OpenSeparateConnection() {
+  {
+    // Not db_->IsOpen(): that would wait for a write in progress.
+    std::lock_guard lock(pool_mu_);
+    if (pool_closed_) return Db::ClosedError();
+  }
+  return Db::Open(path_);
+}
+
+Store::ReadLease::ReadLease(Store& store) : store_(store) {
+  if (t_lease_store == &store_) {
+    db_ = t_lease_db;
+    return;
+  }
+  db_ = store_.TakeReader();
+  pooled_ = db_ != store_.db_.get();
+  if (pooled_) {
+    t_lease_store = &store_;
+    t_lease_db = db_;
+  }
+}
+
+Store::ReadLease::~ReadLease() {
+  if (!pooled_) return;
+  t_lease_store = nullptr;
+  t_lease_db = nullptr;
+  store_.GiveBackReader(db_);
+}
+
+Db* Store::TakeReader() {
+  std::unique_lock lock(pool_mu_);
+  while (true) {
+    if (pool_closed_ || readers_failed_) return db_.get();
+    if (!free_readers_.empty()) {
+      Db* db = free_readers_.back();
+      free_readers_.pop_back();
+      return db;
+    }
+    if (readers_.size() + opening_readers_ < kReaders) break;
+    pool_cv_.wait(lock);
+  }
+  ++opening_readers_;
+  lock.unlock();
+  auto opened = Db::OpenReadOnly(path_);
+  lock.lock();
+  --opening_readers_;
+  if (!opened) {
+    readers_failed_ = true;
+    pool_cv_.notify_all();
+    return db_.get();
+  }
+  if (pool_closed_) {
+    (void)(*opened)->Close();
+    pool_cv_.notify_all();
+    return db_.get();
+  }
+  readers_.push_back(std::move(*opened));
+  return readers_.back().get();
+}
+
+void Store::GiveBackReader(Db* db) {
+  {
+    std::lock_guard lock(pool_mu_);
+    free_readers_.push_back(db);
+  }
+  pool_cv_.notify_one();
+}
 
 Store::WriteLock::WriteLock(Store& store) : store_(store) {
   if (store_.writer_.load() == std::this_thread::get_id()) {

@@ -1,8 +1,9 @@
 #pragma once
-// The record store: one SQLite file, one connection shared by the whole
-// program, and the write lock every writing operation takes. The connection
-// and the lock stay inside: operations reach them through Write, Locked and
-// Read.
+// The record store: one SQLite file, one writing connection shared by the
+// whole program with the write lock every writing operation takes, and a few
+// read-only connections for reads, which WAL lets proceed while a write or a
+// backup runs. The connections and the lock stay inside: operations reach
+// them through Write, Locked and Read.
 //
 // Operations are free functions taking the Store, one header per concept:
 // settings.hpp (application and fuel settings), contracts.hpp (companies,
@@ -12,6 +13,7 @@
 // calendar, backups). Include the header of what you use.
 #include <atomic>
 #include <cassert>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "core/errors.hpp"
@@ -37,9 +40,14 @@ class Store {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // Closes the connection; every later operation fails with
+  // Closes the connections (the reading ones first, so the writer's close
+  // folds the log into the file); every later operation fails with
   // "Veritabanı bağlantısı kapalı; programı yeniden başlatın.".
   Status Close();
+  // A connection of its own on the file, for a long read such as the
+  // backup's snapshot: neither the writer nor the readers wait for it. Fails
+  // with Db::ClosedError() after Close, or as Db::Open fails.
+  Result<std::unique_ptr<Db>> OpenSeparateConnection();
   // The path exactly as given to Open.
   const std::filesystem::path& Path() const { return path_; }
   const core::Clock& clock() const { return clock_; }
@@ -56,11 +64,16 @@ class Store {
   // and for writes that keep the statements done before a failure.
   template <class F>
   auto Locked(F&& body) -> std::invoke_result_t<F&, Db&>;
-  // Runs body(Db&) without the write lock: each statement on its own. Also
-  // usable inside a Write's body, where it sees the open transaction.
+  // Runs body(Db&) without the write lock on a read-only connection, each
+  // statement on its own: it sees what was committed when the statement
+  // began and never waits for a write. Inside a Write's or Locked's body it
+  // runs on the writer, where it sees the open transaction; a Read inside a
+  // Read keeps the thread's connection.
   template <class F>
   decltype(auto) Read(F&& body) {
-    return body(*db_);
+    if (writer_.load() == std::this_thread::get_id()) return body(*db_);
+    ReadLease lease(*this);
+    return body(lease.db());
   }
 
  private:
@@ -82,11 +95,38 @@ class Store {
   };
   static Error NestedWriteError();
 
+  // A reading connection for the span of one Read: a free one of the pool,
+  // a new one while the pool is below its size, else the wait for one. The
+  // writer stands in once the store is closed or a reader cannot be opened.
+  class ReadLease {
+   public:
+    explicit ReadLease(Store& store);
+    ~ReadLease();
+    ReadLease(const ReadLease&) = delete;
+    ReadLease& operator=(const ReadLease&) = delete;
+    Db& db() { return *db_; }
+
+   private:
+    Store& store_;
+    Db* db_ = nullptr;
+    bool pooled_ = false;  // false for the writer and for a nested Read
+  };
+  Db* TakeReader();
+  void GiveBackReader(Db* db);
+
   std::mutex write_mu_;
   std::atomic<std::thread::id> writer_{};
   std::unique_ptr<Db> db_;
   std::filesystem::path path_;
   const core::Clock& clock_;
+
+  std::mutex pool_mu_;
+  std::condition_variable pool_cv_;
+  std::vector<std::unique_ptr<Db>> readers_;  // declared after db_: closed before it
+  std::vector<Db*> free_readers_;
+  int opening_readers_ = 0;
+  bool pool_closed_ = false;
+  bool readers_failed_ = false;  // the file refused a read-only connection: the writer reads
 };
 
 // A fuel name trimmed and folded (Turkish letters to ASCII, lower case):

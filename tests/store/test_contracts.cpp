@@ -231,7 +231,7 @@ int CountCommit(void* counter) {
 TEST_F(ContractsTest, AnUpsertIsOneCommitWithItsCompany) {
   int commits = 0;
   auto hook = [&](bool on) {
-    return store().Read([&](zs::Db& db) {
+    return store().Locked([&](zs::Db& db) {
       return db.WithHandle([&](sqlite3* h) { sqlite3_commit_hook(h, on ? CountCommit : nullptr, &commits); });
     });
   };

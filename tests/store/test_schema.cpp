@@ -177,5 +177,5 @@ TEST_F(SchemaTest, DuplicateColumnFailuresOfTheUpgradeAreNotFailures) {
       store().Write([&](auto& db) { return zs::Exec(db, "ALTER TABLE operations ADD COLUMN file_id INTEGER"); });
   ASSERT_FALSE(again.ok());
   EXPECT_NE(again.error().message.find("duplicate column"), std::string::npos);
-  EXPECT_TRUE(store().Read([&](auto& db) { return zs::ApplySchema(db); }).ok());
+  EXPECT_TRUE(store().Locked([&](auto& db) { return zs::ApplySchema(db); }).ok());
 }

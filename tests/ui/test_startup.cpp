@@ -1,6 +1,7 @@
 // The program itself, run as a child process: a database that cannot be
 // opened ends the start with status 1 and the two messages; without a
-// display it says how to start instead of aborting.
+// display it says how to start instead of aborting; a second start on a data
+// folder in use is refused, naming the folder.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include "support/temp_dir.hpp"
 
@@ -105,4 +107,36 @@ TEST(Startup, WithoutADisplayOneLineSaysHowToStart) {
   EXPECT_NE(o.err.find("`xvfb-run -a make run`"), std::string::npos) << o.err;
   // Nothing was set up: the check comes before the folders.
   EXPECT_FALSE(fs::exists(scratch / "bin" / "data"));
+}
+
+TEST(Startup, ASecondStartOnTheSameDataFolderIsRefusedNamingTheFolder) {
+  zorvet::testing::TempDir scratch("zorvet-startup");
+  const fs::path exe = Install(scratch / "bin");
+  const fs::path root = fs::canonical(scratch / "bin");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(QString::fromStdString(exe.string()), {});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  // It holds the folder once its start line is in the log.
+  auto started = [&] {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root / "logs", ec))
+      if (ReadText(e.path()).find("başlatıldı") != std::string::npos) return true;
+    return false;
+  };
+  for (int i = 0; i < 600 && !started() && first.state() == QProcess::Running; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(started()) << first.readAllStandardError().toStdString();
+
+  Outcome second = RunProgram(exe, env);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "Zorvet başlatılamadı: Zorvet zaten çalışıyor: " + root.string() +
+                            " veri klasörünü başka bir Zorvet penceresi kullanıyor. Açık olan pencereye dönün; onu "
+                            "kapattıktan sonra yeniden başlatabilirsiniz.\n");
+  EXPECT_EQ(first.state(), QProcess::Running);  // the first one goes on undisturbed
+  first.kill();
+  first.waitForFinished(10000);
 }

@@ -1,5 +1,6 @@
 // "Sürüm Arşivi": the archived versions of the statements, newest first, with
 // a search over file number, company, work and statement number.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -26,13 +27,17 @@ class VersionsView : public QWidget {
     connect(search_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
     auto* find = newButton(QStringLiteral("Ara"), "", [this] { runSearch(); });
 
+    // While the first versions are written after the start, the list lacks some.
+    preparing_ = new QLabel(QStringLiteral("Sürüm arşivi hazırlanıyor; bitince Ara ile listeyi yenileyin."));
+    preparing_->setObjectName(QStringLiteral("versionsPreparingNote"));
+    preparing_->setWordWrap(true);
     table_ = NewListTable({"Tarih", "Dosya", "Hakediş", "Sürüm", "Durum", "İşlem", "Özet (SHA-256)"},
                           {160, 110, 90, 80, 150, 320, 200}, QStringLiteral("versionsTable"), kVersionsEmpty);
     StackCards(this,
                {TableCard(app.Palette(), QStringLiteral("Hakediş Sürüm Arşivi"),
                           QStringLiteral("Her rapor üretiminde içerik değiştiyse yeni sürüm yazılır; aynı içerik "
                                          "tekrar arşivlenmez."),
-                          splitActionBar(search_, find), table_, 180, nullptr)},
+                          splitActionBar(search_, find), table_, 180, preparing_)},
                0);
     MakeLabelsPlain(this);
     runSearch();
@@ -40,6 +45,7 @@ class VersionsView : public QWidget {
 
  private:
   void runSearch() {
+    preparing_->setVisible(app_.ArchivePreparing());
     store::Archive* archive = app_.archive();
     if (!archive) return;
     VersionsRead read = SearchVersions(*archive, search_->text().toStdString());
@@ -49,6 +55,7 @@ class VersionsView : public QWidget {
 
   App& app_;
   QLineEdit* search_ = nullptr;
+  QLabel* preparing_ = nullptr;
   DataTable* table_ = nullptr;
 };
 

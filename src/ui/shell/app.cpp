@@ -148,9 +148,7 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
 
-  // Without the archive service the pages that need it say so themselves.
-  if (auto archive = store::NewArchive(store, app->paths_.UserDataRoot); archive.ok())
-    app->archive_ = std::move(archive.value());
+  app->prepareArchive();
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
   app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
@@ -183,7 +181,48 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->frame_->build();
   }
   if (deps.show_dashboard) app->showScreenByKey("dashboard");
+  // Posted: it starts once the event loop runs, after Run has shown the window.
+  if (app->archive_preparing_) app->Post([self] { self->startArchivePreparation(); });
   return app;
+}
+
+void App::prepareArchive() {
+  // Without the archive service the pages that need it say so themselves.
+  auto archive = store::NewArchive(store_, paths_.UserDataRoot, store::FirstVersions::Later);
+  if (!archive.ok()) return;
+  auto missing = (*archive)->CountMissingInitialVersions();
+  if (missing.ok() && *missing > kInlineFirstVersions) {
+    archive_ = std::move(*archive);
+    archive_preparing_ = true;
+    return;
+  }
+  if (!(*archive)->EnsureInitialVersions().ok()) return;
+  archive_ = std::move(*archive);
+}
+
+void App::startArchivePreparation() {
+  ArchiveService* archive = archive_.get();
+  const bool started = StartLongJob(kArchivePreparationJob, [this, archive](std::stop_token stop) {
+    SetStatus("Sürüm arşivi hazırlanıyor...");
+    auto made = archive->EnsureInitialVersions(
+        [this](int done, int total) {
+          SetStatus("Sürüm arşivi hazırlanıyor: " + core::GroupThousands(std::to_string(done)) + " / " +
+                    core::GroupThousands(std::to_string(total)) + " hakediş");
+        },
+        stop);
+    std::optional<core::Error> failure;
+    if (!made.ok()) failure = made.error();
+    const bool stopped = stop.stop_requested();
+    Post([this, failure, stopped] {
+      archive_preparing_ = false;
+      if (failure) {
+        Log("Sürüm arşivi hazırlanamadı: " + failure->Text());
+      } else if (!stopped) {
+        SetStatus("Sürüm arşivi hazır.");
+      }
+    });
+  });
+  if (!started) archive_preparing_ = false;
 }
 
 App::~App() {

@@ -64,6 +64,10 @@ std::string MainWindowTitle();
 inline constexpr std::string_view kDefaultWorkType = "Akaryakıt Mal Alımı";
 // At most this many operation-log lines are kept.
 inline constexpr std::size_t kLogLimit = 500;
+// Up to this many missing first versions are written before the main window
+// shows; more are written after it, as the long job below.
+inline constexpr int kInlineFirstVersions = 200;
+inline constexpr std::string_view kArchivePreparationJob = "Sürüm arşivi hazırlığı";
 
 // The shared period and fuel selection, made by the official-price screen and
 // read and set by the calculation windows; null until that screen was built.
@@ -135,6 +139,9 @@ class App final : public Messages {
   // ---- services ----
   store::Store& store() { return store_; }
   ArchiveService* archive() { return archive_.get(); }  // null when it could not be prepared
+  // True while the first versions are still being written after the start;
+  // the version list is incomplete until then.
+  bool ArchivePreparing() const { return archive_preparing_.load(); }
   epdk::Client& client() { return *client_; }
   const config::Paths& paths() const { return paths_; }
   const core::Clock& clock() const { return *clock_; }
@@ -252,12 +259,17 @@ class App final : public Messages {
   void handOverLog(std::string joined, std::string text);
   void showPlaceholder(const std::string& key);
   void waitForLongJob();
+  // The archive service, with the first versions written now when few are
+  // missing, else marked for startArchivePreparation.
+  void prepareArchive();
+  void startArchivePreparation();
 
   QApplication& qapp_;
   QMainWindow* win_ = nullptr;  // owned (deleted in ~App)
   config::Paths paths_;
   store::Store& store_;
   std::unique_ptr<ArchiveService> archive_;
+  std::atomic<bool> archive_preparing_{false};
   std::unique_ptr<epdk::Client> client_;
   const core::Clock* clock_;
   std::unique_ptr<Dialogs> dialogs_;
