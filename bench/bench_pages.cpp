@@ -42,12 +42,16 @@ const char* const kPageKeys[] = {"dashboard", "workflow", "newwork",  "files",  
 
 ui::App* g_app = nullptr;
 
+// What the event loop would have done between two user actions.
 void DrainDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCoreApplication::processEvents();
 }
 
+// Built, laid out (the posted layout requests) and painted.
 void ShowPage(const char* key) {
   g_app->showScreenByKey(key);
+  QCoreApplication::sendPostedEvents();
   g_app->mainWindow()->repaint();
 }
 
@@ -55,7 +59,10 @@ void ShowPage(const char* key) {
 QWidget* OpenWindow(const std::string& key) {
   QWidget* w = key == "hakedis" ? static_cast<QWidget*>(ui::OpenHakedisWindow(*g_app))
                                 : static_cast<QWidget*>(ui::OpenPriceDifferenceWindow(*g_app));
-  if (w) w->repaint();
+  if (w) {
+    QCoreApplication::sendPostedEvents();
+    w->repaint();
+  }
   return w;
 }
 

@@ -161,4 +161,88 @@ core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, in
   return docs;
 }
 
+// Named: without statistics SQLite prefers the older, non-covering index and
+// would read every statement's row.
+std::string CompanyDocumentOrderQuery(int64_t company_id) {
+  std::string sql =
+      "SELECT r.id, COALESCE(r.contractor_name, ''), COALESCE(co.name, ''), COALESCE(c.work_name, ''), "
+      "COALESCE(r.hakedis_no, '') FROM hakedis_records r INDEXED BY idx_hakedis_records_listing "
+      "LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id";
+  if (company_id > 0) sql += " WHERE c.company_id = ?";
+  return sql + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
+}
+
+core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t company_id) {
+  struct Key {
+    int64_t id;
+    std::string company, work;
+    int64_t number;
+  };
+  std::vector<Key> keys;
+  auto read = store.Read([&](Db& db) {
+    const std::string sql = CompanyDocumentOrderQuery(company_id);
+    std::vector<SqlValue> binds;
+    if (company_id > 0) binds.emplace_back(company_id);
+    return QueryEachV(db, sql, binds, [&](const RowView& r) {
+      keys.push_back({r.Int(0), firstNonBlank(r.Text(1), r.Text(2)), core::TrimSpace(r.Text(3)),
+                      hakedisNoOrder(r.Text(4))});
+    });
+  });
+  if (!read.ok()) return read.error();
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.company != b.company) return a.company < b.company;
+    if (a.work != b.work) return a.work < b.work;
+    return a.number < b.number;
+  });
+  std::vector<int64_t> ids;
+  ids.reserve(keys.size());
+  for (const Key& k : keys) ids.push_back(k.id);
+  return ids;
+}
+
+core::Result<std::vector<CompanyDocument>> GetCompanyDocuments(Store& store, const std::vector<int64_t>& ids) {
+  std::map<int64_t, CompanyDocument> found;
+  constexpr size_t kChunk = 200;  // well under SQLite's bound-parameter limit
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - from);
+    std::string sql =
+        "SELECT r.id, COALESCE(r.contract_id, 0), r.contractor_name, COALESCE(co.name, ''), "
+        "COALESCE(c.work_name, ''), r.contract_no, COALESCE(c.contract_no, ''), r.hakedis_no, r.period_start, "
+        "r.period_end, r.status, r.net_total, r.payable_total, r.file_path, r.updated_at FROM hakedis_records r "
+        "LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id "
+        "WHERE r.id IN (?";
+    for (size_t i = 1; i < n; ++i) sql += ",?";
+    sql += ")";
+    std::vector<SqlValue> binds(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                ids.begin() + static_cast<std::ptrdiff_t>(from + n));
+    auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
+    if (!rows.ok()) return rows.error();
+    for (const SqlRow& r : *rows) {
+      CompanyDocument d;
+      d.RecordID = r.Int(0);
+      d.ContractID = r.Int(1);
+      d.CompanyName = firstNonBlank(r.Text(2), r.Text(3));
+      d.WorkName = core::TrimSpace(r.Text(4));
+      d.ContractNo = firstNonBlank(r.Text(5), r.Text(6));
+      d.HakedisNo = r.Text(7);
+      d.PeriodStart = r.Text(8);
+      d.PeriodEnd = r.Text(9);
+      d.Status = r.Text(10);
+      d.NetTotal = r.Text(11);
+      d.PayableTotal = r.Text(12);
+      d.FilePath = r.Text(13);
+      d.FileExists = pathEntryExists(d.FilePath);
+      d.UpdatedAt = r.Text(14);
+      found[d.RecordID] = std::move(d);
+    }
+  }
+  std::vector<CompanyDocument> docs;
+  docs.reserve(ids.size());
+  for (int64_t id : ids) {
+    auto it = found.find(id);
+    if (it != found.end()) docs.push_back(it->second);
+  }
+  return docs;
+}
+
 }  // namespace zorvet::store

@@ -42,4 +42,12 @@ struct CompanyDocument {
 // all when company_id <= 0; by company, work and statement number.
 core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, int64_t company_id);
 
+// The record ids of ListCompanyDocuments in its order; reads the listing's
+// index and the contracts only, never a statement's row.
+core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t company_id);
+// The query behind ListCompanyDocumentIds; company_id > 0 adds one bound filter.
+std::string CompanyDocumentOrderQuery(int64_t company_id);
+// The documents of the ids, in the order given; ids without a record are left out.
+core::Result<std::vector<CompanyDocument>> GetCompanyDocuments(Store& store, const std::vector<int64_t>& ids);
+
 }  // namespace zorvet::store

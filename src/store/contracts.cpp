@@ -236,6 +236,26 @@ core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, 
   return out;
 }
 
+core::Result<std::vector<Contract>> ListContractChoices(Store& s) {
+  std::vector<Contract> out;
+  auto read = s.Read([&](Db& db) {
+    return QueryEachV(db,
+                      "SELECT c.id, COALESCE(c.company_id, 0), COALESCE(co.name, ''), c.contract_no, c.work_name "
+                      "FROM contracts c LEFT JOIN companies co ON co.id = c.company_id "
+                      "ORDER BY c.updated_at DESC, c.id DESC",
+                      {}, [&](const RowView& r) {
+                        Contract& c = out.emplace_back();
+                        c.ID = r.Int(0);
+                        c.CompanyID = r.Int(1);
+                        c.CompanyName = r.Text(2);
+                        c.ContractNo = r.Text(3);
+                        c.WorkName = r.Text(4);
+                      });
+  });
+  if (!read.ok()) return read.error();
+  return out;
+}
+
 core::Result<std::optional<Contract>> GetContract(Store& s, int64_t id) {
   if (id <= 0) return std::optional<Contract>();
   auto row = s.Read([&](Db& db) { return QueryRow(db, std::string(kSelectContract) + " WHERE c.id=?", id); });

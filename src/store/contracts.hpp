@@ -61,6 +61,9 @@ core::Result<std::optional<Company>> GetCompany(Store& s, int64_t id);
 core::Result<int64_t> UpsertContract(Store& s, const Contract& c);
 // Contracts of the company (> 0) and status (non-empty), most recently saved first.
 core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, std::string_view status);
+// Every contract in ListContracts' order with only ID, CompanyID, CompanyName,
+// ContractNo and WorkName read: what a choice list shows.
+core::Result<std::vector<Contract>> ListContractChoices(Store& s);
 // The contract with its company name; absent for an id <= 0 or no row.
 core::Result<std::optional<Contract>> GetContract(Store& s, int64_t id);
 core::Status SetActiveContract(Store& s, int64_t id);

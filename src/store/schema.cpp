@@ -1,5 +1,7 @@
 #include "store/schema.hpp"
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "store/db.hpp"
@@ -175,6 +177,17 @@ const std::array<UpgradeColumn, 47> kUpgradeColumns = {{
     {"hakedis_drafts", "file_id", "INTEGER"},
 }};
 
+// Each serves a page's query on a large store; existing files get them on
+// their next opening.
+const std::array<std::string_view, 2> kUpgradeIndexes = {
+    // The statements' listing reads its order from this index alone.
+    "CREATE INDEX IF NOT EXISTS idx_hakedis_records_listing ON hakedis_records(contract_id, hakedis_no, "
+    "contractor_name)",
+    // "this month's statements", counted without reading the statements.
+    "CREATE INDEX IF NOT EXISTS idx_hakedis_records_month ON hakedis_records(substr(COALESCE(updated_at, "
+    "created_at), 1, 7))",
+};
+
 namespace {
 
 // The only place where SQL text is built from names: the fixed upgrade list.
@@ -184,12 +197,33 @@ std::string UpgradeSql(const UpgradeColumn& e, bool alter) {
   return "ALTER TABLE " + table + " ADD COLUMN " + std::string(e.column) + " " + std::string(e.declaration);
 }
 
-core::Status AddColumn(Db& db, const UpgradeColumn& e) {
-  auto exists = ColumnExists(db, e);
-  if (!exists) return exists.error();
-  if (*exists) return core::Ok();
+// The columns of each table, read once per opening: the upgrade asks about
+// dozens of columns of a handful of tables.
+using ColumnsByTable = std::map<std::string, std::set<std::string>, std::less<>>;
+
+core::Result<const std::set<std::string>*> ColumnsOf(Db& db, std::string_view table, ColumnsByTable& known) {
+  if (auto it = known.find(table); it != known.end()) return &it->second;
+  std::set<std::string>& columns = known[std::string(table)];
+  auto stmt = Stmt::Prepare(db, UpgradeSql({table, "", ""}, false));
+  if (!stmt) return &columns;  // as ColumnExists: an unrunnable PRAGMA lists nothing
+  auto rows = stmt->ReadAll();
+  if (!rows) {
+    known.erase(std::string(table));
+    return rows.error();
+  }
+  for (const SqlRow& row : *rows) columns.insert(row.Text(1));
+  return &columns;
+}
+
+core::Status AddColumn(Db& db, const UpgradeColumn& e, ColumnsByTable& known) {
+  auto columns = ColumnsOf(db, e.table, known);
+  if (!columns) return columns.error();
+  if ((*columns)->count(std::string(e.column)) > 0) return core::Ok();
   auto added = Exec(db, UpgradeSql(e, true));
-  if (added || added.error().message.find("duplicate column") != std::string::npos) return core::Ok();
+  if (added || added.error().message.find("duplicate column") != std::string::npos) {
+    known[std::string(e.table)].insert(std::string(e.column));
+    return core::Ok();
+  }
   return core::Wrap(std::string(e.table) + "." + std::string(e.column) + " eklenemedi", added.error());
 }
 
@@ -210,8 +244,12 @@ core::Status ApplySchema(Db& db) {
   for (std::string_view sql : kCreateStatements) {
     if (auto r = Exec(db, sql); !r) return core::Wrap("şema oluşturulamadı", r.error());
   }
+  ColumnsByTable known;
   for (const UpgradeColumn& e : kUpgradeColumns) {
-    if (core::Status s = AddColumn(db, e); !s) return s;
+    if (core::Status s = AddColumn(db, e, known); !s) return s;
+  }
+  for (std::string_view sql : kUpgradeIndexes) {
+    if (auto r = Exec(db, sql); !r) return core::Wrap("dizin oluşturulamadı", r.error());
   }
   return core::Ok();
 }

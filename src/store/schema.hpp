@@ -1,6 +1,6 @@
 #pragma once
-// The database's twenty tables, eleven indexes and the fixed list of columns
-// added to older files. There is no schema version: every opening runs the
+// The database's twenty tables, eleven indexes, the fixed list of columns
+// added to older files and the indexes added since. There is no schema version: every opening runs the
 // create statements and adds the listed columns a table lacks.
 #include <array>
 #include <string_view>
@@ -23,8 +23,12 @@ extern const std::array<std::string_view, 31> kCreateStatements;
 // The 47 upgrade entries, in the order they are applied.
 extern const std::array<UpgradeColumn, 47> kUpgradeColumns;
 
+// The indexes added to every file after its upgrade columns, in order.
+extern const std::array<std::string_view, 2> kUpgradeIndexes;
+
 // Runs the create statements and the upgrade, each statement by itself.
-// Fails with "şema oluşturulamadı: <cause>" or "<table>.<column> eklenemedi: <cause>".
+// Fails with "şema oluşturulamadı: <cause>", "<table>.<column> eklenemedi:
+// <cause>" or "dizin oluşturulamadı: <cause>".
 core::Status ApplySchema(Db& db);
 
 // Whether the table lists a column of exactly that name (case-sensitive).

@@ -58,7 +58,7 @@ TEST_F(SchemaTest, NewFileHoldsTheTablesIndexesUpgradeColumnsAndTwoSeededFuels) 
                                                            "hakedis_versions",
                                                            "calendar_events",
                                                            "backup_history"}));
-  EXPECT_EQ(Names(path(), "index").size(), 11u);
+  EXPECT_EQ(Names(path(), "index").size(), 11u + zs::kUpgradeIndexes.size());
   for (const auto& e : zs::kUpgradeColumns) {
     SCOPED_TRACE(std::string(e.table) + "." + std::string(e.column));
     auto has = store().Read([&](auto& db) { return zs::ColumnExists(db, e); });

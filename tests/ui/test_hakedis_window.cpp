@@ -31,6 +31,13 @@ using hakedis::Field;
 class HakedisWindowTest : public ::testing::Test {
  protected:
   HakedisWindowTest() : f_(Options()) {}
+  // Documents are written off the UI thread: starts what was posted, waits for
+  // the writing, then runs what it posted.
+  void Settle() {
+    f_.Drain();
+    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return f_.app().RunningLongJob().empty(); }));
+    f_.Drain();
+  }
   static testing::AppFixtureOptions Options() {
     testing::AppFixtureOptions o;
     o.now = core::DateTime{{2026, 3, 14}, 9, 5, 7, 0};
@@ -202,7 +209,7 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   std::string path = (f_.root() / "hakedis.xlsx").string();
   f_.dialogs().files.push_back(QString::fromStdString(path));
   w->exportExcel();
-  f_.Drain();
+  Settle();
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_TRUE(Texts(Kind::Confirm).empty());
   EXPECT_EQ(Texts(Kind::Information),
@@ -213,7 +220,7 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   f_.dialogs().answers.push_back(false);
   w->literEntries()[0]->setText("200");
   w->exportExcel();
-  f_.Drain();
+  Settle();
   ASSERT_EQ(Texts(Kind::Confirm).size(), 1u);
   EXPECT_TRUE(Texts(Kind::Confirm)[0].contains("Mevcut kayıt güncellensin mi?"));
   EXPECT_EQ(f_.dialogs().records[0].title, "Zorvet");
@@ -226,7 +233,7 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   f_.dialogs().answers.push_back(true);  // the overwrite question of the save dialog
   f_.dialogs().files.push_back(QString::fromStdString(path));
   w->exportExcel();
-  f_.Drain();
+  Settle();
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 2);
   auto records = store::ListHakedisRecords(f_.store(), id, "", true);
@@ -248,7 +255,7 @@ TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
   std::filesystem::path pdf = f_.root() / "rapor";  // the extension is added
   f_.dialogs().files.push_back(QString::fromStdString(pdf.string()));
   w->exportPDF();
-  f_.Drain();
+  Settle();
   EXPECT_EQ(f_.dialogs().records.at(0).proposed, "hakedis_1_31-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(f_.root() / "rapor.pdf"));
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"PDF hakediş raporu oluşturuldu."});
@@ -286,7 +293,7 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
 
   f_.dialogs().files.push_back(QString::fromStdString((f_.root() / "duzeltme.xlsx").string()));
   w->exportExcel();
-  f_.Drain();
+  Settle();
   EXPECT_TRUE(Texts(Kind::Confirm).empty());
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_EQ(Count("hakedis_records WHERE hakedis_no = '3' AND file_path LIKE '%duzeltme.xlsx'"), 1);

@@ -189,8 +189,9 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   Statement(id, "2", "01.02.2026", "28.02.2026", "100", "250");
   Statement(id, "3", "01.03.2026", "31.03.2026", "100", "350");
   Activate(id);
-  QWidget* page = Open("calendar");
+  QTabWidget* page = Open("calendar");
   ASSERT_NE(page, nullptr);
+  page->setCurrentIndex(0);  // the statements tab is built when first shown
   auto* strip_text = Find<QLabel>(page, "chainStripText");
   ASSERT_NE(strip_text, nullptr);
   EXPECT_NE(strip_text->text().indexOf(QStringLiteral("uyarı")), -1);

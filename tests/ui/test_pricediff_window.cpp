@@ -39,6 +39,13 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross) {
 
 class PriceDiffWindowTest : public ::testing::Test {
  protected:
+  // Documents are written off the UI thread: starts what was posted, waits for
+  // the writing, then runs what it posted.
+  void Settle() {
+    fx_->Drain();
+    EXPECT_TRUE(AppFixture::WaitUntil([this] { return fx_->app().RunningLongJob().empty(); }));
+    fx_->Drain();
+  }
   void SetUp() override {
     AppFixtureOptions o;
     o.now = {{2026, 3, 14}, 9, 5, 7, 0};
@@ -171,7 +178,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   // The workbook on a fresh window: calculated and saved first.
   fx_->dialogs().files.push_back(QString::fromStdString((out / "ff").string()));
   Click(w, "Excel Raporu");
-  fx_->Drain();
+  Settle();
   ASSERT_EQ(fx_->dialogs().records.size(), 2u);
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
@@ -184,7 +191,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   fx_->dialogs().Clear();
   fx_->dialogs().files.push_back(QString::fromStdString((out / "ff.pdf").string()));
   Click(w, "PDF Raporu");
-  fx_->Drain();
+  Settle();
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.pdf"));
   int archived = 0;

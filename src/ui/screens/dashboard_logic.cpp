@@ -3,6 +3,7 @@
 #include "core/text.hpp"
 #include "store/drafts.hpp"
 #include "store/hakedis_records.hpp"
+#include "store/page_counts.hpp"
 #include "store/pricediff_drafts.hpp"
 #include "store/priceflow.hpp"
 
@@ -10,34 +11,29 @@ namespace zorvet::ui {
 
 namespace {
 
-template <class R>
-int64_t SizeOrZero(const R& result) {
-  return result.ok() ? static_cast<int64_t>(result->size()) : 0;
-}
+int64_t OrZero(const core::Result<int64_t>& result) { return result.ok() ? *result : 0; }
 
 }  // namespace
 
 DashboardCounts CollectDashboardCounts(store::Store& store, store::Archive* archive,
                                        const std::optional<store::Contract>& contract) {
   DashboardCounts c;
-  auto files = store::ListFiles(store, "", "");
-  c.Files = SizeOrZero(files);
-  if (files.ok()) {
-    for (const store::WorkFile& f : *files)
-      if (f.Status == "Onaylandı" || f.Status == "Kilitli") ++c.ClosedFiles;
+  if (auto files = store::CountFiles(store); files.ok()) {
+    c.Files = files->All;
+    c.ClosedFiles = files->Closed;
   }
   const int64_t contract_id = contract ? contract->ID : 0;
-  if (contract_id > 0) c.Statements = SizeOrZero(store::ListHakedisRecords(store, contract_id, "", false));
-  c.OpenDrafts = SizeOrZero(store::ListOpenHakedisDrafts(store, contract_id, "", 100));
+  if (contract_id > 0) c.Statements = OrZero(store::CountHakedisRecords(store, contract_id, false));
+  c.OpenDrafts = OrZero(store::CountOpenHakedisDrafts(store, contract_id, 100));
   if (archive) {
     const store::DashboardFigures figures = archive->DashboardCounts();
     c.ThisMonth = figures.StatementsThisMonth;
     if (figures.ClosedFiles > 0) c.ClosedFiles = figures.ClosedFiles;
     c.Reminders = figures.PendingEvents;
   } else {
-    c.ThisMonth = SizeOrZero(store::ListHakedisRecords(store, 0, "", true));
+    c.ThisMonth = OrZero(store::CountHakedisRecords(store, 0, true));
   }
-  c.Operations = SizeOrZero(store::ListOperations(store, 1000));
+  c.Operations = OrZero(store::CountOperations(store, 1000));
   return c;
 }
 

@@ -45,7 +45,7 @@ FilesRead ReadFiles(store::Store& store, std::string_view search) {
 }
 
 std::vector<store::Contract> ReadContractChoices(store::Store& store) {
-  auto contracts = store::ListContracts(store, 0, "");
+  auto contracts = store::ListContractChoices(store);
   return contracts.ok() ? std::move(contracts.value()) : std::vector<store::Contract>();
 }
 

@@ -84,7 +84,13 @@ QWidget* FilesScreen::buildNewFileCard() {
   contracts_ = ReadContractChoices(app_.store());
   contract_select_ = new QComboBox;
   contract_select_->setObjectName(QStringLiteral("ContractSelect"));
-  for (const auto& c : contracts_) contract_select_->addItem(Q(ContractChoiceText(c)));
+  // Sized from a typical length: measuring thousands of entries costs a frame.
+  contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  contract_select_->setMinimumContentsLength(24);
+  QStringList choices;
+  choices.reserve(static_cast<qsizetype>(contracts_.size()));
+  for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
+  contract_select_->addItems(choices);
   if (!contracts_.empty()) contract_select_->setCurrentIndex(0);
   file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
   file_name_ = NamedEntry("FileName");

@@ -1,5 +1,8 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
+#include <map>
+#include <vector>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,7 +42,12 @@ class RecordsTab : public QWidget {
     choices_ = records::CompanyChoices(app.store(), read);
     Replay(app, read);
     select_ = new QComboBox;
-    for (const auto& c : choices_) select_->addItem(Q(c.name));
+    // Sized from a typical length: measuring every company's name costs a frame.
+    select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    select_->setMinimumContentsLength(24);
+    QStringList names;
+    for (const auto& c : choices_) names.push_back(Q(c.name));
+    select_->addItems(names);
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("recordsCount"));
     count_->setTextFormat(Qt::PlainText);
@@ -64,10 +72,11 @@ class RecordsTab : public QWidget {
       return column == 4 ? statusWordImportance(text) : 0;
     };
     table_->OnSelect = [this](int row) {
-      if (row < 0 || row >= static_cast<int>(docs_.size())) return;
+      if (row >= 0) table_->model()->ensureRow(static_cast<size_t>(row));
+      const store::CompanyDocument* doc = listed(row);
+      if (!doc) return;
       selected_ = row;
-      const store::CompanyDocument& doc = docs_[static_cast<size_t>(row)];
-      detail_->setText(Q(records::DetailText(doc, store::GetHakedisRecord(app_.store(), doc.RecordID))));
+      detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.store(), doc->RecordID))));
     };
   }
 
@@ -115,33 +124,61 @@ class RecordsTab : public QWidget {
 
   // The selected listed statement, or null after the warning.
   const store::CompanyDocument* selected() {
-    if (selected_ < 0 || selected_ >= static_cast<int>(docs_.size())) {
-      app_.ShowWarning(records::kSelectFirst);
-      return nullptr;
-    }
-    return &docs_[static_cast<size_t>(selected_)];
+    const store::CompanyDocument* doc = listed(selected_);
+    if (!doc) app_.ShowWarning(records::kSelectFirst);
+    return doc;
+  }
+
+  // The document of a listed row once its block was read, else null.
+  const store::CompanyDocument* listed(int row) const {
+    if (row < 0 || row >= static_cast<int>(ids_.size())) return nullptr;
+    auto it = docs_.find(ids_[static_cast<size_t>(row)]);
+    return it == docs_.end() ? nullptr : &it->second;
   }
 
   void loadChosen() { load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
 
+  // The ids in their order at once, the rows a block at a time as they are
+  // shown: ten years of statements would otherwise be read on every visit.
   void load(int64_t company_id) {
-    auto docs = store::ListCompanyDocuments(app_.store(), company_id);
-    if (!docs.ok()) {
-      app_.Log("Firma evrakları okunamadı: " + docs.error().Text());
+    auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
+    if (!ids.ok()) {
+      app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
       return;
     }
-    docs_ = std::move(*docs);
+    ids_ = std::move(*ids);
+    docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
+    table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+    count_->setText(Q(records::CountText(ids_.size())));
+  }
+
+  std::vector<TableRow> rowsOf(int first, int count) {
+    std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
+    auto docs = store::GetCompanyDocuments(app_.store(), wanted);
+    if (!docs.ok()) {
+      app_.Log("Firma evrakları okunamadı: " + docs.error().Text());
+      return {};
+    }
     std::vector<TableRow> rows;
-    rows.reserve(docs_.size());
-    for (const auto& doc : docs_) rows.push_back(records::TableRow(doc));
-    table_->SetRows(std::move(rows));
-    count_->setText(Q(records::CountText(docs_.size())));
+    rows.reserve(wanted.size());
+    size_t at = 0;
+    for (int64_t id : wanted) {
+      // A record deleted since the ids were read keeps its row blank.
+      if (at < docs->size() && (*docs)[at].RecordID == id) {
+        rows.push_back(records::TableRow((*docs)[at]));
+        docs_[id] = std::move((*docs)[at++]);
+      } else {
+        rows.emplace_back();
+      }
+    }
+    return rows;
   }
 
   App& app_;
-  std::vector<store::CompanyDocument> docs_;
+  std::vector<int64_t> ids_;                       // the listed records, in order
+  std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
   int selected_ = -1;
   std::vector<records::CompanyChoice> choices_;
   QComboBox* select_ = nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "ui/screens/history_tabs.hpp"
 #include "ui/shell/app.hpp"
@@ -44,20 +45,37 @@ void logArchiveCounts(App& app) {
 
 }  // namespace
 
+// Each tab is built the first time it is shown: a ten-year store makes every
+// tab's reading noticeable, and most visits look at one tab only.
 void ShowHistoryScreen(App& app, std::string_view tab) {
   const bool archive = app.archive() != nullptr;
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("historyTabs"));
   tabs->setDocumentMode(true);
   int chosen = -1;
+  std::vector<const TabSpec*> specs;
   for (const TabSpec& spec : kTabs) {
     if (spec.needs_archive && !archive) continue;
-    QWidget* content = spec.build(app);
-    if (content->objectName().isEmpty()) content->setObjectName(QString::fromLatin1(spec.key) + "Tab");
-    int index = tabs->addTab(content, Q(spec.title));
+    auto* holder = new QWidget;
+    holder->setObjectName(QString::fromLatin1(spec.key) + "TabHolder");
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    int index = tabs->addTab(holder, Q(spec.title));
+    specs.push_back(&spec);
     if (chosen < 0 && tab == spec.key) chosen = index;
   }
   if (chosen >= 0) tabs->setCurrentIndex(chosen);
+  auto build = [&app, tabs, specs](int index) {
+    if (index < 0 || index >= static_cast<int>(specs.size())) return;
+    QWidget* holder = tabs->widget(index);
+    if (!holder || holder->layout()->count() > 0) return;
+    QWidget* content = specs[static_cast<size_t>(index)]->build(app);
+    if (content->objectName().isEmpty())
+      content->setObjectName(QString::fromLatin1(specs[static_cast<size_t>(index)]->key) + "Tab");
+    holder->layout()->addWidget(content);
+  };
+  build(tabs->currentIndex());
+  QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
   app.setContentFixed("history", "Hakediş Merkezi / Arşiv", tabs);
   if (archive) logArchiveCounts(app);
 }

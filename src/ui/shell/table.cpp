@@ -1,5 +1,7 @@
 #include "ui/shell/table.hpp"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -36,8 +38,22 @@ int DataTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(headers_.size());
 }
 
+void DataTableModel::ensureRow(size_t row) const {
+  if (!pager_ || row >= rows_.size()) return;
+  const size_t block = row / kBlock;
+  if (loaded_[block] || filling_) return;
+  loaded_[block] = true;
+  filling_ = true;
+  const size_t first = block * kBlock;
+  const size_t n = std::min(kBlock, rows_.size() - first);
+  std::vector<TableRow> got = pager_(static_cast<int>(first), static_cast<int>(n));
+  filling_ = false;
+  for (size_t i = 0; i < n && i < got.size(); ++i) rows_[first + i] = std::move(got[i]);
+}
+
 int DataTableModel::cellTone(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return 0;
+  ensureRow(static_cast<size_t>(row));
   const TableRow& r = rows_[static_cast<size_t>(row)];
   if (column >= static_cast<int>(r.size())) return 0;
   return tone ? tone(column, r[static_cast<size_t>(column)]) : 0;
@@ -48,6 +64,7 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
   const size_t row = static_cast<size_t>(index.row());
   const size_t col = static_cast<size_t>(index.column());
   if (row >= rows_.size()) return {};
+  ensureRow(row);
   const TableRow& r = rows_[row];
   const bool present = col < r.size();
   switch (role) {
@@ -79,13 +96,26 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
 
 void DataTableModel::setRows(std::vector<TableRow> rows) {
   beginResetModel();
+  pager_ = nullptr;
+  loaded_.clear();
   rows_ = std::move(rows);
   endResetModel();
+}
+
+void DataTableModel::setPagedRows(int count, RowPager pager) {
+  beginResetModel();
+  pager_ = std::move(pager);
+  rows_.assign(static_cast<size_t>(std::max(count, 0)), TableRow{});
+  loaded_.assign((rows_.size() + kBlock - 1) / kBlock, false);
+  endResetModel();
+  if (!rows_.empty()) ensureRow(0);
 }
 
 void DataTableModel::setHeaders(std::vector<std::string> headers) {
   beginResetModel();
   headers_ = std::move(headers);
+  pager_ = nullptr;
+  loaded_.clear();
   rows_.clear();
   endResetModel();
 }
@@ -192,6 +222,12 @@ void DataTable::refreshEmptyState() {
 
 void DataTable::SetRows(std::vector<TableRow> rows) {
   model_->setRows(std::move(rows));
+  view_->selectionModel()->clear();
+  refreshEmptyState();
+}
+
+void DataTable::SetPagedRows(int count, RowPager pager) {
+  model_->setPagedRows(count, std::move(pager));
   view_->selectionModel()->clear();
   refreshEmptyState();
 }

@@ -20,6 +20,8 @@ class QTableView;
 namespace zorvet::ui {
 
 using TableRow = std::vector<std::string>;
+// Reads `count` rows from `first` for a long list shown in pages.
+using RowPager = std::function<std::vector<TableRow>(int first, int count)>;
 
 // Tone of a cell: an importance level (0 normal ... 5 success).
 using ColumnToneFn = std::function<int(int column, const std::string& text)>;
@@ -40,7 +42,13 @@ class DataTableModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   void setRows(std::vector<TableRow> rows);
+  // `count` rows read through the pager a block at a time, when first shown;
+  // the first block is read at once.
+  void setPagedRows(int count, RowPager pager);
+  // Reads the block of the row of a paged list unless it was read.
+  void ensureRow(size_t row) const;
   void setHeaders(std::vector<std::string> headers);
+  // The rows; of a paged list, those not read yet are empty.
   const std::vector<TableRow>& rows() const { return rows_; }
   const std::vector<std::string>& headers() const { return headers_; }
   // The tone of a cell, as its label shows it (0 for a missing cell).
@@ -50,8 +58,12 @@ class DataTableModel : public QAbstractTableModel {
 
  private:
   std::vector<std::string> headers_;
-  std::vector<TableRow> rows_;
+  mutable std::vector<TableRow> rows_;  // of a paged list, filled as blocks are read
   Palette palette_;
+  static constexpr size_t kBlock = 100;
+  RowPager pager_;                    // empty: rows_ holds every row
+  mutable std::vector<bool> loaded_;  // per block of a paged list
+  mutable bool filling_ = false;
 };
 
 class DataTable : public QWidget {
@@ -66,6 +78,9 @@ class DataTable : public QWidget {
 
   // Replaces the rows (taken over, not copied). Nothing is selected afterwards.
   void SetRows(std::vector<TableRow> rows);
+  // The same for a long list: `count` rows, read through the pager in blocks
+  // as they are shown.
+  void SetPagedRows(int count, RowPager pager);
   // New headers and widths; the rows are cleared, the empty text keeps its
   // visibility until the next SetRows.
   void SetColumns(std::vector<std::string> headers, std::vector<float> widths);

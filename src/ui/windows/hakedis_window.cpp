@@ -1,5 +1,6 @@
 #include "ui/windows/hakedis_window.hpp"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,11 +8,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/window_task.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
@@ -48,8 +51,17 @@ class AppHost final : public hakedis::Host {
   void ShowError(const core::Error& error) override { app_.ShowError(error); }
   void Log(std::string_view text) override { app_.Log(text); }
   // The dashboard is built anew each time it is shown; only a shown one is stale.
+  // Documents are written on a task's thread: the page is rebuilt on the UI thread.
   void RefreshDashboard() override {
-    if (app_.activeNav() == "dashboard") app_.ShowDashboard();
+    App& app = app_;
+    auto refresh = [&app] {
+      if (app.activeNav() == "dashboard") app.ShowDashboard();
+    };
+    if (QThread::currentThread() == app.qapp().thread()) {
+      refresh();
+    } else {
+      app.Post(refresh);
+    }
   }
 
  private:
@@ -249,8 +261,18 @@ void HakedisWindow::exportExcel() {
 void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
   QPointer<HakedisWindow> self(this);
   app_.saveFileDialog(plan->fileName, ".xlsx", [self, plan](std::string path) {
-    if (self) self->session_->WriteWorkbook(*plan, path);
+    if (!self) return;
+    hakedis::Session* session = self->session_.get();
+    self->runTask({"Excel hakediş dosyası", "Excel hakediş dosyası yazılıyor...",
+                   [session, plan, path](std::stop_token) { session->WriteWorkbook(*plan, path); }, {}});
   });
+}
+
+void HakedisWindow::runTask(WindowTask task) {
+  // Every button of the window reaches the session the task is using.
+  std::vector<QPointer<QWidget>> controls;
+  for (QPushButton* b : findChildren<QPushButton*>()) controls.emplace_back(b);
+  RunWindowTask(app_, this, std::move(controls), std::move(task));
 }
 
 void HakedisWindow::exportPDF() {
@@ -262,7 +284,10 @@ void HakedisWindow::exportPDF() {
   auto shared = std::make_shared<hakedis::PdfPlan>(std::move(*plan));
   QPointer<HakedisWindow> self(this);
   app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](std::string path) {
-    if (self) self->session_->WritePdf(*shared, path);
+    if (!self) return;
+    hakedis::Session* session = self->session_.get();
+    self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
+                   [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); }, {}});
   });
 }
 

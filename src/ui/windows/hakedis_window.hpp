@@ -14,6 +14,8 @@
 #include "ui/windows/hakedis_flow.hpp"
 #include "ui/windows/hakedis_header.hpp"
 
+#include "ui/shell/window_task.hpp"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -57,6 +59,8 @@ class HakedisWindow : public QWidget {
   // Shows what the last action left: the invoice amount, the total, the draft label.
   void showState(const hakedis::Form& form);
   void chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan);
+  // Writes a document off the UI thread with the window's buttons disabled.
+  void runTask(WindowTask task);
 
   App& app_;
   std::unique_ptr<hakedis::Host> host_;

@@ -12,6 +12,7 @@
 #include "core/paths.hpp"
 #include "store/workfiles.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/window_task.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/icons.hpp"
@@ -329,9 +330,14 @@ void PriceDifferenceWindow::exportExcel() {
   app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](std::string path) {
     if (!self) return;
     self->pull();
-    self->work_.ExportWorkbook(core::PathFromText(path));
-    self->refreshLabels();
-    RefreshDashboard(self->app_);
+    PriceDiffWork* work = &self->work_;
+    self->runTask({"Fiyat farkı Excel raporu", "Fiyat farkı Excel raporu yazılıyor...",
+                   [work, path](std::stop_token) { work->ExportWorkbook(core::PathFromText(path)); },
+                   [self] {
+                     if (!self) return;
+                     self->refreshLabels();
+                     RefreshDashboard(self->app_);
+                   }});
   });
 }
 
@@ -345,8 +351,18 @@ void PriceDifferenceWindow::exportPDF() {
   app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](std::string path) {
     if (!self) return;
     self->pull();
-    self->work_.ExportPdf(core::PathFromText(path));
+    PriceDiffWork* work = &self->work_;
+    self->runTask({"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
+                   [work, path](std::stop_token) { work->ExportPdf(core::PathFromText(path)); }, {}});
   });
+}
+
+void PriceDifferenceWindow::runTask(WindowTask task) {
+  // Every control of the window reaches the work the task is using.
+  std::vector<QPointer<QWidget>> controls;
+  for (QPushButton* b : findChildren<QPushButton*>()) controls.emplace_back(b);
+  if (fuel_) controls.emplace_back(fuel_);
+  RunWindowTask(app_, this, std::move(controls), std::move(task));
 }
 
 void PriceDifferenceWindow::goToHakedis() {

@@ -11,6 +11,8 @@
 #include "store/pricediff_history.hpp"
 #include "ui/windows/pricediff_flow.hpp"
 
+#include "ui/shell/window_task.hpp"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -59,6 +61,8 @@ class PriceDifferenceWindow : public QWidget {
   void refreshLabels();
   // False (and the rows rebuilt) when the shared period moved since the rows were built.
   bool followSharedPeriod();
+  // Writes a document off the UI thread with the window's controls disabled.
+  void runTask(WindowTask task);
 
   App& app_;
   PriceDiffWork work_;

@@ -1,0 +1,70 @@
+#include "ui/shell/window_task.hpp"
+
+#include <memory>
+
+#include <QEvent>
+#include <QObject>
+#include <QWidget>
+
+#include "ui/shell/app.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+// Keeps the window open while its task runs: the task still uses what the
+// window owns.
+class CloseGuard final : public QObject {
+ public:
+  CloseGuard(QWidget* window, App& app, std::string status) : QObject(window), app_(app), status_(std::move(status)) {
+    window->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    app_.SetStatus(status_);
+    return true;
+  }
+
+ private:
+  App& app_;
+  std::string status_;
+};
+
+}  // namespace
+
+bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> controls, WindowTask task) {
+  struct State {
+    std::vector<QPointer<QWidget>> disabled;
+    QPointer<CloseGuard> guard;
+    std::function<void()> done;
+  };
+  auto state = std::make_shared<State>();
+  state->done = std::move(task.done);
+  // The end is posted from the task's thread, so it runs after this function
+  // has disabled the controls, however short the work. Closing the program
+  // waits for the slot: the App outlives the task.
+  auto finish = [state] {
+    for (const QPointer<QWidget>& c : state->disabled)
+      if (c) c->setEnabled(true);
+    delete state->guard.data();
+    if (state->done) state->done();
+  };
+  const bool started =
+      app.StartLongJob(task.name, [&app, finish, work = std::move(task.work)](std::stop_token stop) {
+        work(stop);
+        app.Post(finish);
+      });
+  if (!started) return false;
+  for (const QPointer<QWidget>& c : controls) {
+    if (c && c->isEnabled()) {
+      c->setEnabled(false);
+      state->disabled.push_back(c);
+    }
+  }
+  if (window) state->guard = new CloseGuard(window, app, task.status);
+  app.SetStatus(task.status);
+  return true;
+}
+
+}  // namespace zorvet::ui
