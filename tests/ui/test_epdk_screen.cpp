@@ -188,6 +188,34 @@ TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
   EXPECT_EQ(store::LoadPricesBetween(fx_->store(), "01.03.2026", "05.03.2026", "")->size(), 4u);
 }
 
+TEST_F(EpdkScreenTest, AStopHidesTheProgressBarAndItsLateStepsLeaveItHidden) {
+  HeldServer held;
+  Make({held.server.Url()});
+  ActiveFile();
+  Show("01.03.2026", "05.03.2026");
+  QProgressBar* bar = EpdkProgress(app());
+  Click("Verileri Çek");
+  QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 1, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 20000);
+  EXPECT_FALSE(bar->isHidden());
+
+  Click("Verileri Çek");  // stops
+  fx_->Drain();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(bar->value(), 0);
+  held.Release();
+  QTRY_VERIFY_WITH_TIMEOUT(ScreenStatus().find("kayıt alındı") != std::string::npos, 20000);
+  fx_->Drain();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(bar->value(), 0);
+
+  Click("Verileri Çek");  // the next fetch starts from nothing
+  EXPECT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->value(), 0);
+  WaitIdle();
+  EXPECT_TRUE(bar->isHidden());
+}
+
 TEST_F(EpdkScreenTest, ClosingTheProgramDuringAFetchStopsIt) {
   HeldServer held;
   Make({held.server.Url()});

@@ -55,6 +55,7 @@
 #include "ui/shell/table.hpp"
 #include "ui/shell/theme_apply.hpp"
 #include "ui/shell/widgets.hpp"
+#include "ui/shell/window_place.hpp"
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
@@ -711,6 +712,7 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
            auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
+           RequestDialogSize(f.app().platform(), picker, 360, 420);
            d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
          });
        },

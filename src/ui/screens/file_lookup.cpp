@@ -73,6 +73,7 @@ FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget*
   QPushButton* open_button = primaryButton(QStringLiteral("Dosyayı Aç"), "search", [this] { open(); });
   // The files page has its own "Dosyayı Aç" for the selected row.
   open_button->setObjectName(QStringLiteral("LookupOpen"));
+  open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
   App* a = &app;
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);

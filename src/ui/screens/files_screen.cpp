@@ -105,7 +105,12 @@ QWidget* FilesScreen::buildNewFileCard() {
                    TopAlignedField(fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
   box->addWidget(actionBar({
       newButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { createOrUpdate(); }),
-      newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); }),
+      [this] {
+        // The lookup card above has a "Dosyayı Aç" of its own.
+        QPushButton* open = newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); });
+        open->setAccessibleName(QStringLiteral("Seçili Dosyayı Aç"));
+        return open;
+      }(),
       newButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { lockSelected(); }),
       newButton(QStringLiteral("Revize Aç"), "", [this] { reopenSelected(); }),
   }));

@@ -13,7 +13,7 @@
 #include "ui/screens/workflow_screen.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/components.hpp"
-#include "ui/shell/window_size.hpp"
+#include "ui/shell/window_place.hpp"
 
 namespace zorvet::ui {
 
@@ -53,12 +53,9 @@ QWidget* NewOpenByFileNoContent(App& app) {
 }
 
 void ShowOpenByFileNoDialog(App& app) {
-  QPointer<QWidget> guard(NewOpenByFileNoContent(app));
-  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
-  if (guard && guard->window() != guard) {
-    const WindowSize size = fitSubWindowSize(app.platform(), 980, 720);
-    guard->window()->resize(static_cast<int>(size.width), static_cast<int>(size.height));
-  }
+  QWidget* content = NewOpenByFileNoContent(app);
+  RequestDialogSize(app.platform(), content, 980, 720);
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), content, QStringLiteral("Kapat"), {});
 }
 
 }  // namespace zorvet::ui

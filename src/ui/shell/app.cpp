@@ -22,9 +22,11 @@
 #include "epdk/client.hpp"
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
+#include "ui/shell/accent_room.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/platform.hpp"
 #include "ui/shell/util.hpp"
+#include "ui/shell/wheel_guard.hpp"
 #include "ui/shell/window_size.hpp"
 #include "ui/shell/worktype.hpp"
 
@@ -162,6 +164,8 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
   app->win_->setWindowTitle(Q(MainWindowTitle()));
   app->win_->setWindowIcon(qapp.windowIcon());
+  InstallWheelGuard(qapp, app->win_);
+  InstallAccentRoom(qapp, app->win_);
   const WindowSize size = preferredWindowSize(*app->platform_);
   app->win_->resize(static_cast<int>(size.width), static_cast<int>(size.height));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -14,6 +14,7 @@
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/widgets.hpp"
+#include "ui/shell/window_place.hpp"
 
 namespace zorvet::ui {
 
@@ -149,14 +150,6 @@ void DatePicker::pick(core::Date day) {
   if (on_pick_) on_pick_(day);
 }
 
-void DatePicker::showEvent(QShowEvent* e) {
-  QWidget::showEvent(e);
-  if (!sized_ && window() != this) {
-    sized_ = true;
-    window()->resize(360, 420);
-  }
-}
-
 void ShowDatePicker(App& app, const QString& title, QLineEdit* entry, std::function<void()> changed) {
   const core::Date today = app.clock().Today();
   QPointer<QLineEdit> target(entry);
@@ -171,6 +164,7 @@ void ShowDatePicker(App& app, const QString& title, QLineEdit* entry, std::funct
     }
     if (changed) changed();
   });
+  RequestDialogSize(app.platform(), picker, 360, 420);
   app.dialogs().ShowCustom(app.mainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
 }
 

@@ -51,9 +51,6 @@ class DatePicker : public QWidget {
   QPushButton* dayButton(int day) const;
   QPushButton* todayButton() const { return today_button_; }
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
   int year_;
   int month_;
@@ -63,7 +60,6 @@ class DatePicker : public QWidget {
   QGridLayout* grid_;
   QPushButton* today_button_;
   std::function<void(core::Date)> on_pick_;
-  bool sized_ = false;
 };
 
 // The date typed in the entry, or today when it reads as no date.

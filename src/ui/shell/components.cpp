@@ -24,6 +24,8 @@ QFont UnitFont(float size, bool bold) {
   return f;
 }
 
+QFont ScaledFont(float size, bool bold) { return UnitFont(size * CurrentScale(), bold); }
+
 void SetCurrentScale(float scale) { g_scale = scale > 0 ? scale : 1.0f; }
 float CurrentScale() { return g_scale; }
 int Pad() { return static_cast<int>(std::lround(ThemeSize("padding", CurrentScale()))); }
@@ -40,6 +42,12 @@ QLabel* textLabel(const QString& text, Rgba color, float size, bool bold) {
   l->setFont(UnitFont(size, bold));
   setLabelColor(l, color);
   l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+QLabel* scaledLabel(const QString& text, Rgba color, float size, bool bold) {
+  QLabel* l = textLabel(text, color, size, bold);
+  l->setFont(ScaledFont(size, bold));
   return l;
 }
 
@@ -105,6 +113,33 @@ void FlexText::resizeEvent(QResizeEvent* e) {
   last_width_ = e->size().width();
   QLabel::resizeEvent(e);
   if (changed) updateGeometry();
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+QSize ElidedLabel::sizeHint() const {
+  const QMargins m = contentsMargins();
+  const QFontMetrics fm = fontMetrics();
+  return QSize(fm.averageCharWidth() * kHintChars + m.left() + m.right(), fm.height() + m.top() + m.bottom());
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+  const QSize hint = sizeHint();
+  return QSize(fontMetrics().averageCharWidth() * 6, hint.height());
+}
+
+QString ElidedLabel::shownText() const {
+  return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), shownText(),
+                        foregroundRole());
 }
 
 FlexText* mutedNote(const Palette& p, const QString& text) {

@@ -18,15 +18,20 @@ namespace zorvet::ui {
 QColor ToQColor(Rgba c);
 inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
-// The application font at a fixed pixel size (component sizes do not scale).
+// The application font at a fixed pixel size.
 QFont UnitFont(float size, bool bold);
+// The same at the interface scale: captions, card titles and navigation
+// texts grow with the theme's own text sizes, so a scaled subtitle never
+// outgrows a fixed title.
+QFont ScaledFont(float size, bool bold);
 // The current interface scale and the theme padding at that scale.
 void SetCurrentScale(float scale);
 float CurrentScale();
 int Pad();
 
-// A label in a colour, size and weight.
+// A label in a colour, size and weight; scaledLabel at the interface scale.
 QLabel* textLabel(const QString& text, Rgba color, float size, bool bold = false);
+QLabel* scaledLabel(const QString& text, Rgba color, float size, bool bold = false);
 void setLabelColor(QLabel* label, Rgba color);
 
 QLabel* mutedText(const Palette& p, const QString& text, float size);
@@ -86,6 +91,22 @@ class FlexText : public QLabel {
 
  private:
   int last_width_ = 0;
+};
+
+// A one-line label for a changing status beside other controls: it asks for
+// the same room whatever it says and elides what does not fit, so a long
+// text never pushes its neighbours onto another line. text() stays whole.
+class ElidedLabel : public QLabel {
+ public:
+  explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  // The text as drawn at the present width.
+  QString shownText() const;
+  static constexpr int kHintChars = 44;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
 };
 
 // A flexible text in Muted at the theme's helper size; infoNote is the same.

@@ -35,7 +35,7 @@ QWidget* panelCard(const Palette& p, const QString& title, const QString& subtit
   QVBoxLayout* box = PaddedColumn(card, Pad() * 2);
   box->setSpacing(0);
   if (!title.isEmpty() || !subtitle.isEmpty()) {
-    if (!title.isEmpty()) box->addWidget(textLabel(title, p.Text, 14, true));
+    if (!title.isEmpty()) box->addWidget(scaledLabel(title, p.Text, 14, true));
     if (!subtitle.isEmpty()) box->addWidget(mutedNote(p, subtitle));
     box->addWidget(transparentSpacer(6));
   }
@@ -50,12 +50,15 @@ QWidget* kpiCard(const Palette& p, const QString& title, std::string_view icon, 
   box->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(textLabel(Q(upperTR(title.toStdString())), p.Muted, 10, true), 1);
+  top->addWidget(scaledLabel(Q(upperTR(title.toStdString())), p.Muted, 10, true), 1);
   top->addWidget(emblem(p, icon, 15), 0, Qt::AlignRight | Qt::AlignVCenter);
   box->addLayout(top);
   box->addWidget(transparentSpacer(4));
-  if (value != nullptr) box->addWidget(value);
-  box->addWidget(textLabel(caption, p.Muted, 10));
+  if (value != nullptr) {
+    if (value->accessibleDescription().isEmpty()) value->setAccessibleDescription(title);
+    box->addWidget(value);
+  }
+  box->addWidget(scaledLabel(caption, p.Muted, 10));
   box->addStretch(1);
   return card;
 }
@@ -141,6 +144,8 @@ TappableRow* stepChip(const Palette& p, const QString& label, const std::string&
   row->CornerRadius = 8;
   row->MinHeight = 34;
   row->Indent = 4;
+  // The ring in the text colour shows on every fill of the chip.
+  row->FocusColor = ToQColor(p.Text);
   row->refresh();
   return row;
 }
@@ -182,7 +187,7 @@ QWidget* sectionLabel(const Palette& p, const QString& text, std::string_view ic
   row->setContentsMargins(pad, pad, pad, pad / 2);
   row->setSpacing(pad);
   if (!icon.empty()) row->addWidget(emblem(p, icon, 13));
-  row->addWidget(textLabel(text, p.Muted, 10, true), 1);
+  row->addWidget(scaledLabel(text, p.Muted, 10, true), 1);
   return w;
 }
 
@@ -204,6 +209,7 @@ TappableRow* navItem(const Palette& p, const std::string& key, const std::string
   row->MinHeight = 34;
   row->Indent = 12;
   if (active) row->AccentBar = ToQColor(p.Accent);
+  row->FocusColor = ToQColor(ThemeColor(p, "focus"));
   row->setProperty("active", active);
   row->refresh();
   return row;
@@ -223,6 +229,7 @@ TappableRow* navSubItem(const Palette& p, const std::string& key, const std::str
   row->MinHeight = 28;
   row->Indent = 26;
   if (active) row->AccentBar = ToQColor(p.Accent);
+  row->FocusColor = ToQColor(ThemeColor(p, "focus"));
   row->setProperty("active", active);
   row->refresh();
   row->setAccessibleName(label);
@@ -239,6 +246,7 @@ TappableRow* navGroupHeader(const Palette& p, const QString& title, bool open, s
   row->CornerRadius = 8;
   row->MinHeight = 30;
   row->Indent = 12;
+  row->FocusColor = ToQColor(ThemeColor(p, "focus"));
   row->refresh();
   row->setAccessibleName(title);
   return row;

@@ -3,11 +3,16 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "ui/shell/window_place.hpp"
+#include "ui/shell/window_size.hpp"
 
 namespace zorvet::ui {
 
@@ -39,6 +44,21 @@ QDialog* NewContentDialog(QWidget* parent, const QString& title, const QString& 
   }
   if (content) layout->addWidget(content, 1);
   return dialog;
+}
+
+// Sized and placed before it is shown: resizing a shown dialog keeps its old
+// corner, and the bottom with its buttons runs off the screen.
+void OpenSized(QDialog* dialog, QWidget* parent, QWidget* content) {
+  if (const QSize asked = RequestedDialogSize(content); asked.isValid()) {
+    dialog->resize(asked.expandedTo(dialog->minimumSizeHint()));
+    PlaceSubWindow(dialog, parent);
+  }
+  dialog->open();
+}
+
+QRect AvailableFor(QWidget* parent) {
+  QScreen* screen = parent != nullptr ? parent->window()->screen() : QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
 QFileDialog* NewFileDialog(QWidget* parent, const QString& title, const QString& folder, const QStringList& filters) {
@@ -96,7 +116,7 @@ void QtDialogs::ConfirmCustom(QWidget* parent, const QString& title, const QStri
   dialog->layout()->addWidget(buttons);
   QObject::connect(dialog, &QDialog::finished, dialog,
                    [answer = std::move(answer)](int result) { answer(result == QDialog::Accepted); });
-  dialog->open();
+  OpenSized(dialog, parent, content);
 }
 
 void QtDialogs::ShowCustom(QWidget* parent, const QString& title, QWidget* content, const QString& dismiss_text,
@@ -111,7 +131,7 @@ void QtDialogs::ShowCustom(QWidget* parent, const QString& title, QWidget* conte
   QObject::connect(dialog, &QDialog::finished, dialog, [closed = std::move(closed)](int) {
     if (closed) closed();
   });
-  dialog->open();
+  OpenSized(dialog, parent, content);
 }
 
 void QtDialogs::SaveFile(QWidget* parent, const QString& title, const QString& folder, const QString& proposed_name,
@@ -123,7 +143,7 @@ void QtDialogs::SaveFile(QWidget* parent, const QString& title, const QString& f
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
   dialog->selectFile(proposed_name);
   AnswerOnce(dialog, std::move(chosen));
-  dialog->open();
+  openFileDialog(dialog, parent);
 }
 
 void QtDialogs::OpenFile(QWidget* parent, const QString& title, const QString& folder, const QStringList& filters,
@@ -132,6 +152,21 @@ void QtDialogs::OpenFile(QWidget* parent, const QString& title, const QString& f
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   AnswerOnce(dialog, std::move(chosen));
+  openFileDialog(dialog, parent);
+}
+
+QSize QtDialogs::FileDialogSize(const QRect& available) const {
+  if (file_dialog_size_->isValid()) return *file_dialog_size_;
+  const WindowSize fitted = fitSubWindowSize(kFileDialogWidth, kFileDialogHeight, static_cast<float>(available.width()),
+                                             static_cast<float>(available.height()), 1);
+  return QSize(static_cast<int>(fitted.width), static_cast<int>(fitted.height));
+}
+
+void QtDialogs::openFileDialog(QDialog* dialog, QWidget* parent) {
+  dialog->resize(FileDialogSize(AvailableFor(parent)));
+  PlaceSubWindow(dialog, parent);
+  QObject::connect(dialog, &QDialog::finished, dialog,
+                   [dialog, remembered = file_dialog_size_] { *remembered = dialog->size(); });
   dialog->open();
 }
 
@@ -145,15 +180,15 @@ QStringList ScriptedDialogs::Texts(Kind kind) const {
 }
 
 void ScriptedDialogs::Information(QWidget*, const QString& title, const QString& text) {
-  records.push_back({Kind::Information, title, text, {QStringLiteral("Tamam")}, {}, {}});
+  records.push_back({Kind::Information, title, text, {QStringLiteral("Tamam")}, {}, {}, {}});
 }
 
 void ScriptedDialogs::Error(QWidget*, const QString& text) {
-  records.push_back({Kind::Error, QStringLiteral("Hata"), text, {QStringLiteral("Tamam")}, {}, {}});
+  records.push_back({Kind::Error, QStringLiteral("Hata"), text, {QStringLiteral("Tamam")}, {}, {}, {}});
 }
 
 void ScriptedDialogs::Confirm(QWidget*, const QString& title, const QString& text, std::function<void(bool)> answer) {
-  records.push_back({Kind::Confirm, title, text, {QStringLiteral("Evet"), QStringLiteral("Hayır")}, {}, {}});
+  records.push_back({Kind::Confirm, title, text, {QStringLiteral("Evet"), QStringLiteral("Hayır")}, {}, {}, {}});
   bool yes = false;
   if (!answers.empty()) {
     yes = answers.front();
@@ -165,7 +200,8 @@ void ScriptedDialogs::Confirm(QWidget*, const QString& title, const QString& tex
 void ScriptedDialogs::ConfirmCustom(QWidget*, const QString& title, const QString& text, QWidget* content,
                                     const QString& confirm_text, const QString& dismiss_text,
                                     std::function<void(bool)> answer) {
-  records.push_back({Kind::ConfirmCustom, title, text, {confirm_text, dismiss_text}, {}, {}});
+  records.push_back({Kind::ConfirmCustom, title, text, {confirm_text, dismiss_text}, {}, {}, {}});
+  records.back().size = RequestedDialogSize(content);
   if (content && !fills.empty()) {
     auto fill = std::move(fills.front());
     fills.pop_front();
@@ -182,7 +218,8 @@ void ScriptedDialogs::ConfirmCustom(QWidget*, const QString& title, const QStrin
 
 void ScriptedDialogs::ShowCustom(QWidget*, const QString& title, QWidget* content, const QString& dismiss_text,
                                  std::function<void()> closed) {
-  records.push_back({Kind::Custom, title, {}, {dismiss_text}, {}, {}});
+  records.push_back({Kind::Custom, title, {}, {dismiss_text}, {}, {}, {}});
+  records.back().size = RequestedDialogSize(content);
   if (content && !fills.empty()) {
     auto fill = std::move(fills.front());
     fills.pop_front();
@@ -194,7 +231,7 @@ void ScriptedDialogs::ShowCustom(QWidget*, const QString& title, QWidget* conten
 
 void ScriptedDialogs::SaveFile(QWidget*, const QString& title, const QString& folder, const QString& proposed_name,
                                const QStringList& filters, std::function<void(std::optional<QString>)> chosen) {
-  records.push_back({Kind::SaveFile, title, {}, filters, folder, proposed_name});
+  records.push_back({Kind::SaveFile, title, {}, filters, folder, proposed_name, {}});
   std::optional<QString> file;
   if (!files.empty()) {
     file = files.front();
@@ -205,7 +242,7 @@ void ScriptedDialogs::SaveFile(QWidget*, const QString& title, const QString& fo
 
 void ScriptedDialogs::OpenFile(QWidget*, const QString& title, const QString& folder, const QStringList& filters,
                                std::function<void(std::optional<QString>)> chosen) {
-  records.push_back({Kind::OpenFile, title, {}, filters, folder, {}});
+  records.push_back({Kind::OpenFile, title, {}, filters, folder, {}, {}});
   std::optional<QString> file;
   if (!files.empty()) {
     file = files.front();

@@ -5,13 +5,17 @@
 // queue, for tests.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+class QRect;
 class QWidget;
 
 namespace zorvet::ui {
@@ -46,8 +50,14 @@ class Dialogs {
 };
 
 // The Qt dialogs (QMessageBox / QDialog / QFileDialog without native dialogs).
+// A content dialog opens at the size asked with RequestDialogSize, centred
+// over its parent; the file dialogs open large enough for their columns and
+// keep the size the user gave them for the rest of the session.
 class QtDialogs final : public Dialogs {
  public:
+  // The size of the next file dialog on a screen with this available area.
+  QSize FileDialogSize(const QRect& available) const;
+
   void Information(QWidget* parent, const QString& title, const QString& text) override;
   void Error(QWidget* parent, const QString& text) override;
   void Confirm(QWidget* parent, const QString& title, const QString& text, std::function<void(bool)> answer) override;
@@ -60,6 +70,13 @@ class QtDialogs final : public Dialogs {
                 const QStringList& filters, std::function<void(std::optional<QString>)> chosen) override;
   void OpenFile(QWidget* parent, const QString& title, const QString& folder, const QStringList& filters,
                 std::function<void(std::optional<QString>)> chosen) override;
+
+ private:
+  static constexpr float kFileDialogWidth = 960;
+  static constexpr float kFileDialogHeight = 600;
+  void openFileDialog(QDialog* dialog, QWidget* parent);
+  // Shared with the open dialogs, which may close after this object is gone.
+  std::shared_ptr<QSize> file_dialog_size_ = std::make_shared<QSize>();
 };
 
 // Records every dialog and answers at once from queues. With an empty queue a
@@ -76,6 +93,7 @@ class ScriptedDialogs final : public Dialogs {
     QStringList buttons;  // confirm/dismiss texts, or the filters of a file dialog
     QString folder;       // file dialogs: starting folder
     QString proposed;     // save dialog: proposed name
+    QSize size;           // custom dialogs: the size asked before showing (invalid: none)
   };
 
   std::vector<Record> records;

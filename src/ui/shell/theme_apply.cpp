@@ -1,5 +1,6 @@
 #include "ui/shell/theme_apply.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -89,6 +90,19 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " border-top: 1px solid %3; border-radius: 0; padding: %4 %5; font-weight: bold; color: %6; }"
            "QPushButton[accordion=\"true\"]:hover { background: %2; }")
            .arg(c(p.Text), c(p.ButtonActive), c(p.Border), px(5), pad, c(p.Muted));
+  // The focus ring: two units wide, the padding one less so nothing moves.
+  // Filled buttons take it in the text colour, which stands out on every fill.
+  auto less = [scale](float base, int by) {
+    return QString::number(std::max(0L, std::lround(base * scale) - by)) + QStringLiteral("px");
+  };
+  s += QStringLiteral(
+           "QPushButton:focus { border: 2px solid %1; padding: %2 %3; }"
+           "QPushButton[importance=\"high\"]:focus, QPushButton[importance=\"danger\"]:focus,"
+           " QPushButton[importance=\"warning\"]:focus, QPushButton[importance=\"success\"]:focus"
+           " { border-color: %4; }"
+           "QPushButton[accordion=\"true\"]:focus { border: none; border-top: 1px solid %5;"
+           " border-bottom: 2px solid %1; padding: %6 %7 %8 %7; }")
+           .arg(c(ThemeColor(p, "focus")), less(4, 1), less(12, 1), c(p.Text), c(p.Border), px(5), pad, less(5, 2));
   s += QStringLiteral(
            "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox { background: %1; color: %2;"
            " border: 1px solid %3; border-radius: 5px; padding: %4 %5; selection-background-color: %6;"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -257,8 +259,41 @@ QWidget* actionBar(const std::vector<QWidget*>& buttons) { return newWrapBox(but
 
 // ---- tappable row ----
 
+namespace {
+
+// A row is a button to assistive technology (not a filler) and can be pressed.
+class TappableRowAccessible final : public QAccessibleWidget {
+ public:
+  explicit TappableRowAccessible(TappableRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    if (row()->OnTapped) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) {
+      row()->tap();
+      return;
+    }
+    QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  TappableRow* row() const { return static_cast<TappableRow*>(widget()); }
+};
+
+// The row has no meta-object of its own: it is asked for as a QWidget.
+QAccessibleInterface* RowAccessibleFactory(const QString& class_name, QObject* object) {
+  if (class_name != QLatin1String("QWidget")) return nullptr;
+  auto* row = dynamic_cast<TappableRow*>(object);
+  return row != nullptr ? new TappableRowAccessible(row) : nullptr;
+}
+
+}  // namespace
+
 TappableRow::TappableRow(const QString& text, std::function<void()> on_tapped, QWidget* parent)
     : QWidget(parent), Text(text), OnTapped(std::move(on_tapped)) {
+  [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(RowAccessibleFactory), true);
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   refresh();
@@ -289,8 +324,10 @@ QColor TappableRow::currentFill() const {
   return Background.isValid() ? Background : QColor(Qt::transparent);
 }
 
+QFont TappableRow::textFont() const { return ScaledFont(TextSize, Bold); }
+
 QSize TappableRow::sizeHint() const {
-  const QFontMetrics fm(UnitFont(TextSize, Bold));
+  const QFontMetrics fm(textFont());
   const int w = fm.horizontalAdvance(Text) + 2 * static_cast<int>(Indent) + 8;
   const int h = std::max(static_cast<int>(MinHeight), fm.height() + 12);
   return QSize(w, h);
@@ -307,17 +344,26 @@ void TappableRow::paintEvent(QPaintEvent*) {
   p.setBrush(currentFill());
   p.drawRoundedRect(r, CornerRadius, CornerRadius);
   if (AccentBar.isValid()) p.fillRect(QRect(0, 0, 3, height()), AccentBar);
-  const QFont f = UnitFont(TextSize, Bold);
+  if (hasFocus()) {
+    const QColor ring = FocusColor.isValid() ? FocusColor : palette().color(QPalette::Highlight);
+    p.setPen(QPen(ring, 2));
+    p.setBrush(Qt::NoBrush);
+    const QRectF inner = QRectF(rect()).adjusted(1, 1, -1, -1);
+    p.drawRoundedRect(inner, std::max<qreal>(CornerRadius - 1, 0), std::max<qreal>(CornerRadius - 1, 0));
+  }
+  const QFont f = textFont();
   p.setFont(f);
   p.setPen(TextColor);
   const QFontMetrics fm(f);
   const int h = fm.height();
   const int x = labelX();
   const QRect text_rect(x, (height() - h) / 2, width() - x, h);
+  // Not clipped to the line: the dots of İ and Ö reach above the ascent.
+  const int flags = Qt::AlignVCenter | Qt::TextDontClip;
   if (Align & Qt::AlignHCenter) {
-    p.drawText(text_rect, Qt::AlignHCenter | Qt::AlignVCenter, Text);
+    p.drawText(text_rect, Qt::AlignHCenter | flags, Text);
   } else {
-    p.drawText(text_rect, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(Text, Qt::ElideRight, text_rect.width() - 4));
+    p.drawText(text_rect, Qt::AlignLeft | flags, fm.elidedText(Text, Qt::ElideRight, text_rect.width() - 4));
   }
 }
 
@@ -360,7 +406,7 @@ CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(textLabel(title, p.Text, 14, true), 1);
+  top->addWidget(scaledLabel(title, p.Text, 14, true), 1);
   toggle_ = new QPushButton;
   setImportance(toggle_, 2);
   QObject::connect(toggle_, &QPushButton::clicked, this, [this] { flip(); });
@@ -451,15 +497,25 @@ QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hi
   auto* box = new QVBoxLayout(w);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(Pad() / 2 + 1);
-  box->addWidget(textLabel(label, p.Muted, 10, true));
-  if (field_widget->objectName().isEmpty()) nameControl(field_widget, label);
-  if (field_widget->accessibleName().isEmpty()) field_widget->setAccessibleName(label);
+  box->addWidget(scaledLabel(label, p.Muted, 10, true));
+  if (qobject_cast<QLabel*>(field_widget) != nullptr) {
+    // A value shown under a caption: the reader reads the value and
+    // describes it by the caption (an accessible name would hide the value).
+    if (field_widget->objectName().isEmpty()) field_widget->setObjectName(label);
+    if (field_widget->accessibleDescription().isEmpty()) field_widget->setAccessibleDescription(label);
+  } else {
+    if (field_widget->objectName().isEmpty()) nameControl(field_widget, label);
+    if (field_widget->accessibleName().isEmpty()) field_widget->setAccessibleName(label);
+  }
   box->addWidget(field_widget);
   if (!hint.isEmpty()) {
-    QLabel* h = textLabel(hint, p.Muted, 10);
+    QLabel* h = scaledLabel(hint, p.Muted, 10);
     h->setWordWrap(true);
     box->addWidget(h);
   }
+  // A taller neighbour in the grid row leaves the room below: the caption
+  // and the control keep the row's top lines.
+  box->setAlignment(Qt::AlignTop);
   return w;
 }
 
@@ -473,7 +529,7 @@ QWidget* sectionHeader(const Palette& p, const QString& title) {
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(0);
   box->addWidget(transparentSpacer(8));
-  box->addWidget(textLabel(title, p.Accent, 11, true));
+  box->addWidget(scaledLabel(title, p.Accent, 11, true));
   box->addWidget(transparentSpacer(4));
   box->addWidget(dividerLine(p));
   box->addWidget(transparentSpacer(4));

@@ -100,7 +100,9 @@ QWidget* metricGrid(const std::vector<QWidget*>& items);
 QWidget* newWrapBox(const std::vector<QWidget*>& items);
 QWidget* actionBar(const std::vector<QWidget*>& buttons);
 
-// The clickable row of the navigation and the workflow chips.
+// The clickable row of the navigation and the workflow chips. Its text
+// follows the interface scale; with the keyboard focus it draws a ring in
+// FocusColor; screen readers see it as a button they can press.
 class TappableRow : public QWidget {
  public:
   TappableRow(const QString& text, std::function<void()> on_tapped, QWidget* parent = nullptr);
@@ -115,7 +117,8 @@ class TappableRow : public QWidget {
   QColor BorderColor;  // invalid: no outline
   float BorderWidth = 0;
   float CornerRadius = 0;
-  QColor AccentBar;  // invalid: no bar
+  QColor AccentBar;   // invalid: no bar
+  QColor FocusColor;  // invalid: the palette's highlight
   float Indent = 12;
   float MinHeight = 34;
   std::function<void()> OnTapped;
@@ -127,6 +130,8 @@ class TappableRow : public QWidget {
   // Where the label starts (Indent plus the accent bar for a leading label).
   int labelX() const;
   QColor currentFill() const;
+  // The font the text is drawn in (TextSize at the interface scale).
+  QFont textFont() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

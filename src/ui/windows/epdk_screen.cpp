@@ -98,11 +98,13 @@ void SetStatusText(EpdkState& s, const std::string& text) {
   if (s.status) s.status->setText(Q(text));
 }
 
+// However the range ends (done, failed, stopped) the bar goes, and the next
+// fetch starts it from nothing.
 void ResetFetchWidgets(EpdkState& s) {
   if (s.fetch_button) s.fetch_button->setText(kFetchText);
   if (s.progress) {
-    s.progress->setValue(kProgressSteps);
     s.progress->hide();
+    s.progress->setValue(0);
   }
 }
 
@@ -226,7 +228,7 @@ void startFetch(App& app) {
   if (state->slot_seq != 0) {
     if (auto it = state->fetches.find(state->slot_seq); it != state->fetches.end()) it->second->Stop();
     state->slot_seq = 0;
-    if (state->fetch_button) state->fetch_button->setText(kFetchText);
+    ResetFetchWidgets(*state);
     app.SetStatus(kStoppedText);
     return;
   }
@@ -255,11 +257,12 @@ void startFetch(App& app) {
 
   std::weak_ptr<EpdkState> weak = state;
   PriceFetch::Callbacks callbacks;
-  callbacks.Progress = [&app, weak](const epdk::FetchProgress& p) {
-    app.Post([weak, index = p.Index, total = p.Total, text = ProgressText(p)] {
+  callbacks.Progress = [&app, weak, seq](const epdk::FetchProgress& p) {
+    app.Post([weak, seq, index = p.Index, total = p.Total, text = ProgressText(p)] {
       auto s = weak.lock();
       if (!s) return;
-      if (total > 0 && s->progress) s->progress->setValue(index * kProgressSteps / total);
+      // A stopped fetch's last steps move no bar: it is hidden, or a newer fetch's.
+      if (total > 0 && s->progress && s->slot_seq == seq) s->progress->setValue(index * kProgressSteps / total);
       SetStatusText(*s, text);
     });
   };

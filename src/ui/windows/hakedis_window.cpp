@@ -18,6 +18,7 @@
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
+#include "ui/shell/window_place.hpp"
 #include "ui/shell/window_size.hpp"
 
 namespace zorvet::ui {
@@ -76,6 +77,7 @@ void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title) {
   w->setWindowTitle(Q(title));
   WindowSize size = fitSubWindowSize(app.platform(), 1320, 880);
   w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
+  PlaceSubWindow(w, app.mainWindow());
   w->show();
 }
 
@@ -110,7 +112,8 @@ void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::st
   QFont bold = totalLabel_->font();
   bold.setBold(true);
   totalLabel_->setFont(bold);
-  autosaveInfo_ = new QLabel(Q(autosave.value_or(session_->AutosaveText())));
+  // Elided: a long "Son kayıt" line must not wrap the buttons beside it.
+  autosaveInfo_ = new ElidedLabel(Q(autosave.value_or(session_->AutosaveText())));
   autosaveInfo_->setObjectName("autosaveInfo");
   autosaveInfo_->setAccessibleDescription("Taslak durumu");
   if (autosave) session_->SetAutosaveText(*autosave);

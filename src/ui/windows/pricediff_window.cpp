@@ -17,6 +17,7 @@
 #include "ui/shell/design.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/widgets.hpp"
+#include "ui/shell/window_place.hpp"
 #include "ui/shell/window_size.hpp"
 #include "ui/windows/epdk_screen.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
@@ -98,7 +99,10 @@ void PriceDifferenceWindow::build() {
   kdv_ = entryWith(work_.KdvText);
   nameControl(kdv_, "KDV Oranı (%)");
   row_status_ = NamedLabel("rowStatus", "Dönem tanısı");
-  save_status_ = NamedLabel("saveStatus", "Kayıt durumu");
+  // Elided: a long "Son kayıt" line keeps to its row.
+  save_status_ = new ElidedLabel;
+  save_status_->setObjectName("saveStatus");
+  save_status_->setAccessibleDescription("Kayıt durumu");
   total_label_ = NamedLabel("totalLabel", "Genel toplam");
   QFont bold = total_label_->font();
   bold.setBold(true);
@@ -144,10 +148,11 @@ void PriceDifferenceWindow::build() {
   abox->addWidget(layoutSpacer(8));
   abox->addWidget(dividerLine(p));
   abox->addWidget(layoutSpacer(8));
+  // The buttons get the whole width; the save line sits on its own row below.
   auto* buttons_row = new QWidget;
-  auto* brow = new QHBoxLayout(buttons_row);
+  auto* brow = new QVBoxLayout(buttons_row);
   brow->setContentsMargins(0, 0, 0, 0);
-  brow->addWidget(newWrapBox({calc, refresh, history, next, save, excel, pdf}), 1);
+  brow->addWidget(newWrapBox({calc, refresh, history, next, save, excel, pdf}));
   brow->addWidget(save_status_);
   abox->addWidget(buttons_row);
   QWidget* formula = formSection(
@@ -412,6 +417,7 @@ PriceDifferenceWindow* OpenPriceDifferenceWindow(App& app) {
   window->build();
   window->buildGroupRows();
   window->restoreDraft();
+  PlaceSubWindow(window, app.mainWindow());
   window->show();
   return window;
 }

@@ -1,0 +1,117 @@
+// What a screen reader is told: buttons that do different things have
+// different names, a value label reads its value (its caption is the
+// description), and the navigation rows are buttons that can be pressed.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLabel>
+#include <QPushButton>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screen_helpers.hpp"
+#include "ui/screens/file_lookup.hpp"
+#include "ui/screens/files_screen.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui::testing {
+namespace {
+
+QAccessibleInterface* Reader(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
+
+class AccessibilityTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    store::Contract c;
+    c.CompanyName = "Alfa Petrol";
+    c.WorkName = "Akaryakıt Alımı";
+    c.ContractNo = "K-1";
+    c.HakedisType = "Akaryakıt Mal Alımı";
+    auto id = store::UpsertContract(store(), c);
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(store::CreateOrUpdateFile(store(), *id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
+    ASSERT_TRUE(store::SetActiveContract(store(), *id).ok());
+    app().refreshLeftNav();  // a fuel work: its group shows
+  }
+};
+
+TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
+  app().runAction("files");
+  QWidget* page = app().frame()->currentPage();
+  ASSERT_NE(page, nullptr);
+  QStringList names;
+  for (QPushButton* b : page->findChildren<QPushButton*>()) {
+    if (b->text() == "Dosyayı Aç") names << Reader(b)->text(QAccessible::Name);
+  }
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"Bulunan Dosyayı Aç", "Seçili Dosyayı Aç"}));
+}
+
+TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) {
+  app().runAction("files");
+  QWidget* page = app().frame()->currentPage();
+  auto* card = dynamic_cast<FileLookupCard*>(page->findChild<QWidget*>("fileLookupCard"));
+  ASSERT_NE(card, nullptr);
+  card->codeEntry()->setText("12");
+  ASSERT_TRUE(card->found());
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* caption;
+  } cases[] = {
+      {"summary:Yüklenici", "Alfa Petrol", "Yüklenici"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* label = page->findChild<QLabel*>(c.name);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(Reader(label)->text(QAccessible::Name), c.value);
+    EXPECT_EQ(Reader(label)->text(QAccessible::Description), c.caption);
+  }
+
+  // Any label handed to a form field is a value, not a control.
+  const Palette p = app().Palette();
+  auto* value = new QLabel("1.250,00 TL");
+  std::unique_ptr<QWidget> field(fieldWithHint(p, "Sözleşme Bedeli", "", value));
+  EXPECT_EQ(Reader(value)->text(QAccessible::Name), "1.250,00 TL");
+  EXPECT_EQ(Reader(value)->text(QAccessible::Description), "Sözleşme Bedeli");
+  // A figure card's value is described by the card's title.
+  QLabel* figure = kpiValue(p, "12");
+  std::unique_ptr<QWidget> card_widget(kpiCard(p, "Aktif sözleşme", "document", figure, "kayıtlı iş"));
+  EXPECT_EQ(Reader(figure)->text(QAccessible::Name), "12");
+  EXPECT_EQ(Reader(figure)->text(QAccessible::Description), "Aktif sözleşme");
+}
+
+TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
+  QWidget* column = app().frame()->navColumn();
+  ASSERT_NE(column, nullptr);
+  struct Case {
+    const char* object;
+    const char* name;
+  } cases[] = {
+      {"nav_files", "Dosyalar"},
+      {"nav_epdk", "EPDK Fiyatları"},
+      {"navgroup_SİSTEM", "SİSTEM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    QWidget* row = column->findChild<QWidget*>(c.object);
+    ASSERT_NE(row, nullptr);
+    QAccessibleInterface* reader = Reader(row);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->role(), QAccessible::Button);
+    EXPECT_EQ(reader->text(QAccessible::Name), c.name);
+    ASSERT_NE(reader->actionInterface(), nullptr);
+    EXPECT_TRUE(reader->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  }
+  // Pressing through the reader does what a click does.
+  QAccessibleInterface* files = Reader(column->findChild<QWidget*>("nav_files"));
+  files->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  f.Drain();
+  EXPECT_EQ(app().activeNav(), "files");
+}
+
+}  // namespace
+}  // namespace zorvet::ui::testing
