@@ -176,7 +176,10 @@ TEST_F(DiskFull, ARestoreWhoseFolderIsTooSmallOrReadOnlySaysWhyAndNamesTheTarget
   }
 }
 
-TEST_F(DiskFull, ABackupWhoseWorkingFolderHoldsTheDatabaseButNotAnExportSaysTheDiskIsFull) {
+// The user's files go into the archive from where they are; only the
+// database snapshot passes through the working folder, so a working folder
+// too small for a large export does not stop the backup.
+TEST_F(DiskFull, ABackupWhoseWorkingFolderHoldsTheDatabaseButNotAnExportStillSucceeds) {
   const fs::path small_tmp = root / "small-tmp";
   const std::string text = testing::OnPrivateDisk(small_tmp, "size=1m", [&]() -> std::string {
     ::setenv("TMPDIR", small_tmp.c_str(), 1);
@@ -188,12 +191,12 @@ TEST_F(DiskFull, ABackupWhoseWorkingFolderHoldsTheDatabaseButNotAnExportSaysTheD
     if (!svc) return "service: " + svc.error().Text();
     WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
     const PathOutcome made = (*svc)->CreateBackup("");
-    if (made.ok()) return "the backup succeeded";
+    if (!made.ok()) return made.status.error().Text();
     if (!fs::is_empty(small_tmp)) return "the working folder was left";
-    return made.status.error().Text();
+    return fs::file_size(made.path) > 2 * 1024 * 1024 ? "written" : "the export is missing from the archive";
   });
   if (testing::IsSkip(text)) GTEST_SKIP() << text;
-  EXPECT_EQ(text, core::kDiskFullText);
+  EXPECT_EQ(text, "written");
 }
 
 }  // namespace
