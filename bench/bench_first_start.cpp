@@ -1,8 +1,8 @@
-// The first start on a ten-year store whose 20,000 statements (payloads of
-// about 2.9 KB) have no archived version yet, beside an ordinary start on the
-// same store with its versions, interleaved, each in a fresh process: from
-// opening the store to the main window's first paint (offscreen). Also the
-// first versions themselves, written by the store alone.
+// The first start on the benches' ten-year store whose 20,000 statements
+// (payloads of about 2.9 KB) have no archived version yet, beside an
+// ordinary start on the same store with its versions, interleaved, each in a
+// fresh process: from opening the store to the main window's first paint
+// (offscreen). Also the first versions themselves, written by the store alone.
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,17 +39,6 @@ namespace {
 
 constexpr char kChildFlag[] = "--start-child";
 constexpr int kRounds = 3;
-
-// Payloads of the size the record import writes, where the fill left them shorter.
-void PadPayloads(const fs::path& db_path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(db_path.string().c_str(), &db) != SQLITE_OK) std::exit(2);
-  bench::Exec(db,
-              "UPDATE hakedis_records SET payload = '{\"hakedis_no\":\"' || hakedis_no || '\",\"rows\":[' || "
-              "substr(replace(hex(zeroblob(40)), '00', '{\"fuel_name\":\"Motorin\",\"unit\":\"Litre\",\"quantity\":"
-              "\"1.234,56\",\"contract_price\":\"48,00000\"},'), 1, 2850) || '{}]}' WHERE length(payload) < 2000");
-  sqlite3_close(db);
-}
 
 void DropVersions(const fs::path& db_path) {
   sqlite3* db = nullptr;
@@ -134,8 +123,8 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The store alone: all first versions of a copy, timed.
-double FirstVersionsMs(const fs::path& source, const fs::path& scratch) {
+// The store alone: all `statements` first versions of a copy, timed.
+double FirstVersionsMs(const fs::path& source, const fs::path& scratch, int statements) {
   std::error_code ec;
   fs::remove_all(scratch, ec);
   fs::create_directories(scratch / "data");
@@ -147,7 +136,7 @@ double FirstVersionsMs(const fs::path& source, const fs::path& scratch) {
   const Clock::time_point start = Clock::now();
   auto made = (*archive)->EnsureInitialVersions();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  if (!made.ok() || *made != bench::kContracts * bench::kStatementsPerContract) {
+  if (!made.ok() || *made != statements) {
     std::fprintf(stderr, "first versions failed\n");
     std::exit(2);
   }
@@ -165,14 +154,9 @@ int main(int argc, char** argv) {
   fs::create_directories(base);
   const fs::path with_versions = base / "with_versions.db";
   const fs::path without_versions = base / "without_versions.db";
-  bench::Generate(with_versions);
-  PadPayloads(with_versions);
-  {
-    // The fill's versions carry the short payloads: make them again from the padded ones.
-    DropVersions(with_versions);
-    auto s = store::Store::Open(with_versions, core::DefaultClock());
-    if (!s.ok() || !store::NewArchive(**s, base / "fill").ok()) return 2;
-  }
+  const bench::FillSizes sizes;
+  const int statements = sizes.Statements();
+  bench::Generate(with_versions, sizes);
   fs::copy_file(with_versions, without_versions);
   DropVersions(without_versions);
 
@@ -181,12 +165,11 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kRounds; ++round) {
     first.push_back(TimedStart(self, without_versions, base / "run"));
     ordinary.push_back(TimedStart(self, with_versions, base / "run"));
-    versions.push_back(FirstVersionsMs(without_versions, base / "run"));
+    versions.push_back(FirstVersionsMs(without_versions, base / "run", statements));
   }
   std::error_code ec;
   fs::remove_all(base, ec);
 
-  const int statements = bench::kContracts * bench::kStatementsPerContract;
   const double f = Median(first), o = Median(ordinary), v = Median(versions);
   std::printf("first start with %d statements unarchived: first paint %.0f ms, ordinary start %.0f ms: %.2fx "
               "(goal: about 1x, the first versions after the window)\n",

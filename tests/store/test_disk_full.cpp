@@ -176,10 +176,39 @@ TEST_F(DiskFull, ARestoreWhoseFolderIsTooSmallOrReadOnlySaysWhyAndNamesTheTarget
   }
 }
 
-// The user's files go into the archive from where they are; only the
-// database snapshot passes through the working folder, so a working folder
-// too small for a large export does not stop the backup.
-TEST_F(DiskFull, ABackupWhoseWorkingFolderHoldsTheDatabaseButNotAnExportStillSucceeds) {
+// The user files are packed from where they lie; the working folder holds
+// the database's copy, and a folder too small for it says so.
+TEST_F(DiskFull, ABackupWhoseWorkingFolderCannotHoldTheDatabaseSaysTheDiskIsFull) {
+  const fs::path small_tmp = root / "small-tmp";
+  const std::string text = testing::OnPrivateDisk(small_tmp, "size=1m", [&]() -> std::string {
+    ::setenv("TMPDIR", small_tmp.c_str(), 1);
+    const fs::path data = root / "other";
+    fs::create_directories(data / "data");
+    auto s = Store::Open(data / "data" / "brevol.db", clock);
+    if (!s) return "store: " + s.error().Text();
+    auto svc = NewArchive(**s, data);
+    if (!svc) return "service: " + svc.error().Text();
+    auto filled = (*s)->Write([](Db& db) {
+      return store::Exec(db,
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                  "INSERT INTO operations(operation_type, title, notes, created_at) "
+                  "SELECT 'price_query', 'sorgu ' || i, hex(randomblob(1000)), '2026-03-05T10:00:00' FROM n");
+    });
+    if (!filled) return "fill: " + filled.error().Text();
+    WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
+    const PathOutcome made = (*svc)->CreateBackup("");
+    if (made.ok()) return "the backup succeeded";
+    if (!fs::is_empty(small_tmp)) return "the working folder was left";
+    if (!fs::is_empty(data / "backups")) return "an archive was left in the backup folder";
+    return made.status.error().Text();
+  });
+  if (testing::IsSkip(text)) GTEST_SKIP() << text;
+  EXPECT_EQ(text, core::kDiskFullText);
+}
+
+// A working folder with room for the database's copy only: the user files
+// never pass through it, so the backup succeeds.
+TEST_F(DiskFull, ABackupNeedsNoWorkingRoomForTheUserFiles) {
   const fs::path small_tmp = root / "small-tmp";
   const std::string text = testing::OnPrivateDisk(small_tmp, "size=1m", [&]() -> std::string {
     ::setenv("TMPDIR", small_tmp.c_str(), 1);
@@ -193,10 +222,12 @@ TEST_F(DiskFull, ABackupWhoseWorkingFolderHoldsTheDatabaseButNotAnExportStillSuc
     const PathOutcome made = (*svc)->CreateBackup("");
     if (!made.ok()) return made.status.error().Text();
     if (!fs::is_empty(small_tmp)) return "the working folder was left";
-    return fs::file_size(made.path) > 2 * 1024 * 1024 ? "written" : "the export is missing from the archive";
+    for (const auto& e : testing::ReadZip(made.path))
+      if (e.name == "exports/big.bin") return e.content == Noise(2 * 1024 * 1024) ? "packed" : "damaged";
+    return "the export is missing";
   });
   if (testing::IsSkip(text)) GTEST_SKIP() << text;
-  EXPECT_EQ(text, "written");
+  EXPECT_EQ(text, "packed");
 }
 
 }  // namespace
