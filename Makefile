@@ -55,3 +55,5 @@ bench: deps
 # The build folders only; the data under $(RUN_DIR)/ stays.
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR)
+
+include scripts/windows/windows.mk

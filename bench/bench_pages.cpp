@@ -1,17 +1,22 @@
-// Building the dashboard and the files page (with the main window's repaint)
-// on a store of 2,000 contracts and 20,000 statements, 300 open drafts and
-// 1,000 logged operations. Aim: at most 100 ms each. Offscreen, 1366 x 768.
+// Every page key and both calculation windows, built, laid out and painted,
+// on the ten-year store (bench_store_fill.hpp). Goal: one frame, 16 ms each.
+// Before the timings, every page is visited twice: the resident memory after
+// the second round is to stay within 10 % of the first. Offscreen, 1366 x 768.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QWidget>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 
 #include "config/paths.hpp"
 #include "core/clock.hpp"
@@ -19,6 +24,8 @@
 #include "ui/pages.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/windows/hakedis_window.hpp"
+#include "ui/windows/pricediff_window.hpp"
 
 #include "bench_store_fill.hpp"
 
@@ -27,39 +34,95 @@ using namespace zorvet;
 
 namespace {
 
-// Drafts and operations on top of the shared store, in one transaction.
-void AddDraftsAndOperations(const fs::path& db_path) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(db_path.string().c_str(), &db) != SQLITE_OK) std::exit(2);
-  bench::Exec(db, "BEGIN");
-  bench::Exec(db,
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
-              "INSERT INTO hakedis_drafts (draft_key, contract_id, hakedis_no, status, payload, created_at, "
-              "updated_at) SELECT 'ID' || i || '::11', i, '11', CASE i % 2 WHEN 0 THEN 'Taslak' ELSE 'Hesaplandı' "
-              "END, '{}', '2026-03-01T10:00:00', printf('2026-03-%02dT10:00:00', 1 + i % 28) FROM n");
-  bench::Exec(db,
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-              "INSERT INTO operations (operation_type, title, created_at) "
-              "SELECT 'price_query', 'EPDK sorgusu ' || i, '2026-03-01T09:00:00' FROM n");
-  bench::Exec(db, "COMMIT");
-  sqlite3_close(db);
-}
+constexpr double kGoalMs = 16.0;
+constexpr double kMemoryGoal = 1.10;
+
+const char* const kPageKeys[] = {"dashboard", "workflow", "newwork",  "files",    "contracts", "epdk",
+                                 "history",   "drafts",   "reports",  "calendar", "settings",  "backup"};
 
 ui::App* g_app = nullptr;
+
+void DrainDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void ShowPage(const char* key) {
+  g_app->showScreenByKey(key);
+  g_app->mainWindow()->repaint();
+}
+
+// Opens the window, lays it out and paints it; closed and deleted by the caller.
+QWidget* OpenWindow(const std::string& key) {
+  QWidget* w = key == "hakedis" ? static_cast<QWidget*>(ui::OpenHakedisWindow(*g_app))
+                                : static_cast<QWidget*>(ui::OpenPriceDifferenceWindow(*g_app));
+  if (w) w->repaint();
+  return w;
+}
+
+void CloseWindow(QWidget* w) {
+  if (!w) return;
+  w->close();
+  w->deleteLater();
+  DrainDeletes();
+}
 
 // Shows the page by its key and paints the window; the pages it replaced are
 // deleted outside the timing.
 void BM_Page(benchmark::State& state, const char* key) {
   for (auto _ : state) {
-    g_app->showScreenByKey(key);
-    g_app->mainWindow()->repaint();
+    ShowPage(key);
     state.PauseTiming();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DrainDeletes();
+    g_app->showScreenByKey(std::string_view(key) == "settings" ? "workflow" : "settings");
+    DrainDeletes();
     state.ResumeTiming();
   }
 }
-BENCHMARK_CAPTURE(BM_Page, dashboard, "dashboard")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Page, files, "files")->Unit(benchmark::kMillisecond);
+
+void BM_Window(benchmark::State& state, const char* key) {
+  for (auto _ : state) {
+    QWidget* w = OpenWindow(key);
+    state.PauseTiming();
+    if (!w) state.SkipWithError("the window did not open");
+    CloseWindow(w);
+    state.ResumeTiming();
+  }
+}
+
+long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void VisitAll() {
+  for (const char* key : kPageKeys) {
+    ShowPage(key);
+    DrainDeletes();
+  }
+  for (const char* key : {"hakedis", "pricediff"}) CloseWindow(OpenWindow(key));
+  ShowPage("dashboard");
+  DrainDeletes();
+}
+
+// The timings by benchmark name, printed again beside the goal at the end.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred && run.iterations > 0) ms[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// The offscreen platform's note on every window shown says nothing here.
+void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (text.contains(QStringLiteral("propagateSizeHints"))) return;
+  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "Qt: ", text.toLocal8Bit().constData());
+}
 
 }  // namespace
 
@@ -68,8 +131,9 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("zorvet-bench-pages-" + std::to_string(std::random_device{}()));
   fs::create_directories(root / "data");
   const config::Paths paths = config::InitFor(root, "");
-  bench::Generate(paths.DBPath);
-  AddDraftsAndOperations(paths.DBPath);
+  const bench::FillSizes sizes;
+  bench::Generate(paths.DBPath, sizes);
+  qInstallMessageHandler(QuietMessages);
   int rc = 0;
   {
     auto opened = store::Store::Open(paths.DBPath, core::DefaultClock());
@@ -83,9 +147,33 @@ int main(int argc, char** argv) {
     app->mainWindow()->resize(1366, 768);
     app->mainWindow()->show();
     g_app = app.get();
+
+    VisitAll();
+    const long first = ResidentKb();
+    VisitAll();
+    const long second = ResidentKb();
+
+    for (const char* key : kPageKeys) {
+      benchmark::RegisterBenchmark((std::string("BM_Page/") + key).c_str(), BM_Page, key)
+          ->Unit(benchmark::kMillisecond);
+    }
+    for (const char* key : {"hakedis", "pricediff"}) {
+      benchmark::RegisterBenchmark((std::string("BM_Window/") + key).c_str(), BM_Window, key)
+          ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    std::printf("\n%d contracts, %d statements, %d prices\n", sizes.Contracts, sizes.Statements(), sizes.Prices);
+    for (const auto& [name, ms] : reporter.ms) {
+      std::printf("%-22s %8.1f ms  (goal <= %.0f ms)%s\n", name.c_str(), ms, kGoalMs,
+                  ms <= kGoalMs ? "" : "  ** over the goal **");
+    }
+    const double ratio = first > 0 ? static_cast<double>(second) / static_cast<double>(first) : 0;
+    std::printf("memory: %.1f MB after one visit of every page, %.1f MB after two: %.2fx  (goal <= %.2fx)%s\n",
+                first / 1024.0, second / 1024.0, ratio, kMemoryGoal, ratio <= kMemoryGoal ? "" : "  ** over **");
     g_app = nullptr;
     app.reset();
     rc = store->Close().ok() ? 0 : 2;

@@ -70,14 +70,26 @@ std::string UpperGeneral(std::string_view text) {
 }
 
 std::string TrimSpace(std::string_view text) {
-  size_t begin = text.size(), end = 0;
-  utf8::ForEach(text, [&](UChar32 c, size_t b, size_t e) {
-    if (utf8::IsSpace(c)) return;
-    if (begin == text.size()) begin = b;
-    end = e;
-  });
-  if (begin >= end) return {};
-  return std::string(text.substr(begin, end - begin));
+  // Only the ends are looked at: the middle of a long text is never decoded.
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const auto len = static_cast<int32_t>(text.size());
+  int32_t begin = 0;
+  while (begin < len) {
+    int32_t next = begin;
+    UChar32 c;
+    U8_NEXT_OR_FFFD(p, next, len, c);
+    if (!utf8::IsSpace(c)) break;
+    begin = next;
+  }
+  int32_t end = len;
+  while (end > begin) {
+    int32_t prev = end;
+    UChar32 c;
+    U8_PREV_OR_FFFD(p, begin, prev, c);
+    if (!utf8::IsSpace(c)) break;
+    end = prev;
+  }
+  return std::string(text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
 }
 
 std::string ValidUTF8(std::string_view text) {

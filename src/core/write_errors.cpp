@@ -22,6 +22,7 @@ bool IsDiskFull(const std::error_code& ec) {
   }
 #endif
   if (ec == std::errc::no_space_on_device) return true;
+  if (ec == std::errc::file_too_large) return true;
 #ifdef EDQUOT
   if (ec.value() == EDQUOT && (ec.category() == std::generic_category() || ec.category() == std::system_category())) {
     return true;
@@ -30,9 +31,60 @@ bool IsDiskFull(const std::error_code& ec) {
   return false;
 }
 
+std::string FileErrorReason(const std::error_code& ec) {
+  if (IsDiskFull(ec)) return kDiskFullText;
+#ifdef _WIN32
+  if (ec.category() == std::system_category()) {
+    switch (ec.value()) {
+      case ERROR_WRITE_PROTECT:
+        return "disk salt okunur";
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_LOCK_VIOLATION:
+        return "dosya başka bir program tarafından kullanılıyor";
+      default:
+        break;
+    }
+  }
+#endif
+  struct Known {
+    std::errc code;
+    const char* reason;
+  };
+  static const Known known[] = {
+      {std::errc::permission_denied, "erişim izni yok"},
+      {std::errc::operation_not_permitted, "erişim izni yok"},
+      {std::errc::read_only_file_system, "disk salt okunur"},
+      {std::errc::no_such_file_or_directory, "dosya ya da klasör bulunamadı"},
+      {std::errc::not_a_directory, "yolun bir parçası klasör değil"},
+      {std::errc::is_a_directory, "bu adda bir klasör var"},
+      {std::errc::file_exists, "bu adda bir dosya zaten var"},
+      {std::errc::directory_not_empty, "klasör boş değil"},
+      {std::errc::filename_too_long, "dosya adı çok uzun"},
+      {std::errc::invalid_argument, "dosya adı geçersiz"},
+      {std::errc::io_error, "diske okuma ya da yazma sırasında donanım hatası oluştu"},
+      {std::errc::device_or_resource_busy, "dosya başka bir program tarafından kullanılıyor"},
+      {std::errc::text_file_busy, "dosya başka bir program tarafından kullanılıyor"},
+      {std::errc::too_many_files_open, "çok fazla dosya açık"},
+      {std::errc::too_many_files_open_in_system, "çok fazla dosya açık"},
+      {std::errc::not_enough_memory, "bellek yetersiz"},
+      {std::errc::cross_device_link, "dosya başka bir diske taşınarak yerine konamaz"},
+      {std::errc::no_such_device, "disk bulunamadı"},
+      {std::errc::no_such_device_or_address, "disk bulunamadı"},
+      {std::errc::too_many_symbolic_link_levels, "yolda çok fazla bağlantı var"},
+  };
+  for (const Known& k : known) {
+    if (ec == k.code) return k.reason;
+  }
+  return "sistem hatası " + std::to_string(ec.value());
+}
+
+std::string FileErrorReason(int errno_value) {
+  return FileErrorReason(std::error_code(errno_value, std::generic_category()));
+}
+
 Error WriteFailure(std::string_view what, const std::filesystem::path& path, const std::error_code& ec) {
   if (IsDiskFull(ec)) return NewError(kDiskFullText);
-  return NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
+  return NewError(std::string(what) + ": " + PathText(path) + ": " + FileErrorReason(ec));
 }
 
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {

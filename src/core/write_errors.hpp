@@ -3,6 +3,7 @@
 // the backup, the restore and the document writers.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -12,13 +13,21 @@ namespace zorvet::core {
 
 inline constexpr char kDiskFullText[] = "Diskte yeterli boş alan yok.";
 
-// True for "no space left" and "quota exceeded" (ENOSPC, EDQUOT; on Windows
-// ERROR_DISK_FULL and ERROR_HANDLE_DISK_FULL).
+// True for "no space left", "quota exceeded" and "file too large" (ENOSPC,
+// EDQUOT, EFBIG; on Windows ERROR_DISK_FULL and ERROR_HANDLE_DISK_FULL): each
+// means the data did not fit where it was written.
 bool IsDiskFull(const std::error_code& ec);
+
+// A short Turkish reason for a failed file operation ("erişim izni yok",
+// "disk salt okunur", ...); kDiskFullText when IsDiskFull; a code no reason
+// is known for reads "sistem hatası <code>".
+std::string FileErrorReason(const std::error_code& ec);
+// The same for an errno value.
+std::string FileErrorReason(int errno_value);
 
 // The error of a failed write: kDiskFullText when the disk is full (a write
 // that came up short is reported by its caller as ENOSPC), else
-// "<what>: <path>: <system message>".
+// "<what>: <path>: <FileErrorReason>".
 Error WriteFailure(std::string_view what, const std::filesystem::path& path, const std::error_code& ec);
 
 // std::fopen for a path on every platform (wide names on Windows).

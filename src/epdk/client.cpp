@@ -9,6 +9,8 @@
 
 #include "core/text.hpp"
 #include "core/version.hpp"
+#include "epdk/fault.hpp"
+#include "epdk/xml_walk.hpp"
 
 namespace zorvet::epdk {
 namespace {
@@ -29,7 +31,7 @@ constexpr std::size_t kStatusBodyBytes = 500;
 // Tried in this order for every address: quoted, bare, empty.
 constexpr std::array<std::string_view, 3> kSoapActions = {"\"genelSorgu\"", "genelSorgu", ""};
 
-std::vector<std::string> RequestHeaders(std::string_view soap_action) {
+std::vector<std::string> MakeHeaders(std::string_view soap_action) {
   return {
       "Content-Type: text/xml; charset=utf-8",
       "Accept: text/xml, application/xml, */*",
@@ -38,6 +40,18 @@ std::vector<std::string> RequestHeaders(std::string_view soap_action) {
       // libcurl drops a header written "Name:" with nothing after it; "Name;" sends it empty.
       soap_action.empty() ? std::string("SOAPAction;") : fmt::format("SOAPAction: {}", soap_action),
   };
+}
+
+// Formatted once: the headers are the same for every request of an action.
+const std::vector<std::string>& RequestHeaders(std::string_view soap_action) {
+  static const std::array<std::vector<std::string>, 3> prepared = {
+      MakeHeaders(kSoapActions[0]), MakeHeaders(kSoapActions[1]), MakeHeaders(kSoapActions[2])};
+  for (std::size_t i = 0; i < kSoapActions.size(); ++i) {
+    if (kSoapActions[i] == soap_action) return prepared[i];
+  }
+  thread_local std::vector<std::string> other;
+  other = MakeHeaders(soap_action);
+  return other;
 }
 
 PostFailure FailureOf(HttpFailureKind kind) {
@@ -52,6 +66,36 @@ PostFailure FailureOf(HttpFailureKind kind) {
 }
 
 core::Error CancelledError() { return core::NewError(std::string(kRequestCancelledText)); }
+
+bool HasScheme(std::string_view address, std::string_view scheme) {
+  return address.size() >= scheme.size() && xml::EqualFoldAscii(address.substr(0, scheme.size()), scheme);
+}
+
+// An answer that is an error: the service's refusal or throttling, its fault
+// by its own words, or else the status and the start of the body.
+PostOutcome FaultOutcome(const HttpResponse& response, const std::string& address,
+                         const std::optional<SoapFault>& fault) {
+  const std::string http_text = fmt::format("HTTP {} @ {}: {}", response.status, address,
+                                            CutBytes(CollapseSpaces(response.body), kStatusBodyBytes));
+  switch (ClassifyFault(response.status, fault)) {
+    case FaultKind::Refused:
+      return {core::NewError(fmt::format("{}{}{}", kRefusedText, kServiceWordsJoiner, ServiceWords(*fault))),
+              PostFailure::Refused, true};
+    case FaultKind::Throttled: {
+      std::string words = fault ? ServiceWords(*fault) : fmt::format("HTTP {}", response.status);
+      if (const std::string body = CutBytes(CollapseSpaces(response.body), kStatusBodyBytes); !fault && !body.empty()) {
+        words += ": " + body;
+      }
+      return {core::NewError(fmt::format("{}{}{}", kThrottledText, kServiceWordsJoiner, words)), PostFailure::Throttled,
+              true};
+    }
+    case FaultKind::Other:
+      break;
+  }
+  if (!fault) return {core::NewError(http_text), PostFailure::Other, true};
+  return {core::NewError(fmt::format("HTTP {} @ {}: {}", response.status, address, ServiceWords(*fault))),
+          PostFailure::Other, true};
+}
 
 }  // namespace
 
@@ -121,35 +165,48 @@ core::Result<std::vector<core::FuelPrice>> Client::FetchDay(std::stop_token stop
 
 core::Result<std::vector<core::FuelPrice>> Client::FetchDay(std::stop_token stop, const core::Date& day,
                                                             HttpSession& session) {
+  return FetchDayOutcome(stop, day, session).prices;
+}
+
+DayOutcome Client::FetchDayOutcome(std::stop_token stop, const core::Date& day, HttpSession& session) {
   const std::string envelope = BuildSoapEnvelope(day, Namespace);
   const int retries = std::max(0, Retries);
   std::optional<core::Error> last;
+  // Once an HTTPS address has answered at all, the service is reachable over
+  // TLS: a plain-HTTP answer could only be a forged one.
+  bool tls_answered = false;
   for (const auto& address : EndpointList()) {
+    if (tls_answered && HasScheme(address, "http:")) continue;
     for (std::string_view action : kSoapActions) {
       PostFailure failure = PostFailure::None;
       for (int k = 0; k <= retries; ++k) {
-        if (stop.stop_requested()) return CancelledError();
+        if (stop.stop_requested()) return {CancelledError(), PostFailure::Other};
         auto outcome = PostOnce(stop, session, address, action, envelope, day);
         failure = outcome.failure;
+        if (outcome.answered && HasScheme(address, "https:")) tls_answered = true;
         if (failure == PostFailure::None) {
           RememberWorking(address);
-          return std::move(outcome.prices);
+          return {std::move(outcome.prices), failure};
         }
         last = outcome.prices.error();
+        // Asking again, elsewhere or later, cannot help and only adds to the count.
+        if (failure == PostFailure::Refused || failure == PostFailure::Throttled) {
+          return {core::NewEpdkServiceError(last->Text()), failure};
+        }
         // A TLS failure (a certificate that does not verify, an unreadable
         // trust store, a broken handshake) may be a man in the middle: a
         // plain-HTTP address would hand him the answer, so the day ends here.
         // Only failures before TLS starts move on to the next address.
-        if (failure == PostFailure::TlsVerification) return core::NewEpdkServiceError(last->Text());
+        if (failure == PostFailure::TlsVerification) return {core::NewEpdkServiceError(last->Text()), failure};
         if (failure == PostFailure::Transport) break;
-        if (k < retries && !Pause(RetryPause * (k + 1), stop)) return CancelledError();
+        if (k < retries && !Pause(RetryPause * (k + 1), stop)) return {CancelledError(), PostFailure::Other};
       }
       if (failure == PostFailure::Transport) break;  // unreachable: its other variants would fail alike
     }
   }
-  if (stop.stop_requested()) return CancelledError();
-  if (!last) return core::NewEpdkServiceError(std::string(kNoEndpointText));
-  return core::NewEpdkServiceError(last->Text());
+  if (stop.stop_requested()) return {CancelledError(), PostFailure::Other};
+  if (!last) return {core::NewEpdkServiceError(std::string(kNoEndpointText)), PostFailure::Other};
+  return {core::NewEpdkServiceError(last->Text()), PostFailure::Other};
 }
 
 PostOutcome Client::PostOnce(std::stop_token stop, HttpSession& session, const std::string& address,
@@ -157,17 +214,18 @@ PostOutcome Client::PostOnce(std::stop_token stop, HttpSession& session, const s
   HttpRequest request{address, RequestHeaders(soap_action), envelope, Timeout, MaxBodyBytes};
   HttpOutcome outcome = session.Post(request, stop);
   if (const auto* failure = std::get_if<HttpFailure>(&outcome)) {
-    return {core::NewError(failure->message), FailureOf(failure->kind)};
+    return {core::NewError(failure->message), FailureOf(failure->kind), failure->kind == HttpFailureKind::Read};
   }
   const auto& response = std::get<HttpResponse>(outcome);
   if (response.status < 400) {
     auto prices = ParseResponse(response.body, day);
-    const PostFailure failure = prices.ok() ? PostFailure::None : PostFailure::Other;
-    return {std::move(prices), failure};
+    if (prices.ok()) return {std::move(prices), PostFailure::None, true};
+    // A fault may come with a success status as well.
+    const auto fault = ReadFault(response.body);
+    if (!fault) return {std::move(prices), PostFailure::Other, true};
+    return FaultOutcome(response, address, fault);
   }
-  return {core::NewError(fmt::format("HTTP {} @ {}: {}", response.status, address,
-                                     CutBytes(CollapseSpaces(response.body), kStatusBodyBytes))),
-          PostFailure::Other};
+  return FaultOutcome(response, address, ReadFault(response.body));
 }
 
 }  // namespace zorvet::epdk

@@ -41,12 +41,22 @@ struct FetchProgress {
   std::string Message;  // "01.05.2026: 6 kayıt alındı." or "01.05.2026: <failure>"
 };
 
+enum class EndReason {
+  None,
+  Refused,    // the service refuses this caller: no request can succeed
+  Throttled,  // the service's limit was reached: more requests would only be blocked
+};
+
 // The outcome of a range, delivered once.
 struct FetchResult {
   std::vector<core::FuelPrice> Prices;  // in day order, then answer order
   int ErrorCount = 0;
   std::vector<std::string> Errors;  // one per failed day, plus the cancellation text
   bool Offline = false;             // at least one day, and every day failed
+  // Why the range ended before its last day, besides a stop. The days not
+  // asked count as failed; Errors has the line of the day that ended it.
+  EndReason End = EndReason::None;
+  std::string EndText;  // the user's sentence and the service's words; empty with None
 };
 
 // Waits for the duration; false when the stop came first.
@@ -59,10 +69,19 @@ enum class PostFailure {
   None,
   Transport,        // the address gave no answer: go on to the next one
   TlsVerification,  // any TLS failure: the day ends, no plain-HTTP fallback
+  Refused,          // the service refuses this caller: the range ends
+  Throttled,        // HTTP 429 or a throttling fault: the range ends
   Other,            // an answer that was an error: retry
 };
 
 struct PostOutcome {
+  core::Result<std::vector<core::FuelPrice>> prices;
+  PostFailure failure = PostFailure::None;
+  bool answered = false;  // an HTTP answer came, whatever its status
+};
+
+// One day's prices, or its failure and what kind it was (None on success).
+struct DayOutcome {
   core::Result<std::vector<core::FuelPrice>> prices;
   PostFailure failure = PostFailure::None;
 };
@@ -97,6 +116,8 @@ class Client {
   // The same over a session whose connections the caller keeps for later days.
   core::Result<std::vector<core::FuelPrice>> FetchDay(std::stop_token stop, const core::Date& day,
                                                       HttpSession& session);
+  // The same, telling a refusal or throttling (which end a range) from other failures.
+  DayOutcome FetchDayOutcome(std::stop_token stop, const core::Date& day, HttpSession& session);
 
   // One request to one address with one SOAPAction.
   PostOutcome PostOnce(std::stop_token stop, HttpSession& session, const std::string& address,

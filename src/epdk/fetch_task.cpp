@@ -35,7 +35,7 @@ FetchResult Client::RunRange(std::stop_token stop, const std::vector<core::Date>
       break;
     }
     const core::Date& day = days[i];
-    auto prices = FetchDay(stop, day, session);
+    auto [prices, failure] = FetchDayOutcome(stop, day, session);
     FetchProgress message{day, i + 1, total, {}, std::nullopt, {}};
     if (prices.ok()) {
       message.Message = fmt::format("{}: {} kayıt alındı.", core::FormatTRDate(day), prices->size());
@@ -46,6 +46,14 @@ FetchResult Client::RunRange(std::stop_token stop, const std::vector<core::Date>
       message.Message = fmt::format("{}: {}", core::FormatTRDate(day), prices.error().Text());
       out.Errors.push_back(message.Message);
       message.Err = prices.error();
+      if (failure == PostFailure::Refused || failure == PostFailure::Throttled) {
+        // No later day could be answered: they are not asked, and count as failed.
+        out.End = failure == PostFailure::Refused ? EndReason::Refused : EndReason::Throttled;
+        out.EndText = prices.error().Text();
+        out.ErrorCount += total - i - 1;
+        if (progress != nullptr) progress->Push(std::move(message), stop);
+        break;
+      }
     }
     if (progress != nullptr) progress->Push(std::move(message), stop);
   }

@@ -168,6 +168,12 @@ struct HttpSession::Handles {
   CURL* easy = nullptr;
   char errbuf[CURL_ERROR_SIZE] = {};
   std::string setup_error;
+  // The days of a range ask the same addresses with the same headers: the
+  // scheme and the header list are made once and kept while they match.
+  std::string last_url;
+  std::string last_scheme;
+  std::vector<std::string> last_header_lines;
+  HeaderPtr last_headers;
 
   // Sets an option; the first failure is kept in `error`.
   template <class V>
@@ -305,18 +311,27 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
   };
   if (!h_->setup_error.empty()) return fail(HttpFailureKind::Request, h_->setup_error);
 
-  CURLUcode url_rc = CURLUE_OK;
-  const std::string scheme = SchemeOf(request.url, &url_rc);
-  if (url_rc != CURLUE_OK) {
-    return HttpFailure{HttpFailureKind::Request,
-                       fmt::format("parse \"{}\": {}", request.url, curl_url_strerror(url_rc))};
+  if (request.url != h_->last_url || h_->last_url.empty()) {
+    CURLUcode url_rc = CURLUE_OK;
+    std::string scheme = SchemeOf(request.url, &url_rc);
+    if (url_rc != CURLUE_OK) {
+      return HttpFailure{HttpFailureKind::Request,
+                         fmt::format("parse \"{}\": {}", request.url, curl_url_strerror(url_rc))};
+    }
+    h_->last_url = request.url;
+    h_->last_scheme = std::move(scheme);
   }
-  const auto headers = HeaderList(request.headers);
-  if (!headers) return fail(HttpFailureKind::Request, "out of memory");
+  const std::string& scheme = h_->last_scheme;
+  if (!h_->last_headers || request.headers != h_->last_header_lines) {
+    h_->last_headers = HeaderList(request.headers);
+    if (!h_->last_headers) return fail(HttpFailureKind::Request, "out of memory");
+    h_->last_header_lines = request.headers;
+  }
+  curl_slist* headers = h_->last_headers.get();
 
   Exchange ex;
   ex.max_body = request.max_body_bytes;
-  if (std::string error = h_->Apply(request, scheme, headers.get(), ex); !error.empty()) {
+  if (std::string error = h_->Apply(request, scheme, headers, ex); !error.empty()) {
     h_->Forget();
     return fail(HttpFailureKind::Request, error);
   }

@@ -2,12 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <map>
+#include <algorithm>
 #include <optional>
 #include <pugixml.hpp>
 
 #include "core/sha256.hpp"
 #include "core/text.hpp"
+#include "epdk/xml_walk.hpp"
 
 namespace zorvet::epdk {
 namespace {
@@ -64,51 +65,10 @@ bool IsUnicodeSpace(char32_t c) {
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// Local part of a qualified name: "soapenv:Body" -> "Body".
-std::string_view LocalName(const pugi::xml_node& node) {
-  std::string_view name = node.name();
-  const auto colon = name.find(':');
-  if (colon != std::string_view::npos && colon >= 1 && colon + 1 < name.size()) return name.substr(colon + 1);
-  return name;
-}
-
-// All character data directly inside the element, escapes resolved.
-std::string Content(const pugi::xml_node& node) {
-  std::string out;
-  for (auto child = node.first_child(); child; child = child.next_sibling()) {
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) out += child.value();
-  }
-  return out;
-}
-
-// Visits the elements of the subtree in document order (an element before its
-// descendants) without recursion, so deep nesting cannot exhaust the stack.
-// Stops when the visitor returns true.
-template <class Visitor>
-void ForEachElement(const pugi::xml_node& root, Visitor visit) {
-  pugi::xml_node node = root;
-  while (node) {
-    if (node.type() == pugi::node_element && visit(node)) return;
-    if (node.first_child()) {
-      node = node.first_child();
-      continue;
-    }
-    while (node != root && !node.next_sibling()) node = node.parent();
-    if (node == root) return;
-    node = node.next_sibling();
-  }
-}
-
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using xml::Content;
+using xml::EqualFoldAscii;
+using xml::ForEachElement;
+using xml::LocalName;
 
 pugi::xml_node FindReturnNode(const pugi::xml_node& root) {
   pugi::xml_node found;
@@ -130,17 +90,29 @@ std::vector<std::string> CollectText(const pugi::xml_node& root) {
   return texts;
 }
 
-using PriceRecord = std::map<std::string, std::string, std::less<>>;
+struct PriceRecord {
+  std::string YakitTipi, Birim, Fiyat;
+};
 
 std::vector<PriceRecord> CollectPriceNodes(const pugi::xml_node& root) {
   std::vector<PriceRecord> records;
   ForEachElement(root, [&](const pugi::xml_node& n) {
-    PriceRecord fields;
+    // The last child of each name counts; texts are read only for a record.
+    pugi::xml_node fuel, unit, price;
     for (auto child = n.first_child(); child; child = child.next_sibling()) {
-      if (child.type() == pugi::node_element) fields[std::string(LocalName(child))] = core::TrimSpace(Content(child));
+      if (child.type() != pugi::node_element) continue;
+      const std::string_view name = LocalName(child);
+      if (name == "YakitTipi") {
+        fuel = child;
+      } else if (name == "Birim") {
+        unit = child;
+      } else if (name == "Fiyat") {
+        price = child;
+      }
     }
-    if (fields.contains("YakitTipi") && fields.contains("Birim") && fields.contains("Fiyat")) {
-      records.push_back(std::move(fields));
+    if (fuel && unit && price) {
+      records.push_back(
+          {core::TrimSpace(Content(fuel)), core::TrimSpace(Content(unit)), core::TrimSpace(Content(price))});
     }
     return false;
   });
@@ -165,7 +137,45 @@ std::string JoinWords(const std::vector<std::string>& words) {
 }
 
 std::string ParserMessage(const pugi::xml_parse_result& r) {
-  return fmt::format("{} (offset {})", r.description(), r.offset);
+  return fmt::format("{} (konum {})", XmlStatusText(r.status), r.offset);
+}
+
+bool IsXmlSpace(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
+// Nothing but Unicode white space; a body that starts with a visible ASCII
+// character, as every answer does, is decided at once.
+bool IsBlank(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n\v\f");
+  if (first == std::string_view::npos) return true;
+  if (static_cast<unsigned char>(text[first]) < 0x80) return false;
+  return core::TrimSpace(text.substr(first)).empty();
+}
+
+// Parsed as a fragment, the document keeps what stands beside its root,
+// which the parser otherwise drops without a word: a second root (whose
+// records would be lost) or text. Comments and processing instructions are
+// not kept, and may stand there. Why the document has not one root, or empty.
+std::string RootProblem(const pugi::xml_document& doc) {
+  int roots = 0;
+  std::string first;  // the first thing beside the root, in document order
+  for (auto n = doc.first_child(); n; n = n.next_sibling()) {
+    std::string problem;
+    switch (n.type()) {
+      case pugi::node_element:
+        if (++roots > 1) problem = fmt::format("birden fazla kök öğe var (konum {})", n.offset_debug() - 1);
+        break;
+      case pugi::node_pcdata:
+        if (!IsXmlSpace(n.value())) problem = fmt::format("kök öğenin dışında metin var (konum {})", n.offset_debug());
+        break;
+      case pugi::node_cdata:
+        problem = fmt::format("kök öğenin dışında CDATA bölümü var (konum {})", n.offset_debug() - 9);
+        break;
+      default:
+        break;
+    }
+    if (first.empty()) first = std::move(problem);
+  }
+  return roots == 0 ? std::string("kök öğe yok") : first;
 }
 
 bool IsXmlChar(uint32_t c) {
@@ -200,7 +210,15 @@ std::string ReferenceProblem(std::string_view xml) {
     const auto end = xml.find(close, from);
     return end == std::string_view::npos ? xml.size() : end + close.size();
   };
+  // Plain text is jumped over: to the next "<", or the next "&" (kept, as most texts have none).
+  std::size_t next_amp = xml.find('&');
   for (std::size_t i = 0; i < xml.size();) {
+    if (next_amp < i) next_amp = xml.find('&', i);
+    if (xml[i] != '<' && xml[i] != '&') {
+      i = std::min(xml.find('<', i), next_amp);
+      if (i == std::string_view::npos) break;
+      continue;
+    }
     const std::string_view rest = xml.substr(i);
     if (rest.starts_with("<![CDATA[")) {
       i = skip(i + 9, "]]>");
@@ -229,6 +247,47 @@ std::string ReferenceProblem(std::string_view xml) {
 
 }  // namespace
 
+std::string XmlStatusText(int status) {
+  switch (status) {
+    case pugi::status_ok:
+      return "hata yok";
+    case pugi::status_file_not_found:
+      return "dosya bulunamadı";
+    case pugi::status_io_error:
+      return "okuma hatası";
+    case pugi::status_out_of_memory:
+      return "bellek yetmedi";
+    case pugi::status_internal_error:
+      return "XML okuyucusunun iç hatası";
+    case pugi::status_unrecognized_tag:
+      return "etiket tanınmadı";
+    case pugi::status_bad_pi:
+      return "XML bildirimi ya da işlem talimatı bozuk";
+    case pugi::status_bad_comment:
+      return "açıklama (yorum) bozuk";
+    case pugi::status_bad_cdata:
+      return "CDATA bölümü bozuk";
+    case pugi::status_bad_doctype:
+      return "belge türü bildirimi bozuk";
+    case pugi::status_bad_pcdata:
+      return "metin bölümü bozuk";
+    case pugi::status_bad_start_element:
+      return "başlangıç etiketi bozuk";
+    case pugi::status_bad_attribute:
+      return "öznitelik bozuk";
+    case pugi::status_bad_end_element:
+      return "bitiş etiketi bozuk";
+    case pugi::status_end_element_mismatch:
+      return "başlangıç ve bitiş etiketleri eşleşmiyor";
+    case pugi::status_append_invalid_root:
+      return "düğüm bu köke eklenemez";
+    case pugi::status_no_document_element:
+      return "kök öğe yok";
+    default:
+      return "bilinmeyen XML hatası";
+  }
+}
+
 std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_namespace) {
   return fmt::format(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -246,7 +305,7 @@ std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_na
 }
 
 core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, const core::Date& day) {
-  if (core::TrimSpace(body).empty()) return core::NewEpdkServiceError("EPDK boş cevap döndürdü.");
+  if (IsBlank(body)) return core::NewEpdkServiceError("EPDK boş cevap döndürdü.");
 
   pugi::xml_document outer;
   auto parsed = outer.load_buffer(body.data(), body.size(), kParseOptions, pugi::encoding_utf8);
@@ -265,8 +324,9 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
   if (inner.empty()) return std::vector<core::FuelPrice>{};
 
   pugi::xml_document data;
-  parsed = data.load_buffer(inner.data(), inner.size(), kParseOptions, pugi::encoding_utf8);
+  parsed = data.load_buffer(inner.data(), inner.size(), kParseOptions | pugi::parse_fragment, pugi::encoding_utf8);
   std::string problem = parsed ? ReferenceProblem(inner) : ParserMessage(parsed);
+  if (problem.empty()) problem = RootProblem(data);
   if (!problem.empty()) {
     return core::NewEpdkServiceError(fmt::format("İç veri XML olarak okunamadı: {}. İç veri başlangıcı: {}", problem,
                                                  CutBytes(CollapseSpaces(inner), kSummaryBytes)));
@@ -275,12 +335,12 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
   const std::string hash = core::Sha256Hex(inner);
   std::vector<core::FuelPrice> prices;
   for (auto& record : CollectPriceNodes(data.document_element())) {
-    auto price = ParsePrice(record["Fiyat"]);
+    auto price = ParsePrice(std::move(record.Fiyat));
     if (!price) continue;
     core::FuelPrice p;
     p.Tarih = day;
-    p.YakitTipi = std::move(record["YakitTipi"]);
-    p.Birim = std::move(record["Birim"]);
+    p.YakitTipi = std::move(record.YakitTipi);
+    p.Birim = std::move(record.Birim);
     p.Fiyat = *price;
     p.Kaynak = std::string(kPriceSource);
     p.SorguNo = kSorguNo;

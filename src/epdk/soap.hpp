@@ -23,6 +23,9 @@ std::string BuildSoapEnvelope(const core::Date& day, std::string_view service_na
 // "SOAP cevabında return alanı bulunamadı. Özet: ..." or "İç veri XML olarak okunamadı: ...".
 core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, const core::Date& day);
 
+// The reader's own words for an XML parser status (pugixml's numbering).
+std::string XmlStatusText(int status);
+
 // The words of the text joined by single spaces (Unicode white space).
 std::string CollapseSpaces(std::string_view text);
 

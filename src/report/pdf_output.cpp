@@ -12,9 +12,9 @@
 namespace zorvet::report {
 namespace {
 
-core::Error WriteError(const std::filesystem::path& path, const std::error_code& cause = {}) {
-  if (core::IsDiskFull(cause)) return core::WriteFailure("PDF dosyası yazılamadı", path, cause);
-  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path));
+// The workbook's form: the path the user chose, then the reason.
+core::Error WriteError(const std::filesystem::path& path, const std::error_code& cause) {
+  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path) + ": " + core::FileErrorReason(cause));
 }
 
 std::filesystem::path TemporarySibling(const std::filesystem::path& path) {
@@ -49,7 +49,7 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
   std::filesystem::rename(temporary, path, code);
   if (code) {
     std::filesystem::remove(temporary, ignored);
-    return WriteError(path);
+    return WriteError(path, code);
   }
   return core::Ok();
 }

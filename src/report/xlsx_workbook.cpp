@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <cerrno>
 #include <charconv>
@@ -19,6 +18,7 @@
 #include "core/paths.hpp"
 #include "core/text.hpp"
 #include "core/write_errors.hpp"
+#include "report/detail/xlsx_check.hpp"
 
 namespace zorvet::report {
 
@@ -252,32 +252,34 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-std::string reasonOf(lxw_error err) {
+// The library's own error as a reason the user can read; the system's code
+// of the failed call, where there is one, says more than the library's.
+std::string reasonOf(lxw_error err, int sys_errno) {
+  const std::error_code sys(sys_errno, std::generic_category());
+  if (core::IsDiskFull(sys)) return core::kDiskFullText;
   switch (err) {
     case LXW_ERROR_MEMORY_MALLOC_FAILED:
       return "bellek yetersiz";
     case LXW_ERROR_CREATING_XLSX_FILE:
+      if (sys_errno != 0) return "dosya oluşturulamadı: " + core::FileErrorReason(sys);
       return "dosya oluşturulamadı (klasör yok ya da yazma izni yok)";
     case LXW_ERROR_CREATING_TMPFILE:
+      if (sys_errno != 0) return "geçici dosya oluşturulamadı: " + core::FileErrorReason(sys);
       return "geçici dosya oluşturulamadı";
     case LXW_ERROR_READING_TMPFILE:
       return "geçici dosya okunamadı";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+      if (sys_errno != 0) return "dosya diske yazılamadı: " + core::FileErrorReason(sys);
+      return "dosya diske yazılamadı";
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+      return "ZIP arşivi oluşturulamadı";
     default:
-      return "dosya yazılamadı (hata " + std::to_string(static_cast<int>(err)) + ")";
+      return "çalışma kitabı oluşturulamadı";
   }
-}
-
-// True when the written file opens as a ZIP holding every part of the workbook.
-bool completeWorkbook(const std::filesystem::path& file, size_t sheets) {
-  int code = 0;
-  zip_t* z = zip_open(core::PathText(file).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!z) return false;
-  bool ok = zip_name_locate(z, "[Content_Types].xml", 0) >= 0 && zip_name_locate(z, "xl/workbook.xml", 0) >= 0;
-  for (size_t i = 1; ok && i <= sheets; ++i) {
-    ok = zip_name_locate(z, ("xl/worksheets/sheet" + std::to_string(i) + ".xml").c_str(), 0) >= 0;
-  }
-  zip_discard(z);
-  return ok;
 }
 
 }  // namespace
@@ -343,14 +345,17 @@ core::Status XlsxWorkbook::save() {
   }
   // Written under a temporary name and renamed only when whole: a failed save
   // never truncates or replaces the workbook already at the path.
-  if (err != LXW_NO_ERROR) {
-    if (core::IsDiskFull(std::error_code(close_errno, std::generic_category()))) return failure(core::kDiskFullText);
-    return failure(reasonOf(err));
+  if (err != LXW_NO_ERROR) return failure(reasonOf(err, close_errno));
+  // The library does not check the writes of its own temporary files, so a
+  // full disk can leave a part cut short in a workbook it calls written: the
+  // file is read back in full first.
+  if (std::string fault = WorkbookFault(temp_, sheets_.size()); !fault.empty()) {
+    const std::error_code sys(close_errno, std::generic_category());
+    return failure(core::IsDiskFull(sys) ? std::string(core::kDiskFullText) : fault);
   }
-  if (!completeWorkbook(temp_, sheets_.size())) return failure("dosya eksik yazıldı");
   std::error_code ec;
   std::filesystem::rename(temp_, path_, ec);
-  if (ec) return failure(core::IsDiskFull(ec) ? std::string(core::kDiskFullText) : ec.message());
+  if (ec) return failure(core::FileErrorReason(ec));
   return core::Ok();
 }
 

@@ -193,7 +193,8 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
     changes = changes || a.Changed();
   }
   if (changes) {
-    if (auto w = store::ApplyHakedisChainRepair(s, *plan); !w.ok()) return fail(w.error());
+    auto log = [&progress](const std::string& line) { progress.log(line); };
+    if (auto w = store::ApplyHakedisChainRepair(s, *plan, log); !w.ok()) return fail(w.error());
   }
 
   if (auto v = verifyOfficialChain(s, out.ContractID); !v.ok()) return fail(v.error());

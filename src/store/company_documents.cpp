@@ -126,8 +126,14 @@ core::Result<int64_t> SaveHakedisReport(Store& store, const core::Meta& header, 
     if (!op.ok()) return op.error();
     int64_t operation_id = op->last_insert_id;
     if (auto written = insertReportRows(db, operation_id, rows); !written.ok()) return written.error();
-    (void)Exec(db, "DELETE FROM hakedis_drafts WHERE draft_key = ?",
-               DraftKeyFor(notes_map.Get(keys::header::kContractNo), notes_map.Get(keys::header::kHakedisNo)));
+    // Only this number's draft: an older key may hold another number's.
+    const std::string contract_no = core::TrimSpace(notes_map.Get(keys::header::kContractNo));
+    for (const std::string& key : OlderDraftKeys(contract_no, notes_map.Get(keys::header::kHakedisNo))) {
+      (void)Exec(db,
+                 "DELETE FROM hakedis_drafts WHERE draft_key = ? AND (TRIM(COALESCE(contract_no, '')) = '' OR "
+                 "TRIM(contract_no) = ?)",
+                 key, contract_no);
+    }
     return operation_id;
   });
 }

@@ -88,18 +88,37 @@ std::vector<SqlValue> LiftedColumns(const core::ValueMap& m) {
 }  // namespace
 
 namespace {
+
+constexpr std::string_view kNumberPrefix = "NO:";
+
 // "ID" followed by digits only: the form of the keys of drafts saved by contract id.
 bool looksLikeIdKey(std::string_view c) {
   if (c.size() < 3 || c.substr(0, 2) != "ID") return false;
   return std::all_of(c.begin() + 2, c.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
+
+std::string joinKey(const std::string& contract, const std::string& number) {
+  return (contract.empty() ? "GENEL" : contract) + "::" + (number.empty() ? "TASLAK" : number);
+}
+
 }  // namespace
 
 std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no) {
   std::string c = core::TrimSpace(contract_no), h = core::TrimSpace(hakedis_no);
-  // A contract number such as "ID1" would otherwise share contract 1's key.
-  if (looksLikeIdKey(c)) c = "NO:" + c;
-  return (c.empty() ? "GENEL" : c) + "::" + (h.empty() ? "TASLAK" : h);
+  // A typed number never meets a key of another form: "ID1" would share
+  // contract 1's key, and "NO:ID1" the key of the typed number "ID1".
+  if (looksLikeIdKey(c) || std::string_view(c).substr(0, kNumberPrefix.size()) == kNumberPrefix) {
+    c = std::string(kNumberPrefix) + c;
+  }
+  return joinKey(c, h);
+}
+
+std::vector<std::string> OlderDraftKeys(std::string_view contract_no, std::string_view hakedis_no) {
+  std::vector<std::string> keys = {DraftKeyFor(contract_no, hakedis_no)};
+  // Before typed numbers got the prefix, "ID1" and "NO:ID1" were stored as typed.
+  std::string typed = joinKey(core::TrimSpace(contract_no), core::TrimSpace(hakedis_no));
+  if (typed != keys.front()) keys.push_back(std::move(typed));
+  return keys;
 }
 
 std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no) {
@@ -107,6 +126,36 @@ std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::s
   std::string h = core::TrimSpace(hakedis_no);
   return "ID" + std::to_string(contract_id) + "::" + (h.empty() ? "TASLAK" : h);
 }
+
+namespace {
+
+// A key written before typed numbers got the prefix may hold another
+// number's draft: "ID1::3" of the typed number "ID1" under contract 1's key,
+// "NO:ID1::3" of the typed number "NO:ID1" under the key of "ID1". Such a
+// draft moves to its own key before the save takes the key, unless that key
+// is held already (the newer form of the same draft, which then wins).
+core::Status MoveForeignDraft(Db& db, const std::string& key, int64_t contract_id, const std::string& contract) {
+  auto row = QueryRow(db,
+                      "SELECT id, COALESCE(contract_id, 0), contract_no, hakedis_no FROM hakedis_drafts "
+                      "WHERE draft_key=?",
+                      key);
+  if (!row) return row.error();
+  if (!*row) return core::Ok();
+  const int64_t owner_id = (*row)->Int(1);
+  const std::string owner = core::TrimSpace((*row)->Text(2));
+  if (owner_id <= 0 && owner.empty()) return core::Ok();  // nothing tells whose it is
+  const bool foreign = contract_id > 0 ? owner_id != contract_id : owner != contract;
+  if (!foreign) return core::Ok();
+  const std::string own_key =
+      owner_id > 0 ? DraftKeyV2(owner_id, owner, (*row)->Text(3)) : DraftKeyFor(owner, (*row)->Text(3));
+  if (own_key == key) return core::Ok();
+  return StatusOf(Exec(db,
+                       "UPDATE hakedis_drafts SET draft_key=? WHERE id=? AND NOT EXISTS "
+                       "(SELECT 1 FROM hakedis_drafts WHERE draft_key=?)",
+                       own_key, (*row)->Int(0), own_key));
+}
+
+}  // namespace
 
 core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_id, std::string_view contract_no,
                                                     std::string_view hakedis_no, const core::ValueMap& payload,
@@ -130,7 +179,8 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
   for (SqlValue& v : LiftedColumns(copy)) values.push_back(std::move(v));
   values.insert(values.end(), {DeductionsJson(copy), now, last_action, now, now});
   {
-    auto r = s.Write([&](Db& db) {
+    auto r = s.Write([&](Db& db) -> Result<ExecResult> {
+      if (auto moved = MoveForeignDraft(db, key, contract_id, contract); !moved) return moved.error();
       return ExecV(db,
                    "INSERT INTO hakedis_drafts(draft_key, contract_id, contract_no, hakedis_no, status, payload, "
                    "period_start, period_end, report_date, invoice_no, invoice_date, invoice_amount, acceptance_no, "
@@ -158,9 +208,21 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
 core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int64_t contract_id,
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no) {
-  auto current = LoadByKey(s, DraftKeyV2(contract_id, contract_no, hakedis_no));
-  if (!current || *current || core::TrimSpace(contract_no).empty()) return current;
-  return LoadByKey(s, DraftKeyFor(contract_no, hakedis_no));
+  const std::string contract = core::TrimSpace(contract_no), number = core::TrimSpace(hakedis_no);
+  if (contract_id > 0) {
+    auto current = LoadByKey(s, DraftKeyV2(contract_id, contract, number));
+    if (!current || *current || contract.empty()) return current;
+  }
+  // A key of the older forms may hold another number's draft: only a row of
+  // this number counts (an empty one is taken as this one).
+  for (const std::string& key : OlderDraftKeys(contract, number)) {
+    auto found = LoadByKey(s, key);
+    if (!found) return found;
+    if (!*found) continue;
+    const std::string owner = core::TrimSpace((*found)->ContractNo);
+    if (owner.empty() || owner == contract) return found;
+  }
+  return std::optional<HakedisDraft>();
 }
 
 core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t contract_id,

@@ -25,9 +25,15 @@ struct HakedisDraft {
 };
 
 // "<contract no or GENEL>::<hakediş no or TASLAK>", both trimmed; a contract
-// number of the form "ID<digits>" is written "NO:ID<digits>" so that it never
-// meets a key of DraftKeyV2.
+// number of the form "ID<digits>", or one that begins with "NO:", is written
+// with "NO:" before it, so that no typed number meets a key of DraftKeyV2 or
+// another typed number's key.
 std::string DraftKeyFor(std::string_view contract_no, std::string_view hakedis_no);
+// DraftKeyFor, then the key the number had before typed numbers got the
+// prefix when that differs ("ID1::3", "NO:ID1::3"). Either may be the key of
+// another number's draft: a row found under them is this number's only when
+// its contract number is this one or empty.
+std::vector<std::string> OlderDraftKeys(std::string_view contract_no, std::string_view hakedis_no);
 // "ID<contract id>::<hakediş no or TASLAK>" for an id above 0, else DraftKeyFor.
 std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::string_view hakedis_no);
 
@@ -36,7 +42,10 @@ std::string DraftKeyV2(int64_t contract_id, std::string_view contract_no, std::s
 core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_id, std::string_view contract_no,
                                                     std::string_view hakedis_no, const core::ValueMap& payload,
                                                     std::string_view status, std::string_view last_action);
-// The draft under the current key, else (with a contract number) under the older one; absent when none.
+// The draft under the current key, else (with a contract number) under the
+// older one, else under the number as typed before the prefix existed; a row
+// found under one of the latter two only counts when its contract number is
+// this one. Absent when none.
 core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int64_t contract_id,
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no);

@@ -7,10 +7,16 @@
 #include "core/write_errors.hpp"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+
+#include <cerrno>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,8 +26,7 @@
 namespace zorvet::store {
 
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec) {
-  if (core::IsDiskFull(ec)) return core::WriteFailure(what, path, ec);
-  return core::NewError(std::string(what) + ": " + PathText(path) + ": " + ec.message());
+  return core::WriteFailure(what, path, ec);
 }
 
 namespace {
@@ -197,6 +202,51 @@ core::Status SyncPath(const fs::path& path, bool is_dir) {
 #endif
 }
 
+namespace {
+
+#ifdef _WIN32
+int OpenForRead(const fs::path& p) { return ::_wopen(p.c_str(), _O_RDONLY | _O_BINARY); }
+int CreateNew(const fs::path& p) {
+  return ::_wopen(p.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+int ReadSome(int fd, char* buf, size_t n) { return ::_read(fd, buf, static_cast<unsigned>(n)); }
+int CloseFile(int fd) { return ::_close(fd); }
+int SyncFile(int fd) { return ::_commit(fd); }
+void KeepMode(int, int) {}
+#else
+int OpenForRead(const fs::path& p) { return ::open(p.c_str(), O_RDONLY | O_CLOEXEC); }
+int CreateNew(const fs::path& p) { return ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); }
+ssize_t ReadSome(int fd, char* buf, size_t n) { return ::read(fd, buf, n); }
+int CloseFile(int fd) { return ::close(fd); }
+int SyncFile(int fd) { return ::fsync(fd); }
+// The copy keeps the source's permission bits, as a file copy does.
+void KeepMode(int in, int out) {
+  struct stat st {};
+  if (::fstat(in, &st) == 0) (void)::fchmod(out, st.st_mode & 07777);
+}
+#endif
+
+std::error_code LastError() { return std::error_code(errno, std::generic_category()); }
+
+// Copies every byte of `in` to `out`. A failed read comes back in `read_ec`,
+// a failed write in the result, each with the system's own code, so a full
+// disk is told from a bad source.
+std::error_code CopyBytes(int in, int out, std::error_code& read_ec) {
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    const auto n = ReadSome(in, buf.data(), buf.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      read_ec = LastError();
+      return {};
+    }
+    if (n == 0) return {};
+    if (auto ec = core::WriteAllTo(out, std::string_view(buf.data(), static_cast<size_t>(n)))) return ec;
+  }
+}
+
+}  // namespace
+
 core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target, bool durable) {
   std::error_code ec;
   const fs::path folder = target.parent_path();
@@ -204,17 +254,26 @@ core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target
     fs::create_directories(folder, ec);
     if (ec) return FileError("klasör oluşturulamadı", folder, ec);
   }
+  const int in = OpenForRead(source);
+  if (in < 0) return FileError("dosya okunamadı", source, LastError());
   const fs::path temp = target.parent_path() / PathFromText(TempName());
-  if (!fs::copy_file(source, temp, fs::copy_options::none, ec) || ec) {
-    const auto copy_ec = ec ? ec : std::make_error_code(std::errc::io_error);
-    fs::remove(temp, ec);
-    return FileError("dosya kopyalanamadı", source, copy_ec);
+  const int out = CreateNew(temp);
+  if (out < 0) {
+    const auto open_ec = LastError();
+    CloseFile(in);
+    return FileError("dosya kopyalanamadı", target, open_ec);
   }
-  if (durable) {
-    if (auto st = SyncPath(temp, false); !st) {
-      fs::remove(temp, ec);
-      return st.error();
-    }
+  std::error_code read_ec;
+  std::error_code write_ec = CopyBytes(in, out, read_ec);
+  if (!read_ec && !write_ec && durable && SyncFile(out) != 0) write_ec = LastError();
+  KeepMode(in, out);
+  CloseFile(in);
+  // A write the system kept back may fail only at the close.
+  if (CloseFile(out) != 0 && !write_ec) write_ec = LastError();
+  if (read_ec || write_ec) {
+    fs::remove(temp, ec);
+    if (read_ec) return FileError("dosya okunamadı", source, read_ec);
+    return FileError("dosya kopyalanamadı", target, write_ec);
   }
   return temp;
 }

@@ -22,7 +22,8 @@ inline constexpr std::string_view kUserFolders[] = {"history_reports", "exports"
 using core::PathFromText;
 using core::PathText;
 
-// A generic failure "<what>: <path>: <system message>".
+// A generic failure "<what>: <path>: <Turkish reason>"; the disk-full text alone
+// when the disk is full.
 core::Error FileError(std::string_view what, const fs::path& path, const std::error_code& ec);
 
 // A new folder in the system temporary folder named prefix + a random suffix,
@@ -69,7 +70,9 @@ core::Status WalkSorted(const fs::path& root, const WalkVisitor& visit);
 // Copies source to a new temporary file beside target (target's folder is
 // made); `durable` flushes it to disk. Gives the temporary file's path, whose
 // name is a short TempName whatever the length of target's, so any name the
-// file system takes can be staged.
+// file system takes can be staged. A failed read names source ("dosya
+// okunamadı"), a failed write names target ("dosya kopyalanamadı"); a full
+// disk gives the disk-full text; no temporary file is left.
 core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target, bool durable);
 
 // Copies source into target through CopyBeside and a rename, so target is

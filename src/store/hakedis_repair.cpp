@@ -91,11 +91,62 @@ core::Status writeKept(Db& db, const RepairPlan& plan, const std::string& stamp)
   return core::Ok();
 }
 
+struct DraftMove {
+  int64_t id;
+  std::string contract_no, number, payload, old_key, updated_at;
+};
+
+// True when draft a is to be kept over b: the later change, then the later draft.
+bool newerDraft(const std::string& a_updated, int64_t a_id, const std::string& b_updated, int64_t b_id) {
+  if (a_updated != b_updated) return a_updated > b_updated;
+  return a_id > b_id;
+}
+
+std::string lostDraftLine(const std::string& key, const std::string& lost_key, const std::string& lost_updated) {
+  return "Zincir onarımında iki hakediş taslağı aynı anahtara (" + key + ") düştü; eski olan silindi: " + lost_key +
+         " (son kayıt " + lost_updated + ").";
+}
+
+using MovesByKey = std::map<std::string, std::vector<DraftMove>>;
+
+// Puts the moved drafts under their new keys. A key can already be taken, by
+// a draft stored under an older key form, or be the target of two drafts of
+// one statement: the newest of them stays and each other one goes, with a
+// line for the log.
+core::Status placeMoved(Db& db, const MovesByKey& moves, std::vector<std::string>& lines) {
+  for (const auto& [key, group] : moves) {
+    // The newest of the moved drafts and of a draft still holding the key.
+    const DraftMove* best = &group.front();
+    for (const auto& m : group) {
+      if (newerDraft(m.updated_at, m.id, best->updated_at, best->id)) best = &m;
+    }
+    auto holder = QueryRow(db, "SELECT id, updated_at FROM hakedis_drafts WHERE draft_key = ?", key);
+    if (!holder.ok()) return holder.error();
+    const bool holder_wins = *holder && newerDraft((*holder)->Text(1), (*holder)->Int(0), best->updated_at, best->id);
+    for (const auto& m : group) {
+      if (!holder_wins && &m == best) continue;
+      if (auto gone = Exec(db, "DELETE FROM hakedis_drafts WHERE id = ?", m.id); !gone.ok()) return gone.error();
+      lines.push_back(lostDraftLine(key, m.old_key, m.updated_at));
+    }
+    if (holder_wins) continue;
+    if (*holder) {
+      if (auto gone = Exec(db, "DELETE FROM hakedis_drafts WHERE id = ?", (*holder)->Int(0)); !gone.ok()) {
+        return gone.error();
+      }
+      lines.push_back(lostDraftLine(key, key, (*holder)->Text(1)));
+    }
+    auto moved = Exec(db, "UPDATE hakedis_drafts SET draft_key = ?, hakedis_no = ?, payload = ? WHERE id = ?", key,
+                      best->number, best->payload, best->id);
+    if (!moved.ok()) return moved.error();
+  }
+  return core::Ok();
+}
+
 // The drafts follow their statements: a deleted statement's drafts go, a
 // renumbered statement's drafts take its new number (key and payload), and a
 // draft left under a number that now belongs to another statement goes, so a
 // stale draft can never fill the statement now carrying that number.
-core::Status moveDrafts(Db& db, const RepairPlan& plan) {
+core::Status moveDrafts(Db& db, const RepairPlan& plan, std::vector<std::string>& lines) {
   std::set<std::string> kept_old, deleted_old, taken_new;
   std::map<std::string, std::string> renumbered;  // old number -> new number
   for (const auto& a : plan.Actions) {
@@ -107,14 +158,12 @@ core::Status moveDrafts(Db& db, const RepairPlan& plan) {
     taken_new.insert(a.NewHakedisNo);
     if (a.OldHakedisNo != a.NewHakedisNo) renumbered.emplace(a.OldHakedisNo, a.NewHakedisNo);
   }
-  auto drafts = QueryRows(db, "SELECT id, contract_no, hakedis_no, payload FROM hakedis_drafts WHERE contract_id = ?",
+  auto drafts = QueryRows(db,
+                          "SELECT id, contract_no, hakedis_no, payload, draft_key, updated_at FROM hakedis_drafts "
+                          "WHERE contract_id = ? ORDER BY id",
                           plan.ContractID);
   if (!drafts.ok()) return drafts.error();
-  struct Move {
-    int64_t id;
-    std::string contract_no, number, payload;
-  };
-  std::vector<Move> moves;
+  MovesByKey moves;  // by new key
   for (const SqlRow& r : *drafts) {
     std::string number = core::TrimSpace(r.Text(2));
     auto to = renumbered.find(number);
@@ -128,7 +177,8 @@ core::Status moveDrafts(Db& db, const RepairPlan& plan) {
     payload[core::keys::header::kHakedisNo] = core::Value(to->second);
     auto json = WriteJson(payload);
     if (!json.ok()) return json.error();
-    moves.push_back({r.Int(0), r.Text(1), to->second, *json});
+    moves[DraftKeyV2(plan.ContractID, r.Text(1), to->second)].push_back(
+        {r.Int(0), r.Text(1), to->second, *json, r.Text(4), r.Text(5)});
     // Out of the way first: the new key may still be held by a draft moved later.
     if (auto aside = Exec(db, "UPDATE hakedis_drafts SET draft_key = ? WHERE id = ?",
                           "onarim-taslak-" + std::to_string(r.Int(0)), r.Int(0));
@@ -136,12 +186,7 @@ core::Status moveDrafts(Db& db, const RepairPlan& plan) {
       return aside.error();
     }
   }
-  for (const auto& m : moves) {
-    auto moved = Exec(db, "UPDATE hakedis_drafts SET draft_key = ?, hakedis_no = ?, payload = ? WHERE id = ?",
-                      DraftKeyV2(plan.ContractID, m.contract_no, m.number), m.number, m.payload, m.id);
-    if (!moved.ok()) return moved.error();
-  }
-  return core::Ok();
+  return placeMoved(db, moves, lines);
 }
 
 struct Kept {
@@ -236,9 +281,10 @@ core::Result<RepairPlan> PlanHakedisChainRepair(Store& store, int64_t contract_i
   return planChainRepair(*resolved, *records);
 }
 
-core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan) {
+core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan, const RepairLog& log) {
   if (plan.Empty()) return core::Ok();
-  return store.Write([&](Db& db) -> core::Status {
+  std::vector<std::string> lines;
+  core::Status written = store.Write([&](Db& db) -> core::Status {
     for (const auto& a : plan.Actions) {
       if (!a.Delete) continue;
       auto deleted = Exec(db, "DELETE FROM hakedis_records WHERE id = ?", a.RecordID);
@@ -246,8 +292,13 @@ core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan) {
     }
     if (auto freed = freeNumbers(db, plan); !freed.ok()) return freed;
     if (auto kept = writeKept(db, plan, store.NowText()); !kept.ok()) return kept;
-    return moveDrafts(db, plan);
+    return moveDrafts(db, plan, lines);
   });
+  // Told only once the repair holds: a rolled-back one removed nothing.
+  if (written.ok() && log) {
+    for (const auto& line : lines) log(line);
+  }
+  return written;
 }
 
 }  // namespace zorvet::store

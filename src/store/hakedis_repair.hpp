@@ -2,6 +2,7 @@
 // Repair of a contract's statement chain: one statement kept per period,
 // the kept ones renumbered 1..n in period order with recomputed cumulatives.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,13 @@ RepairPlan planChainRepair(int64_t contract_id, const std::vector<HakedisRecordR
 // drafts included. Fails with the listing's error, or when no contract is known.
 core::Result<RepairPlan> PlanHakedisChainRepair(Store& store, int64_t contract_id);
 
+// Receives one line for each thing the repair did that the user is told of.
+using RepairLog = std::function<void(const std::string& line)>;
+
 // Writes the plan in one transaction under the store's lock; an empty plan
-// writes nothing. Any failure rolls the whole repair back and is returned.
-core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan);
+// writes nothing. Drafts meeting on one key keep the newest (by their last
+// change), each removed one gets a line in `log` once the repair holds. Any
+// failure rolls the whole repair back and is returned.
+core::Status ApplyHakedisChainRepair(Store& store, const RepairPlan& plan, const RepairLog& log = {});
 
 }  // namespace zorvet::store

@@ -62,6 +62,8 @@ TEST(TrimSpace, TrimsUnicodeWhiteSpaceOnly) {
       {"   ", ""},
       {"", ""},
       {" \xff ", "\xff"},
+      {" \xe2\x80 ", "\xe2\x80"},          // a cut sequence at either end stays
+      {"a \u00A0 b\u00A0", "a \u00A0 b"},  // spaces inside stay
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

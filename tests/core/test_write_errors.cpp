@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 
@@ -19,12 +24,21 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
   const Case cases[] = {
       {std::error_code(ENOSPC, std::generic_category()), kDiskFullText},
       {std::error_code(ENOSPC, std::system_category()), kDiskFullText},
+#ifdef EDQUOT
       {std::error_code(EDQUOT, std::generic_category()), kDiskFullText},
+#endif
+#ifdef _WIN32
+      // What Windows' own calls report for a full disk.
+      {std::error_code(ERROR_DISK_FULL, std::system_category()), kDiskFullText},
+      {std::error_code(ERROR_HANDLE_DISK_FULL, std::system_category()), kDiskFullText},
+      {std::error_code(ERROR_ACCESS_DENIED, std::system_category()),
+       "dosya yazılamadı: /veri/a.txt: " + FileErrorReason(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))},
+#endif
       {std::make_error_code(std::errc::no_space_on_device), kDiskFullText},
-      {std::error_code(EACCES, std::generic_category()),
-       "dosya yazılamadı: /veri/a.txt: " + std::error_code(EACCES, std::generic_category()).message()},
-      {std::error_code(EIO, std::generic_category()),
-       "dosya yazılamadı: /veri/a.txt: " + std::error_code(EIO, std::generic_category()).message()},
+      {std::error_code(EFBIG, std::generic_category()), kDiskFullText},
+      {std::error_code(EACCES, std::generic_category()), "dosya yazılamadı: /veri/a.txt: erişim izni yok"},
+      {std::error_code(EIO, std::system_category()),
+       "dosya yazılamadı: /veri/a.txt: diske okuma ya da yazma sırasında donanım hatası oluştu"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ec.message());
@@ -33,6 +47,53 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
   EXPECT_EQ(std::string(kDiskFullText), "Diskte yeterli boş alan yok.");
 }
 
+TEST(FileErrorReason, EachCommonFailureHasATurkishReasonAndAnUnknownOneItsCode) {
+  struct Case {
+    int code;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {EACCES, "erişim izni yok"},
+      {EPERM, "erişim izni yok"},
+      {EROFS, "disk salt okunur"},
+      {ENOSPC, kDiskFullText},
+#ifdef EDQUOT
+      {EDQUOT, kDiskFullText},
+#endif
+      {EFBIG, kDiskFullText},
+      {ENOENT, "dosya ya da klasör bulunamadı"},
+      {ENOTDIR, "yolun bir parçası klasör değil"},
+      {EISDIR, "bu adda bir klasör var"},
+      {ENAMETOOLONG, "dosya adı çok uzun"},
+      {EIO, "diske okuma ya da yazma sırasında donanım hatası oluştu"},
+      {EBUSY, "dosya başka bir program tarafından kullanılıyor"},
+      {EMFILE, "çok fazla dosya açık"},
+      {EXDEV, "dosya başka bir diske taşınarak yerine konamaz"},
+      {ENOEXEC, "sistem hatası " + std::to_string(ENOEXEC)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(FileErrorReason(c.code), c.reason);
+    EXPECT_EQ(FileErrorReason(std::error_code(c.code, std::system_category())), c.reason);
+  }
+}
+
+#ifdef _WIN32
+TEST(WriteAllTo, APipeTakesEveryByte) {
+  int fds[2];
+  ASSERT_EQ(::_pipe(fds, 4096, _O_BINARY), 0);
+  EXPECT_FALSE(WriteAllTo(fds[1], "abc"));
+  ::_close(fds[1]);
+  char buf[8] = {};
+  EXPECT_EQ(::_read(fds[0], buf, sizeof buf), 3);
+  ::_close(fds[0]);
+  EXPECT_EQ(std::string(buf), "abc");
+}
+
+TEST(WriteAllTo, AFullDeviceGivesNoSpace) {
+  GTEST_SKIP() << "Windows has no always-full device like /dev/full";
+}
+#else
 TEST(WriteAllTo, AFullDeviceGivesNoSpaceAndAPipeTakesEveryByte) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
@@ -50,6 +111,7 @@ TEST(WriteAllTo, AFullDeviceGivesNoSpaceAndAPipeTakesEveryByte) {
   ::close(fds[0]);
   EXPECT_EQ(std::string(buf), "abc");
 }
+#endif
 
 }  // namespace
 }  // namespace zorvet::core

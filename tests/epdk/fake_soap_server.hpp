@@ -97,6 +97,26 @@ inline std::string ServiceFault(std::string_view text) {
          XmlEscape(text) + "</faultstring></S:Fault></S:Body></S:Envelope>";
 }
 
+// The service's refusal of a caller, as it really answers it (with HTTP 500).
+inline const std::string kRefusalFault =
+    "<?xml version='1.0' encoding='utf-8'?>"
+    "<soapenv:Envelope xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\"><soapenv:Body>"
+    "<soapenv:Fault><faultcode xmlns:soap11Env=\"http://schemas.xmlsoap.org/soap/envelope/\">soap11Env:Client"
+    "</faultcode><faultstring>Sorgu Yetkisi Yok!</faultstring><detail>Bu sorgu icin yetkiniz yok!</detail>"
+    "</soapenv:Fault></soapenv:Body></soapenv:Envelope>";
+
+// The body the service's gateway sends with HTTP 429 when a caller is throttled.
+inline const std::string kThrottledBody =
+    "{\"fault\":{\"faultString\":\"Because of reaching Throttling limit, message is BLOCKED!\"}}";
+
+// Answers every request with the status and body.
+inline auto Answer(int status, std::string body, std::string type = "text/xml; charset=utf-8") {
+  return [status, body = std::move(body), type = std::move(type)](const auto&, httplib::Response& res) {
+    res.status = status;
+    res.set_content(body, type);
+  };
+}
+
 struct PriceLine {
   std::string fuel, unit, price;
 };

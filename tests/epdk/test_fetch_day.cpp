@@ -7,6 +7,7 @@
 #include <set>
 
 #include "epdk/client.hpp"
+#include "epdk/fault.hpp"
 #include "fake_soap_server.hpp"
 
 namespace zorvet::epdk {
@@ -76,13 +77,85 @@ TEST(FetchDay, TheDefaultClientAsksInTheServicesNamespaceAndReadsItsAnswer) {
       << body;
 }
 
+struct ServiceAnswerCase {
+  const char* name;
+  int status;
+  std::string body;
+  PostFailure failure;
+  std::string text;  // "@URL@" stands for the address that answered last
+  std::size_t requests_first, requests_second;
+};
+void PrintTo(const ServiceAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Filled(std::string text, const std::string& url) {
+  if (auto at = text.find("@URL@"); at != std::string::npos) text.replace(at, 5, url);
+  return text;
+}
+
+class ServiceAnswers : public ::testing::TestWithParam<ServiceAnswerCase> {};
+
+// A refusal or throttling ends the day at its first request, with no pause and
+// no other variant or address; any other fault keeps the retry design.
+TEST_P(ServiceAnswers, RefusalAndThrottlingAreAskedOnceOtherFaultsAreRetried) {
+  const auto& c = GetParam();
+  FakeSoapServer first(testing::Answer(c.status, c.body));
+  FakeSoapServer second(testing::Answer(c.status, c.body));
+  PauseRecorder pauses;
+  auto client = ClientFor({first.Url(), second.Url()}, &pauses);
+  HttpSession session(client->HttpTransport);
+
+  const DayOutcome day = client->FetchDayOutcome({}, kDay, session);
+  ASSERT_FALSE(day.prices.ok());
+  EXPECT_EQ(day.failure, c.failure);
+  EXPECT_EQ(day.prices.error().kind, core::ErrorKind::EpdkService);
+  EXPECT_EQ(day.prices.error().Text(), Filled(c.text, second.Url()));
+  EXPECT_EQ(first.RequestCount(), c.requests_first);
+  EXPECT_EQ(second.RequestCount(), c.requests_second);
+  EXPECT_EQ(pauses.Pauses().size(), c.failure == PostFailure::Other ? 6u : 0u);
+  // The convenience form gives the same failure.
+  EXPECT_EQ(client->FetchDay({}, kNextDay).error().Text(), day.prices.error().Text());
+}
+
+const std::string kRefused = std::string(kRefusedText) + " Servisin cevabı: ";
+const std::string kThrottled = std::string(kThrottledText) + " Servisin cevabı: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceAnswers,
+    ::testing::Values(
+        ServiceAnswerCase{"RefusalAs500", 500, testing::kRefusalFault, PostFailure::Refused,
+                          kRefused + "Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)", 1, 0},
+        ServiceAnswerCase{"RefusalAs200", 200, testing::kRefusalFault, PostFailure::Refused,
+                          kRefused + "Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)", 1, 0},
+        ServiceAnswerCase{"Throttled429", 429, testing::kThrottledBody, PostFailure::Throttled,
+                          kThrottled + "Because of reaching Throttling limit, message is BLOCKED!", 1, 0},
+        ServiceAnswerCase{"Throttled429WithoutBody", 429, "", PostFailure::Throttled, kThrottled + "HTTP 429", 1, 0},
+        ServiceAnswerCase{"Throttled429WithAnotherBody", 429, "<html>Too  many\nrequests</html>",
+                          PostFailure::Throttled, kThrottled + "HTTP 429: <html>Too many requests</html>", 1, 0},
+        ServiceAnswerCase{"ThrottlingFault", 500, testing::ServiceFault("Throttling limit reached"),
+                          PostFailure::Throttled, kThrottled + "Throttling limit reached", 1, 0},
+        ServiceAnswerCase{"OtherFaultWithDetail", 500,
+                          "<S:Envelope xmlns:S=\"http://schemas.xmlsoap.org/soap/envelope/\"><S:Body><S:Fault>"
+                          "<faultcode>S:Server</faultcode><faultstring> Tarih \n hatalı </faultstring>"
+                          "<detail><neden>Geçersiz</neden><alan>parametreler</alan></detail></S:Fault></S:Body>"
+                          "</S:Envelope>",
+                          PostFailure::Other, "HTTP 500 @ @URL@: Tarih hatalı (Geçersiz parametreler)", 6, 6},
+        ServiceAnswerCase{"Soap12Fault", 500,
+                          "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body><env:Fault>"
+                          "<env:Code><env:Value>env:Receiver</env:Value></env:Code><env:Reason><env:Text "
+                          "xml:lang=\"tr\">Servis meşgul</env:Text></env:Reason></env:Fault></env:Body></env:Envelope>",
+                          PostFailure::Other, "HTTP 500 @ @URL@: Servis meşgul", 6, 6},
+        ServiceAnswerCase{"OtherFaultInA200", 200, testing::ServiceFault("Sorgu hatalı"), PostFailure::Other,
+                          "HTTP 200 @ @URL@: Sorgu hatalı", 6, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class RetrySequence : public ::testing::TestWithParam<int> {};
 
 TEST_P(RetrySequence, EachSoapActionIsTriedRetriesPlusOneTimesWithGrowingPauses) {
   const int retries = GetParam();
-  std::string fault = "<soapenv:Envelope><soapenv:Body><soapenv:Fault><faultstring>";
-  for (int i = 0; i < 300; ++i) fault += "Servis \n geçici olarak kullanılamıyor. ";
-  fault += "</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
+  std::string words;
+  for (int i = 0; i < 300; ++i) words += "Servis \n geçici olarak kullanılamıyor. ";
+  const std::string fault = "<soapenv:Envelope><soapenv:Body><soapenv:Fault><faultstring>" + words +
+                            "</faultstring></soapenv:Fault></soapenv:Body></soapenv:Envelope>";
   RawHttpServer server(500, fault);
   PauseRecorder pauses;
   auto client = ClientFor({server.Url()}, &pauses);
@@ -91,7 +164,8 @@ TEST_P(RetrySequence, EachSoapActionIsTriedRetriesPlusOneTimesWithGrowingPauses)
   auto prices = client->FetchDay({}, kDay);
   ASSERT_FALSE(prices.ok());
   EXPECT_EQ(prices.error().kind, core::ErrorKind::EpdkService);
-  EXPECT_EQ(prices.error().Text(), "HTTP 500 @ " + server.Url() + ": " + CutBytes(CollapseSpaces(fault), 500));
+  // The fault's own words, not its markup, cut like any answer.
+  EXPECT_EQ(prices.error().Text(), "HTTP 500 @ " + server.Url() + ": " + CutBytes(CollapseSpaces(words), 500));
 
   std::vector<std::string> actions;
   for (const auto& r : server.Requests()) {
@@ -195,8 +269,7 @@ TEST(FetchDay, AStopBeforeOrDuringAPauseEndsTheDayWithTheCancellation) {
 
 TEST(FetchDay, AnswerHeadersLaterThanTheLimitCountAsUnreachable) {
   // The slow server answers only once the fetch has returned (or after 30 s),
-  // so the fetch can only have finished through the limit, however loaded
-  // the machine; the limit itself leaves the good server ample time.
+  // and the limit leaves the good server ample time on a loaded machine.
   std::promise<void> fetched;
   std::shared_future<void> done = fetched.get_future().share();
   FakeSoapServer slow([done](const Received&, httplib::Response& res) {
@@ -208,13 +281,14 @@ TEST(FetchDay, AnswerHeadersLaterThanTheLimitCountAsUnreachable) {
   auto client = ClientFor({slow.Url(), good.Url()}, &pauses);
   client->HttpTransport.ResponseHeaderTimeout = 2s;
 
-  const auto started = std::chrono::steady_clock::now();
   auto prices = client->FetchDay({}, kDay);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
   fetched.set_value();
   ASSERT_TRUE(prices.ok()) << prices.error().Text();
   EXPECT_EQ(slow.RequestCount(), 1u);
+  // Had the client waited for the slow answer, it would have taken it and
+  // never asked here; no clock is read, so a loaded machine cannot fail it.
   EXPECT_EQ(good.RequestCount(), 1u);
+  EXPECT_EQ(client->WorkingEndpoint(), good.Url());
   EXPECT_TRUE(pauses.Pauses().empty());
 }
 

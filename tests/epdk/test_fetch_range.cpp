@@ -7,6 +7,7 @@
 #include <future>
 
 #include "epdk/client.hpp"
+#include "epdk/fault.hpp"
 #include "fake_soap_server.hpp"
 
 namespace zorvet::epdk {
@@ -45,26 +46,21 @@ FetchResult TakeResult(Queue<FetchResult>& q) {
 }
 
 TEST(FetchDaysAsync, AServiceFaultReachesTheProgressTextAndTheErrors) {
-  const std::string fault = testing::ServiceFault("Sorgu Yetkisi Yok!");
+  const std::string fault = testing::ServiceFault("Sorgu hatalı");
   for (int status : {200, 500}) {
     SCOPED_TRACE(status);
-    FakeSoapServer server([&](const Received&, httplib::Response& res) {
-      res.status = status;
-      res.set_content(fault, "text/xml; charset=utf-8");
-    });
+    FakeSoapServer server(testing::Answer(status, fault));
     PauseRecorder pauses;
     auto client = ClientFor({server.Url()}, &pauses);
     auto progress = std::make_shared<Queue<FetchProgress>>(1);
     const FetchResult result = TakeResult(*client->FetchDaysAsync({}, Days(1), progress));
 
-    const std::string want =
-        "05.01.2026: " + (status == 200 ? std::string("SOAP cevabında return alanı bulunamadı. Özet: S:Server "
-                                                      "Sorgu Yetkisi Yok!")
-                                        : "HTTP 500 @ " + server.Url() + ": " + CollapseSpaces(fault));
-    EXPECT_NE(want.find("Sorgu Yetkisi Yok!"), std::string::npos);
+    const std::string want = "05.01.2026: HTTP " + std::to_string(status) + " @ " + server.Url() + ": Sorgu hatalı";
     EXPECT_EQ(result.Errors, std::vector<std::string>{want});
     EXPECT_EQ(result.ErrorCount, 1);
     EXPECT_TRUE(result.Offline);
+    EXPECT_EQ(result.End, EndReason::None);
+    EXPECT_EQ(server.RequestCount(), 6u);
     const auto messages = Drain(*progress);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].Message, want);
@@ -72,6 +68,64 @@ TEST(FetchDaysAsync, AServiceFaultReachesTheProgressTextAndTheErrors) {
     EXPECT_EQ(messages[0].Err->kind, core::ErrorKind::EpdkService);
   }
 }
+
+struct EndingCase {
+  const char* name;
+  int status;
+  std::string body;
+  std::string ending_day;  // the first day the service answers so
+  EndReason end;
+  std::string text;
+};
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class RangeEnding : public ::testing::TestWithParam<EndingCase> {};
+
+// From the answer that refuses or throttles on, no day is asked: the range
+// keeps what came before and says once why it ended.
+TEST_P(RangeEnding, ARefusalOrThrottlingEndsTheRangeAtItsFirstRequest) {
+  const auto& c = GetParam();
+  FakeSoapServer server([&](const Received& r, httplib::Response& res) {
+    if (testing::DayOf(r.body) >= c.ending_day) {
+      res.status = c.status;
+      res.set_content(c.body, "text/xml");
+      return;
+    }
+    DayPrice(r, res);
+  });
+  FakeSoapServer other(DayPrice);
+  PauseRecorder pauses;
+  auto client = ClientFor({server.Url(), other.Url()}, &pauses);
+  auto progress = std::make_shared<Queue<FetchProgress>>(4);
+  const FetchResult result = TakeResult(*client->FetchDaysAsync({}, Days(4), progress));
+
+  const int good_days = std::stoi(c.ending_day.substr(0, 2)) - 5;
+  EXPECT_EQ(server.RequestCount(), static_cast<std::size_t>(good_days + 1));
+  EXPECT_EQ(other.RequestCount(), 0u);
+  EXPECT_TRUE(pauses.Pauses().empty());
+  EXPECT_EQ(result.End, c.end);
+  EXPECT_EQ(result.EndText, c.text);
+  EXPECT_EQ(result.Prices.size(), static_cast<std::size_t>(good_days));
+  EXPECT_EQ(result.ErrorCount, 4 - good_days);  // the days not asked have no prices either
+  EXPECT_EQ(result.Offline, good_days == 0);
+  const std::string line = c.ending_day.substr(0, 2) + ".01.2026: " + c.text;
+  EXPECT_EQ(result.Errors, std::vector<std::string>{line});
+  const auto messages = Drain(*progress);
+  ASSERT_EQ(messages.size(), static_cast<std::size_t>(good_days + 1));
+  EXPECT_EQ(messages.back().Message, line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeEnding,
+    ::testing::Values(
+        EndingCase{"RefusedOnTheFirstDay", 500, testing::kRefusalFault, "05/01/2026", EndReason::Refused,
+                   std::string(kRefusedText) + " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
+        EndingCase{"RefusedOnTheSecondDay", 500, testing::kRefusalFault, "06/01/2026", EndReason::Refused,
+                   std::string(kRefusedText) + " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
+        EndingCase{"ThrottledOnTheThirdDay", 429, testing::kThrottledBody, "07/01/2026", EndReason::Throttled,
+                   std::string(kThrottledText) +
+                       " Servisin cevabı: Because of reaching Throttling limit, message is BLOCKED!"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FetchDaysAsync, FetchesTheDaysInOrderOverOneConnection) {
   FakeSoapServer server(DayPrice);

@@ -1,6 +1,8 @@
 // The request envelope and the reading of answers, without a server.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/sha256.hpp"
 #include "epdk/soap.hpp"
 #include "fake_soap_server.hpp"
@@ -137,6 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyCase{"InnerWithoutRecords", SoapAnswer("<Sonuc><Bilgi>Kayıt yok</Bilgi></Sonuc>")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// One record of product `fuel` in its own root element.
+std::string Records(const std::string& fuel) {
+  return "<Kayitlar><Kayit><YakitTipi>" + fuel + "</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat></Kayit></Kayitlar>";
+}
+
 struct FailureCase {
   const char* name;
   std::string body;
@@ -202,6 +209,27 @@ INSTANTIATE_TEST_SUITE_P(
                     SoapAnswer("<Sonuc><Kayit><YakitTipi>A & B</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat>"
                                "</Kayit></Sonuc>"),
                     "İç veri XML olarak okunamadı: geçersiz varlık başvurusu & (konum 27). ", "</Kayit></Sonuc>"},
+        // The parser alone keeps one root and drops what stands beside it.
+        FailureCase{"TwoRoots", SoapAnswer(Records("A") + Records("B")),
+                    "İç veri XML olarak okunamadı: birden fazla kök öğe var (konum 92). İç veri başlangıcı: "
+                    "<Kayitlar><Kayit><YakitTipi>A</YakitTipi>",
+                    "<YakitTipi>B</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat></Kayit></Kayitlar>"},
+        FailureCase{"TextBeforeTheRoot", SoapAnswer("Sonuç: " + Records("A")),
+                    "İç veri XML olarak okunamadı: kök öğenin dışında metin var (konum 0). ", "</Kayitlar>"},
+        FailureCase{"TextAfterTheRoot", SoapAnswer(Records("A") + "\n son"),
+                    "İç veri XML olarak okunamadı: kök öğenin dışında metin var (konum 92). ", "</Kayitlar> son"},
+        FailureCase{"EntityAfterTheRoot", SoapAnswer(Records("A") + "&amp;"),
+                    "İç veri XML olarak okunamadı: kök öğenin dışında metin var (konum 92). ", "&amp;"},
+        FailureCase{"CdataOutsideTheRoot", SoapAnswer(Records("A") + "<![CDATA[ ]]>"),
+                    "İç veri XML olarak okunamadı: kök öğenin dışında CDATA bölümü var (konum 92). ", "]]>"},
+        FailureCase{"NoRootAtAll", SoapAnswer("Kayıt yok"),
+                    "İç veri XML olarak okunamadı: kök öğe yok. İç veri başlangıcı: Kayıt yok", "Kayıt yok"},
+        FailureCase{"InnerTagsMismatch", SoapAnswer("<Sonuc><Kayit></Sonuc>"),
+                    "İç veri XML olarak okunamadı: başlangıç ve bitiş etiketleri eşleşmiyor (konum ",
+                    ". İç veri başlangıcı: <Sonuc><Kayit></Sonuc>"},
+        FailureCase{"EnvelopeTagsMismatch", "<E><return>x</E>",
+                    "SOAP/XML cevap okunamadı: başlangıç ve bitiş etiketleri eşleşmiyor (konum ",
+                    ". Cevap başlangıcı: <E><return>x</E>"},
         FailureCase{"ReferenceToACharacterXmlForbids",
                     SoapAnswer("<Sonuc><Kayit><YakitTipi>A&#0;</YakitTipi><Birim>L</Birim><Fiyat>1</Fiyat>"
                                "</Kayit></Sonuc>"),
@@ -219,6 +247,28 @@ TEST(ParseResponse, InnerDataMayUseThePredefinedEntitiesCharacterReferencesCdata
   EXPECT_EQ(prices->front().YakitTipi, "Benzin & <Motorin> \"x\" 'y' çç\U0001F600");
   EXPECT_EQ(prices->front().Birim, "Litre &nbsp; <b>");
   EXPECT_EQ(prices->front().Fiyat.PlainText(), "52.35");
+}
+
+TEST(ParseResponse, CommentsProcessingInstructionsAndSpacesMayStandBesideTheRoot) {
+  const std::string inner =
+      "<?xml version=\"1.0\"?>\n<!-- önce -->\r\n\t" + Records("A") + "\n<?islem x?><!-- sonra -->\n";
+  auto prices = ParseResponse(SoapAnswer(inner), kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  ASSERT_EQ(prices->size(), 1u);
+  EXPECT_EQ(prices->front().YakitTipi, "A");
+}
+
+TEST(XmlStatusText, EveryParserStatusHasItsOwnTurkishWords) {
+  std::set<std::string> seen;
+  for (int status = 0; status <= 16; ++status) {  // status_ok .. status_no_document_element
+    SCOPED_TRACE(status);
+    const std::string text = XmlStatusText(status);
+    EXPECT_TRUE(seen.insert(text).second) << text;
+    for (const char* english : {"error", "parsing", "mismatch", "element", "tag"}) {
+      EXPECT_EQ(text.find(english), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(XmlStatusText(99), "bilinmeyen XML hatası");
 }
 
 TEST(ParseResponse, SummaryIsCutAt300BytesOnACharacterBoundary) {

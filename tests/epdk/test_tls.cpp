@@ -7,6 +7,7 @@
 
 #include "epdk/client.hpp"
 #include "fake_soap_server.hpp"
+#include "support/host_command.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::epdk {
@@ -26,8 +27,9 @@ void MakeCertificate(const std::filesystem::path& cert, const std::filesystem::p
   const std::string command =
       "/usr/bin/openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes"
       " -days 2 -subj /CN=zorvet-test -addext subjectAltName=" +
-      san + " -keyout '" + key.string() + "' -out '" + cert.string() + "' 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+      san + " -keyout " + zorvet::testing::HostQuote(key) + " -out " + zorvet::testing::HostQuote(cert);
+  const auto run = zorvet::testing::RunHostCommand(command);
+  ASSERT_EQ(run.status, 0) << run.output;
 }
 
 struct TlsCase {
@@ -89,6 +91,37 @@ class SilentServer {
     held_.push_back(c);
   }};
 };
+
+// Any HTTP answer over TLS shows the service is reachable that way: the day
+// then never asks a plain-HTTP address, whose answer could be forged.
+TEST(TlsAnswered, AnyAnswerOverHttpsKeepsTheDayOffPlainHttp) {
+  zorvet::testing::TempDir dir("zorvet-tls");
+  MakeCertificate(dir / "cert.pem", dir / "key.pem", "IP:127.0.0.1");
+  if (HasFatalFailure()) return;
+  const struct {
+    int status;
+    std::string body;
+    std::string text_start;
+  } cases[] = {
+      {503, "Servis bakımda", "HTTP 503 @ "},
+      {200, "<html>bakım", "SOAP/XML cevap okunamadı: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    FakeSoapServer secure(zorvet::testing::Answer(c.status, c.body), (dir / "cert.pem").string(),
+                          (dir / "key.pem").string());
+    FakeSoapServer plain;
+    zorvet::testing::PauseRecorder pauses;
+    auto client = ClientFor({secure.Url(), plain.Url()}, &pauses);
+    client->HttpTransport.CaFile = (dir / "cert.pem").string();
+
+    auto prices = client->FetchDay({}, kDay);
+    ASSERT_FALSE(prices.ok());
+    EXPECT_TRUE(prices.error().Text().starts_with(c.text_start)) << prices.error().Text();
+    EXPECT_EQ(secure.RequestCount(), 6u);  // the retry design still holds over TLS
+    EXPECT_EQ(plain.RequestCount(), 0u);
+  }
+}
 
 std::string AsHttps(const std::string& url) { return "https://" + url.substr(url.find("://") + 3); }
 

@@ -1,8 +1,6 @@
 #pragma once
 // Reads written PDF files with poppler-utils and qpdf, so the tests check the
 // file as an independent reader sees it.
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,37 +12,13 @@
 #include <vector>
 
 #include "support/files.hpp"
+#include "support/host_command.hpp"
 
 namespace zorvet::testing {
 
-struct CommandResult {
-  int status = -1;  // exit status, -1 when the program did not run or end normally
-  std::string output;
-};
+inline std::string ShellQuote(const std::filesystem::path& path) { return HostQuote(path); }
 
-inline std::string ShellQuote(const std::filesystem::path& path) {
-  const std::u8string u8 = path.u8string();
-  std::string quoted = "'";
-  for (char8_t c : u8) {
-    if (c == u8'\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + "'";
-}
-
-inline CommandResult RunCommand(const std::string& command) {
-  CommandResult result;
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (status != -1 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  return result;
-}
+inline CommandResult RunCommand(const std::string& command) { return RunHostCommand(command); }
 
 // The text of the pages (all when first_page is 0), laid out as on the page.
 inline std::string PdfText(const std::filesystem::path& pdf, int first_page = 0, int last_page = 0) {

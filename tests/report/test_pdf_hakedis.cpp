@@ -153,7 +153,8 @@ TEST_F(HakedisPdfTest, UnwritablePathReturnsTheWriterFailure) {
   std::ofstream(blocker, std::ios::binary) << "x";
   core::Status status = ExportHakedisPDF(blocker / "hakedis.pdf", core::Meta(), Summary(), clock_);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().message, "PDF dosyası yazılamadı: " + (blocker / "hakedis.pdf").string());
+  EXPECT_EQ(status.error().message,
+            "PDF dosyası yazılamadı: " + (blocker / "hakedis.pdf").string() + ": yolun bir parçası klasör değil");
 }
 
 // Words of the first page lying wholly below `above` and above `below` (in

@@ -154,7 +154,7 @@ TEST(PdfLayerTest, FailedWriteLeavesNoFileBehind) {
   const std::filesystem::path path = dir / "yok" / "t.pdf";
   core::Status status = pdf.Save(path);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().message, "PDF dosyası yazılamadı: " + path.string());
+  EXPECT_EQ(status.error().message, "PDF dosyası yazılamadı: " + path.string() + ": dosya ya da klasör bulunamadı");
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

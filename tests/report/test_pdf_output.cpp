@@ -1,19 +1,14 @@
-// A document written to a full disk says so in Turkish; other failures keep
-// the writer's own message, and the file in place stays as it was.
+// A document that cannot be written says where and why in Turkish, and the
+// file in place stays as it was.
 #include "report/detail/pdf_output.hpp"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 
 #include "core/paths.hpp"
 #include "core/write_errors.hpp"
+#include "support/small_disk.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::report {
@@ -24,46 +19,46 @@ std::string Read(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-TEST(PdfOutput, AFullDiskReadsAsTheDiskFullTextAndKeepsTheOldFile) {
+// Each failure names the path and gives its reason in Turkish; the file
+// already at the path stays as it was.
+TEST(PdfOutput, AFailedWriteNamesThePathAndTheReasonAndKeepsTheOldFile) {
   testing::TempDir dir{"zorvet-pdf-out"};
   const auto disk = dir.path() / "disk";
-  std::filesystem::create_directories(disk);
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0) {
-      out = "SKIP: no private file system: " + std::string(std::strerror(errno));
-    } else {
-      const auto file = disk / "hakedis.pdf";
-      std::ofstream(file, std::ios::binary) << "old";
-      auto written = WriteFileReplacing(file, std::string(2 << 20, 'x'));
-      out = written.ok() ? "written" : written.error().Text();
-      if (Read(file) != "old") out = "the old file changed";
-    }
-    (void)!::write(fds[1], out.data(), out.size());
-    ::_exit(0);
+  const auto file = disk / "hakedis.pdf";
+  struct Case {
+    const char* name;
+    std::string options;
+    bool read_only;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"full disk", "size=1m", false, core::kDiskFullText},
+      {"read-only disk", "size=1m", true, "disk salt okunur"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = testing::OnPrivateDisk(
+        disk, c.options,
+        [&]() -> std::string {
+          if (!c.read_only) std::ofstream(file, std::ios::binary) << "old";
+          auto written = WriteFileReplacing(file, std::string(2 << 20, 'x'));
+          if (written.ok()) return "written";
+          if (!c.read_only && Read(file) != "old") return "the old file changed";
+          return written.error().Text();
+        },
+        c.read_only);
+    if (testing::IsSkip(text)) GTEST_SKIP() << text;
+    EXPECT_EQ(text, "PDF dosyası yazılamadı: " + core::PathText(file) + ": " + c.reason);
   }
-  ::close(fds[1]);
-  std::string text;
-  char buf[1024];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << text;
-  EXPECT_EQ(text, core::kDiskFullText);
 }
 
-TEST(PdfOutput, AMissingFolderKeepsTheWritersOwnMessage) {
+TEST(PdfOutput, AMissingFolderIsNamedWithItsReason) {
   testing::TempDir dir{"zorvet-pdf-out"};
   const auto file = dir.path() / "yok" / "a.pdf";
   auto written = WriteFileReplacing(file, "pdf");
   ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error().Text(), "PDF dosyası yazılamadı: " + core::PathText(file));
+  EXPECT_EQ(written.error().Text(),
+            "PDF dosyası yazılamadı: " + core::PathText(file) + ": dosya ya da klasör bulunamadı");
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // A backup or a restore killed at any moment: no archive under a final name is
 // ever half written, and the live database and files stay whole.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <functional>
@@ -14,6 +16,12 @@
 
 namespace zorvet::store {
 namespace {
+
+#ifdef _WIN32
+TEST(KillTest, NeedsForkedChildren) {
+  GTEST_SKIP() << "the runs are killed in children made with fork(), which Windows lacks";
+}
+#else
 
 using testing::ReadFile;
 using testing::WriteFile;
@@ -172,6 +180,8 @@ TEST_F(KillTest, KilledRestoreLeavesEitherTheOldOrTheArchivedData) {
   }
   EXPECT_GT(killed, 0);
 }
+
+#endif
 
 }  // namespace
 }  // namespace zorvet::store

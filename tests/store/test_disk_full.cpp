@@ -2,6 +2,12 @@
 // system's "Input/output error". Each case runs in a child process with a
 // small file system of its own, mounted where only that child sees it.
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+TEST(DiskFull, NeedsAPrivateFileSystem) { GTEST_SKIP() << "a small private file system is mounted only on Linux"; }
+
+#else
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -11,6 +17,8 @@
 
 #include "archive_fixture.hpp"
 #include "core/write_errors.hpp"
+#include "support/files.hpp"
+#include "support/small_disk.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -120,5 +128,75 @@ TEST_F(DiskFull, ARestoreThatWouldNotFitIsRefusedBeforeAnythingIsWritten) {
   EXPECT_EQ(text, "Yedeği açmak için diskte yeterli boş alan yok.");
 }
 
+// Only the user's folder is small: the check of free room passes and the
+// copies beside the user's files are the ones that fail.
+TEST_F(DiskFull, ARestoreWhoseFolderIsTooSmallOrReadOnlySaysWhyAndNamesTheTarget) {
+  {
+    OpenStore();
+    WriteFile(root / "exports" / "big.bin", Noise(3 * 1024 * 1024));
+    auto made = service->CreateBackup("");
+    ASSERT_TRUE(made.ok());
+    fs::rename(made.path, root / "source.zip");
+    service.reset();
+    store.reset();
+  }
+  const fs::path source = root / "source.zip";
+  const fs::path data = root / "other";
+  struct Case {
+    const char* name;
+    bool read_only;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"full", false, core::kDiskFullText},
+      {"read-only", true, "dosya kopyalanamadı: " + PathText(data / "exports" / "big.bin") + ": disk salt okunur"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = testing::OnPrivateDisk(
+        data / "exports", "size=1m",
+        [&]() -> std::string {
+          fs::create_directories(data / "data");
+          auto s = Store::Open(data / "data" / "brevol.db", clock);
+          if (!s) return "store: " + s.error().Text();
+          auto svc = NewArchive(**s, data);
+          if (!svc) return "service: " + svc.error().Text();
+          if (!c.read_only) WriteFile(data / "exports" / "own.txt", "live");
+          const PathOutcome restored = (*svc)->RestoreBackup(source);
+          if (restored.ok()) return "the restore succeeded";
+          const std::vector<std::string> left =
+              c.read_only ? std::vector<std::string>{} : std::vector<std::string>{"own.txt"};
+          if (Names(data / "exports") != left) return "the export folder changed";
+          if (!c.read_only && testing::ReadFile(data / "exports" / "own.txt") != "live") return "own.txt changed";
+          return restored.status.error().Text();
+        },
+        c.read_only);
+    if (testing::IsSkip(text)) GTEST_SKIP() << text;
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+TEST_F(DiskFull, ABackupWhoseWorkingFolderHoldsTheDatabaseButNotAnExportSaysTheDiskIsFull) {
+  const fs::path small_tmp = root / "small-tmp";
+  const std::string text = testing::OnPrivateDisk(small_tmp, "size=1m", [&]() -> std::string {
+    ::setenv("TMPDIR", small_tmp.c_str(), 1);
+    const fs::path data = root / "other";
+    fs::create_directories(data / "data");
+    auto s = Store::Open(data / "data" / "brevol.db", clock);
+    if (!s) return "store: " + s.error().Text();
+    auto svc = NewArchive(**s, data);
+    if (!svc) return "service: " + svc.error().Text();
+    WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
+    const PathOutcome made = (*svc)->CreateBackup("");
+    if (made.ok()) return "the backup succeeded";
+    if (!fs::is_empty(small_tmp)) return "the working folder was left";
+    return made.status.error().Text();
+  });
+  if (testing::IsSkip(text)) GTEST_SKIP() << text;
+  EXPECT_EQ(text, core::kDiskFullText);
+}
+
 }  // namespace
 }  // namespace zorvet::store
+
+#endif

@@ -46,7 +46,10 @@ TEST(DraftKeys, BothFormsTrimAndFillTheBlankParts) {
                {0, " ID042 ", "3", "NO:ID042::3", "NO:ID042::3"},
                {0, "ID", "3", "ID::3", "ID::3"},
                {0, "ID1a", "3", "ID1a::3", "ID1a::3"},
-               {0, "id1", "3", "id1::3", "id1::3"}};
+               {0, "id1", "3", "id1::3", "id1::3"},
+               {0, "NO:ID1", "3", "NO:NO:ID1::3", "NO:NO:ID1::3"},
+               {9, " NO:K-45 ", "3", "ID9::3", "NO:NO:K-45::3"},
+               {0, "NO", "3", "NO::3", "NO::3"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.v2);
     EXPECT_EQ(zs::DraftKeyV2(c.id, c.contract_no, c.no), c.v2);
@@ -89,6 +92,81 @@ TEST_F(DraftsTest, AContractNumberLikeAnIdKeyNeverOverwritesThatContractsDraft) 
   ASSERT_TRUE(found.ok() && *found);
   EXPECT_EQ((*found)->InvoiceNo, "F-1");
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_drafts"), "2");
+}
+
+TEST_F(DraftsTest, ATypedNumberWithThePrefixNeverSharesADraftWithTheNumberWithout) {
+  Save(0, "NO:ID1", "3", {{"invoice_no", zc::Value("F-NO")}});
+  auto other = zs::LoadHakedisAutosaveDraft(store(), contract_, "ID1", "3");
+  ASSERT_TRUE(other.ok());
+  EXPECT_FALSE(other->has_value());
+  Save(0, "ID1", "3", {{"invoice_no", zc::Value("F-ID")}});
+  struct Case {
+    int64_t contract;
+    const char* number;
+    const char* invoice;
+  } cases[] = {{0, "NO:ID1", "F-NO"}, {contract_, "NO:ID1", "F-NO"}, {0, "ID1", "F-ID"}, {contract_, "ID1", "F-ID"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.contract) + " " + c.number);
+    auto found = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");
+    ASSERT_TRUE(found.ok() && *found);
+    EXPECT_EQ((*found)->InvoiceNo, c.invoice);
+  }
+  EXPECT_EQ(SqlOne("SELECT group_concat(draft_key, ' ') FROM (SELECT draft_key FROM hakedis_drafts ORDER BY id)"),
+            "NO:NO:ID1::3 NO:ID1::3");
+}
+
+// Keys written before typed numbers got the prefix stay readable, each by its
+// own number only.
+TEST_F(DraftsTest, KeysOfTypedNumbersFromBeforeThePrefixAreReadByTheirOwnNumberOnly) {
+  Sql("INSERT INTO hakedis_drafts(draft_key, contract_no, hakedis_no, invoice_no, payload, created_at, updated_at) "
+      "VALUES('NO:ID1::3', 'NO:ID1', '3', 'F-NO', '{}', 't', 't'), ('ID7::3', 'ID7', '3', 'F-7', '{}', 't', 't')");
+  struct Case {
+    int64_t contract;
+    const char* number;
+    const char* invoice;  // empty: no draft
+  } cases[] = {{0, "NO:ID1", "F-NO"},  {contract_, " NO:ID1 ", "F-NO"}, {0, "ID1", ""},
+               {contract_, "ID1", ""}, {contract_, "ID7", "F-7"},       {0, "ID7", "F-7"},
+               {contract_, "K-45", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.contract) + " " + c.number);
+    auto found = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found->has_value() ? (*found)->InvoiceNo : "", c.invoice);
+  }
+}
+
+// A save whose key an older draft of another number holds moves that draft
+// to its own key instead of overwriting it.
+TEST_F(DraftsTest, ASaveOnAKeyHeldByAnotherNumbersOlderDraftMovesThatDraftAside) {
+  const std::string id_number = "ID" + std::to_string(contract_);
+  struct Case {
+    const char* name;
+    std::string old_key, old_number;  // the older draft, without a contract
+    int64_t contract;                 // the save
+    std::string number;
+    std::string moved_to;
+  };
+  const Case cases[] = {
+      {"typed id-like number under a contract's key", id_number + "::3", id_number, contract_, "K-45",
+       "NO:" + id_number + "::3"},
+      {"typed number with the prefix under the key of the one without", "NO:ID1::3", "NO:ID1", 0, "ID1",
+       "NO:NO:ID1::3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM hakedis_drafts");
+    Sql("INSERT INTO hakedis_drafts(draft_key, contract_no, hakedis_no, invoice_no, payload, created_at, updated_at) "
+        "VALUES('" +
+        c.old_key + "', '" + c.old_number + "', '3', 'F-ESKI', '{}', 't', 't')");
+    Save(c.contract, c.number, "3", {{"invoice_no", zc::Value("F-YENI")}});
+    EXPECT_EQ(SqlOne("SELECT draft_key FROM hakedis_drafts WHERE invoice_no = 'F-ESKI'"), c.moved_to);
+    auto mine = zs::LoadHakedisAutosaveDraft(store(), c.contract, c.number, "3");
+    ASSERT_TRUE(mine.ok() && *mine);
+    EXPECT_EQ((*mine)->InvoiceNo, "F-YENI");
+    auto theirs = zs::LoadHakedisAutosaveDraft(store(), 0, c.old_number, "3");
+    ASSERT_TRUE(theirs.ok() && *theirs);
+    EXPECT_EQ((*theirs)->InvoiceNo, "F-ESKI");
+  }
 }
 
 TEST_F(DraftsTest, BlankNumbersComeFromThePayloadOrTheDefaults) {

@@ -45,6 +45,37 @@ TEST_F(FilesTest, FailedCopyLeavesTheTargetAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dst), fs::directory_iterator()), 1);
 }
 
+TEST_F(FilesTest, ACopyLongerThanOneReadArrivesWholeWithItsPermissions) {
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i * 7 + i / 251);
+  WriteFile(src / "big.bin", bytes);
+  fs::permissions(src / "big.bin", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(CopyFileTo(src / "big.bin", dst / "big.bin").ok());
+  EXPECT_EQ(ReadFile(dst / "big.bin"), bytes);
+  EXPECT_EQ(fs::status(dst / "big.bin").permissions(), fs::status(src / "big.bin").permissions());
+}
+
+TEST_F(FilesTest, AFailedCopyNamesTheSourceItCouldNotReadOrTheFolderItCouldNotMake) {
+  WriteFile(src / "a.txt", "a");
+  WriteFile(dst / "alt", "a file, not a folder");
+  struct Case {
+    fs::path from, to;
+    std::string text;
+  };
+  const Case cases[] = {
+      {src / "missing.txt", dst / "a.txt",
+       "dosya okunamadı: " + PathText(src / "missing.txt") + ": dosya ya da klasör bulunamadı"},
+      {src / "a.txt", dst / "alt" / "a.txt",
+       "klasör oluşturulamadı: " + PathText(dst / "alt") + ": yolun bir parçası klasör değil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(PathText(c.to));
+    auto copied = CopyFileTo(c.from, c.to);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error().Text(), c.text);
+  }
+}
+
 TEST_F(FilesTest, CopyFailsWhereAFileStandsForAFolder) {
   WriteFile(src / "alt" / "b.txt", "b");
   WriteFile(dst / "alt", "a file, not a folder");

@@ -366,6 +366,68 @@ TEST_F(ChainStore, DraftsFollowTheirStatementsThroughARepair) {
   EXPECT_EQ(Count("hakedis_drafts WHERE hakedis_no = '4'"), 0);
 }
 
+// Statement 3 becomes 2. Its draft then meets, on the key of number 2, a
+// second draft of the same statement stored under the contract number, or a
+// draft saved without a contract before the keys changed: the newer stays.
+TEST_F(ChainStore, DraftsMeetingOnOneKeyKeepTheNewerAndTheRepairSucceeds) {
+  const std::string id = "ID" + std::to_string(contract);
+  struct Draft {
+    int64_t contract;  // 0: none
+    std::string no, key, updated, liters;
+  };
+  struct Case {
+    const char* name;
+    Draft first, second;
+    const char* kept;  // liters of the draft left under the new key
+    std::string line;
+  };
+  const std::string older = "2026-04-01T10:00:00", newer = "2026-05-01T10:00:00";
+  const std::string lost =
+      "Zincir onarımında iki hakediş taslağı aynı anahtara (" + id + "::2) düştü; eski olan silindi: ";
+  const std::string by_number = "R-" + std::to_string(contract) + "::3";
+  const Case cases[] = {
+      {"number key newer",
+       {contract, "3", by_number, newer, "numara"},
+       {contract, "3", "", older, "kimlik"},
+       "numara",
+       lost + id + "::3 (son kayıt " + older + ")."},
+      {"id key newer",
+       {contract, "3", by_number, older, "numara"},
+       {contract, "3", "", newer, "kimlik"},
+       "kimlik",
+       lost + by_number + " (son kayıt " + older + ")."},
+      {"contract-less newer",
+       {0, "2", id + "::2", newer, "sozlesmesiz"},
+       {contract, "3", "", older, "kimlik"},
+       "sozlesmesiz",
+       lost + id + "::3 (son kayıt " + older + ")."},
+      {"contract-less older",
+       {0, "2", id + "::2", older, "sozlesmesiz"},
+       {contract, "3", "", newer, "kimlik"},
+       "kimlik",
+       lost + id + "::2 (son kayıt " + older + ")."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run("DELETE FROM hakedis_drafts");
+    Run("DELETE FROM hakedis_records");
+    Add("1", "01.01.2026", "31.01.2026", "10", "10");
+    Add("3", "01.02.2026", "28.02.2026", "20", "30");
+    for (const Draft& d : {c.first, c.second}) {
+      AddHakedisDraft(d.contract, d.no, "Taslak", d.updated, "{\"liters\":\"" + d.liters + "\"}", d.key);
+    }
+    auto plan = zs::PlanHakedisChainRepair(store(), contract);
+    ASSERT_TRUE(plan.ok()) << plan.error().Text();
+    std::vector<std::string> lines;
+    auto applied = zs::ApplyHakedisChainRepair(store(), *plan, [&](const std::string& l) { lines.push_back(l); });
+    ASSERT_TRUE(applied.ok()) << applied.error().Text();
+    EXPECT_EQ(Count("hakedis_records WHERE hakedis_no = '2'"), 1);
+    EXPECT_EQ(SqlOne("SELECT group_concat(draft_key || '=' || json_extract(payload, '$.liters')) FROM hakedis_drafts"),
+              id + "::2=" + c.kept);
+    EXPECT_EQ(lines, std::vector<std::string>{c.line});
+  }
+}
+
 TEST_F(ChainStore, RenumbersTwoRecordsIntoEachOthersNumbers) {
   int64_t a = Add("2", "01.03.2026", "31.03.2026", "10", "30");
   int64_t b = Add("3", "01.02.2026", "28.02.2026", "20", "20");

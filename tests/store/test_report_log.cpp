@@ -123,6 +123,33 @@ TEST_F(ReportLog, RemovesOnlyTheDraftUnderTheOlderKey) {
   EXPECT_NE(Column("hakedis_drafts", "id", general), "<no row>");
 }
 
+// The older key of a typed number can hold another number's draft, which stays.
+TEST_F(ReportLog, RemovesOnlyTheOlderKeyedDraftOfItsOwnNumber) {
+  struct Case {
+    const char* logged;  // the contract number of the report
+    const char* key;     // the older draft
+    const char* owner;
+    bool removed;
+  };
+  const Case cases[] = {
+      {"ID1", "NO:ID1::3", "ID1", true},       {"ID1", "NO:ID1::3", "NO:ID1", false},
+      {"NO:ID1", "NO:ID1::3", "NO:ID1", true}, {"NO:ID1", "NO:NO:ID1::3", "NO:ID1", true},
+      {"ID1", "ID1::3", "ID1", true},          {"K-45", "K-45::3", "K-45", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.logged) + " " + c.key + " " + c.owner);
+    Run("DELETE FROM hakedis_drafts");
+    int64_t draft =
+        Run("INSERT INTO hakedis_drafts (draft_key, contract_no, hakedis_no, status, payload, created_at, updated_at) "
+            "VALUES (?, ?, '3', 'Taslak', '{}', 't', 't')",
+            std::string(c.key), std::string(c.owner));
+    zc::Meta h = Header();
+    h.Set("contract_no", c.logged);
+    ASSERT_TRUE(zs::SaveHakedisReport(store(), h, Rows(1), "", Summary()).ok());
+    EXPECT_EQ(Column("hakedis_drafts", "id", draft) == "<no row>", c.removed);
+  }
+}
+
 TEST_F(ReportLog, AFailedRowLeavesNoReport) {
   Run("DROP TABLE operation_rows");
   auto id = zs::SaveHakedisReport(store(), Header(), Rows(2), "", Summary());

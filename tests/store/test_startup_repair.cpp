@@ -2,9 +2,11 @@
 // finished from its journal before the store opens, and the temporary files
 // and folders of killed runs are removed and never packed.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "archive_fixture.hpp"
 #include "store/backup_zip.hpp"
@@ -46,6 +48,7 @@ class StartupRepair : public ArchiveFixture {
     store.reset();
   }
 
+#ifndef _WIN32
   // Restores in a child process killed just before its rename number `at`
   // (the database is the first, then the files in order).
   void KillRestoreAt(size_t at) {
@@ -63,10 +66,16 @@ class StartupRepair : public ArchiveFixture {
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   }
+#endif
 
   fs::path archive;
 };
 
+#ifdef _WIN32
+TEST_F(StartupRepair, ARestoreKilledAtAnyRenameIsFinishedBeforeTheStoreOpens) {
+  GTEST_SKIP() << "the restore is killed in a child made with fork(), which Windows lacks";
+}
+#else
 TEST_F(StartupRepair, ARestoreKilledAtAnyRenameIsFinishedBeforeTheStoreOpens) {
   const size_t renames = 1 + kFiles;
   for (const size_t at : {size_t{0}, renames / 2, renames - 1}) {
@@ -99,6 +108,7 @@ TEST_F(StartupRepair, ARestoreKilledAtAnyRenameIsFinishedBeforeTheStoreOpens) {
     for (int i = 0; i < kFiles; ++i) WriteFile(root / "exports" / Name(i), "live");
   }
 }
+#endif
 
 TEST_F(StartupRepair, NothingToDoWithoutJournalOrLeftovers) {
   std::vector<std::string> log;

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
-#include <sys/wait.h>
 
 #include "core/paths.hpp"
+#include "support/host_command.hpp"
 #include "support/zip_reader.hpp"
 
 namespace zorvet::testing {
@@ -175,12 +175,6 @@ void readCells(const pugi::xml_node& ws, const std::vector<std::string>& strings
   }
 }
 
-std::string shellQuote(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 void setError(std::string* error, std::string text) {
   if (error) *error = std::move(text);
 }
@@ -265,18 +259,11 @@ std::optional<std::vector<std::string>> OpenpyxlSheetNames(const std::filesystem
   std::string cmd =
       "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c 'import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); "
       "print(\"SHEETS:\" + \"|\".join(wb.sheetnames))' " +
-      shellQuote(core::PathText(path)) + " 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) {
-    setError(error, "cannot start /usr/bin/python3");
-    return std::nullopt;
-  }
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  int status = ::pclose(p);
+      HostQuote(path);
+  const CommandResult run = RunHostCommand(cmd);
+  const std::string& out = run.output;
   std::size_t at = out.rfind("SHEETS:");
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
+  if (run.status != 0 || at == std::string::npos) {
     setError(error, "openpyxl could not load the workbook: " + out);
     return std::nullopt;
   }

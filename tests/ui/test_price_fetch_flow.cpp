@@ -8,6 +8,7 @@
 #include <future>
 
 #include "epdk/fake_soap_server.hpp"
+#include "epdk/fault.hpp"
 #include "flow_fixture.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 
@@ -144,6 +145,37 @@ TEST_F(FetchFlowTest, NoConnectionFallsBackToTheLocalPrices) {
   EXPECT_EQ(out.Summary, "İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 2");
   EXPECT_EQ(Cache().size(), 2u);
   EXPECT_EQ(SqlOne("SELECT error_count FROM operations WHERE operation_type='price_query'"), "3");
+}
+
+TEST_F(FetchFlowTest, ARefusedOrThrottledRangeSaysWhyAndGoesOnWithTheLocalPrices) {
+  ASSERT_TRUE(store::UpsertMany(store(), {testing::Price({2026, 3, 3}, "Motorin", "48")}).ok());
+  const struct {
+    int status;
+    std::string body;
+    std::string text;
+  } cases[] = {
+      {500, zorvet::testing::kRefusalFault,
+       std::string(epdk::kRefusedText) + " Servisin cevabı: Sorgu Yetkisi Yok! (Bu sorgu icin yetkiniz yok!)"},
+      {429, zorvet::testing::kThrottledBody,
+       std::string(epdk::kThrottledText) +
+           " Servisin cevabı: Because of reaching Throttling limit, message is BLOCKED!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    FakeSoapServer server([&](const Received& r, httplib::Response& res) {
+      if (zorvet::testing::DayOf(r.body).substr(0, 2) == "01") return DayPrices(r, res);
+      res.status = c.status;
+      res.set_content(c.body, "text/xml");
+    });
+    auto client = zorvet::testing::ClientFor({server.Url()});
+    FetchRun run;
+    auto fetch = Start(*client, "01.03.2026", "03.03.2026", "Motorin", run);
+    const FetchOutcome out = Wait(run);
+    EXPECT_EQ(out.Summary, c.text + " Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 2");
+    EXPECT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(run.progress.back(), "2/3 gün işlendi. 02.03.2026: " + c.text);
+    EXPECT_EQ(Logged().back(), out.Summary);
+  }
 }
 
 TEST(FetchRange, RefusalsKeepTheirTexts) {

@@ -66,7 +66,9 @@ bool ApplyWithBackup(store::Store& store, store::Archive* archive, const store::
     return false;
   }
   out.Log("Onarım öncesi yedek alındı: " + backup.path.string());
-  if (core::Status applied = store::ApplyHakedisChainRepair(store, plan); !applied.ok()) {
+  if (core::Status applied =
+          store::ApplyHakedisChainRepair(store, plan, [&out](const std::string& line) { out.Log(line); });
+      !applied.ok()) {
     out.Error(applied.error().Text());
     return false;
   }

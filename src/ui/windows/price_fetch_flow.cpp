@@ -151,7 +151,11 @@ FetchOutcome FinishFetch(const PriceFlowEnv& env, const FetchRange& range, std::
                                      result.ErrorCount, store::GetActiveFileID(s));
   if (!query.ok()) LogLine(env, "Sorgu geçmişi yazılamadı: " + query.error().Text());
 
-  if (result.Offline) {
+  if (result.End != epdk::EndReason::None) {
+    // The service's own "no" says more than "no connection" and is the user's next step.
+    out.Summary =
+        fmt::format("{} Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}", result.EndText, out.Merged.size());
+  } else if (result.Offline) {
     out.Summary = fmt::format("İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}",
                               out.Merged.size());
   } else {

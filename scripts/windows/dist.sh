@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# dist.sh PREFIX ZORVET_EXE DEST: lays out the folder that is copied to a Windows
+# PC as it is. Debian has no windeployqt, so every file is listed here.
+set -euo pipefail
+prefix="$1" exe="$2" dest="$3"
+gccdir="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")"
+
+qt_dlls=(Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll)
+plugins=(platforms/qwindows.dll styles/qwindowsvistastyle.dll)
+runtime=("$gccdir/libstdc++-6.dll" "$gccdir/libgcc_s_seh-1.dll" /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
+translations=(/usr/share/qt6/translations/qtbase_tr.qm)
+
+rm -rf "$dest"
+mkdir -p "$dest/platforms" "$dest/styles" "$dest/translations"
+cp "$exe" "$dest/zorvet.exe"
+x86_64-w64-mingw32-strip "$dest/zorvet.exe"
+for f in "${qt_dlls[@]}"; do cp "$prefix/bin/$f" "$dest/"; done
+for f in "${plugins[@]}"; do cp "$prefix/plugins/$f" "$dest/$f"; done
+for f in "${runtime[@]}"; do cp "$f" "$dest/"; done
+for f in "${translations[@]}"; do cp "$f" "$dest/translations/"; done
+# Qt looks for its plugins and translations beside the executable.
+printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' > "$dest/qt.conf"
+
+# Every DLL that a file of the folder imports is either in the folder or part of Windows.
+missing=0
+while read -r dll; do
+  lower="$(echo "$dll" | tr 'A-Z' 'a-z')"
+  if ! ls "$dest" | tr 'A-Z' 'a-z' | grep -qx "$lower" &&
+     ! ls /usr/x86_64-w64-mingw32/lib | tr 'A-Z' 'a-z' | grep -qx "lib${lower%.dll}.a"; then
+    echo "dist: $dll is imported but neither shipped nor a Windows library" >&2
+    missing=1
+  fi
+done < <(find "$dest" -name '*.dll' -o -name '*.exe' | xargs -n1 x86_64-w64-mingw32-objdump -p |
+         sed -n 's/^\s*DLL Name: //p' | sort -u)
+[ "$missing" = 0 ]
+echo "dist: $dest ($(du -sh "$dest" | cut -f1))"

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# smoke.sh DIST OUTDIR: the installer and the real program under Wine on Xvfb,
+# in a Wine prefix of their own. Installs silently into C:\Program Files\Zorvet,
+# starts zorvet.exe there and waits for its main window by its exact title,
+# checks that the data went under %APPDATA%\Zorvet and not beside the program,
+# then uninstalls silently and checks that the data is still there.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+dist="$1" out="$(cd "$2" && pwd)"
+version="$(sed -n 's/^project(zorvet VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")"
+title="Zorvet $version - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi"
+setup="$out/Zorvet-$version-setup.exe"
+export LC_ALL=C.UTF-8
+export ZORVET_WINEPREFIX="$out/wine-smoke"
+rm -rf "$ZORVET_WINEPREFIX"
+run() { "$here/wine-run" "$@"; }
+ws() { WINEPREFIX="$ZORVET_WINEPREFIX" "$(command -v wineserver || echo /usr/lib/wine/wineserver64)" "$@"; }
+fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
+
+xvfb_pid="" app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  ws -k 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+for n in $(seq 90 130); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  break
+done
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.2; done
+
+drive_c="$ZORVET_WINEPREFIX/drive_c"
+run wineboot --init >/dev/null 2>&1 || true
+run "$setup" /S || fail "the installer exited with an error"
+installed="$drive_c/Program Files/Zorvet"
+[ -f "$installed/zorvet.exe" ] || fail "zorvet.exe is not under C:\\Program Files\\Zorvet"
+[ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
+echo "smoke: installed into C:\\Program Files\\Zorvet"
+
+run 'C:\Program Files\Zorvet\zorvet.exe' >"$out/smoke-zorvet.log" 2>&1 &
+app_pid=$!
+found=""
+for _ in $(seq 120); do
+  for id in $(xwininfo -root -tree 2>/dev/null | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+    if xprop -id "$id" _NET_WM_NAME 2>/dev/null | grep -qF "= \"$title\""; then found="$id"; break 2; fi
+  done
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "$found" ] || { cat "$out/smoke-zorvet.log" >&2; fail "no window titled \"$title\""; }
+echo "smoke: main window \"$title\""
+if [ -n "${ZORVET_SMOKE_SHOT:-}" ] && command -v xwd >/dev/null; then
+  xwd -root -silent > "$out/smoke.xwd" || true
+fi
+
+appdata="$(find "$drive_c/users" -maxdepth 4 -type d -path '*/AppData/Roaming' | head -1)"
+[ -n "$appdata" ] && [ -f "$appdata/Zorvet/data/brevol.db" ] || fail "no database under %APPDATA%\\Zorvet\\data"
+[ ! -e "$installed/data" ] || fail "data was written beside the program"
+echo "smoke: data under %APPDATA%\\Zorvet"
+
+kill "$app_pid" 2>/dev/null || true
+ws -k 2>/dev/null || true
+app_pid=""
+# The uninstaller copies itself to the temporary folder and returns at once:
+# wait until the last Wine process is gone.
+run 'C:\Program Files\Zorvet\uninstall.exe' /S || fail "the uninstaller exited with an error"
+ws -w
+[ ! -e "$installed/zorvet.exe" ] || fail "zorvet.exe is still installed"
+[ ! -e "$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Zorvet/Zorvet.lnk" ] || fail "the Start menu entry is still there"
+[ -f "$appdata/Zorvet/data/brevol.db" ] || fail "the uninstaller removed the user's data"
+echo "smoke: uninstalled; %APPDATA%\\Zorvet kept"
