@@ -269,8 +269,7 @@ TEST(FetchDay, AStopBeforeOrDuringAPauseEndsTheDayWithTheCancellation) {
 
 TEST(FetchDay, AnswerHeadersLaterThanTheLimitCountAsUnreachable) {
   // The slow server answers only once the fetch has returned (or after 30 s),
-  // so the fetch can only have finished through the limit, however loaded
-  // the machine; the limit itself leaves the good server ample time.
+  // and the limit leaves the good server ample time on a loaded machine.
   std::promise<void> fetched;
   std::shared_future<void> done = fetched.get_future().share();
   FakeSoapServer slow([done](const Received&, httplib::Response& res) {
