@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +98,28 @@ CompanyDocument documentOf(const HakedisRecordRow& r, const Contract* contract) 
   return d;
 }
 
+// CAST(text AS INTEGER) as SQLite reads it: leading spaces, a sign, the
+// longest run of digits; 0 without digits, clamped on overflow.
+int64_t SqlIntegerOf(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      overflow = true;
+      break;
+    }
+    value = value * 10 + digit;
+  }
+  constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
+  if (negative) return overflow || value > kMax ? INT64_MIN : -static_cast<int64_t>(value);
+  return overflow || value > kMax ? INT64_MAX : static_cast<int64_t>(value);
+}
+
 }  // namespace
 
 std::string CompanyDocument::PeriodLabel() const { return periodOrDash(PeriodStart, PeriodEnd); }
@@ -159,13 +182,14 @@ core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, in
 
 // Named: without statistics SQLite prefers the older, non-covering index and
 // would read every statement's row. The contracts' names are joined in
-// memory: one lookup per contract instead of two per statement.
+// memory (one lookup per contract instead of two per statement) and the
+// order is made here, without SQLite's temporary sort.
 std::string CompanyDocumentOrderQuery(int64_t company_id) {
   std::string sql =
       "SELECT r.id, COALESCE(r.contract_id, 0), COALESCE(r.contractor_name, ''), COALESCE(r.hakedis_no, '') "
       "FROM hakedis_records r INDEXED BY idx_hakedis_records_listing";
   if (company_id > 0) sql += " WHERE r.contract_id IN (SELECT id FROM contracts WHERE company_id = ?)";
-  return sql + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
+  return sql;
 }
 
 core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t company_id) {
@@ -177,7 +201,7 @@ core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t 
     int64_t id;
     std::string company;
     const std::string* work;
-    int64_t number;
+    int64_t number, cast;
     int company_rank = 0, work_rank = 0;
   };
   std::vector<Key> keys;
@@ -195,8 +219,9 @@ core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t 
     return QueryEachV(db, CompanyDocumentOrderQuery(company_id), binds, [&](const RowView& r) {
       auto it = contracts.find(r.Int(1));
       const Names* c = it == contracts.end() ? nullptr : &it->second;
+      const std::string number = r.Text(3);
       keys.push_back({r.Int(0), firstNonBlank(r.Text(2), c ? c->company : ""), c ? &c->work : &kNoWork,
-                      hakedisNoOrder(r.Text(3))});
+                      hakedisNoOrder(number), SqlIntegerOf(number)});
     });
   });
   if (!read.ok()) return read.error();
@@ -214,10 +239,14 @@ core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t 
     k.company_rank = companies[k.company];
     k.work_rank = works[*k.work];
   }
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+  // As ListCompanyDocuments: by company, work and number, ties in the
+  // statements' listing order (the number as SQL reads it, then the id).
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.company_rank != b.company_rank) return a.company_rank < b.company_rank;
     if (a.work_rank != b.work_rank) return a.work_rank < b.work_rank;
-    return a.number < b.number;
+    if (a.number != b.number) return a.number < b.number;
+    if (a.cast != b.cast) return a.cast < b.cast;
+    return a.id < b.id;
   });
   std::vector<int64_t> ids;
   ids.reserve(keys.size());
