@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/keys.hpp"
 #include "core/text.hpp"
@@ -95,6 +98,28 @@ CompanyDocument documentOf(const HakedisRecordRow& r, const Contract* contract) 
   return d;
 }
 
+// CAST(text AS INTEGER) as SQLite reads it: leading spaces, a sign, the
+// longest run of digits; 0 without digits, clamped on overflow.
+int64_t SqlIntegerOf(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  uint64_t value = 0;
+  bool overflow = false;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const uint64_t digit = static_cast<uint64_t>(text[i] - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      overflow = true;
+      break;
+    }
+    value = value * 10 + digit;
+  }
+  constexpr uint64_t kMax = static_cast<uint64_t>(INT64_MAX);
+  if (negative) return overflow || value > kMax ? INT64_MIN : -static_cast<int64_t>(value);
+  return overflow || value > kMax ? INT64_MAX : static_cast<int64_t>(value);
+}
+
 }  // namespace
 
 std::string CompanyDocument::PeriodLabel() const { return periodOrDash(PeriodStart, PeriodEnd); }
@@ -162,37 +187,72 @@ core::Result<std::vector<CompanyDocument>> ListCompanyDocuments(Store& store, in
 }
 
 // Named: without statistics SQLite prefers the older, non-covering index and
-// would read every statement's row.
+// would read every statement's row. The contracts' names are joined in
+// memory (one lookup per contract instead of two per statement) and the
+// order is made here, without SQLite's temporary sort.
 std::string CompanyDocumentOrderQuery(int64_t company_id) {
   std::string sql =
-      "SELECT r.id, COALESCE(r.contractor_name, ''), COALESCE(co.name, ''), COALESCE(c.work_name, ''), "
-      "COALESCE(r.hakedis_no, '') FROM hakedis_records r INDEXED BY idx_hakedis_records_listing "
-      "LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id";
-  if (company_id > 0) sql += " WHERE c.company_id = ?";
-  return sql + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
+      "SELECT r.id, COALESCE(r.contract_id, 0), COALESCE(r.contractor_name, ''), COALESCE(r.hakedis_no, '') "
+      "FROM hakedis_records r INDEXED BY idx_hakedis_records_listing";
+  if (company_id > 0) sql += " WHERE r.contract_id IN (SELECT id FROM contracts WHERE company_id = ?)";
+  return sql;
 }
 
 core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t company_id) {
+  struct Names {
+    std::string company, work;
+  };
+  std::unordered_map<int64_t, Names> contracts;
   struct Key {
     int64_t id;
-    std::string company, work;
-    int64_t number;
+    std::string company;
+    const std::string* work;
+    int64_t number, cast;
+    int company_rank = 0, work_rank = 0;
   };
   std::vector<Key> keys;
-  auto read = store.Read([&](Db& db) {
-    const std::string sql = CompanyDocumentOrderQuery(company_id);
+  static const std::string kNoWork;
+  auto read = store.Read([&](Db& db) -> core::Status {
+    auto named = QueryEachV(db,
+                            "SELECT c.id, COALESCE(co.name, ''), COALESCE(c.work_name, '') FROM contracts c "
+                            "LEFT JOIN companies co ON co.id = c.company_id",
+                            {}, [&](const RowView& r) {
+                              contracts[r.Int(0)] = {r.Text(1), core::TrimSpace(r.Text(2))};
+                            });
+    if (!named.ok()) return named;
     std::vector<SqlValue> binds;
     if (company_id > 0) binds.emplace_back(company_id);
-    return QueryEachV(db, sql, binds, [&](const RowView& r) {
-      keys.push_back({r.Int(0), firstNonBlank(r.Text(1), r.Text(2)), core::TrimSpace(r.Text(3)),
-                      hakedisNoOrder(r.Text(4))});
+    return QueryEachV(db, CompanyDocumentOrderQuery(company_id), binds, [&](const RowView& r) {
+      auto it = contracts.find(r.Int(1));
+      const Names* c = it == contracts.end() ? nullptr : &it->second;
+      const std::string number = r.Text(3);
+      keys.push_back({r.Int(0), firstNonBlank(r.Text(2), c ? c->company : ""), c ? &c->work : &kNoWork,
+                      hakedisNoOrder(number), SqlIntegerOf(number)});
     });
   });
   if (!read.ok()) return read.error();
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.company != b.company) return a.company < b.company;
-    if (a.work != b.work) return a.work < b.work;
-    return a.number < b.number;
+  // Names become ranks once, so the sort compares numbers.
+  std::map<std::string_view, int> companies, works;
+  for (const Key& k : keys) {
+    companies.emplace(k.company, 0);
+    works.emplace(*k.work, 0);
+  }
+  int rank = 0;
+  for (auto& [name, r] : companies) r = rank++;
+  rank = 0;
+  for (auto& [name, r] : works) r = rank++;
+  for (Key& k : keys) {
+    k.company_rank = companies[k.company];
+    k.work_rank = works[*k.work];
+  }
+  // As ListCompanyDocuments: by company, work and number, ties in the
+  // statements' listing order (the number as SQL reads it, then the id).
+  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.company_rank != b.company_rank) return a.company_rank < b.company_rank;
+    if (a.work_rank != b.work_rank) return a.work_rank < b.work_rank;
+    if (a.number != b.number) return a.number < b.number;
+    if (a.cast != b.cast) return a.cast < b.cast;
+    return a.id < b.id;
   });
   std::vector<int64_t> ids;
   ids.reserve(keys.size());

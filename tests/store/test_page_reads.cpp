@@ -56,6 +56,9 @@ class PageReads : public RecordTest {
     Add(petrol, "1a");
     Add(petrol, " 3");
     Add(petrol, "");
+    // Equal numbers by the chain's reading: ties go by the number as SQL reads it, then by id.
+    for (const char* odd : {"7", "x7", "\t7", "-1", "+2", "99999999999999999999", "abc", " 10", "010"})
+      Add(fuel, odd);
     Add(blank_no, "1");
     int64_t renamed = Add(blank_no, "2");
     Run("UPDATE hakedis_records SET contractor_name = 'Eski Ad', contract_no = 'E-7' WHERE id = ?", renamed);
@@ -112,7 +115,7 @@ TEST_F(PageReads, ThePagedListingGivesTheFullListsDocumentsInItsOrder) {
   }
   auto all = zs::ListCompanyDocumentIds(store(), 0);
   ASSERT_TRUE(all.ok());
-  EXPECT_EQ(all->size(), 9u);
+  EXPECT_EQ(all->size(), 18u);
 }
 
 TEST_F(PageReads, DocumentsComeInTheAskedOrderWithoutTheMissingOnes) {

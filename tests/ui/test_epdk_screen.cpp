@@ -76,6 +76,13 @@ struct HeldServer {
 
 class EpdkScreenTest : public ::testing::Test {
  protected:
+  // The CSV file is written off the UI thread: starts what was posted, waits
+  // for the writing, then runs what it posted.
+  void Settle() {
+    fx_->Drain();
+    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().RunningLongJob().empty(); }));
+    fx_->Drain();
+  }
   void Make(std::vector<std::string> addresses, core::DateTime now = {{2026, 3, 14}, 9, 5, 7, 0}) {
     AppFixtureOptions o;
     o.now = now;
@@ -332,7 +339,7 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
   SetEpdkViewMode(app(), "Günlük");
   fx_->dialogs().files.push_back(QString::fromStdString((dir / "gunluk").string()));
   Click("CSV Dışa Aktar");
-  fx_->Drain();
+  Settle();
   ASSERT_EQ(fx_->dialogs().records.front().proposed, "epdk_fiyatlari_01-03-2026_31-03-2026.csv");
   EXPECT_EQ(ReadAll(dir / "gunluk.csv"),
             "\xEF\xBB\xBFTarih;Yakıt Tipi;Birim;Fiyat (KDV Hariç)\n"
@@ -344,14 +351,14 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
   SetEpdkViewMode(app(), "Tarih Aralığı");
   fx_->dialogs().files.push_back(QString::fromStdString((dir / "aralik.CSV").string()));
   exportPricesCSV(app());
-  fx_->Drain();
+  Settle();
   EXPECT_EQ(ReadAll(dir / "aralik.CSV"),
             "\xEF\xBB\xBF"
             "Başlangıç;Bitiş;Gün;Yakıt Tipi;Birim;A2 (KDV Hariç);Güncel Tutar (KDV Dahil)\n"
             "01.03.2026;03.03.2026;3;Motorin;\"TL;lt\";40,41667;48,5\n");
   fx_->dialogs().files.push_back(QString::fromStdString((dir / "liste.txt").string()));
   exportPricesCSV(app());
-  fx_->Drain();
+  Settle();
   EXPECT_TRUE(std::filesystem::exists(dir / "liste.txt.csv"));
   EXPECT_FALSE(std::filesystem::exists(dir / "liste.txt"));
 
@@ -360,7 +367,7 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
   EXPECT_EQ(Rows(), 0);
   fx_->dialogs().Clear();
   exportPricesCSV(app());
-  fx_->Drain();
+  Settle();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Dışa aktarılacak kayıt yok."});
   EXPECT_EQ(fx_->dialogs().Texts(Kind::SaveFile).size(), 0);
 }

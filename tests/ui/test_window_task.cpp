@@ -65,6 +65,8 @@ TEST_F(WindowTaskTest, ControlsWaitAndTheWindowStaysUntilTheWorkEnds) {
   EXPECT_TRUE(first_->isEnabled());
   EXPECT_TRUE(second_->isEnabled());
   EXPECT_FALSE(off_->isEnabled()) << "a control disabled before stays disabled";
+  f_.Drain();
+  EXPECT_EQ(Status(), "Hazır.");
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] { return Idle(); }));
   EXPECT_TRUE(window_->close());
 }

@@ -3,10 +3,12 @@
 #include <memory>
 
 #include <QEvent>
+#include <QLabel>
 #include <QObject>
 #include <QWidget>
 
 #include "ui/shell/app.hpp"
+#include "ui/shell/main_frame.hpp"
 
 namespace zorvet::ui {
 
@@ -38,16 +40,21 @@ bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> con
     std::vector<QPointer<QWidget>> disabled;
     QPointer<CloseGuard> guard;
     std::function<void()> done;
+    std::string status;
   };
   auto state = std::make_shared<State>();
   state->done = std::move(task.done);
+  state->status = task.status;
   // The end is posted from the task's thread, so it runs after this function
   // has disabled the controls, however short the work. Closing the program
   // waits for the slot: the App outlives the task.
-  auto finish = [state] {
+  auto finish = [&app, state] {
     for (const QPointer<QWidget>& c : state->disabled)
       if (c) c->setEnabled(true);
     delete state->guard.data();
+    // The status line's own idle text, unless something else was said meanwhile.
+    if (app.frame() && app.frame()->statusLabel()->text() == QString::fromStdString(state->status))
+      app.SetStatus("Hazır.");
     if (state->done) state->done();
   };
   const bool started =

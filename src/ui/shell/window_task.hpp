@@ -23,12 +23,14 @@ struct WindowTask {
   // Runs on the task's thread: no widget may be touched; messages go through
   // the App (they are handed to the UI thread).
   std::function<void(std::stop_token)> work;
-  // Runs on the UI thread after the work, unless the window is gone.
+  // Runs on the UI thread after the work; it checks itself (a QPointer) that
+  // what it touches still exists.
   std::function<void()> done;
 };
 
 // Starts the task; false (after the App's warning naming the running job)
-// when the slot is taken, and then nothing runs.
+// when the slot is taken, and then nothing runs. `window` may be null: then
+// nothing is kept open.
 bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> controls, WindowTask task);
 
 }  // namespace zorvet::ui

@@ -22,7 +22,9 @@
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
+#include "ui/shell/main_frame.hpp"
 #include "ui/shell/widgets.hpp"
+#include "ui/shell/window_task.hpp"
 #include "ui/windows/price_csv.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -312,12 +314,23 @@ void exportPricesCSV(App& app) {
     return;
   }
   app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv", [&app](std::string path) {
-    if (auto st = writePricesCSV(app, core::PathFromText(path)); !st.ok()) {
-      app.ShowError(st.error());
-      return;
-    }
-    app.Log("EPDK fiyatları dışa aktarıldı: " + path);
-    app.ShowInfo("Bilgi", kCsvSaved);
+    // What the table shows is read here; the file is made on the task's thread.
+    std::vector<QPointer<QWidget>> controls;
+    if (QWidget* page = app.frame() ? app.frame()->currentPage() : nullptr)
+      for (QPushButton* b : page->findChildren<QPushButton*>()) controls.emplace_back(b);
+    RunWindowTask(app, nullptr, std::move(controls),
+                  {"CSV dışa aktarımı", "Fiyat listesi CSV olarak yazılıyor...",
+                   [&app, path, prices = app.Prices(), filter = FuelFilter(app), rate = currentKDVRate(app),
+                    mode = EpdkViewMode(app)](std::stop_token) {
+                     const std::string bytes = PriceCsvBytes(prices, filter, rate, mode);
+                     if (auto st = WriteFileReplacing(core::PathFromText(path), bytes); !st.ok()) {
+                       app.ShowError(st.error());
+                       return;
+                     }
+                     app.Log("EPDK fiyatları dışa aktarıldı: " + path);
+                     app.ShowInfo("Bilgi", kCsvSaved);
+                   },
+                   {}});
   });
 }
 
