@@ -47,19 +47,19 @@ void AddDraftsAndOperations(const fs::path& db_path) {
 
 ui::App* g_app = nullptr;
 
-// Shows the page by its key and paints the window; the pages it replaced are
-// deleted outside the timing.
-void BM_Page(benchmark::State& state, const char* key) {
+// Shows the page and paints the window; the pages it replaced are deleted
+// outside the timing.
+void BM_Page(benchmark::State& state, ui::Destination where) {
   for (auto _ : state) {
-    g_app->showScreenByKey(key);
+    g_app->Open(where);
     g_app->mainWindow()->repaint();
     state.PauseTiming();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     state.ResumeTiming();
   }
 }
-BENCHMARK_CAPTURE(BM_Page, dashboard, "dashboard")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Page, files, "files")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Page, dashboard, ui::Destination::Dashboard)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Page, files, ui::Destination::Files)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,8 @@ class ContractsScreen : public QWidget {
   void fillCompanyForm(const store::Company& company);
   CompanyFormValues companyFormValues() const;
   void saveContract(bool activate);
+  // Keeps and marks the row of what the forms show (loaded by the caller).
+  void markLoaded(const RegistryKey& key);
 
   DataTable* registryTable() const { return table_; }
   const std::vector<RegistryEntry>& registry() const { return entries_; }

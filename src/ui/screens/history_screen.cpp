@@ -58,7 +58,7 @@ void ShowHistoryScreen(App& app, std::string_view tab) {
     if (chosen < 0 && tab == spec.key) chosen = index;
   }
   if (chosen >= 0) tabs->setCurrentIndex(chosen);
-  app.setContentFixed("history", "Hakediş Merkezi / Arşiv", tabs);
+  app.setContentFixed(Destination::History, tabs);
   if (archive) logArchiveCounts(app);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/screens/open_by_number.hpp"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +26,7 @@ void OpenWorkByFileNo(App& app, std::string_view file_no) {
   }
   app.refreshLeftNav();
   Replay(app, out.Messages);
-  ShowWorkflowScreen(app);
+  app.Open(Destination::Workflow);
 }
 
 QWidget* NewOpenByFileNoContent(App& app) {
@@ -55,6 +56,10 @@ QWidget* NewOpenByFileNoContent(App& app) {
 void ShowOpenByFileNoDialog(App& app) {
   QPointer<QWidget> guard(NewOpenByFileNoContent(app));
   app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
+  // The year comes filled in: the keyboard starts on the code.
+  if (guard) {
+    if (auto* code = guard->findChild<QLineEdit*>(QStringLiteral("LookupCode"))) code->setFocus(Qt::OtherFocusReason);
+  }
   if (guard && guard->window() != guard) {
     const WindowSize size = fitSubWindowSize(app.platform(), 980, 720);
     guard->window()->resize(static_cast<int>(size.width), static_cast<int>(size.height));

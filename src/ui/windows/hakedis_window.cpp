@@ -49,7 +49,7 @@ class AppHost final : public hakedis::Host {
   void Log(std::string_view text) override { app_.Log(text); }
   // The dashboard is built anew each time it is shown; only a shown one is stale.
   void RefreshDashboard() override {
-    if (app_.activeNav() == "dashboard") app_.ShowDashboard();
+    if (app_.ActivePage() == Destination::Dashboard) app_.ShowDashboard();
   }
 
  private:
@@ -269,11 +269,11 @@ void HakedisWindow::exportPDF() {
 HakedisWindow* OpenHakedisWindow(App& app) {
   auto contract = app.ActiveContract();
   if (!contract) {
-    app.showScreenByKey("contracts");
+    app.Open(Destination::Contracts);
     app.ShowWarning("Hakediş oluşturmak için önce iş / sözleşme tanımlayın.");
     return nullptr;
   }
-  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.showScreenByKey("epdk");
+  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.Open(Destination::Prices);
   std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
   hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
   std::string title = opened.title;

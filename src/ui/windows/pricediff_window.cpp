@@ -352,7 +352,7 @@ void PriceDifferenceWindow::exportPDF() {
 void PriceDifferenceWindow::goToHakedis() {
   if (!followSharedPeriod()) return;
   if (!work_.ReadOnly()) saveWork(false, kStatusCalculated);
-  app_.showScreenByKey("hakedis");
+  app_.Open(Destination::Hakedis);
 }
 
 void PriceDifferenceWindow::showHistory() {
