@@ -257,29 +257,40 @@ TEST_F(TableTest, AMarkedRowIsNoCallbackUntilTheUserPicksIt) {
 
 TEST_F(TableTest, ColumnsKeepTheirSharesWithinTheVisibleWidth) {
   struct Case {
+    std::vector<float> widths;
     int width;  // of the table
-    bool scaled;
   };
-  for (const Case& c : {Case{400, true}, Case{1000, false}}) {
-    SCOPED_TRACE(c.width);
-    DataTable t({"Dosya No", "İş Adı", "Son İşlem"}, {100, 300, 200});
-    t.SetRows({{"2026/1", "Bina Temizliği", "Hakediş 3 kesinleşti"}});
+  const Case cases[] = {
+      {{100, 300, 200}, 400},
+      {{100, 300, 200}, 1000},
+      // The price-difference history: a narrow last column ("Rapor") must not fall behind the scroll bar.
+      {{90, 190, 170, 120, 130, 150, 150, 90}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.widths.size()) + " columns in " + std::to_string(c.width));
+    std::vector<std::string> headers;
+    TableRow row;
+    for (size_t i = 0; i < c.widths.size(); ++i) {
+      headers.push_back("Sütun " + std::to_string(i + 1));
+      row.push_back("Hücre " + std::to_string(i + 1));
+    }
+    DataTable t(headers, c.widths);
+    t.SetRows({row});
     t.resize(c.width, 300);
     t.show();
     QApplication::processEvents();
     QTableView* v = t.Table();
     const int visible = v->viewport()->width();
     QHeaderView* h = v->horizontalHeader();
-    EXPECT_EQ(h->sectionViewportPosition(2) + h->sectionSize(2), visible);  // the last column ends at the edge
+    const int last = static_cast<int>(c.widths.size()) - 1;
+    EXPECT_EQ(h->sectionViewportPosition(last) + h->sectionSize(last), visible);  // it ends at the edge
+    EXPECT_EQ(h->length(), visible);
     EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
-    if (c.scaled) {
-      EXPECT_NEAR(h->sectionSize(1), 3 * h->sectionSize(0), 3);
-      EXPECT_NEAR(h->sectionSize(2), 2 * h->sectionSize(0), 3);
-    } else {
-      EXPECT_EQ(h->sectionSize(0), 100);
-      EXPECT_EQ(h->sectionSize(1), 300);
-      EXPECT_GT(h->sectionSize(2), 200);  // the last one takes the rest
-    }
+    float total = 0;
+    for (float w : c.widths) total += w;
+    const double scale = total > visible ? visible / total : 1.0;
+    for (int i = 0; i < last; ++i) EXPECT_NEAR(h->sectionSize(i), c.widths[i] * scale, 1.0) << i;
+    EXPECT_GE(h->sectionSize(last), static_cast<int>(c.widths[last] * scale));  // the last one takes the rest
   }
 }
 

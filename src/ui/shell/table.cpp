@@ -136,7 +136,7 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
   QHeaderView* header = view_->horizontalHeader();
   header->setVisible(true);
   header->setHighlightSections(false);
-  header->setStretchLastSection(true);
+  header->setStretchLastSection(false);  // applyWidths gives the last column the rest
   header->setSectionResizeMode(QHeaderView::Interactive);
   QFont hf = header->font();
   hf.setBold(true);
@@ -164,18 +164,25 @@ DataTable::~DataTable() {
 }
 
 void DataTable::applyWidths() {
-  const int columns = std::min(static_cast<int>(widths_.size()), model_->columnCount());
+  const int columns = model_->columnCount();
   if (columns <= 0) return;
+  QHeaderView* header = view_->horizontalHeader();
+  std::vector<double> base(static_cast<size_t>(columns), header->defaultSectionSize());
+  for (size_t i = 0; i < base.size() && i < widths_.size(); ++i) base[i] = std::max(0.0f, widths_[i]);
   double total = 0;
-  for (int i = 0; i < columns; ++i) total += std::max(0.0f, widths_[static_cast<size_t>(i)]);
+  for (double w : base) total += w;
   const int visible = view_->viewport()->width();
   // Wider than the view: every column keeps its share, so the last one is
-  // never pushed behind the scroll bar.
+  // never pushed behind the scroll bar. The last one takes what is left.
   const double scale = (visible > 0 && total > visible) ? visible / total : 1.0;
-  for (int i = 0; i + 1 < columns; ++i)
-    view_->setColumnWidth(i, static_cast<int>(widths_[static_cast<size_t>(i)] * scale));
-  if (columns == model_->columnCount()) return;  // the header stretches the last column
-  view_->setColumnWidth(columns - 1, static_cast<int>(widths_[static_cast<size_t>(columns - 1)] * scale));
+  int used = 0;
+  for (int i = 0; i + 1 < columns; ++i) {
+    view_->setColumnWidth(i, static_cast<int>(base[static_cast<size_t>(i)] * scale));
+    used += view_->columnWidth(i);  // as the header's minimum left it
+  }
+  const int last = visible > 0 ? std::max(visible - used, header->minimumSectionSize())
+                               : static_cast<int>(base.back());
+  view_->setColumnWidth(columns - 1, last);
 }
 
 void DataTable::selectionChanged() {
