@@ -136,9 +136,14 @@ TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersT
   EXPECT_EQ(rebuilt->registryTable()->selectedRow(), 1);
   EXPECT_EQ(EntryText(rebuilt, "WorkName"), "Birinci");
   EXPECT_EQ(EntryText(rebuilt, "CompanyName"), "Alfa");
-  // A new company empties the form: the row is no longer marked.
-  Click(rebuilt, "Yeni Firma");
-  EXPECT_EQ(rebuilt->registryTable()->selectedRow(), -1);
+  // A new company or a new work empties a form: the row is no longer marked.
+  for (const char* button : {"Yeni Firma", "Yeni İş"}) {
+    SCOPED_TRACE(button);
+    rebuilt->registryTable()->SelectRow(1);
+    ASSERT_EQ(rebuilt->registryTable()->selectedRow(), 1);
+    Click(rebuilt, button);
+    EXPECT_EQ(rebuilt->registryTable()->selectedRow(), -1);
+  }
   (void)second;
 }
 

@@ -49,6 +49,13 @@ ContractsScreen::ContractsScreen(App& app, QWidget* parent) : QWidget(parent), a
   column->addWidget(buildCompanyCard());
   contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); });
   column->addWidget(contract_form_);
+  // A new work: a contract row is no longer what the forms show.
+  contract_form_->OnCleared = [this] {
+    if (auto key = selected(); key && key->ContractID != 0) {
+      setSelected(std::nullopt);
+      table_->MarkRow(-1);
+    }
+  };
 
   shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
   auto active = app.ActiveContract();

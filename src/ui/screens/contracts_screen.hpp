@@ -66,7 +66,7 @@ class ContractsScreen : public QWidget {
   bool shows_fuel_card_ = true;
 };
 
-// Builds the page and shows it under "contracts"; gives the new page.
+// Builds the page and shows it as its destination; gives the new page.
 ContractsScreen* ShowContractsScreen(App& app);
 
 }  // namespace zorvet::ui

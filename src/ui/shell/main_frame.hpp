@@ -3,7 +3,7 @@
 // breadcrumb; the navigation column with its open-file line; the content
 // area; the status line with the operation log; and the main menu. The frame
 // object lives as long as the App; a rebuild (theme change) replaces every
-// frame widget but keeps the page key and the navigation's open groups.
+// frame widget but keeps the page shown and the navigation's open groups.
 #include <map>
 #include <string>
 #include <string_view>
