@@ -23,6 +23,7 @@
 #include "store/store.hpp"
 #include "ui/pages.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/destination.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/windows/hakedis_window.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -33,6 +34,13 @@ namespace fs = std::filesystem;
 using namespace zorvet;
 
 namespace {
+
+// The page a key names, as the remembered page stores it.
+void OpenByKey(ui::App& app, std::string_view key) {
+  for (const ui::DestinationRow& row : ui::Destinations())
+    if (row.key == key) return app.Open(row.destination);
+}
+
 
 constexpr double kGoalMs = 16.0;
 constexpr double kMemoryGoal = 1.10;
@@ -50,7 +58,7 @@ void DrainDeletes() {
 
 // Built, laid out (the posted layout requests) and painted.
 void ShowPage(const char* key) {
-  g_app->showScreenByKey(key);
+  OpenByKey(*g_app, key);
   QCoreApplication::sendPostedEvents();
   g_app->mainWindow()->repaint();
 }
@@ -80,7 +88,7 @@ void BM_Page(benchmark::State& state, const char* key) {
     ShowPage(key);
     state.PauseTiming();
     DrainDeletes();
-    g_app->showScreenByKey(std::string_view(key) == "settings" ? "workflow" : "settings");
+    OpenByKey(*g_app, std::string_view(key) == "settings" ? "workflow" : "settings");
     DrainDeletes();
     state.ResumeTiming();
   }

@@ -24,6 +24,7 @@
 #include "store/store.hpp"
 #include "ui/pages.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/destination.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/windows/hakedis_window.hpp"
@@ -35,6 +36,13 @@ using namespace zorvet;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The page a key names, as the remembered page stores it.
+void OpenByKey(ui::App& app, std::string_view key) {
+  for (const ui::DestinationRow& row : ui::Destinations())
+    if (row.key == key) return app.Open(row.destination);
+}
+
 
 constexpr double kGoalMs = 50.0;
 
@@ -113,13 +121,13 @@ int main(int argc, char** argv) {
       ui::ArchiveService* archive = app->archive();
       app->StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
-      const double gap = LongestGap(idle, [&] { app->showScreenByKey(++turn % 2 ? "history" : "dashboard"); });
+      const double gap = LongestGap(idle, [&] { OpenByKey(*app, ++turn % 2 ? "history" : "dashboard"); });
       Print("backup, switching pages meanwhile", gap);
     } else {
       std::printf("backup: no archive service\n");
     }
 
-    app->showScreenByKey("epdk");
+    OpenByKey(*app, "epdk");
     if (app->shared().startEntry && app->shared().endEntry) {
       app->shared().startEntry->setText(QStringLiteral("01.01.2024"));
       app->shared().endEntry->setText(QStringLiteral("31.12.2025"));
@@ -157,7 +165,7 @@ int main(int argc, char** argv) {
     size_t next = 0;
     const double gap = LongestGap([&] { return next >= std::size(kKeys); },
                                   [&] {
-                                    if (next < std::size(kKeys)) app->showScreenByKey(kKeys[next++]);
+                                    if (next < std::size(kKeys)) OpenByKey(*app, kKeys[next++]);
                                   },
                                   60);
     Print("a round of every page key", gap);

@@ -1,5 +1,5 @@
 #pragma once
-// Registers every page, window and dialog opener of the program with the App.
+// Hands the App the opener of every destination in the table (pages.cpp).
 namespace zorvet::ui {
 
 class App;

@@ -38,7 +38,7 @@ class AccessibilityTest : public ScreenTest {
 };
 
 TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
-  app().runAction("files");
+  app().Open(Destination::Files);
   QWidget* page = app().frame()->currentPage();
   ASSERT_NE(page, nullptr);
   QStringList names;
@@ -50,7 +50,7 @@ TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
 }
 
 TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) {
-  app().runAction("files");
+  app().Open(Destination::Files);
   QWidget* page = app().frame()->currentPage();
   auto* card = dynamic_cast<FileLookupCard*>(page->findChild<QWidget*>("fileLookupCard"));
   ASSERT_NE(card, nullptr);
@@ -110,7 +110,7 @@ TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
   QAccessibleInterface* files = Reader(column->findChild<QWidget*>("nav_files"));
   files->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   f.Drain();
-  EXPECT_EQ(app().activeNav(), "files");
+  EXPECT_EQ(app().ActivePage(), Destination::Files);
 }
 
 }  // namespace

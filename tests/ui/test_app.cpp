@@ -358,20 +358,23 @@ TEST(App, ClosingWaitsForTheLongJobAndAsksItToStop) {
   EXPECT_TRUE(finished);
 }
 
-TEST(App, UnknownKeysOpenPlaceholdersAndRegisteredOnesRun) {
+TEST(App, DestinationsWithoutAnOpenerShowAPlaceholderAndSetOnesRun) {
   std::vector<std::string> ran;
-  AppFixtureOptions o = Bare();
+  AppFixtureOptions o;
   o.register_actions = [&ran](ui::App& app) {
-    app.RegisterAction("dashboard", [&ran](ui::App&) { ran.push_back("dashboard"); });
-    app.RegisterAction("files", [&ran](ui::App&) { ran.push_back("files"); });
+    app.SetOpener(ui::Destination::Dashboard, [&ran](ui::App&) { ran.push_back("dashboard"); });
+    app.SetOpener(ui::Destination::Files, [&ran](ui::App&) { ran.push_back("files"); });
   };
   AppFixture f(std::move(o));
-  f.app().showScreenByKey("files");
-  f.app().showScreenByKey("");
-  f.app().showScreenByKey("pricediff");  // not a page key: the dashboard
-  f.app().runAction("workflow");         // not registered: a placeholder, nothing runs
-  EXPECT_EQ(ran, (std::vector<std::string>{"files", "dashboard", "dashboard"}));
-  EXPECT_TRUE(f.app().HasAction("about"));
+  f.app().Open(ui::Destination::Files);
+  f.app().ShowDashboard();
+  f.app().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
+  EXPECT_EQ(ran, (std::vector<std::string>{"dashboard", "files", "dashboard"}));
+  EXPECT_EQ(f.app().ActivePage(), ui::Destination::Workflow);
+  EXPECT_EQ(f.app().frame()->breadcrumb()->text(), "İş Akışı");
+  for (ui::Destination own : {ui::Destination::About, ui::Destination::Theme, ui::Destination::Quit})
+    EXPECT_TRUE(f.app().HasOpener(own)) << ui::RowOf(own).key;
+  EXPECT_FALSE(f.app().HasOpener(ui::Destination::Contracts));
 }
 
 TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {

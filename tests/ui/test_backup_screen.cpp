@@ -56,7 +56,7 @@ class BackupScreen : public ::testing::Test {
   // The tab as the history page shows it, in the main window's content area.
   void Build() {
     tab = static_cast<BackupTabPage*>(BackupTab(f.app()));
-    f.app().setContent("backup", "Yedekleme", tab);
+    f.app().frame()->setContent(Destination::Backup, "Yedekleme", tab);
     f.Drain();
   }
   void Click(const char* text) {

@@ -23,7 +23,7 @@ namespace {
 class ContractsScreenTest : public ScreenTest {
  protected:
   ContractsScreen* Open() {
-    app().showScreenByKey("contracts");
+    app().Open(Destination::Contracts);
     ContractsScreen* page = Shown<ContractsScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -127,13 +127,23 @@ TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersT
   EXPECT_EQ(Setting("active_file_id"),
             SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(first)));
 
-  // The page was built again: the work items card follows the non-fuel work, the pick is still marked.
+  // The page was built again: the work items card follows the non-fuel work; the pick is marked and
+  // shown in the forms, never highlighted over empty ones.
   ContractsScreen* rebuilt = Shown<ContractsScreen>();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, page);
   EXPECT_FALSE(rebuilt->showsFuelCard());
   EXPECT_EQ(rebuilt->registryTable()->selectedRow(), 1);
-  EXPECT_EQ(EntryText(rebuilt, "WorkName"), "");
+  EXPECT_EQ(EntryText(rebuilt, "WorkName"), "Birinci");
+  EXPECT_EQ(EntryText(rebuilt, "CompanyName"), "Alfa");
+  // A new company or a new work empties a form: the row is no longer marked.
+  for (const char* button : {"Yeni Firma", "Yeni İş"}) {
+    SCOPED_TRACE(button);
+    rebuilt->registryTable()->SelectRow(1);
+    ASSERT_EQ(rebuilt->registryTable()->selectedRow(), 1);
+    Click(rebuilt, button);
+    EXPECT_EQ(rebuilt->registryTable()->selectedRow(), -1);
+  }
   (void)second;
 }
 

@@ -16,7 +16,7 @@ namespace {
 class DraftsScreenTest : public ScreenTest {
  protected:
   DraftsScreen* Open() {
-    app().showScreenByKey("drafts");
+    app().Open(Destination::Drafts);
     return Shown<DraftsScreen>();
   }
   bool HasLabel(QWidget* page, const QString& text) {

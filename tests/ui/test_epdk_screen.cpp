@@ -137,7 +137,7 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   Make({server.Url()});
   const int64_t file_id = ActiveFile();
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(app().frame()->activeNav(), "epdk");
+  EXPECT_EQ(app().frame()->activePage(), Destination::Prices);
   EXPECT_EQ(ScreenStatus(), "Hazır. Dönem seçip 'Verileri Çek' düğmesine basın.");
   EXPECT_TRUE(EpdkTable(app())->emptyShown());
 
@@ -299,7 +299,7 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   SetEpdkViewMode(app(), "Günlük");
 
   // Another page, then this one again: the same entries with their texts, the same view.
-  app().showScreenByKey("settings");
+  app().Open(Destination::Settings);
   fx_->Drain();
   ASSERT_TRUE(start);
   ShowEpdkScreen(app());

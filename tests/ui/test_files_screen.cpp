@@ -2,6 +2,14 @@
 // as a user would, checking the store after each press.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QMainWindow>
+#include <QTableView>
+#include <QLineEdit>
+#include <QPointer>
+
 #include <QLabel>
 #include <QLayout>
 #include <QTest>
@@ -48,7 +56,7 @@ class FilesScreenTest : public ScreenTest {
     return r.ok() ? r->File.ID : 0;
   }
   FilesScreen* Open() {
-    app().runAction("files");
+    app().Open(Destination::Files);
     FilesScreen* page = Shown<FilesScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -124,7 +132,7 @@ TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
   f.Drain();
   EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(kuzey));
-  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
   EXPECT_EQ(Status(), "2026/3 dosyası açıldı: Yol Yapımı");
   EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
 }
@@ -133,14 +141,14 @@ TEST_F(FilesScreenTest, TheCardsOtherButtonsShowTheFilesWithTheirSearchAndTheNew
   FilesScreen* page = Open();
   Type(page, "Search", "Kuzey");
   Click(page, "Listede Ara");
-  app().runAction("dashboard");
+  app().Open(Destination::Dashboard);
   f.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
-  app().runAction("openbyno");
+  app().Open(Destination::OpenByNumber);
   page = Shown<FilesScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(CardIn(page), "Yeni İş");
-  EXPECT_EQ(app().activeNav(), "newwork");
+  EXPECT_EQ(app().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
@@ -151,12 +159,12 @@ TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
                                       "2026/7 numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu "
                                       "numarayla yeni iş oluşturabilirsiniz."}));
   EXPECT_EQ(store::GetActiveFileID(store()), 0);
-  EXPECT_EQ(app().activeNav(), "dashboard");
+  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
 
   OpenWorkByFileNo(app(), " 2026 / 12 ");
   EXPECT_TRUE(Said(Kind::Information).empty());
   EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
-  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
   EXPECT_EQ(app().frame()->navStatusLabel()->text().contains("2026/12"), true);
 }
 
@@ -168,14 +176,14 @@ TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
     card->codeEntry()->setText("12");
     Click(card, "LookupOpen");
   });
-  app().runAction("openbyno");
+  app().Open(Destination::OpenByNumber);
   f.Drain();
   ASSERT_FALSE(f.dialogs().records.empty());
   EXPECT_EQ(f.dialogs().records[0].kind, Kind::Custom);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Dosya No ile İş Aç");
   EXPECT_EQ(f.dialogs().records[0].buttons, QStringList{"Kapat"});
   EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
-  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
 
   // A code no file has: the card's open gives the not-found warning.
   f.dialogs().Clear();
@@ -185,7 +193,7 @@ TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
     card->codeEntry()->setText("40");
     Click(card, "LookupOpen");
   });
-  app().runAction("openbyno");
+  app().Open(Destination::OpenByNumber);
   auto said = Said(Kind::Information);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("2026/40 numaralı dosya bulunamadı.", 0), 0u);
@@ -223,7 +231,7 @@ TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
   EXPECT_EQ(page->detailLabel()->text().toStdString().rfind("Dosya No: 2026/3   |   İş: Yol Yapımı   |   ", 0), 0u);
   Click(page, "Dosyayı Aç");
   EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
-  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
@@ -255,11 +263,11 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
   page = Shown<FilesScreen>();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
 
-  app().runAction("dashboard");
+  app().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(page, "Aramayı Temizle");
-  app().runAction("dashboard");
+  app().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "");
   EXPECT_EQ(Numbers(page).size(), 2u);
@@ -304,6 +312,39 @@ TEST_F(FilesScreenTest, CreateOrUpdateWritesTheChosenWorkAndShowsRefusals) {
   EXPECT_EQ(Said(Kind::Error),
             std::vector<std::string>{"Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."});
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+}
+
+TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
+  FilesScreen* page = Open();
+  page->table()->Table()->setFocus(Qt::TabFocusReason);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(page->table()->Table(), &in);  // as the Tab key brings it in
+  EXPECT_TRUE(page->table()->Table()->currentIndex().isValid());
+  EXPECT_FALSE(page->selected());
+  Click(page, "Dosyayı Kilitle");
+  EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir dosya seçin."});
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM work_files WHERE is_locked = 1"), "0");
+}
+
+TEST_F(FilesScreenTest, AfterASwitchTheKeyboardStartsOnThePagesFirstField) {
+  for (Destination where : {Destination::Files, Destination::NewWork, Destination::Contracts, Destination::Settings}) {
+    SCOPED_TRACE(ui::RowOf(where).key);
+    app().Open(where);
+    f.Drain();
+    QApplication::processEvents();
+    QWidget* focus = app().mainWindow()->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(app().frame()->currentPage()->isAncestorOf(focus));
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus)) << focus->metaObject()->className();
+  }
+  // The open-by-number dialog starts on "Dosya Kodu", its year comes filled in.
+  QPointer<QWidget> content;
+  f.dialogs().fills.push_back([&content](QWidget* c) { content = c; });
+  app().Open(Destination::OpenByNumber);
+  ASSERT_FALSE(content.isNull());
+  ASSERT_NE(content->focusWidget(), nullptr);
+  EXPECT_EQ(content->focusWidget()->objectName(), "LookupCode");
+  f.Drain();
 }
 
 }  // namespace

@@ -127,11 +127,11 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
     const char* name;
     std::function<QWidget*(App&)> show;  // gives the window to look at
   } cases[] = {
-      {"new work", [](App& a) -> QWidget* { return a.showScreenByKey("newwork"), a.mainWindow(); }},
-      {"contracts", [](App& a) -> QWidget* { return a.showScreenByKey("contracts"), a.mainWindow(); }},
-      {"official prices", [](App& a) -> QWidget* { return a.showScreenByKey("epdk"), a.mainWindow(); }},
-      {"files", [](App& a) -> QWidget* { return a.showScreenByKey("files"), a.mainWindow(); }},
-      {"settings", [](App& a) -> QWidget* { return a.showScreenByKey("settings"), a.mainWindow(); }},
+      {"new work", [](App& a) -> QWidget* { return a.Open(Destination::NewWork), a.mainWindow(); }},
+      {"contracts", [](App& a) -> QWidget* { return a.Open(Destination::Contracts), a.mainWindow(); }},
+      {"official prices", [](App& a) -> QWidget* { return a.Open(Destination::Prices), a.mainWindow(); }},
+      {"files", [](App& a) -> QWidget* { return a.Open(Destination::Files), a.mainWindow(); }},
+      {"settings", [](App& a) -> QWidget* { return a.Open(Destination::Settings), a.mainWindow(); }},
       {"hakediş window", [](App& a) -> QWidget* { return OpenHakedisWindow(a); }},
       {"price-difference window", [](App& a) -> QWidget* { return OpenPriceDifferenceWindow(a); }},
   };

@@ -2,6 +2,8 @@
 // the menus, the status line and log box, page switching and a rebuild.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +16,7 @@
 
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
+#include "ui/pages.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme_apply.hpp"
 #include "ui/shell/widgets.hpp"
@@ -53,7 +56,7 @@ TEST(Frame, WindowHeaderStatusAndFirstPage) {
   QMainWindow* win = f.app().mainWindow();
   EXPECT_EQ(win->windowTitle(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
   EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
-  EXPECT_EQ(Frame(f).activeNav(), "dashboard");
+  EXPECT_EQ(Frame(f).activePage(), Destination::Dashboard);
   EXPECT_EQ(Frame(f).breadcrumb()->text(), "Genel Bakış");
   EXPECT_EQ(win->findChild<QLabel*>("productName")->text(), "ZORVET");
   EXPECT_FALSE(win->findChild<QLabel*>("headerLogo")->pixmap().isNull());
@@ -120,8 +123,9 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
   std::vector<std::string> ran;
   testing::AppFixtureOptions opts;
   opts.register_actions = [&ran](App& app) {
-    for (const char* key : {"files", "openbyno", "import", "integrate", "hakedis"}) {
-      app.RegisterAction(key, [&ran, key](App&) { ran.push_back(key); });
+    for (Destination where : {Destination::Files, Destination::OpenByNumber, Destination::Import,
+                              Destination::Integrate, Destination::Hakedis}) {
+      app.SetOpener(where, [&ran, where](App&) { ran.push_back(std::string(RowOf(where).key)); });
     }
   };
   testing::AppFixture f(std::move(opts));
@@ -136,9 +140,9 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
   EXPECT_EQ(ran, (std::vector<std::string>{"openbyno", "hakedis", "import", "integrate"}));
   Frame(f).navColumn()->findChild<TappableRow*>("nav_files")->tap();
   EXPECT_EQ(ran.back(), "files");
-  // An entry whose page is not built yet opens a placeholder under its key.
+  // An entry without an opener shows a placeholder under its destination.
   Frame(f).navColumn()->findChild<TappableRow*>("nav_contracts")->tap();
-  EXPECT_EQ(Frame(f).activeNav(), "contracts");
+  EXPECT_EQ(Frame(f).activePage(), Destination::Contracts);
   EXPECT_EQ(Frame(f).breadcrumb()->text(), "Firma ve Sözleşmeler");
   EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_contracts")->property("active").toBool());
   EXPECT_FALSE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
@@ -151,12 +155,106 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
   EXPECT_EQ(f.dialogs().records.back().title, "Hakkında");
 }
 
+// What opening a destination did, seen from outside: the page in the content
+// area, the visible top-level windows and the dialogs asked for.
+struct Seen {
+  QWidget* page;
+  std::set<QWidget*> windows;
+  std::size_t dialogs;
+};
+
+Seen Look(testing::AppFixture& f) {
+  Seen s{Frame(f).currentPage(), {}, f.dialogs().records.size()};
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && w != f.app().mainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
+  }
+  return s;
+}
+
+// The kind the opening showed; windows opened are closed again.
+std::string KindShown(testing::AppFixture& f, const std::function<void()>& open) {
+  using K = ScriptedDialogs::Kind;
+  const Seen before = Look(f);
+  open();
+  f.Drain();
+  const Seen after = Look(f);
+  std::vector<QWidget*> opened;
+  for (QWidget* w : after.windows) {
+    if (!before.windows.count(w)) opened.push_back(w);
+  }
+  bool dialog = false;
+  for (std::size_t i = before.dialogs; i < f.dialogs().records.size(); ++i) {
+    const K kind = f.dialogs().records[i].kind;
+    dialog = dialog || kind == K::Custom || kind == K::ConfirmCustom || kind == K::Information;
+  }
+  for (QWidget* w : opened) w->close();
+  f.Drain();
+  if (!opened.empty()) return "window";
+  if (dialog) return "dialog";
+  if (after.page != before.page) return "page";
+  return "action";
+}
+
+std::string KindName(DestinationKind kind) {
+  switch (kind) {
+    case DestinationKind::Page: return "page";
+    case DestinationKind::Window: return "window";
+    case DestinationKind::Dialog: return "dialog";
+    case DestinationKind::Action: return "action";
+  }
+  return "?";
+}
+
+TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
+  testing::AppFixtureOptions opts;
+  opts.register_actions = RegisterAllPages;
+  testing::AppFixture f(std::move(opts));
+  MakeActiveWork(f, "Akaryakıt Mal Alımı");
+  f.app().mainWindow()->show();
+  f.app().Open(Destination::Prices);  // the shared period exists before the windows
+  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+
+  QStringList rows;
+  for (auto* row : Frame(f).navColumn()->findChildren<TappableRow*>()) {
+    if (row->objectName().startsWith("nav_")) rows << row->objectName();
+  }
+  ASSERT_EQ(rows.size(), 14);
+  for (const QString& name : rows) {
+    const DestinationRow* row = nullptr;
+    for (const DestinationRow& r : Destinations()) {
+      if (name == QStringLiteral("nav_") + Q(r.key)) row = &r;
+    }
+    ASSERT_NE(row, nullptr) << name.toStdString();
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(KindShown(f, [&] { Frame(f).navColumn()->findChild<TappableRow*>(name)->tap(); }), KindName(row->kind));
+    if (row->kind == DestinationKind::Page) EXPECT_EQ(Frame(f).breadcrumb()->text(), Q(row->title));
+  }
+
+  QAction* quit = nullptr;
+  int items = 0;
+  for (QAction* a : f.app().mainWindow()->menuBar()->findChildren<QAction*>()) {
+    if (a->isSeparator() || a->menu() || !a->data().isValid()) continue;
+    const DestinationRow& row = RowOf(static_cast<Destination>(a->data().toInt()));
+    ++items;
+    if (row.destination == Destination::Quit) {
+      quit = a;
+      continue;
+    }
+    SCOPED_TRACE(a->text().toStdString());
+    EXPECT_EQ(KindShown(f, [a] { a->trigger(); }), KindName(row.kind));
+  }
+  EXPECT_EQ(items, 20);
+  ASSERT_NE(quit, nullptr);
+  quit->trigger();
+  EXPECT_FALSE(f.app().mainWindow()->isVisible());
+}
+
 TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
   testing::AppFixture f;
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
   for (const char* key : {"nav_settings", "nav_theme", "nav_backup"}) EXPECT_TRUE(HasNav(f, key)) << key;
   EXPECT_TRUE(Frame(f).navExpanded().at("sistem"));
-  f.app().showScreenByKey("files");
+  f.app().Open(Destination::Files);
   EXPECT_TRUE(HasNav(f, "nav_settings"));
   // Closing the fuel group survives a theme change too.
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_AKARYAKIT İŞLEMLERİ")->tap();
@@ -171,15 +269,15 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
   int files_builds = 0;
   testing::AppFixtureOptions opts;
   opts.register_actions = [&files_builds](App& app) {
-    app.RegisterAction("files", [&files_builds](App& a) {
+    app.SetOpener(Destination::Files, [&files_builds](App& a) {
       ++files_builds;
       auto* page = new QLabel("dosyalar");
       page->setObjectName("filesPage");
-      a.setContentFixed("files", "Dosyalar", page);
+      a.frame()->setContentFixed(Destination::Files, "Dosyalar", page);
     });
   };
   testing::AppFixture f(std::move(opts));
-  f.app().showScreenByKey("files");
+  f.app().Open(Destination::Files);
   f.app().Log("birinci");
   f.app().Log("ikinci");
   f.Drain();
@@ -189,7 +287,7 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(old_status.isNull());  // every frame widget is new
   EXPECT_EQ(files_builds, 2);
-  EXPECT_EQ(Frame(f).activeNav(), "files");
+  EXPECT_EQ(Frame(f).activePage(), Destination::Files);
   EXPECT_EQ(Frame(f).breadcrumb()->text(), "Dosyalar");
   EXPECT_EQ(Frame(f).currentPage()->objectName(), "filesPage");
   EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
@@ -206,23 +304,46 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
 
 TEST(Frame, RebuildOfAWindowKeyOpensTheDashboard) {
   testing::AppFixture f;
-  Frame(f).setContent("pricediff", "Fiyat Farkı", new QLabel("x"));
-  EXPECT_EQ(Frame(f).activeNav(), "pricediff");
-  Frame(f).rebuildInterface();
-  EXPECT_EQ(Frame(f).activeNav(), "dashboard");
-  for (const char* key : {"pricediff", "theme", ""}) {
-    Frame(f).setContent("files", "Dosyalar", new QLabel("y"));
-    f.app().showScreenByKey(key);
-    EXPECT_EQ(Frame(f).activeNav(), "dashboard") << key;
+  for (Destination shown : {Destination::PriceDifference, Destination::Theme, Destination::Quit}) {
+    Frame(f).setContent(shown, "x", new QLabel("x"));
+    EXPECT_EQ(Frame(f).activePage(), shown);
+    Frame(f).rebuildInterface();
+    EXPECT_EQ(Frame(f).activePage(), Destination::Dashboard) << RowOf(shown).key;
   }
-  EXPECT_TRUE(IsScreenKey("backup"));
-  EXPECT_FALSE(IsScreenKey("theme"));
-  EXPECT_FALSE(IsScreenKey(""));
+  Frame(f).setContent(Destination::Backup, "Yedekleme", new QLabel("y"));
+  Frame(f).rebuildInterface();
+  EXPECT_EQ(Frame(f).activePage(), Destination::Backup);
 }
 
 // Lets the posted layout requests run (several rounds: each may post the next).
 void Settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
+  testing::AppFixture f;
+  MakeActiveWork(f, "Akaryakıt Mal Alımı");
+  QMainWindow* win = f.app().mainWindow();
+  win->resize(1366, 768);
+  win->show();
+  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+  Settle();
+  QLabel* open = Frame(f).navStatusLabel();
+  ASSERT_TRUE(open->isVisible());
+  EXPECT_EQ(open->text().toStdString(), f.app().ActiveFile()->FileNo);
+  EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
+  QScrollArea* scroll = nullptr;  // the one around the rows shown now
+  for (QWidget* w = Frame(f).navColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->objectName(), "navScroll");
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  // The last rows are reached by scrolling, and the open file is still there.
+  auto* last = Frame(f).navColumn()->findChild<TappableRow*>("nav_backup");
+  scroll->ensureWidgetVisible(last);
+  Settle();
+  const QRect seen(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(seen)) << seen.y() << " " << scroll->viewport()->height();
+  EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());
 }
 
 TEST(Frame, PageSizingNaturalAndFixed) {
@@ -232,30 +353,30 @@ TEST(Frame, PageSizingNaturalAndFixed) {
   win->show();
   auto* tall = new QWidget;
   tall->setMinimumHeight(3000);
-  Frame(f).setContent("dashboard", "Genel Bakış", tall);
+  Frame(f).setContent(Destination::Dashboard, "Genel Bakış", tall);
   Settle();
   QScrollArea* shared = Frame(f).sharedScroll();
   shared->verticalScrollBar()->setValue(shared->verticalScrollBar()->maximum());
   EXPECT_GT(shared->verticalScrollBar()->value(), 0);
   auto* tall2 = new QWidget;
   tall2->setMinimumHeight(3000);
-  Frame(f).setContent("workflow", "İş Akışı", tall2);
+  Frame(f).setContent(Destination::Workflow, "İş Akışı", tall2);
   Settle();
   EXPECT_EQ(shared->verticalScrollBar()->value(), 0);
   // A natural page keeps its own height; a fixed one fills the area.
   auto* small = new QLabel("küçük");
-  Frame(f).setContent("newwork", "Yeni İş Oluştur", small);
+  Frame(f).setContent(Destination::NewWork, "Yeni İş Oluştur", small);
   Settle();
   EXPECT_LT(small->height(), 100);
   auto* fill = new QLabel("tablo");
-  Frame(f).setContentFixed("files", "Dosyalar", fill);
+  Frame(f).setContentFixed(Destination::Files, "Dosyalar", fill);
   Settle();
   EXPECT_GT(fill->height(), 300);
   EXPECT_EQ(Frame(f).currentPage(), fill);
   // Back to a natural page: the shared area is shown again.
   QPointer<QLabel> fixed_page(fill);
   auto* again = new QLabel("tekrar");
-  Frame(f).setContent("dashboard", "Genel Bakış", again);
+  Frame(f).setContent(Destination::Dashboard, "Genel Bakış", again);
   Settle();
   EXPECT_TRUE(again->isVisible());
   EXPECT_TRUE(shared->isVisible());

@@ -117,7 +117,7 @@ TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
   EXPECT_EQ(OpenHakedisWindow(f_.app()), nullptr);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"Hakediş oluşturmak için önce iş / sözleşme tanımlayın."});
-  EXPECT_EQ(f_.app().activeNav(), "contracts");
+  EXPECT_EQ(f_.app().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {

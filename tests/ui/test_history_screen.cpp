@@ -47,11 +47,11 @@ class HistoryScreenTest : public ScreenTest {
   void Activate(int64_t contract) {
     ASSERT_TRUE(store::SaveAppSetting(store(), "active_contract_id", std::to_string(contract)).ok());
   }
-  QTabWidget* Open(const std::string& key) {
-    app().runAction(key);
+  QTabWidget* Open(Destination where) {
+    app().Open(where);
     f.Drain();
     auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
-    EXPECT_NE(tabs, nullptr) << key;
+    EXPECT_NE(tabs, nullptr) << RowOf(where).key;
     return tabs;
   }
   static std::vector<std::string> Titles(QTabWidget* tabs) {
@@ -86,18 +86,20 @@ class HistoryScreenTest : public ScreenTest {
 
 TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
   struct Case {
-    const char* key;
+    Destination where;
     const char* current;
-  } cases[] = {
-      {"history", "Hakediş Kayıtları"}, {"reports", "Rapor Arşivi"}, {"calendar", "Takvim"}, {"backup", "Yedekleme"}};
+  } cases[] = {{Destination::History, "Hakediş Kayıtları"},
+               {Destination::Reports, "Rapor Arşivi"},
+               {Destination::Calendar, "Takvim"},
+               {Destination::Backup, "Yedekleme"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    QTabWidget* tabs = Open(c.key);
+    SCOPED_TRACE(RowOf(c.where).key);
+    QTabWidget* tabs = Open(c.where);
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(Titles(tabs), (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Sürüm Arşivi", "Takvim",
                                                       "Dosya Hareketleri", "Yedekleme"}));
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
-    EXPECT_EQ(app().activeNav(), "history");
+    EXPECT_EQ(app().ActivePage(), Destination::History);
   }
   EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
   ShowHistoryScreen(app(), "Calendar");
@@ -116,7 +118,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000", doc.string(), " Kesinleşti ");
   Statement(acar, "2", "01.02.2026", "28.02.2026", "", "", "", "Taslak");
 
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   ASSERT_NE(page, nullptr);
   DataTable* table = Table(page);
   ASSERT_NE(table, nullptr);
@@ -168,7 +170,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
 TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
   int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
   Statement(acar, "7", "01.01.2026", "31.01.2026", "1000", "1000");
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   Click(page, "Seçili Hakedişi Düzenle");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
   Table(page)->SelectRow(0);
@@ -189,7 +191,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   Statement(id, "2", "01.02.2026", "28.02.2026", "100", "250");
   Statement(id, "3", "01.03.2026", "31.03.2026", "100", "350");
   Activate(id);
-  QTabWidget* page = Open("calendar");
+  QTabWidget* page = Open(Destination::Calendar);
   ASSERT_NE(page, nullptr);
   page->setCurrentIndex(0);  // the statements tab is built when first shown
   auto* strip_text = Find<QLabel>(page, "chainStripText");
@@ -238,7 +240,7 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
   int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Activate(id);
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
   std::vector<std::string> check;
   bool has_button = true;
@@ -255,7 +257,7 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
 TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
   int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "999");
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
   Click(page, "Tutarlılık Denetimi");
   EXPECT_EQ(Said(Kind::Error),
@@ -266,7 +268,7 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
   int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
   Activate(id);
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   auto held = app().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(held.ok());
   f.dialogs().fills.push_back([&](QWidget* content) {
@@ -281,7 +283,7 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
 }
 
 TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   Click(page, "Evrakları Yenile");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
   Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
@@ -293,7 +295,7 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
   int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
-  QWidget* page = Open("history");
+  QWidget* page = Open(Destination::History);
   DataTable* table = Table(page);
   ASSERT_NE(table, nullptr);
   table->SelectRow(0);
@@ -329,7 +331,7 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   };
   zorvet::testing::AppFixture f(std::move(o));
   ASSERT_EQ(f.app().archive(), nullptr);
-  f.app().runAction("calendar");
+  f.app().Open(Destination::Calendar);
   f.Drain();
   auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->currentPage());
   ASSERT_NE(tabs, nullptr);

@@ -149,14 +149,14 @@ TEST_F(ImportActions, ARunningLongJobIsNamedAndNothingStarts) {
 }
 
 TEST_F(ImportActions, RegenerationNeedsAContractThenRewritesItsDocuments) {
-  f.app().runAction("regenerate");
+  f.app().Open(Destination::Regenerate);
   f.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
 
   Import();  // makes the imported contract active
   f.dialogs().Clear();
   f.dialogs().answers.push_back(true);
-  f.app().runAction("regenerate");
+  f.app().Open(Destination::Regenerate);
   Finish();
   ASSERT_EQ(f.dialogs().records.size(), 2u);
   EXPECT_EQ(f.dialogs().records[0].text.toStdString(),

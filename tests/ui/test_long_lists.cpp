@@ -13,6 +13,7 @@
 
 #include "store/contracts.hpp"
 #include "ui/screen_helpers.hpp"
+#include "ui/shell/destination.hpp"
 #include "ui/shell/table.hpp"
 
 namespace zorvet::ui::testing {
@@ -79,7 +80,8 @@ class LongHistory : public ScreenTest {
     return contract;
   }
   QTabWidget* Open(const std::string& key) {
-    app().runAction(key);
+    for (const DestinationRow& row : Destinations())
+      if (row.key == key) app().Open(row.destination);
     f.Drain();
     return dynamic_cast<QTabWidget*>(app().frame()->currentPage());
   }

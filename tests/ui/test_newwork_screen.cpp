@@ -17,7 +17,7 @@ namespace {
 class NewWorkScreenTest : public ScreenTest {
  protected:
   NewWorkScreen* Open() {
-    app().showScreenByKey("newwork");
+    app().Open(Destination::NewWork);
     NewWorkScreen* page = Shown<NewWorkScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -64,8 +64,7 @@ TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
             (store::testing::RawRows{{"Akaryakıt Mal Alımı", "0.2", "Devam Ediyor", "2026/3", "Devam Ediyor"}}));
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files"));
   EXPECT_EQ(Setting("active_contract_id"), SqlOne("SELECT id FROM contracts"));
-  // Without a workflow page the work ends on the dashboard.
-  EXPECT_EQ(app().activeNav(), app().HasAction("workflow") ? "workflow" : "dashboard");
+  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompanyOrContract) {
@@ -121,7 +120,7 @@ TEST_F(NewWorkScreenTest, MissingNamesAreAnsweredInTheInformationDialog) {
             (std::vector<std::string>{"Yüklenici firma unvanı boş bırakılamaz.", "İşin adı boş bırakılamaz."}));
   EXPECT_EQ(Count("companies"), 0);
   Click(page, "Vazgeç");
-  EXPECT_EQ(app().activeNav(), "dashboard");
+  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
 }
 
 }  // namespace

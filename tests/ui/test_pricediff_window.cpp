@@ -4,6 +4,7 @@
 // dialog, the archive copy, the history rows and "Raporu Aç", a locked file.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"
 #include "ui/windows/epdk_screen.hpp"
+#include "ui/windows/hakedis_window.hpp"
 #include "ui/windows/pricediff_history.hpp"
 #include "ui/windows/pricediff_window.hpp"
 
@@ -290,6 +292,21 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
   fx_->Drain();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
             QStringList{"Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir."});
+}
+
+TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
+  PriceDifferenceWindow* w = Open();
+  const Destination shown = app().ActivePage();
+  Click(w, "Sıradaki Adım: Hakediş");
+  fx_->Drain();
+  HakedisWindow* next = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (auto* h = dynamic_cast<HakedisWindow*>(top); h && h->isVisible()) next = h;
+  }
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(app().ActivePage(), shown);  // the main window stays on its page
+  next->close();
+  fx_->Drain();
 }
 
 }  // namespace

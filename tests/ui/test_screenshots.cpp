@@ -78,8 +78,8 @@ struct Shot {
   bool window_size = true;  // resized to 1366 x 768; false: the widget's own size (dialogs)
 };
 
-QWidget* MainWindowOn(testing::AppFixture& f, std::string_view key) {
-  f.app().showScreenByKey(key);
+QWidget* MainWindowOn(testing::AppFixture& f, Destination where) {
+  f.app().Open(where);
   return f.app().mainWindow();
 }
 
@@ -215,12 +215,12 @@ QWidget* TablePageOn(testing::AppFixture& f) {
   auto* empty = new DataTable({"Tarih", "Olay", "Açıklama"}, {120, 200, 400});
   empty->SetEmptyText("Bu dosya için kayıtlı olay yok.");
   box->addWidget(panelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
-  f.app().setContentFixed("files", "Dosyalar", page);
+  f.app().frame()->setContentFixed(Destination::Files, "Dosyalar", page);
   return f.app().mainWindow();
 }
 
 QWidget* GalleryOn(testing::AppFixture& f) {
-  f.app().setContent("gallery", "Bileşenler", ComponentGallery(f.app()));
+  f.app().frame()->setContent(Destination::Dashboard, "Bileşenler", ComponentGallery(f.app()));
   return f.app().mainWindow();
 }
 
@@ -506,7 +506,7 @@ QWidget* BackupTabOn(testing::AppFixture& f) {
     f.clock().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
     if (f.app().archive()) (void)f.app().archive()->CreateBackup(note);
   }
-  f.app().setContent("backup", "Yedekleme", BackupTab(f.app()));
+  f.app().frame()->setContent(Destination::Backup, "Yedekleme", BackupTab(f.app()));
   return f.app().mainWindow();
 }
 
@@ -614,10 +614,10 @@ QWidget* HistoryTabOn(testing::AppFixture& f, const char* tab) {
 
 const std::vector<Shot>& Shots() {
   static const std::vector<Shot> shots = {
-      {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, "dashboard"); }},
+      {"main-window", [](testing::AppFixture& f) { return MainWindowOn(f, Destination::Dashboard); }},
       {"main-window-system-open",
        [](testing::AppFixture& f) {
-         QWidget* w = MainWindowOn(f, "dashboard");
+         QWidget* w = MainWindowOn(f, Destination::Dashboard);
          f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
          f.app().Log("Tema güncellendi: light");
          f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");

@@ -1,8 +1,15 @@
 // The data table: tones per cell, the empty state over the body, the header,
-// selection and model resets.
+// selection and model resets, what counts as a choice, the keyboard and the
+// column widths.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTableView>
 #include <QTest>
 
@@ -127,6 +134,164 @@ TEST_F(TableTest, SelectionCallsBackAndResetClearsIt) {
   t.SelectRow(5);  // out of range: ignored
   EXPECT_EQ(selected.size(), calls);
   EXPECT_EQ(t.selectedRow(), 1);
+}
+
+// A window with an entry before the table and a button after it, active so
+// the keyboard focus moves as it does for the user.
+struct TableBetweenFields {
+  QWidget window;
+  QLineEdit* before = new QLineEdit;
+  DataTable* table = new DataTable({"Dosya No", "İş Adı", "Durum"}, {100, 200, 100});
+  QPushButton* after = new QPushButton(QStringLiteral("Dosyayı Kilitle"));
+  std::vector<int> chosen;
+
+  explicit TableBetweenFields(int rows = 8) {
+    auto* box = new QVBoxLayout(&window);
+    box->addWidget(before);
+    box->addWidget(table, 1);
+    box->addWidget(after);
+    std::vector<TableRow> list;
+    for (int i = 0; i < rows; ++i) list.push_back({"2026/" + std::to_string(i + 1), "İş", "Aktif"});
+    table->SetRows(std::move(list));
+    table->OnSelect = [this](int row) { chosen.push_back(row); };
+    window.resize(600, 500);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+  }
+  QWidget* focus() const { return QApplication::focusWidget(); }
+  void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(focus(), static_cast<Qt::Key>(k), mods); }
+};
+
+TEST_F(TableTest, TheFocusEnteringOrAClickOnEmptySpaceIsNoChoice) {
+  TableBetweenFields w(3);
+  QTableView* v = w.table->Table();
+  w.key(Qt::Key_Tab);
+  ASSERT_EQ(w.focus(), v);
+  EXPECT_TRUE(v->currentIndex().isValid());  // Qt's current row ...
+  EXPECT_EQ(w.table->selectedRow(), -1);     // ... is not a selection
+  EXPECT_TRUE(w.chosen.empty());
+  const QPoint below(10, v->visualRect(w.table->model()->index(2, 0)).bottom() + 30);
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, below);
+  EXPECT_EQ(w.table->selectedRow(), -1);
+  EXPECT_TRUE(w.chosen.empty());
+  // The arrow keys select, as a click does.
+  w.key(Qt::Key_Down);
+  EXPECT_EQ(w.chosen, std::vector<int>{1});
+  EXPECT_EQ(w.table->selectedRow(), 1);
+}
+
+TEST_F(TableTest, TabLeavesTheTableAndTheArrowsMoveInsideIt) {
+  TableBetweenFields w;
+  w.table->SelectRow(2);
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* to;  // "before", "after" or "table"
+    int row;
+  };
+  const Case cases[] = {
+      {Qt::Key_Tab, {}, "after", 2},
+      {Qt::Key_Backtab, Qt::ShiftModifier, "before", 2},
+      {Qt::Key_Tab, Qt::ControlModifier, "after", 2},
+      {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, "before", 2},
+      {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, "before", 2},
+      {Qt::Key_Down, {}, "table", 3},
+      {Qt::Key_Up, {}, "table", 2},
+      {Qt::Key_End, Qt::ControlModifier, "table", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.key) + " " + c.to);
+    w.table->Table()->setFocus();
+    ASSERT_EQ(w.focus(), w.table->Table());
+    w.key(c.key, c.mods);
+    QWidget* want = std::string(c.to) == "before" ? static_cast<QWidget*>(w.before)
+                    : std::string(c.to) == "after" ? static_cast<QWidget*>(w.after)
+                                                   : static_cast<QWidget*>(w.table->Table());
+    EXPECT_EQ(w.focus(), want);
+    EXPECT_EQ(w.table->selectedRow(), c.row);
+  }
+  EXPECT_EQ(w.chosen, (std::vector<int>{2, 3, 2, 7}));
+}
+
+TEST_F(TableTest, AHeldArrowKeyReportsOnlyTheRowItStopsOn) {
+  TableBetweenFields w;
+  w.table->SelectRow(0);
+  QTableView* v = w.table->Table();
+  v->setFocus();
+  // The first press, then the key's repeats, then one release.
+  QKeyEvent first(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(v, &first);
+  for (int i = 0; i < 4; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(v, &repeat);
+  }
+  EXPECT_EQ(w.table->selectedRow(), 5);
+  EXPECT_EQ(w.chosen, std::vector<int>{0});
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(v, &release);
+  EXPECT_EQ(w.chosen, (std::vector<int>{0, 5}));
+  // A walk cut short by the focus leaving still reports where it stopped.
+  QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+  QApplication::sendEvent(v, &up);
+  w.after->setFocus();
+  EXPECT_EQ(w.chosen, (std::vector<int>{0, 5, 4}));
+}
+
+TEST_F(TableTest, AMarkedRowIsNoCallbackUntilTheUserPicksIt) {
+  TableBetweenFields w;
+  QTableView* v = w.table->Table();
+  w.table->MarkRow(3);
+  EXPECT_EQ(w.table->selectedRow(), 3);
+  EXPECT_TRUE(w.chosen.empty());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(w.table->model()->index(3, 1)).center());
+  EXPECT_EQ(w.chosen, std::vector<int>{3});
+  w.table->MarkRow(5);
+  w.table->SelectRow(5);
+  EXPECT_EQ(w.chosen, (std::vector<int>{3, 5}));
+  w.table->MarkRow(-1);
+  EXPECT_EQ(w.table->selectedRow(), -1);
+  EXPECT_EQ(w.chosen, (std::vector<int>{3, 5}));
+}
+
+TEST_F(TableTest, ColumnsKeepTheirSharesWithinTheVisibleWidth) {
+  struct Case {
+    std::vector<float> widths;
+    int width;  // of the table
+  };
+  const Case cases[] = {
+      {{100, 300, 200}, 400},
+      {{100, 300, 200}, 1000},
+      // The price-difference history: a narrow last column ("Rapor") must not fall behind the scroll bar.
+      {{90, 190, 170, 120, 130, 150, 150, 90}, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.widths.size()) + " columns in " + std::to_string(c.width));
+    std::vector<std::string> headers;
+    TableRow row;
+    for (size_t i = 0; i < c.widths.size(); ++i) {
+      headers.push_back("Sütun " + std::to_string(i + 1));
+      row.push_back("Hücre " + std::to_string(i + 1));
+    }
+    DataTable t(headers, c.widths);
+    t.SetRows({row});
+    t.resize(c.width, 300);
+    t.show();
+    QApplication::processEvents();
+    QTableView* v = t.Table();
+    const int visible = v->viewport()->width();
+    QHeaderView* h = v->horizontalHeader();
+    const int last = static_cast<int>(c.widths.size()) - 1;
+    EXPECT_EQ(h->sectionViewportPosition(last) + h->sectionSize(last), visible);  // it ends at the edge
+    EXPECT_EQ(h->length(), visible);
+    EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
+    float total = 0;
+    for (float w : c.widths) total += w;
+    const double scale = total > visible ? visible / total : 1.0;
+    for (int i = 0; i < last; ++i) EXPECT_NEAR(h->sectionSize(i), c.widths[i] * scale, 1.0) << i;
+    EXPECT_GE(h->sectionSize(last), static_cast<int>(c.widths[last] * scale));  // the last one takes the rest
+  }
 }
 
 TEST_F(TableTest, DarkThemeTonesAndOverlay) {

@@ -53,7 +53,7 @@ class WheelOnThePage : public ScreenTest {};
 TEST_F(WheelOnThePage, PassingOverTheWorkTypeScrollsThePageAndKeepsTheType) {
   app().mainWindow()->resize(1366, 768);
   Activate(app().mainWindow());
-  app().showScreenByKey("newwork");
+  app().Open(Destination::NewWork);
   f.Drain();
   QWidget* page = app().frame()->currentPage();
   auto* type = Find<QComboBox>(page, "HakedisType");

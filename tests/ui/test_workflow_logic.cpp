@@ -82,14 +82,14 @@ TEST(WorkflowTexts, EachStepButtonHasItsLabelWeightIconAndAction) {
     StepButtonSpec want;
   };
   const Case cases[] = {
-      {"epdk", true, false, false, {"Yeniden Aç", false, "document", "epdk"}},
-      {"pricediff", false, true, false, {"Bu Adıma Geç", true, "confirm", "pricediff"}},
-      {"hakedis", false, false, false, {"Aç", false, "document", "hakedis"}},
-      {"workitems", false, true, false, {"Bu Adıma Geç", true, "confirm", "contracts"}},
-      {"close", false, false, false, {"Kapat ve Yedekle", false, "document", "close"}},
-      {"close", false, true, false, {"Kapat ve Yedekle", true, "confirm", "close"}},
-      {"close", true, false, true, {"Revize Aç", false, "document", "reopen"}},
-      {"other", false, false, false, {"Aç", false, "document", ""}},
+      {"epdk", true, false, false, {"Yeniden Aç", false, "document", Destination::Prices, ""}},
+      {"pricediff", false, true, false, {"Bu Adıma Geç", true, "confirm", Destination::PriceDifference, ""}},
+      {"hakedis", false, false, false, {"Aç", false, "document", Destination::Hakedis, ""}},
+      {"workitems", false, true, false, {"Bu Adıma Geç", true, "confirm", Destination::Contracts, ""}},
+      {"close", false, false, false, {"Kapat ve Yedekle", false, "document", std::nullopt, "close"}},
+      {"close", false, true, false, {"Kapat ve Yedekle", true, "confirm", std::nullopt, "close"}},
+      {"close", true, false, true, {"Revize Aç", false, "document", std::nullopt, "reopen"}},
+      {"other", false, false, false, {"Aç", false, "document", std::nullopt, ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.locked ? " locked" : ""));
@@ -100,6 +100,7 @@ TEST(WorkflowTexts, EachStepButtonHasItsLabelWeightIconAndAction) {
     EXPECT_EQ(got.label, c.want.label);
     EXPECT_EQ(got.high, c.want.high);
     EXPECT_EQ(got.icon, c.want.icon);
+    EXPECT_EQ(got.opens, c.want.opens);
     EXPECT_EQ(got.action, c.want.action);
     EXPECT_EQ(WorkflowStepTone(step), c.done ? 1 : c.current ? 4 : 0);
   }

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class WorkflowScreenTest : public ScreenTest {
  protected:
   WorkflowScreen* Open() {
-    app().showScreenByKey("workflow");
+    app().Open(Destination::Workflow);
     return Shown<WorkflowScreen>();
   }
   void FetchedPrices(int64_t file_id) {
@@ -54,7 +54,7 @@ class WorkflowScreenTest : public ScreenTest {
 };
 
 TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
-  app().showScreenByKey("workflow");
+  app().Open(Destination::Workflow);
   f.Drain();
   QWidget* page = app().frame()->currentPage();
   ASSERT_NE(page, nullptr);
@@ -62,7 +62,7 @@ TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
   EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "İş Akışı");
   EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("stepButton_close")), nullptr);
   Click(page, "Yeni İş Oluştur");
-  EXPECT_EQ(app().activeNav(), "newwork");
+  EXPECT_EQ(app().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt) {
@@ -97,7 +97,7 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
-  EXPECT_EQ(app().activeNav(), "workflow");
+  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems) {
@@ -110,7 +110,7 @@ TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems)
   EXPECT_EQ(LabelIn(page, "workflowLine2"), "İlerleme: 0 / 3 adım tamamlandı.");
   EXPECT_EQ(ButtonText(page, "workitems"), "Bu Adıma Geç");
   Click(page, "stepButton_workitems");
-  EXPECT_EQ(app().activeNav(), "contracts");
+  EXPECT_EQ(app().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
@@ -139,7 +139,7 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
     EXPECT_EQ(High(page, w.key), w.high);
   }
   Click(page, "stepButton_epdk");
-  EXPECT_EQ(app().activeNav(), "epdk");
+  EXPECT_EQ(app().ActivePage(), Destination::Prices);
 }
 
 TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensARevision) {

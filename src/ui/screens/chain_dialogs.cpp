@@ -158,7 +158,7 @@ bool ApplyChainRepair(App& app, const store::RepairPlan& plan) {
   bool applied = chain::ApplyWithBackup(app.store(), app.archive(), plan, out);
   job->Release();
   Replay(app, out);
-  if (applied) ShowHistoryScreen(app, "");
+  if (applied) app.Open(Destination::History);
   return applied;
 }
 

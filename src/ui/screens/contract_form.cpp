@@ -78,7 +78,10 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
   box->addWidget(actionBar({
       newButton(QStringLiteral("İşi / Sözleşmeyi Kaydet"), "documentSave", [on_save] { on_save(false); }),
       primaryButton(QStringLiteral("Kaydet ve Aktif Yap"), "confirm", [on_save] { on_save(true); }),
-      newButton(QStringLiteral("Yeni İş"), "contentAdd", [this] { clear(); }),
+      newButton(QStringLiteral("Yeni İş"), "contentAdd", [this] {
+        clear();
+        if (OnCleared) OnCleared();
+      }),
   }));
 
   auto* outer = new QVBoxLayout(this);

@@ -24,6 +24,8 @@ class ContractForm : public QWidget {
   // Loads a stored contract; every select follows that contract.
   void fill(const store::Contract& contract) { setValues(ContractFormFrom(contract)); }
   void clear() { setValues(ClearedContractForm(values())); }
+  // Runs after "Yeni İş" emptied the form.
+  std::function<void()> OnCleared;
   // The "Yüklenici Firma" entry, which a company save fills when blank.
   QLineEdit* contractorEntry() const { return company_; }
 

@@ -49,6 +49,13 @@ ContractsScreen::ContractsScreen(App& app, QWidget* parent) : QWidget(parent), a
   column->addWidget(buildCompanyCard());
   contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); });
   column->addWidget(contract_form_);
+  // A new work: a contract row is no longer what the forms show.
+  contract_form_->OnCleared = [this] {
+    if (auto key = selected(); key && key->ContractID != 0) {
+      setSelected(std::nullopt);
+      table_->MarkRow(-1);
+    }
+  };
 
   shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
   auto active = app.ActiveContract();
@@ -58,6 +65,16 @@ ContractsScreen::ContractsScreen(App& app, QWidget* parent) : QWidget(parent), a
   } else {
     work_items_card_ = new WorkItemsCard(app, active, [&app] { ShowContractsScreen(app); });
     column->addWidget(work_items_card_);
+  }
+  // The row kept from the last build is shown loaded, never only highlighted.
+  if (auto key = selected()) {
+    const int row = FindRegistryRow(entries_, *key);
+    if (row >= 0) {
+      table_->MarkRow(row);
+      selectRegistryRow(row);
+    } else {
+      setSelected(std::nullopt);
+    }
   }
 }
 
@@ -69,7 +86,6 @@ QWidget* ContractsScreen::buildRegistryCard(const RegistryRead& read) {
   table_->SetEmptyText(Q(kRegistryEmptyText));
   table_->SetRows(RowsOf(entries_));
   table_->OnSelect = [this](int row) { selectRegistryRow(row); };
-  showSelection();
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
@@ -138,10 +154,12 @@ void ContractsScreen::showSelection() {
     setSelected(std::nullopt);
     return;
   }
-  // Selected but not current: picking the row again still loads it.
-  QTableView* view = table_->Table();
-  view->selectionModel()->select(view->model()->index(row, 0),
-                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  table_->MarkRow(row);
+}
+
+void ContractsScreen::markLoaded(const RegistryKey& key) {
+  setSelected(key);
+  showSelection();
 }
 
 void ContractsScreen::refreshRegistry() {
@@ -187,7 +205,12 @@ void ContractsScreen::fillCompanyForm(const store::Company& c) {
   SetText(address_, v.Address);
 }
 
-void ContractsScreen::clearCompanyForm() { fillCompanyForm(store::Company{}); }
+void ContractsScreen::clearCompanyForm() {
+  fillCompanyForm(store::Company{});
+  // A new company: no registry row is loaded any more.
+  setSelected(std::nullopt);
+  table_->MarkRow(-1);
+}
 
 void ContractsScreen::saveCompany() {
   CompanySave out = SaveCompany(app_.store(), companyFormValues());
@@ -215,11 +238,12 @@ void ContractsScreen::saveContract(bool activate) {
   auto company = store::GetCompany(app.store(), (*contract)->CompanyID);
   if (!company.ok() || !company->has_value()) return;
   page->fillCompanyForm(**company);
+  page->markLoaded({(*contract)->CompanyID, id});
 }
 
 ContractsScreen* ShowContractsScreen(App& app) {
   auto* page = new ContractsScreen(app);
-  app.setContent("contracts", "Firmalar / İşler / Sözleşmeler", page);
+  app.setContent(Destination::Contracts, page);
   return page;
 }
 

@@ -36,6 +36,8 @@ class ContractsScreen : public QWidget {
   void fillCompanyForm(const store::Company& company);
   CompanyFormValues companyFormValues() const;
   void saveContract(bool activate);
+  // Keeps and marks the row of what the forms show (loaded by the caller).
+  void markLoaded(const RegistryKey& key);
 
   DataTable* registryTable() const { return table_; }
   const std::vector<RegistryEntry>& registry() const { return entries_; }
@@ -64,7 +66,7 @@ class ContractsScreen : public QWidget {
   bool shows_fuel_card_ = true;
 };
 
-// Builds the page and shows it under "contracts"; gives the new page.
+// Builds the page and shows it as its destination; gives the new page.
 ContractsScreen* ShowContractsScreen(App& app);
 
 }  // namespace zorvet::ui

@@ -58,8 +58,8 @@ QWidget* Row(const std::vector<QWidget*>& items) {
   return w;
 }
 
-QPushButton* Go(App& app, const char* label, std::string key) {
-  return newButton(QString::fromUtf8(label), "", [&app, key = std::move(key)] { app.runAction(key); });
+QPushButton* Go(App& app, const char* label, Destination where) {
+  return newButton(QString::fromUtf8(label), "", [&app, where] { app.Open(where); });
 }
 
 void Step(App& app, int direction) {
@@ -72,7 +72,7 @@ void Step(App& app, int direction) {
 
 }  // namespace
 
-void ShowDashboardScreen(App& app) { app.setContent("dashboard", "Ana Sayfa", new DashboardScreen(app)); }
+void ShowDashboardScreen(App& app) { app.setContent(Destination::Dashboard, new DashboardScreen(app)); }
 
 DashboardScreen::DashboardScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("dashboardScreen"));
@@ -100,7 +100,7 @@ QWidget* DashboardScreen::heroCard() {
   sub->setWordWrap(true);
   box->addWidget(sub);
   App& app = app_;
-  QPushButton* start = primaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.runAction("hakedis"); });
+  QPushButton* start = primaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.Open(Destination::Hakedis); });
   return panelCard(p, QString(), QString(), splitActionBar(centre, start));
 }
 
@@ -113,8 +113,8 @@ QWidget* DashboardScreen::activeFileCard() {
   if (!file_) {
     box->addWidget(mutedText(p, QStringLiteral("Aktif çalışma dosyası yok."), 12));
     box->addWidget(transparentSpacer(8));
-    box->addWidget(Go(app, "Yeni İş Oluştur", "newwork"));
-    box->addWidget(Go(app, "Dosya No ile İş Aç", "openbyno"));
+    box->addWidget(Go(app, "Yeni İş Oluştur", Destination::NewWork));
+    box->addWidget(Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber));
     return panelCard(p, QString(), QString(), Finished(body));
   }
   auto dash = [](const std::string& s) { return Q(s.empty() ? "-" : s); };
@@ -138,10 +138,10 @@ QWidget* DashboardScreen::activeFileCard() {
   box->addWidget(transparentSpacer(8));
   box->addWidget(Row({
       newButton(QStringLiteral("Önceki"), "", [&app] { Step(app, -1); }),
-      primaryButton(QStringLiteral("İş Akışı"), "", [&app] { app.runAction("workflow"); }),
+      primaryButton(QStringLiteral("İş Akışı"), "", [&app] { app.Open(Destination::Workflow); }),
       newButton(QStringLiteral("Sonraki"), "", [&app] { Step(app, 1); }),
   }));
-  box->addWidget(Row({Go(app, "Dosya No ile İş Aç", "openbyno")}));
+  box->addWidget(Row({Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber)}));
   return panelCard(p, QString(), QString(), Finished(body));
 }
 
@@ -166,18 +166,18 @@ QWidget* DashboardScreen::processStripCard() {
   box->addWidget(count);
   struct Chip {
     const char* label;
-    const char* key;
+    Destination where;
   };
-  static const Chip kChips[] = {{"1. Firma", "contracts"},
-                                {"2. Sözleşme", "contracts"},
-                                {"3. Fiyat Farkı", "pricediff"},
-                                {"4. Hakediş", "hakedis"},
-                                {"5. Onay / Arşiv", "history"}};
+  static const Chip kChips[] = {{"1. Firma", Destination::Contracts},
+                                {"2. Sözleşme", Destination::Contracts},
+                                {"3. Fiyat Farkı", Destination::PriceDifference},
+                                {"4. Hakediş", Destination::Hakedis},
+                                {"5. Onay / Arşiv", Destination::History}};
   std::vector<QWidget*> chips;
   for (int j = 0; j < 5; ++j) {
-    const std::string key = kChips[j].key;
+    const Destination where = kChips[j].where;
     TappableRow* chip = stepChip(p, QString::fromUtf8(kChips[j].label), ProcessChipState(j, completed_),
-                                 [&app, key] { app.runAction(key); });
+                                 [&app, where] { app.Open(where); });
     chip->setFixedSize(126, 36);
     chip->setObjectName(QStringLiteral("processChip%1").arg(j));
     chip->setProperty("state", Q(ProcessChipState(j, completed_)));
@@ -243,27 +243,27 @@ QWidget* DashboardScreen::quickActionsCard() {
   const Palette p = app_.Palette();
   struct Quick {
     const char* label;
-    const char* key;
+    Destination where;
   };
   static const Quick kQuick[] = {
-      {"Yeni İş Oluştur", "newwork"},
-      {"Dosya No ile İş Aç", "openbyno"},
-      {"İş Akışını Aç", "workflow"},
-      {"Dosya Aç / Değiştir", "files"},
-      {"Firma / Sözleşme Seç", "contracts"},
-      {"İş Türü ve Kalemleri", "contracts"},
-      {"EPDK Fiyatlarını Çek", "epdk"},
-      {"Fiyat Farkı Hesapla", "pricediff"},
-      {"Hakediş Oluştur / Devam Et", "hakedis"},
-      {"Hakediş Merkezini Aç", "history"},
-      {"Rapor Arşivini Aç", "reports"},
-      {"Takvimi Aç", "calendar"},
-      {"Tam Yedek Al", "backup"},
+      {"Yeni İş Oluştur", Destination::NewWork},
+      {"Dosya No ile İş Aç", Destination::OpenByNumber},
+      {"İş Akışını Aç", Destination::Workflow},
+      {"Dosya Aç / Değiştir", Destination::Files},
+      {"Firma / Sözleşme Seç", Destination::Contracts},
+      {"İş Türü ve Kalemleri", Destination::Contracts},
+      {"EPDK Fiyatlarını Çek", Destination::Prices},
+      {"Fiyat Farkı Hesapla", Destination::PriceDifference},
+      {"Hakediş Oluştur / Devam Et", Destination::Hakedis},
+      {"Hakediş Merkezini Aç", Destination::History},
+      {"Rapor Arşivini Aç", Destination::Reports},
+      {"Takvimi Aç", Destination::Calendar},
+      {"Tam Yedek Al", Destination::Backup},
   };
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   for (const Quick& q : kQuick) {
-    QPushButton* b = Go(app_, q.label, q.key);
+    QPushButton* b = Go(app_, q.label, q.where);
     b->setObjectName(QStringLiteral("quick: ") + b->text());
     box->addWidget(b);
   }

@@ -12,7 +12,7 @@ namespace zorvet::ui {
 
 class App;
 
-// Builds the page and shows it under "dashboard".
+// Builds the page and shows it as its destination.
 void ShowDashboardScreen(App& app);
 
 class DashboardScreen : public QWidget {

@@ -12,7 +12,7 @@
 
 namespace zorvet::ui {
 
-void ShowDraftsScreen(App& app) { app.setContentFixed("drafts", "Açık Taslaklar", new DraftsScreen(app)); }
+void ShowDraftsScreen(App& app) { app.setContentFixed(Destination::Drafts, new DraftsScreen(app)); }
 
 DraftsScreen::DraftsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("draftsScreen"));
@@ -64,7 +64,7 @@ void DraftsScreen::continueSelected() {
   Replay(app_, out.messages);
   if (!out.ok) return;
   app_.refreshLeftNav();
-  app_.runAction("hakedis");
+  app_.Open(Destination::Hakedis);
 }
 
 void DraftsScreen::deleteSelected() {

@@ -11,7 +11,7 @@ namespace zorvet::ui {
 class App;
 class DataTable;
 
-// Builds the page and shows it under "drafts".
+// Builds the page and shows it as the drafts destination.
 void ShowDraftsScreen(App& app);
 
 class DraftsScreen : public QWidget {

@@ -89,8 +89,8 @@ FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget*
   box->addWidget(transparentSpacer(8));
   box->addWidget(actionBar({
       open_button,
-      secondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { ShowFilesScreen(*a); }),
-      secondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->showScreenByKey("newwork"); }),
+      secondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { a->Open(Destination::Files); }),
+      secondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->Open(Destination::NewWork); }),
   }));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -197,7 +197,7 @@ std::string LastFilesSearch(App& app) {
 FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search) {
   app.PageState(kSearchState) = std::string(search);
   auto* page = new FilesScreen(app, std::string(search));
-  app.setContentFixed("files", "Dosya Yönetimi", page);
+  app.setContentFixed(Destination::Files, page);
   return page;
 }
 

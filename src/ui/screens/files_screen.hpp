@@ -53,7 +53,7 @@ class FilesScreen : public QWidget {
 std::string LastFilesSearch(App& app);
 // Stores the search as the last one and shows the page filtered by it.
 FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search);
-// The page with the last search, under "files".
+// The page with the last search.
 FilesScreen* ShowFilesScreen(App& app);
 
 }  // namespace zorvet::ui

@@ -117,8 +117,8 @@ class RecordsTab : public QWidget {
                   }),
         newButton(QStringLiteral("Yenile"), "viewRefresh", [this] { loadChosen(); }),
         newButton(QStringLiteral("Tutarlılık Denetimi"), "warning", [this] { ShowChainReportDialog(app_); }),
-        newButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.runAction("regenerate"); }),
-        newButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download", [this] { app_.runAction("integrate"); }),
+        newButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
+        newButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download", [this] { app_.Open(Destination::Integrate); }),
     };
   }
 

@@ -76,7 +76,7 @@ void ShowHistoryScreen(App& app, std::string_view tab) {
   };
   build(tabs->currentIndex());
   QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
-  app.setContentFixed("history", "Hakediş Merkezi / Arşiv", tabs);
+  app.setContentFixed(Destination::History, tabs);
   if (archive) logArchiveCounts(app);
 }
 

@@ -6,7 +6,7 @@ namespace zorvet::ui {
 
 class App;
 
-// Builds the page and shows it under "history", on the tab with this key
+// Builds the page and shows it as the history destination, on the tab with this key
 // ("records", "reports", "calendar", "backup"; any other: the first).
 void ShowHistoryScreen(App& app, std::string_view tab = "records");
 

@@ -23,7 +23,7 @@ seed::TaskSink sinkFor(App& app, std::stop_token stop) {
   // Only a dashboard on screen is rebuilt; the App drops the call once it is gone.
   sink.RefreshDashboard = [&app] {
     app.Post([&app] {
-      if (app.activeNav() == "dashboard") app.ShowDashboard();
+      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
     });
   };
   sink.Stop = std::move(stop);
@@ -76,9 +76,9 @@ void IntegrateDolmiraRecords(App& app) {
 }
 
 void RegisterImportActions(App& app) {
-  app.RegisterAction("regenerate", RegenerateHakedisDocuments);
-  app.RegisterAction("import", ImportDolmiraRecords);
-  app.RegisterAction("integrate", IntegrateDolmiraRecords);
+  app.SetOpener(Destination::Regenerate, RegenerateHakedisDocuments);
+  app.SetOpener(Destination::Import, ImportDolmiraRecords);
+  app.SetOpener(Destination::Integrate, IntegrateDolmiraRecords);
 }
 
 }  // namespace zorvet::ui

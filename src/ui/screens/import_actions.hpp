@@ -8,15 +8,15 @@ namespace zorvet::ui {
 
 class App;
 
-// "Evrakları Yenile" of the statements tab (key "regenerate").
+// "Evrakları Yenile" of the statements tab.
 void RegenerateHakedisDocuments(App& app);
-// "Dolmira 2026 Hakedişlerini İçe Aktar" (key "import").
+// "Dolmira 2026 Hakedişlerini İçe Aktar".
 void ImportDolmiraRecords(App& app);
 // "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)" and the
-// statements tab's "Dolmira 2026 Entegrasyonu" (key "integrate").
+// statements tab's "Dolmira 2026 Entegrasyonu".
 void IntegrateDolmiraRecords(App& app);
 
-// Registers the three under their keys.
+// Sets the three as the openers of their destinations.
 void RegisterImportActions(App& app);
 
 }  // namespace zorvet::ui

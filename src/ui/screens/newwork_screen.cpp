@@ -177,16 +177,12 @@ void NewWorkScreen::createNewWork() {
   // The log line, then the status line over the one the log put there.
   Replay(app_, out.Messages);
   app_.refreshLeftNav();
-  if (app_.HasAction("workflow")) {
-    app_.showScreenByKey("workflow");
-  } else {
-    app_.ShowDashboard();
-  }
+  app_.Open(Destination::Workflow);
 }
 
 NewWorkScreen* ShowNewWorkScreen(App& app) {
   auto* page = new NewWorkScreen(app);
-  app.setContent("newwork", "Yeni İş Oluştur", page);
+  app.setContent(Destination::NewWork, page);
   return page;
 }
 

@@ -43,7 +43,7 @@ class NewWorkScreen : public QWidget {
   QLabel *file_no_label_ = nullptr, *type_hint_ = nullptr;
 };
 
-// Builds the page and shows it under "newwork"; gives the new page.
+// Builds the page and shows it as its destination; gives the new page.
 NewWorkScreen* ShowNewWorkScreen(App& app);
 
 }  // namespace zorvet::ui

@@ -1,6 +1,7 @@
 #include "ui/screens/open_by_number.hpp"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -25,7 +26,7 @@ void OpenWorkByFileNo(App& app, std::string_view file_no) {
   }
   app.refreshLeftNav();
   Replay(app, out.Messages);
-  ShowWorkflowScreen(app);
+  app.Open(Destination::Workflow);
 }
 
 QWidget* NewOpenByFileNoContent(App& app) {
@@ -53,9 +54,13 @@ QWidget* NewOpenByFileNoContent(App& app) {
 }
 
 void ShowOpenByFileNoDialog(App& app) {
-  QWidget* content = NewOpenByFileNoContent(app);
-  RequestDialogSize(app.platform(), content, 980, 720);
-  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), content, QStringLiteral("Kapat"), {});
+  QPointer<QWidget> guard(NewOpenByFileNoContent(app));
+  RequestDialogSize(app.platform(), guard, 980, 720);
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
+  // The year comes filled in: the keyboard starts on the code.
+  if (guard) {
+    if (auto* code = guard->findChild<QLineEdit*>(QStringLiteral("LookupCode"))) code->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 }  // namespace zorvet::ui

@@ -133,7 +133,7 @@ void SettingsScreen::openDataFolder() {
 
 SettingsScreen* ShowSettingsScreen(App& app) {
   auto* page = new SettingsScreen(app);
-  app.setContent("settings", "Ayarlar", page);
+  app.setContent(Destination::Settings, page);
   return page;
 }
 

@@ -31,7 +31,7 @@ class SettingsScreen : public QWidget {
   std::map<std::string, QLineEdit*> entries_;
 };
 
-// Builds the page and shows it under "settings"; gives the new page.
+// Builds the page and shows it as its destination; gives the new page.
 SettingsScreen* ShowSettingsScreen(App& app);
 
 }  // namespace zorvet::ui

@@ -57,10 +57,14 @@ StepButtonSpec WorkflowStepButton(const store::WorkflowState& state, const store
   b.label = step.Current ? "Bu Adıma Geç" : step.Done ? "Yeniden Aç" : "Aç";
   b.high = step.Current;
   b.icon = step.Current ? "confirm" : "document";
-  if (step.Key == "epdk" || step.Key == "pricediff" || step.Key == "hakedis") {
-    b.action = step.Key;
+  if (step.Key == "epdk") {
+    b.opens = Destination::Prices;
+  } else if (step.Key == "pricediff") {
+    b.opens = Destination::PriceDifference;
+  } else if (step.Key == "hakedis") {
+    b.opens = Destination::Hakedis;
   } else if (step.Key == "workitems") {
-    b.action = "contracts";
+    b.opens = Destination::Contracts;
   } else if (step.Key == "close") {
     b.label = state.IsLocked ? "Revize Aç" : "Kapat ve Yedekle";
     b.action = state.IsLocked ? "reopen" : "close";

@@ -2,6 +2,7 @@
 // The workflow page without widgets: the texts of its cards, what each step's
 // button does, the manual backup, and closing and reopening the file shown.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "store/store.hpp"
 #include "store/workflow.hpp"
 #include "ui/screens/page_feedback.hpp"
+#include "ui/shell/destination.hpp"
 
 namespace zorvet::ui {
 
@@ -20,12 +22,14 @@ std::vector<std::string> WorkflowHeaderLines(const store::WorkflowState& state);
 std::string WorkflowChainNote(const store::WorkflowState& state);
 std::string WorkflowStepsSubtitle(const store::WorkflowState& state);
 
-// What a step's button says and opens. `action` is "" for a key without one,
-// "close" or "reopen" for the last step, else the page or window key.
+// What a step's button says and does: opens a page or window, or closes or
+// reopens the file on the last step ("close", "reopen"); neither for a step
+// it does not know.
 struct StepButtonSpec {
   std::string label;
   bool high = false;
   std::string icon;
+  std::optional<Destination> opens;
   std::string action;
 };
 StepButtonSpec WorkflowStepButton(const store::WorkflowState& state, const store::WorkflowStep& step);

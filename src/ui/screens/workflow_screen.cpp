@@ -18,9 +18,6 @@ namespace zorvet::ui {
 
 namespace {
 
-constexpr std::string_view kKey = "workflow";
-constexpr std::string_view kTitle = "İş Akışı";
-
 QVBoxLayout* Column(QWidget* w, int spacing) {
   auto* box = new QVBoxLayout(w);
   box->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +38,7 @@ QWidget* NoWorkCard(App& app) {
   box->addWidget(NewFileLookupCard(app));
   box->addWidget(transparentSpacer(8));
   box->addWidget(actionBar({primaryButton(QStringLiteral("Yeni İş Oluştur"), "contentAdd",
-                                          [&app] { app.runAction("newwork"); })}));
+                                          [&app] { app.Open(Destination::NewWork); })}));
   QWidget* card =
       panelCard(p, QStringLiteral("Açık İş Yok"),
                 QStringLiteral("Bir işe başlamak için yeni iş oluşturun veya dosya numarasıyla mevcut bir işi çağırın."),
@@ -105,7 +102,7 @@ void ShowWorkflowScreen(App& app) {
   const bool had_file = store::GetActiveFileID(app.store()) > 0;
   std::optional<store::WorkFile> file = app.EnsureActiveFile();
   if (!file) {
-    app.setContent(kKey, kTitle, NoWorkCard(app));
+    app.setContent(Destination::Workflow, NoWorkCard(app));
     return;
   }
   if (!had_file) app.refreshLeftNav();
@@ -115,7 +112,7 @@ void ShowWorkflowScreen(App& app) {
     return;
   }
   if (!state->has_value()) return;
-  app.setContent(kKey, kTitle, new WorkflowScreen(app, std::move(**state)));
+  app.setContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state)));
 }
 
 WorkflowScreen::WorkflowScreen(App& app, store::WorkflowState state, QWidget* parent)
@@ -196,8 +193,8 @@ QWidget* WorkflowScreen::stepButton(const store::WorkflowStep& step) {
     act = [&app, file_id] { CloseFile(app, file_id); };
   } else if (spec.action == "reopen") {
     act = [&app, file_id] { ReopenFile(app, file_id); };
-  } else if (!spec.action.empty()) {
-    act = [&app, key = spec.action] { app.runAction(key); };
+  } else if (spec.opens) {
+    act = [&app, where = *spec.opens] { app.Open(where); };
   }
   QPushButton* b = spec.high ? primaryButton(Q(spec.label), spec.icon, act) : newButton(Q(spec.label), spec.icon, act);
   b->setObjectName(Q("stepButton_" + step.Key));
@@ -216,7 +213,7 @@ QWidget* WorkflowScreen::backupCard() {
   box->addWidget(actionBar({
       newButton(QStringLiteral("Şimdi Yedek Al"), "download",
                 [&app, state = state_] { BackupNow(app, state); }),
-      newButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { ShowHistoryScreen(app, "backup"); }),
+      newButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { app.Open(Destination::Backup); }),
   }));
   return panelCard(p, QStringLiteral("VERİ YEDEKLEME"),
                    QStringLiteral("Hakediş verileri otomatik kaydedilir; buradan ayrıca yedek alabilirsiniz."), body);

@@ -8,7 +8,7 @@ namespace zorvet::ui {
 
 class App;
 
-// Builds the page and shows it under "workflow".
+// Builds the page and shows it as its destination.
 void ShowWorkflowScreen(App& app);
 
 // The page of one work file; its actions act on that file, whichever file

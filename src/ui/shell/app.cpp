@@ -112,7 +112,7 @@ class App::Host final : public FrameHost {
     auto file = app_.ActiveFile();
     return file ? file->FileNo : std::string();
   }
-  void frameRun(std::string_view key) override { app_.runAction(key); }
+  void frameOpen(Destination where) override { app_.Open(where); }
 
  private:
   App& app_;
@@ -175,8 +175,8 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   }
 
   App* self = app.get();
-  app->RegisterAction("about", [](App& a) { a.ShowAbout(); });
-  app->RegisterAction("theme", [](App& a) { ShowThemeDialog(a); });
+  for (Destination own : {Destination::About, Destination::Theme, Destination::Quit})
+    app->SetOpener(own, RowOf(own).open);
   if (deps.register_actions) deps.register_actions(*self);
 
   if (deps.build_frame) {
@@ -184,7 +184,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
     app->frame_->build();
   }
-  if (deps.show_dashboard) app->showScreenByKey("dashboard");
+  if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // Posted: it starts once the event loop runs, after Run has shown the window.
   if (app->archive_preparing_) app->Post([self] { self->startArchivePreparation(); });
   return app;
@@ -527,48 +527,33 @@ void App::waitForLongJob() {
 
 // ---- pages ----
 
-void App::RegisterAction(std::string key, Action action) { actions_[std::move(key)] = std::move(action); }
+void App::SetOpener(Destination where, Action open) { openers_[where] = std::move(open); }
 
-bool App::HasAction(std::string_view key) const { return actions_.find(key) != actions_.end(); }
+bool App::HasOpener(Destination where) const { return openers_.count(where) > 0; }
 
-void App::runAction(std::string_view key) {
-  if (key.empty()) key = "dashboard";
-  auto it = actions_.find(key);
-  if (it != actions_.end()) {
-    Action action = it->second;  // the action may register others
-    action(*this);
+void App::Open(Destination where) {
+  auto it = openers_.find(where);
+  if (it != openers_.end() && it->second) {
+    Action open = it->second;  // the opener may set others
+    open(*this);
     return;
   }
-  showPlaceholder(std::string(key));
+  if (frame_) frame_->showPlaceholder(where);
 }
 
-void App::showScreenByKey(std::string_view key) {
-  static constexpr std::string_view kScreens[] = {"dashboard", "workflow", "newwork",  "files",
-                                                  "contracts", "epdk",     "history",  "drafts",
-                                                  "reports",   "calendar", "settings", "backup"};
-  for (std::string_view screen : kScreens)
-    if (screen == key) {
-      runAction(key);
-      return;
-    }
-  runAction("dashboard");
-}
+Destination App::ActivePage() const { return frame_ ? frame_->activePage() : Destination::Dashboard; }
 
-void App::showPlaceholder(const std::string& key) {
-  if (frame_) frame_->showPlaceholder(key);
-}
-
-void App::setContent(std::string_view key, std::string_view title, QWidget* page) {
+void App::setContent(Destination where, QWidget* page) {
   if (frame_) {
-    frame_->setContent(key, title, page);
+    frame_->setContent(where, RowOf(where).title, page);
     return;
   }
   if (page) page->deleteLater();
 }
 
-void App::setContentFixed(std::string_view key, std::string_view title, QWidget* page) {
+void App::setContentFixed(Destination where, QWidget* page) {
   if (frame_) {
-    frame_->setContentFixed(key, title, page);
+    frame_->setContentFixed(where, RowOf(where).title, page);
     return;
   }
   if (page) page->deleteLater();
@@ -584,11 +569,6 @@ void App::rebuildInterface() {
 
 void App::applyNavStatus() {
   if (frame_) frame_->applyNavStatus();
-}
-
-std::string App::activeNav() const {
-  if (frame_) return frame_->activeNav();
-  return std::string();
 }
 
 }  // namespace zorvet::ui

@@ -34,6 +34,7 @@
 #include "store/store.hpp"
 #include "epdk/client.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/destination.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/messages.hpp"
 #include "ui/shell/platform.hpp"
@@ -103,7 +104,7 @@ class LongJob {
   std::shared_ptr<Slot> slot_;
 };
 
-// A page or window opener registered under its key (see App::RegisterAction).
+// What opens a destination (see App::SetOpener).
 using Action = std::function<void(App&)>;
 
 // What NewAppWith takes besides the store and the folders; every member may
@@ -113,11 +114,11 @@ struct AppDeps {
   std::unique_ptr<Dialogs> dialogs;      // the Qt dialogs
   std::unique_ptr<Platform> platform;    // this operating system's layer
   std::unique_ptr<epdk::Client> client;  // NewAppClient()
-  // Registers the page and window openers (RegisterAction) before the frame
-  // is built and the dashboard shown.
+  // Sets the openers (SetOpener) before the frame is built and the dashboard
+  // shown; the program's are RegisterAllPages.
   std::function<void(App&)> register_actions;
   bool build_frame = true;     // false: no main frame (tests of the bare App)
-  bool show_dashboard = true;  // open "dashboard" after the frame is built
+  bool show_dashboard = true;  // open the dashboard after the frame is built
 };
 
 class App final : public Messages {
@@ -227,25 +228,25 @@ class App final : public Messages {
   bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body);
 
   // ---- pages and windows ----
-  // Registers the opener of a page key ("dashboard", "workflow", "newwork",
-  // "files", "contracts", "epdk", "history", "drafts", "reports", "calendar",
-  // "settings", "backup") or of a window or dialog ("pricediff", "hakedis",
-  // "theme", "openbyno"). A later registration replaces an earlier one.
-  void RegisterAction(std::string key, Action action);
-  bool HasAction(std::string_view key) const;
-  // Opens one of the twelve page keys; any other key (also "") opens the dashboard.
-  void showScreenByKey(std::string_view key);
-  // Runs any registered key (page, window, dialog); unregistered keys open a
-  // placeholder page. The frame's navigation rows and menu items call this.
-  void runAction(std::string_view key);
-  void ShowDashboard() { showScreenByKey("dashboard"); }
+  // Sets what opens a destination; a later call replaces an earlier one. The
+  // App itself sets "Hakkında", "Tema ve Ölçek" and "Çıkış".
+  void SetOpener(Destination where, Action open);
+  bool HasOpener(Destination where) const;
+  // Opens a page, window or dialog or runs an action; without an opener a
+  // placeholder page shows under the destination. The navigation rows, the
+  // menu items and the pages go everywhere through this.
+  void Open(Destination where);
+  void ShowDashboard() { Open(Destination::Dashboard); }
+  // The page shown (the dashboard before any).
+  Destination ActivePage() const;
 
   // Forwarded to the frame; skipped without one. The App keeps no page widgets.
-  void setContent(std::string_view key, std::string_view title, QWidget* page);
-  void setContentFixed(std::string_view key, std::string_view title, QWidget* page);
+  // A page at its natural height / stretched over the content area, under the
+  // destination's title.
+  void setContent(Destination where, QWidget* page);
+  void setContentFixed(Destination where, QWidget* page);
   void refreshLeftNav();
   void rebuildInterface();
-  std::string activeNav() const;
   void applyNavStatus();
 
   // The shared period and fuel selection of the calculation screens.
@@ -257,7 +258,6 @@ class App final : public Messages {
  private:
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
   void handOverLog(std::string joined, std::string text);
-  void showPlaceholder(const std::string& key);
   void waitForLongJob();
   // The archive service, with the first versions written now when few are
   // missing, else marked for startArchivePreparation.
@@ -288,7 +288,7 @@ class App final : public Messages {
 
   std::shared_ptr<std::atomic<bool>> alive_;  // false once the App is gone: posted work is dropped
   std::unique_ptr<QTimer> clock_timer_;
-  std::map<std::string, Action, std::less<>> actions_;
+  std::map<Destination, Action> openers_;
   SharedSelection shared_;
   std::map<std::string, std::any> page_state_;
   std::shared_ptr<LongJob::Slot> job_slot_;

@@ -1,6 +1,14 @@
 #include "ui/shell/main_frame.hpp"
 
+#include <span>
+#include <string_view>
+
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
@@ -20,30 +28,6 @@
 namespace zorvet::ui {
 
 namespace {
-
-struct KeyLabel {
-  std::string_view key;
-  std::string_view label;
-};
-
-constexpr KeyLabel kLabels[] = {
-    {"dashboard", "Genel Bakış"},
-    {"workflow", "İş Akışı"},
-    {"newwork", "Yeni İş Oluştur"},
-    {"files", "Dosyalar"},
-    {"contracts", "Firma ve Sözleşmeler"},
-    {"epdk", "EPDK Fiyatları"},
-    {"pricediff", "Fiyat Farkı"},
-    {"history", "Hakediş Merkezi"},
-    {"drafts", "Açık Taslaklar"},
-    {"reports", "Rapor Arşivi"},
-    {"calendar", "Takvim"},
-    {"settings", "Ayarlar"},
-    {"theme", "Tema ve Ölçek"},
-    {"backup", "Yedekleme"},
-    {"hakedis", "Hakediş / Ödeme İcmali"},
-    {"openbyno", "Dosya No ile İş Aç..."},
-};
 
 // Replaces the only page of a stack; the old one goes later, as it may be
 // the widget whose signal got us here.
@@ -68,6 +52,20 @@ QWidget* PaddedPage(QWidget* page) {
   return wrap;
 }
 
+// The page's first entry field, else its first control that takes Tab.
+QWidget* FirstField(QWidget* page) {
+  QWidget* control = nullptr;
+  for (QWidget* w = page->nextInFocusChain(); w != nullptr && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !w->isVisibleTo(page) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+      continue;
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+        qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+      return w;
+    if (control == nullptr) control = w;
+  }
+  return control;
+}
+
 QScrollArea* NewScroll(const QString& name) {
   auto* s = new QScrollArea;
   s->setObjectName(name);
@@ -79,26 +77,6 @@ QScrollArea* NewScroll(const QString& name) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& ScreenKeys() {
-  static const std::vector<std::string> keys = {"dashboard", "workflow", "newwork", "files",    "contracts", "epdk",
-                                                "history",   "drafts",   "reports", "calendar", "settings",  "backup"};
-  return keys;
-}
-
-bool IsScreenKey(std::string_view key) {
-  for (const std::string& k : ScreenKeys()) {
-    if (k == key) return true;
-  }
-  return false;
-}
-
-std::string NavLabel(std::string_view key) {
-  for (const KeyLabel& kl : kLabels) {
-    if (kl.key == key) return std::string(kl.label);
-  }
-  return {};
-}
 
 MainFrame::MainFrame(QMainWindow* win, FrameHost& host) : QObject(nullptr), win_(win), host_(host) {}
 
@@ -215,12 +193,15 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   box->setContentsMargins(pad + 2, pad, pad + 2, pad);
   box->setSpacing(4);
 
-  auto go = [this](std::string key) { return [this, key] { run(key); }; };
-  auto row = [&](const char* key, const char* label) {
-    box->addWidget(navItem(p, key, active_nav_, QString::fromUtf8(label), go(key)));
+  const std::string active(RowOf(active_).key);
+  auto go = [this](Destination where) { return [this, where] { host_.frameOpen(where); }; };
+  auto row = [&](Destination where) {
+    const DestinationRow& r = RowOf(where);
+    box->addWidget(navItem(p, std::string(r.key), active, Q(r.label), go(where)));
   };
-  auto sub = [&](const char* key, const char* label) {
-    box->addWidget(navSubItem(p, key, active_nav_, QString::fromUtf8(label), go(key)));
+  auto sub = [&](Destination where) {
+    const DestinationRow& r = RowOf(where);
+    box->addWidget(navSubItem(p, std::string(r.key), active, Q(r.label), go(where)));
   };
   auto group = [&](const char* group_key, const char* title) {
     const bool open = nav_expanded_[group_key];
@@ -229,45 +210,60 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
     return open;
   };
 
+  using D = Destination;
   box->addWidget(transparentSpacer(4));
-  row("dashboard", "Genel Bakış");
+  row(D::Dashboard);
   box->addWidget(sectionLabel(p, QStringLiteral("İŞ"), "list"));
-  row("workflow", "İş Akışı");
-  row("newwork", "Yeni İş Oluştur");
+  row(D::Workflow);
+  row(D::NewWork);
   box->addWidget(sectionLabel(p, QStringLiteral("YÖNETİM"), "folder"));
-  row("files", "Dosyalar");
-  row("contracts", "Firma ve Sözleşmeler");
+  row(D::Files);
+  row(D::Contracts);
   if (host_.frameFuelWork()) {
     if (group("akaryakit", "AKARYAKIT İŞLEMLERİ")) {
-      sub("epdk", "EPDK Fiyatları");
-      sub("pricediff", "Fiyat Farkı");
+      sub(D::Prices);
+      sub(D::PriceDifference);
     }
   }
   box->addWidget(sectionLabel(p, QStringLiteral("HAKEDİŞ VE RAPOR"), "document"));
-  row("history", "Hakediş Merkezi");
-  row("drafts", "Açık Taslaklar");
-  row("reports", "Rapor Arşivi");
-  row("calendar", "Takvim");
+  row(D::History);
+  row(D::Drafts);
+  row(D::Reports);
+  row(D::Calendar);
   if (group("sistem", "SİSTEM")) {
-    sub("settings", "Ayarlar");
-    sub("theme", "Tema ve Ölçek");
-    sub("backup", "Yedekleme");
+    sub(D::Settings);
+    sub(D::Theme);
+    sub(D::Backup);
   }
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(dividerLine(p));
-  box->addWidget(sectionLabel(p, QStringLiteral("AÇIK DOSYA"), "folder"));
-  nav_status_ = textLabel(QStringLiteral("Seçilmedi"), p.Muted, 10);
-  nav_status_->setObjectName(QStringLiteral("navStatus"));
-  nav_status_->setAccessibleDescription(QStringLiteral("Açık dosya"));
-  nav_status_->setContentsMargins(pad, 0, pad, pad);
-  box->addWidget(nav_status_);
   box->addStretch(1);
 
   auto* scroll = NewScroll(QStringLiteral("navScroll"));
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(column);
   nav_column_ = column;
-  return scroll;
+
+  // The open file stays in sight under the rows, however far they scroll.
+  auto* pinned = new QWidget;
+  pinned->setObjectName(QStringLiteral("navPinned"));
+  auto* foot = new QVBoxLayout(pinned);
+  foot->setContentsMargins(pad + 2, 0, pad + 2, pad);
+  foot->setSpacing(4);
+  foot->addWidget(dividerLine(p));
+  foot->addWidget(sectionLabel(p, QStringLiteral("AÇIK DOSYA"), "folder"));
+  nav_status_ = textLabel(QStringLiteral("Seçilmedi"), p.Muted, 10);
+  nav_status_->setObjectName(QStringLiteral("navStatus"));
+  nav_status_->setAccessibleDescription(QStringLiteral("Açık dosya"));
+  nav_status_->setContentsMargins(pad, 0, pad, 0);
+  foot->addWidget(nav_status_);
+
+  auto* whole = new QWidget;
+  whole->setObjectName(QStringLiteral("navWhole"));
+  auto* stack = new QVBoxLayout(whole);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(0);
+  stack->addWidget(scroll, 1);
+  stack->addWidget(pinned);
+  return whole;
 }
 
 QWidget* MainFrame::buildStatusBar(const Palette& p) {
@@ -307,58 +303,45 @@ QWidget* MainFrame::buildStatusBar(const Palette& p) {
 QMenuBar* MainFrame::buildMenu() {
   auto* bar = new QMenuBar;
   bar->setObjectName(QStringLiteral("mainMenu"));
+  using D = Destination;
   struct Item {
-    const char* text;  // nullptr: separator
-    const char* key;   // "quit": closes the main window
+    D where;
+    const char* text;  // null: the destination's label; "-": a separator
   };
-  auto menu = [this, bar](const char* title, std::initializer_list<Item> items) {
+  auto menu = [this, bar](const char* title, std::span<const Item> items) {
     QMenu* m = bar->addMenu(QString::fromUtf8(title));
     m->setObjectName(QStringLiteral("menu_") + QString::fromUtf8(title));
     for (const Item& it : items) {
-      if (it.text == nullptr) {
+      if (it.text != nullptr && std::string_view(it.text) == "-") {
         m->addSeparator();
         continue;
       }
-      QAction* a = m->addAction(QString::fromUtf8(it.text));
-      a->setObjectName(QString::fromUtf8(it.text));
-      const std::string key = it.key;
-      QObject::connect(a, &QAction::triggered, this, [this, key] {
-        if (key == "quit") {
-          win_->close();
-        } else {
-          run(key);
-        }
-      });
+      const Destination where = it.where;
+      const QString text = it.text ? QString::fromUtf8(it.text) : Q(RowOf(where).label);
+      QAction* a = m->addAction(text);
+      a->setObjectName(text);
+      a->setData(static_cast<int>(where));
+      QObject::connect(a, &QAction::triggered, this, [this, where] { host_.frameOpen(where); });
     }
   };
-  menu("İşlemler", {{"Genel Bakış", "dashboard"},
-                    {"İş Akışı", "workflow"},
-                    {"Yeni İş Oluştur", "newwork"},
-                    {"Dosya No ile İş Aç...", "openbyno"},
-                    {"Dosyalar", "files"},
-                    {"Firma ve Sözleşmeler", "contracts"},
-                    {nullptr, nullptr},
-                    {"EPDK Fiyatları", "epdk"},
-                    {"Fiyat Farkı", "pricediff"},
-                    {"Hakediş / Ödeme İcmali", "hakedis"},
-                    {nullptr, nullptr},
-                    {"Hakediş Merkezi", "history"},
-                    {"Açık Taslaklar", "drafts"},
-                    {"Rapor Arşivi", "reports"},
-                    {nullptr, nullptr},
-                    {"Çıkış", "quit"}});
-  menu("Ayarlar", {{"Ayarlar / İmza Bilgileri", "settings"},
-                   {"Tema ve Ölçek", "theme"},
-                   {nullptr, nullptr},
-                   {"Kurumsal Takvim", "calendar"},
-                   {"Tam Yedek Al / Geri Yükle", "backup"},
-                   {"Dolmira 2026 Hakedişlerini İçe Aktar", "import"},
-                   {"Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)", "integrate"}});
-  menu("Yardım", {{"Hakkında", "about"}});
+  constexpr Item kSeparator{D::Dashboard, "-"};
+  static constexpr Item kOperations[] = {
+      {D::Dashboard, nullptr},       {D::Workflow, nullptr}, {D::NewWork, nullptr}, {D::OpenByNumber, nullptr},
+      {D::Files, nullptr},           {D::Contracts, nullptr}, kSeparator,           {D::Prices, nullptr},
+      {D::PriceDifference, nullptr}, {D::Hakedis, nullptr},  kSeparator,            {D::History, nullptr},
+      {D::Drafts, nullptr},          {D::Reports, nullptr},  kSeparator,            {D::Quit, nullptr},
+  };
+  static constexpr Item kSettings[] = {
+      {D::Settings, "Ayarlar / İmza Bilgileri"}, {D::Theme, nullptr}, kSeparator,
+      {D::Calendar, "Kurumsal Takvim"},          {D::Backup, "Tam Yedek Al / Geri Yükle"},
+      {D::Import, nullptr},                      {D::Integrate, nullptr},
+  };
+  static constexpr Item kHelp[] = {{D::About, nullptr}};
+  menu("İşlemler", kOperations);
+  menu("Ayarlar", kSettings);
+  menu("Yardım", kHelp);
   return bar;
 }
-
-void MainFrame::run(const std::string& key) { host_.frameRun(key); }
 
 void MainFrame::toggleGroup(const std::string& group) {
   nav_expanded_[group] = !nav_expanded_[group];
@@ -377,8 +360,8 @@ void MainFrame::applyNavStatus() {
   nav_status_->setText(no.empty() ? QStringLiteral("Seçilmedi") : Q(no));
 }
 
-void MainFrame::installPage(std::string_view key, std::string_view title, QWidget* page, bool fixed) {
-  active_nav_ = std::string(key);
+void MainFrame::installPage(Destination where, std::string_view title, QWidget* page, bool fixed) {
+  active_ = where;
   if (breadcrumb_) breadcrumb_->setText(Q(title));
   if (!shared_scroll_ || !content_host_) {
     page->deleteLater();
@@ -394,7 +377,7 @@ void MainFrame::installPage(std::string_view key, std::string_view title, QWidge
     }
     delete item;
   }
-  page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page_") + Q(key) : page->objectName());
+  page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page_") + Q(RowOf(where).key) : page->objectName());
   page_ = page;
   if (!fixed) {
     box->insertWidget(0, PaddedPage(page));
@@ -411,33 +394,38 @@ void MainFrame::installPage(std::string_view key, std::string_view title, QWidge
     content_host_->setCurrentWidget(scroll);
   }
   refreshLeftNav();
+  // Once shown, the keyboard starts on the page, not on the scroll area.
+  QPointer<QWidget> shown(page);
+  QTimer::singleShot(0, page, [shown] {
+    if (!shown) return;
+    if (QWidget* field = FirstField(shown)) field->setFocus(Qt::OtherFocusReason);
+  });
 }
 
-void MainFrame::setContent(std::string_view key, std::string_view title, QWidget* page) {
-  installPage(key, title, page, false);
+void MainFrame::setContent(Destination where, std::string_view title, QWidget* page) {
+  installPage(where, title, page, false);
 }
 
-void MainFrame::setContentFixed(std::string_view key, std::string_view title, QWidget* page) {
-  installPage(key, title, page, true);
+void MainFrame::setContentFixed(Destination where, std::string_view title, QWidget* page) {
+  installPage(where, title, page, true);
 }
 
-void MainFrame::showPlaceholder(const std::string& key) {
+void MainFrame::showPlaceholder(Destination where) {
   const Palette p = host_.framePalette();
-  std::string title = NavLabel(key);
-  if (title.empty()) title = key;
+  const std::string_view title = RowOf(where).label;
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(mutedNote(p, QStringLiteral("Bu bölüm hazırlanıyor.")));
   QWidget* card = panelCard(p, Q(title), QString(), body);
   card->setObjectName(QStringLiteral("placeholder"));
-  setContent(key, title, card);
+  setContent(where, title, card);
 }
 
 void MainFrame::rebuildInterface() {
-  const std::string key = active_nav_;
+  const Destination shown = active_;
   build();
-  host_.frameRun(IsScreenKey(key) ? key : std::string("dashboard"));
+  host_.frameOpen(RowOf(shown).kind == DestinationKind::Page ? shown : Destination::Dashboard);
 }
 
 void MainFrame::setStatusText(const QString& text) {

@@ -3,7 +3,7 @@
 // breadcrumb; the navigation column with its open-file line; the content
 // area; the status line with the operation log; and the main menu. The frame
 // object lives as long as the App; a rebuild (theme change) replaces every
-// frame widget but keeps the page key and the navigation's open groups.
+// frame widget but keeps the page shown and the navigation's open groups.
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/shell/destination.hpp"
 #include "ui/shell/theme.hpp"
 
 class QMainWindow;
@@ -34,16 +35,9 @@ class FrameHost {
   virtual bool frameFuelWork() = 0;
   // The active work file's number; "" when there is none.
   virtual std::string frameOpenFileNo() = 0;
-  // Runs a navigation entry's or menu item's action: a page key, or one of
-  // "pricediff", "hakedis", "openbyno", "theme", "import", "integrate", "about".
-  virtual void frameRun(std::string_view key) = 0;
+  // Opens what a navigation row or menu item names.
+  virtual void frameOpen(Destination where) = 0;
 };
-
-// The twelve page keys that can be reopened by key.
-const std::vector<std::string>& ScreenKeys();
-bool IsScreenKey(std::string_view key);
-// The navigation label of a key ("Genel Bakış" for "dashboard"), "" when unknown.
-std::string NavLabel(std::string_view key);
 
 class MainFrame : public QObject {
  public:
@@ -52,20 +46,20 @@ class MainFrame : public QObject {
 
   // Builds every frame widget and the main menu into the window.
   void build();
-  // build() again and reopen the page shown (the dashboard when its key is
-  // not a page key).
+  // build() again and reopen the page shown (the dashboard when what was
+  // shown is no page).
   void rebuildInterface();
 
   // Shows a page at its natural height in the shared scrolling area.
-  void setContent(std::string_view key, std::string_view title, QWidget* page);
+  void setContent(Destination where, std::string_view title, QWidget* page);
   // Shows a page stretched over the content area (tables, tabs).
-  void setContentFixed(std::string_view key, std::string_view title, QWidget* page);
-  // A plain page for an entry whose page is not built yet.
-  void showPlaceholder(const std::string& key);
+  void setContentFixed(Destination where, std::string_view title, QWidget* page);
+  // A plain page for a destination without an opener.
+  void showPlaceholder(Destination where);
 
   void refreshLeftNav();
   void applyNavStatus();
-  const std::string& activeNav() const { return active_nav_; }
+  Destination activePage() const { return active_; }
   const std::map<std::string, bool>& navExpanded() const { return nav_expanded_; }
 
   void setStatusText(const QString& text);
@@ -87,13 +81,12 @@ class MainFrame : public QObject {
   QWidget* buildLeftNav(const Palette& p);
   QWidget* buildStatusBar(const Palette& p);
   QMenuBar* buildMenu();
-  void installPage(std::string_view key, std::string_view title, QWidget* page, bool fixed);
+  void installPage(Destination where, std::string_view title, QWidget* page, bool fixed);
   void toggleGroup(const std::string& group);
-  void run(const std::string& key);
 
   QMainWindow* win_;
   FrameHost& host_;
-  std::string active_nav_;
+  Destination active_ = Destination::Dashboard;
   std::map<std::string, bool> nav_expanded_;
 
   QPointer<QStackedWidget> nav_host_;

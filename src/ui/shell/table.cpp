@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -122,6 +123,25 @@ void DataTableModel::setHeaders(std::vector<std::string> headers) {
 
 // ---- table ----
 
+namespace {
+
+// The keys that move the selection from row to row.
+bool IsWalkKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths, QWidget* parent)
     : QWidget(parent), widths_(std::move(widths)) {
   model_ = new DataTableModel(std::move(headers), PaletteFor(CurrentThemeName()), this);
@@ -132,6 +152,7 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setTabKeyNavigation(false);
   view_->setTextElideMode(Qt::ElideRight);
   view_->setWordWrap(false);
   view_->setAlternatingRowColors(true);
@@ -143,7 +164,7 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
   QHeaderView* header = view_->horizontalHeader();
   header->setVisible(true);
   header->setHighlightSections(false);
-  header->setStretchLastSection(true);
+  header->setStretchLastSection(false);  // applyWidths gives the last column the rest
   header->setSectionResizeMode(QHeaderView::Interactive);
   QFont hf = header->font();
   hf.setBold(true);
@@ -154,23 +175,82 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(view_);
 
-  QObject::connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                   [this](const QModelIndex& current, const QModelIndex&) {
-                     if (current.isValid() && OnSelect) OnSelect(current.row());
-                   });
+  QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                   [this] { selectionChanged(); });
+  // A click on the marked row loads it: the page kept it without loading.
+  QObject::connect(view_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+    if (marked_ && index.isValid() && index.row() == chosen_) chooseAgain(chosen_);
+  });
+  view_->installEventFilter(this);
   buildEmptyState();
 }
 
 DataTable::~DataTable() {
   // The view dies with the children after this body: no more events to us.
   view_->viewport()->removeEventFilter(this);
+  view_->removeEventFilter(this);
 }
 
 void DataTable::applyWidths() {
-  for (size_t i = 0; i < widths_.size(); ++i) {
-    if (static_cast<int>(i) < model_->columnCount())
-      view_->setColumnWidth(static_cast<int>(i), static_cast<int>(widths_[i]));
+  const int columns = model_->columnCount();
+  if (columns <= 0) return;
+  QHeaderView* header = view_->horizontalHeader();
+  std::vector<double> base(static_cast<size_t>(columns), header->defaultSectionSize());
+  for (size_t i = 0; i < base.size() && i < widths_.size(); ++i) base[i] = std::max(0.0f, widths_[i]);
+  double total = 0;
+  for (double w : base) total += w;
+  const int visible = view_->viewport()->width();
+  // Wider than the view: every column keeps its share, so the last one is
+  // never pushed behind the scroll bar. The last one takes what is left.
+  const double scale = (visible > 0 && total > visible) ? visible / total : 1.0;
+  int used = 0;
+  for (int i = 0; i + 1 < columns; ++i) {
+    view_->setColumnWidth(i, static_cast<int>(base[static_cast<size_t>(i)] * scale));
+    used += view_->columnWidth(i);  // as the header's minimum left it
   }
+  const int last = visible > 0 ? std::max(visible - used, header->minimumSectionSize())
+                               : static_cast<int>(base.back());
+  view_->setColumnWidth(columns - 1, last);
+}
+
+void DataTable::selectionChanged() {
+  if (marking_) {
+    chosen_ = selectedRow();
+    return;
+  }
+  if (walking_) {
+    pending_ = true;
+    return;
+  }
+  report();
+}
+
+void DataTable::report() {
+  pending_ = false;
+  const int row = selectedRow();
+  if (row < 0 || row == chosen_) return;
+  chosen_ = row;
+  marked_ = false;
+  if (OnSelect) OnSelect(row);
+}
+
+bool DataTable::leaveByTab(QKeyEvent* event) {
+  const int key = event->key();
+  if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+  // Plain Tab leaves through the focus chain already; with Ctrl the view
+  // would keep it, so move on as Tab does.
+  if (!(event->modifiers() & Qt::ControlModifier)) return false;
+  const bool back = key == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+  QWidget* w = view_;
+  for (QWidget* next = back ? w->previousInFocusChain() : w->nextInFocusChain(); next && next != view_;
+       next = back ? next->previousInFocusChain() : next->nextInFocusChain()) {
+    if (next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus) && !isAncestorOf(next) &&
+        next->window() == window()) {
+      next->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      return true;
+    }
+  }
+  return true;
 }
 
 void DataTable::buildEmptyState() {
@@ -208,7 +288,34 @@ void DataTable::placeOverlay() {
 }
 
 bool DataTable::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_->viewport() && event->type() == QEvent::Resize) placeOverlay();
+  if (watched == view_->viewport() && event->type() == QEvent::Resize) {
+    placeOverlay();
+    applyWidths();
+  }
+  if (watched == view_) {
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (leaveByTab(key)) return true;
+        if (IsWalkKey(key->key())) walking_ = true;
+        break;
+      }
+      case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsWalkKey(key->key()) && !key->isAutoRepeat()) {
+          walking_ = false;
+          if (pending_) report();
+        }
+        break;
+      }
+      case QEvent::FocusOut:
+        walking_ = false;
+        if (pending_) report();
+        break;
+      default:
+        break;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -223,7 +330,10 @@ void DataTable::refreshEmptyState() {
 void DataTable::SetRows(std::vector<TableRow> rows) {
   model_->setRows(std::move(rows));
   view_->selectionModel()->clear();
+  chosen_ = -1;
+  pending_ = false;
   refreshEmptyState();
+  applyWidths();
 }
 
 void DataTable::SetPagedRows(int count, RowPager pager) {
@@ -236,6 +346,8 @@ void DataTable::SetColumns(std::vector<std::string> headers, std::vector<float> 
   widths_ = std::move(widths);
   model_->setHeaders(std::move(headers));
   view_->selectionModel()->clear();
+  chosen_ = -1;
+  pending_ = false;
   applyWidths();
 }
 
@@ -251,8 +363,29 @@ QWidget* DataTable::Wrap(int min_width, int min_height) {
 
 void DataTable::SelectRow(int row) {
   if (row < 0 || row >= rowCount()) return;
+  const bool again = row == chosen_;
   view_->selectionModel()->setCurrentIndex(model_->index(row, 0),
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  // The row shown already (marked, or chosen before): the page loads it again.
+  if (again) chooseAgain(row);
+}
+
+void DataTable::chooseAgain(int row) {
+  marked_ = false;
+  if (OnSelect) OnSelect(row);
+}
+
+void DataTable::MarkRow(int row) {
+  marking_ = true;
+  if (row < 0 || row >= rowCount()) {
+    view_->selectionModel()->clear();
+  } else {
+    view_->selectionModel()->select(model_->index(row, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  }
+  marking_ = false;
+  chosen_ = selectedRow();
+  marked_ = chosen_ >= 0;
 }
 
 int DataTable::selectedRow() const {

@@ -3,6 +3,12 @@
 // optional tones per cell, a row-selection callback and a centred text over
 // the body while there are no rows. A QTableView over our own model, so only
 // the visible cells are ever drawn.
+//
+// A row is chosen only by a selection the user makes (a click, the arrow
+// keys, SelectRow); the current index Qt sets when the focus enters is no
+// choice. Tab and Shift+Tab (also with Ctrl) leave the table; the arrows move
+// inside it. The columns keep the shares of their widths within the visible
+// width, the last one takes what is left.
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +19,7 @@
 
 #include "ui/shell/theme.hpp"
 
+class QKeyEvent;
 class QLabel;
 class QScrollArea;
 class QTableView;
@@ -71,7 +78,8 @@ class DataTable : public QWidget {
   DataTable(std::vector<std::string> headers, std::vector<float> widths, QWidget* parent = nullptr);
   ~DataTable() override;
 
-  // Called with the 0-based row of the cell the user selects.
+  // Called with the 0-based row the user chose; a walk with a held arrow key
+  // reports only the row it stops on.
   std::function<void(int)> OnSelect;
   // Decides each cell's tone; unset means every cell is normal.
   ColumnToneFn ColumnTone;
@@ -92,6 +100,9 @@ class DataTable : public QWidget {
 
   // Selects a row as the user would (OnSelect runs); ignored when out of range.
   void SelectRow(int row);
+  // Marks the row a page keeps on purpose (no OnSelect); -1 or out of range:
+  // nothing is marked.
+  void MarkRow(int row);
   // The selected row, -1 when none.
   int selectedRow() const;
   int rowCount() const;
@@ -110,6 +121,10 @@ class DataTable : public QWidget {
   void refreshEmptyState();
   void applyWidths();
   void placeOverlay();
+  void selectionChanged();
+  void report();
+  void chooseAgain(int row);
+  bool leaveByTab(QKeyEvent* event);
 
   QTableView* view_;
   DataTableModel* model_;
@@ -117,6 +132,11 @@ class DataTable : public QWidget {
   QPointer<QScrollArea> empty_box_;
   QLabel* empty_label_ = nullptr;
   bool empty_shown_ = true;
+  bool marking_ = false;  // MarkRow is selecting
+  bool walking_ = false;  // an arrow key is held
+  bool pending_ = false;  // a walk changed the selection, reported on release
+  bool marked_ = false;   // the selection is MarkRow's, not loaded by the page
+  int chosen_ = -1;       // the row last reported or marked
 };
 
 }  // namespace zorvet::ui

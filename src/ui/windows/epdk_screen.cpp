@@ -206,7 +206,7 @@ QPushButton* EpdkFetchButton(App& app) { return State(app)->fetch_button; }
 bool EpdkFetchRunning(App& app) { return State(app)->slot_seq != 0; }
 
 void RefreshDashboard(App& app) {
-  if (app.activeNav() == "dashboard") app.ShowDashboard();
+  if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
 }
 
 void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices) {
@@ -366,7 +366,7 @@ void ShowEpdkScreen(App& app) {
   QPushButton* local = newButton("Yerel Veriden Yükle", "document", [&app] { loadLocalPrices(app); });
   QPushButton* csv = newButton("CSV Dışa Aktar", "documentSave", [&app] { exportPricesCSV(app); });
   QPushButton* clear = newButton("Listeyi Temizle", "delete", [&app] { clearPrices(app); });
-  QPushButton* next = newButton("Sıradaki Adım: Fiyat Farkı", "confirm", [&app] { OpenPriceDifferenceWindow(app); });
+  QPushButton* next = newButton("Sıradaki Adım: Fiyat Farkı", "confirm", [&app] { app.Open(Destination::PriceDifference); });
   QPushButton* this_month = newButton("Bu Ay", "", [&app] { setPeriod(app, 0); });
   QPushButton* last_month = newButton("Geçen Ay", "", [&app] { setPeriod(app, -1); });
   QPushButton* two_ago = newButton("2 Ay Önce", "", [&app] { setPeriod(app, -2); });
@@ -453,7 +453,7 @@ void ShowEpdkScreen(App& app) {
       1);
 
   renderPriceTable(app, app.Prices());
-  app.setContentFixed("epdk", "EPDK Fiyat Sorgusu", page);
+  app.setContentFixed(Destination::Prices, page);
 }
 
 }  // namespace zorvet::ui

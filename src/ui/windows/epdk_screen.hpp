@@ -1,5 +1,5 @@
 #pragma once
-// The official-price page ("epdk"): the shared period and fuel selection,
+// The official-price page: the shared period and fuel selection,
 // the background fetch with its stop button and progress, the per-day and
 // per-run views, local loading, clearing and the CSV export.
 #include <filesystem>

@@ -56,7 +56,7 @@ class AppHost final : public hakedis::Host {
   void RefreshDashboard() override {
     App& app = app_;
     auto refresh = [&app] {
-      if (app.activeNav() == "dashboard") app.ShowDashboard();
+      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
     };
     if (QThread::currentThread() == app.qapp().thread()) {
       refresh();
@@ -297,11 +297,11 @@ void HakedisWindow::exportPDF() {
 HakedisWindow* OpenHakedisWindow(App& app) {
   auto contract = app.ActiveContract();
   if (!contract) {
-    app.showScreenByKey("contracts");
+    app.Open(Destination::Contracts);
     app.ShowWarning("Hakediş oluşturmak için önce iş / sözleşme tanımlayın.");
     return nullptr;
   }
-  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.showScreenByKey("epdk");
+  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.Open(Destination::Prices);
   std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
   hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
   std::string title = opened.title;

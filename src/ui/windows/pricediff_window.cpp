@@ -373,7 +373,7 @@ void PriceDifferenceWindow::runTask(WindowTask task) {
 void PriceDifferenceWindow::goToHakedis() {
   if (!followSharedPeriod()) return;
   if (!work_.ReadOnly()) saveWork(false, kStatusCalculated);
-  app_.showScreenByKey("hakedis");
+  app_.Open(Destination::Hakedis);
 }
 
 void PriceDifferenceWindow::showHistory() {
