@@ -102,7 +102,8 @@ FlexText::FlexText(const QString& text, QWidget* parent) : QLabel(text, parent) 
 }
 
 QSize FlexText::minimumSizeHint() const {
-  const int h = last_width_ > 0 ? heightForWidth(last_width_) : fontMetrics().height();
+  const QMargins m = contentsMargins();
+  const int h = last_width_ > 0 ? heightForWidth(last_width_) : fontMetrics().height() + m.top() + m.bottom();
   return QSize(kMinWidth, h);
 }
 
