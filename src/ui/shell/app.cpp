@@ -378,9 +378,12 @@ std::optional<store::WorkFile> App::EnsureActiveFile() {
     Log("Dosya oluşturulamadı: " + made.error().Text());
     return std::nullopt;
   }
-  if (auto active = store::SetActiveFile(store_, made->ID); !active.ok())
+  auto active = store::ActivateWork(store_, contract->ID, made->ID);
+  if (!active.ok()) {
     Log("Dosya aktif yapılamadı: " + active.error().Text());
-  return made.value();
+    return std::nullopt;
+  }
+  return *active;
 }
 
 std::string App::ActiveWorkType() {
