@@ -329,7 +329,8 @@ TEST_F(ActivateWorkTest, AFailureAtAnyStepLeavesTheEarlierWorkActive) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (*c.trigger) Run(std::string("CREATE TRIGGER refused ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'engel'); END");
+    if (*c.trigger)
+      Run(std::string("CREATE TRIGGER refused ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'engel'); END");
     auto active = zs::ActivateWork(store(), c.contract_id, c.file_id);
     ASSERT_FALSE(active.ok());
     EXPECT_NE(active.error().Text().find(c.error), std::string::npos) << active.error().Text();

@@ -165,12 +165,12 @@ TEST_P(ActivationFileStepTest, ReportsAndLeavesTheEarlierWorkActive) {
   EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ActivationFileStepTest,
-    ::testing::Values(
-        FileStepFailure{"FileCannotBeMade", false, "work_files", "1", K::Warning, "Dosya oluşturulamadı: "},
-        FileStepFailure{"FileCannotBeActivated", true, "app_settings", "NEW.key = 'active_file_id'", K::Error, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, ActivationFileStepTest,
+                         ::testing::Values(FileStepFailure{"FileCannotBeMade", false, "work_files", "1", K::Warning,
+                                                           "Dosya oluşturulamadı: "},
+                                           FileStepFailure{"FileCannotBeActivated", true, "app_settings",
+                                                           "NEW.key = 'active_file_id'", K::Error, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContractsLogicTest, AFailedContractActivationShowsTheErrorOnly) {
   int64_t co = AddCompany("Alfa");
