@@ -208,7 +208,7 @@ class App final : public Messages {
   // name lacks it (compared without case) before any overwrite question;
   // `chosen` runs on the UI thread with the final path. Cancel: nothing.
   void saveFileDialog(std::string_view proposed_name, std::string_view extension,
-                      std::function<void(std::string path)> chosen);
+                      std::function<void(std::filesystem::path path)> chosen);
 
   // ---- long jobs ----
   // The slot, or an error naming the job that holds it.

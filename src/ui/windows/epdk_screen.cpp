@@ -308,14 +308,15 @@ void exportPricesCSV(App& app) {
     app.ShowWarning(kNothingToExport);
     return;
   }
-  app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv", [&app](std::string path) {
-    if (auto st = writePricesCSV(app, core::PathFromText(path)); !st.ok()) {
-      app.ShowError(st.error());
-      return;
-    }
-    app.Log("EPDK fiyatları dışa aktarıldı: " + path);
-    app.ShowInfo("Bilgi", kCsvSaved);
-  });
+  app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv",
+                     [&app](const std::filesystem::path& path) {
+                       if (auto st = writePricesCSV(app, path); !st.ok()) {
+                         app.ShowError(st.error());
+                         return;
+                       }
+                       app.Log("EPDK fiyatları dışa aktarıldı: " + core::PathText(path));
+                       app.ShowInfo("Bilgi", kCsvSaved);
+                     });
 }
 
 // ---- building the page ----

@@ -326,10 +326,10 @@ void PriceDifferenceWindow::exportExcel() {
   refreshLabels();
   if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](std::string path) {
+  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
     if (!self) return;
     self->pull();
-    self->work_.ExportWorkbook(core::PathFromText(path));
+    self->work_.ExportWorkbook(path);
     self->refreshLabels();
     RefreshDashboard(self->app_);
   });
@@ -342,10 +342,10 @@ void PriceDifferenceWindow::exportPDF() {
   refreshLabels();
   if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](std::string path) {
+  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
     if (!self) return;
     self->pull();
-    self->work_.ExportPdf(core::PathFromText(path));
+    self->work_.ExportPdf(path);
   });
 }
 
