@@ -332,12 +332,12 @@ void PriceDifferenceWindow::exportExcel() {
   refreshLabels();
   if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](std::string path) {
+  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
     if (!self) return;
     self->pull();
     PriceDiffWork* work = &self->work_;
     self->runTask({"Fiyat farkı Excel raporu", "Fiyat farkı Excel raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportWorkbook(core::PathFromText(path)); },
+                   [work, path](std::stop_token) { work->ExportWorkbook(path); },
                    [self] {
                      if (!self) return;
                      self->refreshLabels();
@@ -353,12 +353,12 @@ void PriceDifferenceWindow::exportPDF() {
   refreshLabels();
   if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](std::string path) {
+  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
     if (!self) return;
     self->pull();
     PriceDiffWork* work = &self->work_;
     self->runTask({"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportPdf(core::PathFromText(path)); }, {}});
+                   [work, path](std::stop_token) { work->ExportPdf(path); }, {}});
   });
 }
 
