@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <fstream>
@@ -31,6 +33,9 @@ core::Status Export(const std::filesystem::path& path, const WorkbookOptions& op
 }
 
 TEST(WorkbookSave, AFailedSaveLeavesTheWorkbookAtThePathAndSaysSoInTurkish) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the write is stopped half-way by a file-size limit (setrlimit), which Windows lacks";
+#else
   zorvet::testing::TempDir dir;
   const std::filesystem::path path = dir / "hakedis.xlsx";
   ASSERT_TRUE(Export(path).ok());
@@ -54,6 +59,7 @@ TEST(WorkbookSave, AFailedSaveLeavesTheWorkbookAtThePathAndSaysSoInTurkish) {
   EXPECT_EQ(printed, "");
   EXPECT_EQ(zorvet::testing::ReadFile(path), good);
   EXPECT_EQ(TemporaryFilesIn(dir.path()), 0);
+#endif
 }
 
 TEST(WorkbookSave, AWholeWorkbookReplacesTheOldFileAndLeavesNoTemporary) {
