@@ -260,7 +260,7 @@ TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
   w->literEntries()[0]->setText("100");
   f_.dialogs().files.push_back(QString::fromStdString(core::PathText(folder / core::PathFromText("Şubat hakedişi"))));
   w->exportExcel();
-  f_.Drain();
+  Settle();
 
   const std::filesystem::path written = folder / core::PathFromText("Şubat hakedişi.xlsx");
   std::string error;

@@ -321,16 +321,21 @@ bool PriceDifferenceWindow::saveWork(bool silent, std::string_view status) {
   return ok;
 }
 
+// The period the window follows, with its results computed and shown.
+bool PriceDifferenceWindow::readyForExport() {
+  if (!followSharedPeriod()) return false;
+  const bool ready = work_.EnsureResults();
+  refreshResultColumns();
+  refreshLabels();
+  return ready;
+}
+
 void PriceDifferenceWindow::exportExcel() {
   if (work_.ReadOnly()) {
     app_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
     return;
   }
-  if (!followSharedPeriod()) return;
-  const bool ready = work_.EnsureResults();
-  refreshResultColumns();
-  refreshLabels();
-  if (!ready) return;
+  if (!readyForExport()) return;
   QPointer<PriceDifferenceWindow> self(this);
   app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
     if (!self) return;
@@ -347,11 +352,7 @@ void PriceDifferenceWindow::exportExcel() {
 }
 
 void PriceDifferenceWindow::exportPDF() {
-  if (!followSharedPeriod()) return;
-  const bool ready = work_.EnsureResults();
-  refreshResultColumns();
-  refreshLabels();
-  if (!ready) return;
+  if (!readyForExport()) return;
   QPointer<PriceDifferenceWindow> self(this);
   app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
     if (!self) return;
