@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 
 #include "store/contracts.hpp"
@@ -94,6 +95,16 @@ TEST_P(ScaledTextTest, CaptionsTitlesAndNavigationTextsFollowTheScale) {
   // A card's subtitle stays below its title.
   EXPECT_LT(LabelPixels(panelCard(p, "Kart", "Alt başlık", nullptr), "Alt başlık"),
             LabelPixels(panelCard(p, "Kart", "Alt başlık", nullptr), "Kart"));
+}
+
+// The open-file line pinned under the navigation is a navigation text too.
+TEST_P(ScaledTextTest, TheOpenFileLineFollowsTheScale) {
+  zorvet::testing::AppFixtureOptions o;
+  o.settings = {{"ui_scale", GetParam()}};
+  zorvet::testing::AppFixture f(std::move(o));
+  auto* line = f.app().mainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->font().pixelSize(), static_cast<int>(std::lround(10 * f.app().Scale())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledTextTest, ::testing::Values("0.8", "1.0", "1.25", "1.6"),

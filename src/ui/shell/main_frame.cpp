@@ -250,7 +250,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   foot->setSpacing(4);
   foot->addWidget(dividerLine(p));
   foot->addWidget(sectionLabel(p, QStringLiteral("AÇIK DOSYA"), "folder"));
-  nav_status_ = textLabel(QStringLiteral("Seçilmedi"), p.Muted, 10);
+  nav_status_ = scaledLabel(QStringLiteral("Seçilmedi"), p.Muted, 10);
   nav_status_->setObjectName(QStringLiteral("navStatus"));
   nav_status_->setAccessibleDescription(QStringLiteral("Açık dosya"));
   nav_status_->setContentsMargins(pad, 0, pad, 0);
