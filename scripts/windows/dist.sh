@@ -18,19 +18,22 @@ for f in "${qt_dlls[@]}"; do cp "$prefix/bin/$f" "$dest/"; done
 for f in "${plugins[@]}"; do cp "$prefix/plugins/$f" "$dest/$f"; done
 for f in "${runtime[@]}"; do cp "$f" "$dest/"; done
 for f in "${translations[@]}"; do cp "$f" "$dest/translations/"; done
+# Debian ships the runtime DLLs with their symbols; the folder needs none.
+find "$dest" -name "*.dll" -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 # Qt looks for its plugins and translations beside the executable.
 printf '[Paths]\r\nPrefix = .\r\nPlugins = .\r\nTranslations = translations\r\n' > "$dest/qt.conf"
 
-# Every DLL that a file of the folder imports is either in the folder or part of Windows.
+# Every DLL that a file of the folder imports is either in the folder or part of
+# Windows (an import library of MinGW-w64, or an api-ms-win-* API set).
+shipped=" $(find "$dest" -name '*.dll' -printf '%f ' | tr 'A-Z' 'a-z')"
+system=" $(ls /usr/x86_64-w64-mingw32/lib | sed -n 's/^lib\(.*\)\.a$/\1.dll/p' | tr 'A-Z' 'a-z' | tr '\n' ' ')"
 missing=0
-while read -r dll; do
-  lower="$(echo "$dll" | tr 'A-Z' 'a-z')"
-  if ! ls "$dest" | tr 'A-Z' 'a-z' | grep -qx "$lower" &&
-     ! ls /usr/x86_64-w64-mingw32/lib | tr 'A-Z' 'a-z' | grep -qx "lib${lower%.dll}.a"; then
-    echo "dist: $dll is imported but neither shipped nor a Windows library" >&2
-    missing=1
-  fi
-done < <(find "$dest" -name '*.dll' -o -name '*.exe' | xargs -n1 x86_64-w64-mingw32-objdump -p |
-         sed -n 's/^\s*DLL Name: //p' | sort -u)
+for dll in $(find "$dest" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-objdump -p {} + |
+             sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u); do
+  case "$shipped$system" in *" $dll "*) continue ;; esac
+  case "$dll" in api-ms-win-*) continue ;; esac
+  echo "dist: $dll is imported but neither shipped nor a Windows library" >&2
+  missing=1
+done
 [ "$missing" = 0 ]
 echo "dist: $dest ($(du -sh "$dest" | cut -f1))"

@@ -13,7 +13,9 @@ files="$out/installer-files.nsh" unfiles="$out/installer-unfiles.nsh"
 done
 (cd "$dist" && find . -type f | sed 's|^\./||' | sort) | while read -r f; do
   w="${f//\//\\}"
-  echo "SetOutPath \"\$INSTDIR\\$(dirname "$w" | sed 's/^\.$//')\"" >> "$files"
+  d="$(dirname "$f")"
+  [ "$d" = . ] && d="" || d="\\${d//\//\\}"
+  echo "SetOutPath \"\$INSTDIR$d\"" >> "$files"
   echo "File \"$dist/$f\"" >> "$files"
   echo "Delete \"\$INSTDIR\\$w\"" >> "$unfiles"
 done

@@ -32,5 +32,7 @@ windows-test: windows-installer
 	@# One Wine prefix set up before the test programs list their tests in it.
 	scripts/windows/wine-run cmd /c exit 0
 	cmake --build $(WIN_TEST_BUILD_DIR) -j $(WIN_JOBS)
-	cd $(WIN_TEST_BUILD_DIR) && ctest --output-on-failure -j $(WIN_JOBS)
+	@# A failed case runs once more: under load a Wine process now and then dies
+	@# at start-up ("wine client error") before the test program runs at all.
+	cd $(WIN_TEST_BUILD_DIR) && ctest --output-on-failure -j $(WIN_JOBS) --repeat until-pass:2
 	scripts/windows/smoke.sh $(WIN_DIST_DIR) $(WIN_BUILD_DIR)
