@@ -52,7 +52,7 @@ class BenchHost final : public FrameHost {
   Palette framePalette() const override { return PaletteFor("light"); }
   bool frameFuelWork() override { return true; }
   std::string frameOpenFileNo() override { return "2026/3"; }
-  void frameRun(std::string_view key) override { frame->showPlaceholder(std::string(key)); }
+  void frameOpen(Destination where) override { frame->showPlaceholder(where); }
 };
 
 void BM_FrameRebuild(benchmark::State& state) {
@@ -62,7 +62,7 @@ void BM_FrameRebuild(benchmark::State& state) {
   MainFrame frame(&win, host);
   host.frame = &frame;
   frame.build();
-  frame.showPlaceholder("files");
+  frame.showPlaceholder(Destination::Files);
   win.show();
   for (auto _ : state) {
     frame.rebuildInterface();

@@ -10,3 +10,5 @@ set_property(TARGET OpenSSL::Crypto APPEND PROPERTY INTERFACE_LINK_LIBRARIES ws2
 set_property(TARGET Freetype::Freetype APPEND PROPERTY INTERFACE_LINK_LIBRARIES
              ${ZORVET_MINGW_PREFIX}/lib/libpng16.a ${ZORVET_MINGW_PREFIX}/lib/libz.a)
 
+# cairo's Win32 back-ends draw through GDI.
+set_property(TARGET PkgConfig::CAIRO APPEND PROPERTY INTERFACE_LINK_LIBRARIES gdi32 msimg32)

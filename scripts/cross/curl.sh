@@ -4,7 +4,7 @@
 . "$(dirname "$0")/common.sh"
 done_ curl && exit 0
 src="$(unpack curl)"
-. "$(dirname "$0")/cmake-lib.sh"
+. "$ZORVET_ROOT/scripts/cross/cmake-lib.sh"
 cmake_lib curl "$src" -DCURL_USE_SCHANNEL=ON -DCURL_USE_OPENSSL=OFF -DCURL_WINDOWS_SSPI=ON \
   -DBUILD_CURL_EXE=OFF -DBUILD_TESTING=OFF -DENABLE_MANUAL=OFF -DHTTP_ONLY=ON \
   -DCURL_USE_LIBSSH2=OFF -DUSE_LIBIDN2=OFF -DUSE_NGHTTP2=OFF -DCURL_BROTLI=OFF -DCURL_ZSTD=OFF \

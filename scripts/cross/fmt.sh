@@ -2,6 +2,6 @@
 . "$(dirname "$0")/common.sh"
 done_ fmt && exit 0
 src="$(unpack fmtlib)"
-. "$(dirname "$0")/cmake-lib.sh"
+. "$ZORVET_ROOT/scripts/cross/cmake-lib.sh"
 cmake_lib fmt "$src" -DFMT_TEST=OFF -DFMT_DOC=OFF
 mark fmt fmtlib

@@ -3,7 +3,7 @@
 # (the test programs' fake servers).
 . "$(dirname "$0")/common.sh"
 done_ headers && exit 0
-. "$(dirname "$0")/cmake-lib.sh"
+. "$ZORVET_ROOT/scripts/cross/cmake-lib.sh"
 src="$(unpack nlohmann-json3)"
 cmake_lib nlohmann-json "$src" -DJSON_BuildTests=OFF -DJSON_Install=ON
 src="$(unpack cpp-httplib)"

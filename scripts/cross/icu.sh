@@ -16,8 +16,5 @@ $NICE "$src/configure" --host=$HOST --prefix="$PREFIX" --with-cross-build="$h" \
 $NICE make -j "$JOBS" >make.log
 make install >install.log
 # Static ICU on Windows is named sicu*; CMake's FindICU looks for icu*.
-for l in uc i18n dt; do
-  [ -f "$PREFIX/lib/libsicu$l.a" ] && cp "$PREFIX/lib/libsicu$l.a" "$PREFIX/lib/libicu$l.a"
-done
-[ -f "$PREFIX/lib/libicuin.a" ] || cp "$PREFIX/lib/libicui18n.a" "$PREFIX/lib/libicuin.a" 2>/dev/null || true
+for l in uc in dt; do cp "$PREFIX/lib/libsicu$l.a" "$PREFIX/lib/libicu$l.a"; done
 mark icu icu

@@ -2,6 +2,6 @@
 . "$(dirname "$0")/common.sh"
 done_ libpng && exit 0
 src="$(unpack libpng1.6)"
-. "$(dirname "$0")/cmake-lib.sh"
+. "$ZORVET_ROOT/scripts/cross/cmake-lib.sh"
 cmake_lib libpng "$src" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 mark libpng libpng1.6

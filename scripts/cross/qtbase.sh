@@ -5,8 +5,8 @@
 done_ qtbase && exit 0
 src="$(unpack qt6-base)"
 b="$BLD/qtbase"
-rm -rf "$b"
-$NICE cmake -S "$src" -B "$b" -G Ninja -Wno-dev \
+# A build cut off half-way goes on where it stopped.
+[ -f "$b/build.ninja" ] || $NICE cmake -S "$src" -B "$b" -G Ninja -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$ZORVET_ROOT/scripts/cross/mingw-toolchain.cmake" \
   -DZORVET_MINGW_PREFIX="$PREFIX" -DCMAKE_INSTALL_PREFIX="$PREFIX" \
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
@@ -19,7 +19,7 @@ $NICE cmake -S "$src" -B "$b" -G Ninja -Wno-dev \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_freetype=OFF \
   -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_jpeg=OFF \
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF \
-  -DFEATURE_direct2d=OFF -DFEATURE_accessibility=ON
+  -DFEATURE_direct2d=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_directwrite3=OFF -DFEATURE_accessibility=ON
 $NICE cmake --build "$b" -j "$JOBS"
 cmake --install "$b"
 mark qtbase qt6-base

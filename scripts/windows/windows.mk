@@ -29,7 +29,8 @@ windows-installer: windows
 windows-test: windows-installer
 	$(WIN_CMAKE) -S . -B $(WIN_TEST_BUILD_DIR) -DZORVET_TESTS=ON -DZORVET_GUI=OFF \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows/wine-run
-	cmake --build $(WIN_TEST_BUILD_DIR) -j $(WIN_JOBS)
+	@# One Wine prefix set up before the test programs list their tests in it.
 	scripts/windows/wine-run cmd /c exit 0
+	cmake --build $(WIN_TEST_BUILD_DIR) -j $(WIN_JOBS)
 	cd $(WIN_TEST_BUILD_DIR) && ctest --output-on-failure -j $(WIN_JOBS)
 	scripts/windows/smoke.sh $(WIN_DIST_DIR) $(WIN_BUILD_DIR)

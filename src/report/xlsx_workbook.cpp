@@ -7,10 +7,12 @@
 #include <charconv>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -282,13 +284,55 @@ std::string reasonOf(lxw_error err, int sys_errno) {
   }
 }
 
+#ifdef _WIN32
+// The text in the ANSI code page, when that code page can spell every character.
+std::optional<std::string> ansiText(const std::wstring& wide) {
+  if (wide.empty()) return std::string();
+  BOOL lossy = FALSE;
+  const int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, &lossy);
+  if (n <= 0 || lossy) return std::nullopt;
+  std::string out(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, &lossy);
+  return out;
+}
+
+std::wstring shortForm(const std::wstring& existing) {
+  const DWORD n = ::GetShortPathNameW(existing.c_str(), nullptr, 0);
+  if (n == 0) return existing;
+  std::wstring out(n, L'\0');
+  const DWORD written = ::GetShortPathNameW(existing.c_str(), out.data(), n);
+  if (written == 0 || written >= n) return existing;
+  out.resize(written);
+  return out;
+}
+#endif
+
+// The path as libxlsxwriter opens it. Built with MinGW it calls the narrow
+// fopen(), which reads names in the ANSI code page, not UTF-8: it gets that
+// form, or the short (8.3) form of the existing folder when the code page
+// cannot spell a letter of it (a "ş" on a Western code page).
+std::string libraryPath(const std::filesystem::path& path, bool is_folder) {
+#ifdef _WIN32
+  if (auto narrow = ansiText(path.wstring())) return *narrow;
+  const std::wstring folder = is_folder ? path.wstring() : path.parent_path().wstring();
+  std::wstring shorter = shortForm(folder);
+  if (!is_folder) shorter += L"\\" + path.filename().wstring();
+  if (auto narrow = ansiText(shorter)) return *narrow;
+#endif
+  return core::PathText(path);
+}
+
 }  // namespace
 
 XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options)
-    : path_(std::move(path)), temp_(temporaryBeside(path_)), tempDir_(core::PathText(options.TempDir)) {
+    : path_(std::move(path)),
+      temp_(temporaryBeside(path_)),
+      tempDir_(options.TempDir.empty() ? std::string() : libraryPath(options.TempDir, true)) {
   lxw_workbook_options opt{};
   opt.tmpdir = tempDir_.empty() ? nullptr : tempDir_.data();
-  wb_ = workbook_new_opt(core::PathText(temp_).c_str(), &opt);
+  wb_ = workbook_new_opt(libraryPath(temp_, false).c_str(), &opt);
 }
 
 core::Error XlsxWorkbook::failure(const std::string& reason) const {

@@ -230,9 +230,8 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
                                     "Mart, Nisan ve Mayıs 2026 hakedişleri içe aktarıldı", status);
   }
   if (store::GetActiveFileID(s) == 0 && out.FileID > 0) {
-    auto active = store::SetActiveFile(s, out.FileID);
+    auto active = store::ActivateWork(s, out.ContractID, out.FileID);
     if (!active.ok()) return fail(active.error());
-    (void)store::SetActiveContract(s, out.ContractID);
   }
 
   core::ValueMap marker;

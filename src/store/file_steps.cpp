@@ -42,11 +42,15 @@ size_t g_renames = 0;
 
 // A shared lock on the folder for as long as it is in use; a process that
 // dies drops it, which is how the start-up tells a leftover from a folder in
-// use.
-int LockFolder(const fs::path& folder, int how) {
+// use. On Windows an open handle of the folder is the lock: every use shares
+// it, and the exclusive one opens only when no other handle is open.
+std::intptr_t LockFolder(const fs::path& folder, int how) {
 #ifdef _WIN32
-  (void)folder, (void)how;
-  return -1;
+  const DWORD share = how == LOCK_EX ? FILE_SHARE_DELETE : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  HANDLE h = ::CreateFileW(folder.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                           nullptr);
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  return reinterpret_cast<std::intptr_t>(h);
 #else
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -58,9 +62,12 @@ int LockFolder(const fs::path& folder, int how) {
 #endif
 }
 
-void Unlock(int fd) {
-#ifndef _WIN32
-  if (fd >= 0) ::close(fd);
+void Unlock(std::intptr_t lock) {
+  if (lock < 0) return;
+#ifdef _WIN32
+  ::CloseHandle(reinterpret_cast<HANDLE>(lock));
+#else
+  ::close(static_cast<int>(lock));
 #endif
 }
 }  // namespace
@@ -94,7 +101,7 @@ core::Result<WorkDir> WorkDir::Create(std::string_view prefix) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path candidate = base / (std::string(prefix) + RandomSuffix());
     if (fs::create_directory(candidate, ec)) {
-      const int lock = LockFolder(candidate, LOCK_SH);
+      const std::intptr_t lock = LockFolder(candidate, LOCK_SH);
       return WorkDir(std::move(candidate), lock);
     }
     if (ec) return FileError("çalışma klasörü oluşturulamadı", candidate, ec);
@@ -110,15 +117,17 @@ WorkDir::WorkDir(WorkDir&& other) noexcept : path_(std::move(other.path_)), lock
 WorkDir::~WorkDir() {
   if (path_.empty()) return;
   std::error_code ec;
+#ifdef _WIN32
+  // Windows removes no folder that has a handle open: the lock goes first.
+  Unlock(lock_);
+  fs::remove_all(path_, ec);
+#else
   fs::remove_all(path_, ec);
   Unlock(lock_);
+#endif
 }
 
 int WorkDir::RemoveAbandoned(const std::vector<std::string_view>& prefixes) {
-#ifdef _WIN32
-  (void)prefixes;
-  return 0;
-#else
   std::error_code ec;
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) return 0;
@@ -132,14 +141,19 @@ int WorkDir::RemoveAbandoned(const std::vector<std::string_view>& prefixes) {
   int removed = 0;
   for (const auto& folder : found) {
     if (!fs::is_directory(fs::symlink_status(folder, ec))) continue;
-    const int lock = LockFolder(folder, LOCK_EX);
+    const std::intptr_t lock = LockFolder(folder, LOCK_EX);
     if (lock < 0) continue;  // in use
+#ifdef _WIN32
+    // No run takes up an abandoned folder again, so it can be let go first.
+    Unlock(lock);
+    fs::remove_all(folder, ec);
+#else
     fs::remove_all(folder, ec);
     Unlock(lock);
+#endif
     if (!ec) ++removed;
   }
   return removed;
-#endif
 }
 
 namespace {

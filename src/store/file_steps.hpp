@@ -2,6 +2,7 @@
 // File-system steps of the backup and the restore: working folders that remove
 // themselves, sorted walks, folder and file copies that never leave a target
 // half written, and a rename that never replaces an existing file.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,9 +44,9 @@ class WorkDir {
   static int RemoveAbandoned(const std::vector<std::string_view>& prefixes);
 
  private:
-  WorkDir(fs::path path, int lock) : path_(std::move(path)), lock_(lock) {}
+  WorkDir(fs::path path, std::intptr_t lock) : path_(std::move(path)), lock_(lock) {}
   fs::path path_;
-  int lock_ = -1;  // held while the folder is in use (not on Windows)
+  std::intptr_t lock_ = -1;  // held while the folder is in use: a descriptor, or a handle on Windows
 };
 
 // A random suffix of hexadecimal digits for temporary names.

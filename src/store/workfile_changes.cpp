@@ -192,6 +192,47 @@ core::Status RecordFileEvent(Store& store, int64_t file_id, std::string_view act
   });
 }
 
+core::Result<std::optional<WorkFile>> ActivateWork(Store& store, int64_t contract_id, int64_t file_id) {
+  constexpr const char* kFileMissing = "Aktif yapılacak dosya bulunamadı.";
+  auto done = store.Write([&](Db& db) -> core::Status {
+    // Checked inside the transaction so the pair written is the pair that exists.
+    auto contract = QueryRow(db, "SELECT id FROM contracts WHERE id = ?", contract_id);
+    if (!contract.ok()) return contract.error();
+    if (contract_id <= 0 || !contract->has_value()) return core::NewFileManagementError(kContractMissing);
+    if (file_id != 0) {
+      auto owner = QueryRow(db, "SELECT contract_id FROM work_files WHERE id = ?", file_id);
+      if (!owner.ok()) return owner.error();
+      if (!owner->has_value()) return core::NewFileManagementError(kFileMissing);
+      if ((*owner)->Int(0) != contract_id) {
+        return core::NewFileManagementError("Aktif yapılacak dosya bu işe ait değil.");
+      }
+    }
+    const std::string stamp = store.NowText();
+    constexpr const char* kSetting =
+        "INSERT INTO app_settings(key, value, updated_at) VALUES(?,?,?) "
+        "ON CONFLICT(key) DO UPDATE SET value=excluded.value, updated_at=excluded.updated_at";
+    if (auto set = Exec(db, kSetting, "active_contract_id", std::to_string(contract_id), stamp); !set.ok()) {
+      return set.error();
+    }
+    if (auto set = Exec(db, kSetting, "active_file_id", std::to_string(file_id), stamp); !set.ok()) {
+      return set.error();
+    }
+    if (file_id == 0) return core::Ok();
+    constexpr const char* kAction = "Dosya aktif yapıldı";
+    if (auto event = insertFileEvent(db, file_id, kAction, "Kullanıcı dosyayı çalışma dosyası olarak seçti.", stamp);
+        !event.ok()) {
+      return event;
+    }
+    return StatusOf(
+        Exec(db, "UPDATE work_files SET last_action = ?, updated_at = ? WHERE id = ?", kAction, stamp, file_id));
+  });
+  if (!done.ok()) return done.error();
+  if (file_id == 0) return std::optional<WorkFile>();
+  auto file = reloadFile(store, file_id, kFileMissing);
+  if (!file.ok()) return file.error();
+  return std::optional<WorkFile>(std::move(*file));
+}
+
 core::Result<std::vector<WorkFileEvent>> ListFileEvents(Store& store, int64_t file_id, int limit) {
   if (limit <= 0) limit = 100;
   auto rows = store.Read([&](Db& db) {

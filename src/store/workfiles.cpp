@@ -202,16 +202,10 @@ core::Result<WorkFile> SetActiveFile(Store& store, int64_t file_id) {
   auto file = GetFile(store, file_id);
   if (!file.ok()) return file.error();
   if (!file->has_value()) return core::NewFileManagementError("Aktif yapılacak dosya bulunamadı.");
-  if (auto saved = SaveAppSetting(store, "active_file_id", std::to_string(file_id)); !saved.ok()) {
-    return saved.error();
-  }
-  if (auto saved = SaveAppSetting(store, "active_contract_id", std::to_string((*file)->ContractID)); !saved.ok()) {
-    return saved.error();
-  }
-  (void)store.Write(
-      [&](Db& db) { return Exec(db, "UPDATE work_files SET updated_at = ? WHERE id = ?", store.NowText(), file_id); });
-  (void)RecordFileEvent(store, file_id, "Dosya aktif yapıldı", "Kullanıcı dosyayı çalışma dosyası olarak seçti.");
-  return reloadFile(store, file_id, "Aktif yapılacak dosya bulunamadı.");
+  auto active = ActivateWork(store, (*file)->ContractID, file_id);
+  if (!active.ok()) return active.error();
+  if (!active->has_value()) return core::NewFileManagementError("Aktif yapılacak dosya bulunamadı.");
+  return **active;
 }
 
 core::Result<std::optional<WorkFile>> AdjacentFile(Store& store, int64_t file_id, int direction) {

@@ -90,7 +90,13 @@ core::Result<WorkFile> EnsureFileForContract(Store& store, int64_t contract_id, 
 // The file read back after a change; FileManagementError `missing` when gone.
 core::Result<WorkFile> reloadFile(Store& store, int64_t file_id, const char* missing);
 
-// Makes the file (and its contract) active; FileManagementError when missing.
+// Makes the work active: the contract and its file (none when file_id is 0)
+// are set together in one write, with the file's "Dosya aktif yapıldı"
+// event. A failure changes nothing, so the earlier work stays active whole;
+// FileManagementError when the contract or file is missing or the file
+// belongs to another contract. Gives the file as now stored, or none.
+core::Result<std::optional<WorkFile>> ActivateWork(Store& store, int64_t contract_id, int64_t file_id);
+// ActivateWork for the file and its own contract; FileManagementError when missing.
 core::Result<WorkFile> SetActiveFile(Store& store, int64_t file_id);
 // 0 when none or unreadable.
 int64_t GetActiveFileID(Store& store);

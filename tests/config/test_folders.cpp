@@ -9,6 +9,7 @@
 #include "config/folders.hpp"
 #include "config/paths.hpp"
 #include "support/temp_dir.hpp"
+#include "support/windows_skips.hpp"
 
 namespace fs = std::filesystem;
 using namespace zorvet::config;
@@ -87,6 +88,9 @@ TEST(Folders, ExecutableDirIsTheRunningProgramsFolder) {
 }
 
 TEST(Folders, ExecutableDirResolvesLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << zorvet::testing::kNoLinksOnWindows;
+#endif
   TempDir tmp;
   fs::create_directories(tmp / "real");
   WriteText(tmp / "real" / "zorvet", "x");
@@ -126,7 +130,9 @@ TEST_F(Migration, CopiesOnlyMissingEntriesAndWritesTheNoteOnce) {
   const std::string expected = "Eski kullanıcı verileri Zorvet klasörüne otomatik taşındı.\nKaynak:\n- " +
                                legacy.string() + "\nEski klasörler güvenlik amacıyla silinmedi.\n";
   EXPECT_EQ(ReadText(note), expected);
+#ifndef _WIN32  // no Unix permission bits on Windows
   EXPECT_EQ(fs::status(note).permissions() & fs::perms::all, fs::perms(0644));
+#endif
   // The legacy folder is never changed.
   EXPECT_EQ(ReadText(legacy / "data" / "brevol.db"), "legacy-db");
   EXPECT_TRUE(fs::exists(legacy / "exports" / "b.xlsx"));
@@ -172,6 +178,9 @@ TEST_F(Migration, LeftoverOfACutOffCopyIsNotTakenForTheEntry) {
 }
 
 TEST_F(Migration, LinksAreNotFollowedOutOfTheLegacyFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << zorvet::testing::kNoLinksOnWindows;
+#endif
   WriteText(tmp / "outside" / "secret.txt", "secret");
   WriteText(legacy / "data" / "brevol.db", "db");
   WriteText(legacy / "data" / "notes.txt", "inside");
@@ -207,8 +216,10 @@ TEST(CopyPath, CopiesTreesAndReportsTheFirstFailure) {
   ASSERT_TRUE(CopyPath(tmp / "src", tmp / "deep" / "er" / "dst"));
   EXPECT_EQ(ReadText(tmp / "deep" / "er" / "dst" / "a" / "b.txt"), "b");
   EXPECT_EQ(ReadText(tmp / "deep" / "er" / "dst" / "c.txt"), "c");
+#ifndef _WIN32  // no Unix permission bits on Windows
   EXPECT_EQ(fs::status(tmp / "deep" / "er" / "dst" / "a").permissions() & fs::perms::all, fs::perms(0755));
   EXPECT_EQ(fs::status(tmp / "deep" / "er" / "dst" / "c.txt").permissions() & fs::perms::all, fs::perms(0644));
+#endif
 
   auto missing = CopyPath(tmp / "nothing", tmp / "x");
   ASSERT_FALSE(missing);

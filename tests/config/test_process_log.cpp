@@ -48,7 +48,9 @@ TEST(ProcessLog, AppendsToTheMonthFileAndANewMonthStartsANewFile) {
   }
   EXPECT_EQ(ReadText(tmp / "zorvet_2026-03.log"), "2026/03/31 23:59:58 bir\n2026/04/01 00:00:01 iki\n");
   EXPECT_EQ(ReadText(tmp / "zorvet_2026-04.log"), "2026/04/01 00:00:01 üç\n");
+#ifndef _WIN32  // no Unix permission bits on Windows
   EXPECT_EQ(fs::status(tmp / "zorvet_2026-04.log").permissions() & fs::perms::all, fs::perms(0644));
+#endif
 }
 
 TEST(ProcessLog, UnopenableFolderLeavesTheLogOnStandardError) {

@@ -23,7 +23,10 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
   };
   const Case cases[] = {
       {std::error_code(ENOSPC, std::generic_category()), kDiskFullText},
+#ifndef _WIN32
+      // On Windows the system category holds Windows' own codes (below).
       {std::error_code(ENOSPC, std::system_category()), kDiskFullText},
+#endif
 #ifdef EDQUOT
       {std::error_code(EDQUOT, std::generic_category()), kDiskFullText},
 #endif

@@ -1,12 +1,17 @@
 #pragma once
 // Loopback stand-ins for the price service: a SOAP server (plain or TLS) that
 // records what it receives, a port that refuses, and a server that hangs up.
-#include <arpa/inet.h>
 #include <httplib.h>
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "epdk/client.hpp"
+#include "support/env.hpp"
 
 namespace zorvet::testing {
 
@@ -33,7 +39,7 @@ inline constexpr const char* kServicePath =
 inline void ClearProxyEnvironment() {
   for (const char* name :
        {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY", "all_proxy", "ALL_PROXY"}) {
-    ::unsetenv(name);
+    UnsetEnv(name);
   }
 }
 
@@ -225,13 +231,29 @@ class FakeSoapServer {
   std::vector<Received> requests_;
 };
 
-inline int BindLoopback(int* port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+// The few socket calls the stand-ins make, alike on every system (httplib has
+// already started Winsock on Windows).
+#ifdef _WIN32
+using Socket = SOCKET;
+inline constexpr Socket kBadSocket = INVALID_SOCKET;
+inline constexpr int kNoSignal = 0;
+inline void CloseSocket(Socket s) { ::closesocket(s); }
+inline int PollSocket(pollfd* p, int n, int ms) { return ::WSAPoll(p, static_cast<ULONG>(n), ms); }
+#else
+using Socket = int;
+inline constexpr Socket kBadSocket = -1;
+inline constexpr int kNoSignal = MSG_NOSIGNAL;
+inline void CloseSocket(Socket s) { ::close(s); }
+inline int PollSocket(pollfd* p, int n, int ms) { return ::poll(p, static_cast<nfds_t>(n), ms); }
+#endif
+
+inline Socket BindLoopback(int* port) {
+  Socket fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+  if (fd == kBadSocket || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     throw std::runtime_error("could not bind a loopback socket");
   }
   socklen_t len = sizeof addr;
@@ -243,7 +265,7 @@ inline int BindLoopback(int* port) {
 // An address on a loopback port where nothing listens: connections are refused.
 inline std::string RefusingUrl() {
   int port = 0;
-  ::close(BindLoopback(&port));
+  CloseSocket(BindLoopback(&port));
   return "http://127.0.0.1:" + std::to_string(port) + kServicePath;
 }
 
@@ -251,27 +273,27 @@ inline std::string RefusingUrl() {
 // which owns them (and closes them) on the listener's thread.
 class LoopbackListener {
  public:
-  explicit LoopbackListener(std::function<void(int)> serve) : serve_(std::move(serve)) {
+  explicit LoopbackListener(std::function<void(Socket)> serve) : serve_(std::move(serve)) {
     fd_ = BindLoopback(&port_);
     ::listen(fd_, 16);
     thread_ = std::thread([this] {
       while (!stop_) {
         pollfd p{fd_, POLLIN, 0};
-        if (::poll(&p, 1, 20) <= 0) continue;
-        if (int c = ::accept(fd_, nullptr, nullptr); c >= 0) serve_(c);
+        if (PollSocket(&p, 1, 20) <= 0) continue;
+        if (Socket c = ::accept(fd_, nullptr, nullptr); c != kBadSocket) serve_(c);
       }
     });
   }
   ~LoopbackListener() {
     stop_ = true;
     thread_.join();
-    ::close(fd_);
+    CloseSocket(fd_);
   }
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + kServicePath; }
 
  private:
-  std::function<void(int)> serve_;
-  int fd_ = -1;
+  std::function<void(Socket)> serve_;
+  Socket fd_ = kBadSocket;
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
@@ -285,9 +307,9 @@ class HangUpServer {
 
  private:
   std::atomic<int> accepted_{0};
-  LoopbackListener listener_{[this](int c) {
+  LoopbackListener listener_{[this](Socket c) {
     ++accepted_;
-    ::close(c);
+    CloseSocket(c);
   }};
 };
 
@@ -327,7 +349,7 @@ class RawHttpServer {
   }
 
  private:
-  static std::optional<Request> ReadRequest(int c) {
+  static std::optional<Request> ReadRequest(Socket c) {
     std::string data;
     char buf[4096];
     std::size_t head_end = std::string::npos;
@@ -349,7 +371,7 @@ class RawHttpServer {
     return r;
   }
 
-  void Serve(int c) {
+  void Serve(Socket c) {
     if (auto r = ReadRequest(c)) {
       {
         std::lock_guard lock(mu_);
@@ -358,16 +380,16 @@ class RawHttpServer {
       const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/xml\r\n" +
                                  "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
                                  body_;
-      ::send(c, answer.data(), answer.size(), MSG_NOSIGNAL);
+      ::send(c, answer.data(), static_cast<int>(answer.size()), kNoSignal);
     }
-    ::close(c);
+    CloseSocket(c);
   }
 
   int status_;
   std::string body_;
   mutable std::mutex mu_;
   std::vector<Request> requests_;
-  LoopbackListener listener_{[this](int c) { Serve(c); }};  // last: stops before the rest goes
+  LoopbackListener listener_{[this](Socket c) { Serve(c); }};  // last: stops before the rest goes
 };
 
 // Records the retry pauses instead of sleeping through them.

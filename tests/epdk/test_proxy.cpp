@@ -3,6 +3,7 @@
 
 #include "epdk/client.hpp"
 #include "fake_soap_server.hpp"
+#include "support/env.hpp"
 
 namespace zorvet::epdk {
 namespace {
@@ -31,7 +32,7 @@ TEST_P(ProxyRoute, PlainHttpGoesThroughTheProxyOnlyWhenTheEnvironmentSaysSo) {
   FakeSoapServer direct;
   const std::string proxy_url = "http://127.0.0.1:" + std::to_string(proxy.Port());
   for (const auto& [name, value] : GetParam().env) {
-    ::setenv(name, std::string(value) == "PROXY" ? proxy_url.c_str() : value, 1);
+    zorvet::testing::SetEnv(name, std::string(value) == "PROXY" ? proxy_url : std::string(value));
   }
   auto client = NewClient();
   // Only a proxy can reach the .invalid host; the direct case asks loopback.
@@ -52,7 +53,12 @@ TEST_P(ProxyRoute, PlainHttpGoesThroughTheProxyOnlyWhenTheEnvironmentSaysSo) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProxyRoute,
     ::testing::Values(RouteCase{"LowerCaseHttpProxy", {{"http_proxy", "PROXY"}}, true},
+#ifdef _WIN32
+                      // Windows' variable names ignore case: HTTP_PROXY is http_proxy.
+                      RouteCase{"UpperCaseHttpProxyIsTheSameVariable", {{"HTTP_PROXY", "PROXY"}}, true},
+#else
                       RouteCase{"UpperCaseHttpProxyIgnored", {{"HTTP_PROXY", "PROXY"}}, false},
+#endif
                       RouteCase{"AllProxyIgnored", {{"ALL_PROXY", "PROXY"}, {"all_proxy", "PROXY"}}, false},
                       RouteCase{"HttpsProxyNotForPlainHttp", {{"https_proxy", "PROXY"}}, false},
                       RouteCase{"LowerCaseNoProxy", {{"http_proxy", "PROXY"}, {"no_proxy", "127.0.0.1"}}, false},
@@ -67,13 +73,15 @@ TEST_F(ProxyEnvironment, HttpsProxyAndNoProxyComeInEitherCaseLowerFirst) {
   const Case cases[] = {
       {{{"https_proxy", "http://a:1"}}, {"http://a:1", "", ""}},
       {{{"HTTPS_PROXY", "http://b:2"}}, {"http://b:2", "", ""}},
+#ifndef _WIN32  // on Windows both names are one variable
       {{{"https_proxy", "http://a:1"}, {"HTTPS_PROXY", "http://b:2"}}, {"http://a:1", "", ""}},
+#endif
       {{{"HTTP_PROXY", "http://c:3"}, {"http_proxy", ""}}, {"", "", ""}},
       {{{"http_proxy", "http://d:4"}, {"NO_PROXY", "example.test"}}, {"", "http://d:4", "example.test"}},
   };
   for (const auto& c : cases) {
     testing::ClearProxyEnvironment();
-    for (const auto& [name, value] : c.env) ::setenv(name, value, 1);
+    for (const auto& [name, value] : c.env) zorvet::testing::SetEnv(name, value);
     const ProxySettings got = ProxyFromEnvironment();
     SCOPED_TRACE(c.want.https + "|" + c.want.http + "|" + c.want.no_proxy);
     EXPECT_EQ(got.https, c.want.https);

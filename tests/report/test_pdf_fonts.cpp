@@ -8,6 +8,7 @@
 #include "report/detail/pdf_doc.hpp"
 #include "report/detail/pdf_fonts.hpp"
 #include "support/temp_dir.hpp"
+#include "support/env.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -22,13 +23,13 @@ class WindirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (const char* old = std::getenv("WINDIR")) old_ = old;
-    ::setenv("WINDIR", dir_.path().c_str(), 1);
+    zorvet::testing::SetEnv("WINDIR", dir_.path());
   }
   void TearDown() override {
     if (old_) {
-      ::setenv("WINDIR", old_->c_str(), 1);
+      zorvet::testing::SetEnv("WINDIR", *old_);
     } else {
-      ::unsetenv("WINDIR");
+      zorvet::testing::UnsetEnv("WINDIR");
     }
   }
   // Copies a font file into the fonts folder under the given name.
@@ -60,9 +61,9 @@ TEST_F(WindirTest, CandidatesAreTheFourFontsOfTheFontsFolderInOrder) {
 
 TEST_F(WindirTest, UnsetOrEmptyWindirMeansCWindows) {
   const std::filesystem::path expected = std::filesystem::path(u8"C:\\Windows") / "Fonts" / "arial.ttf";
-  ::setenv("WINDIR", "", 1);
+  zorvet::testing::SetEnv("WINDIR", "");
   EXPECT_EQ(systemFontCandidates().front(), expected);
-  ::unsetenv("WINDIR");
+  zorvet::testing::UnsetEnv("WINDIR");
   EXPECT_EQ(systemFontCandidates().front(), expected);
 }
 
@@ -75,7 +76,12 @@ TEST_F(WindirTest, FontFilesAreFoundWhateverTheirLetterCase) {
   AddFont("fonts", "DejaVuSerif.ttf", "ARIAL.TTF");
   const std::optional<std::filesystem::path> found = FindFileIgnoringCase(dir_.path() / "Fonts" / "arial.ttf");
   ASSERT_TRUE(found.has_value());
+#ifdef _WIN32
+  // Windows' own lookup ignores case: the name asked for is that very file.
+  EXPECT_TRUE(std::filesystem::equivalent(*found, dir_.path() / "fonts" / "ARIAL.TTF"));
+#else
   EXPECT_EQ(*found, dir_.path() / "fonts" / "ARIAL.TTF");
+#endif
   EXPECT_FALSE(FindFileIgnoringCase(dir_.path() / "Fonts" / "calibri.ttf").has_value());
 }
 

@@ -40,6 +40,9 @@ core::Status Export(const std::filesystem::path& path, const WorkbookOptions& op
 #ifndef _WIN32
 
 TEST(WorkbookSave, AFailedSaveLeavesTheWorkbookAtThePathAndSaysSoInTurkish) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the write is stopped half-way by a file-size limit (setrlimit), which Windows lacks";
+#else
   zorvet::testing::TempDir dir;
   const std::filesystem::path path = dir / "hakedis.xlsx";
   ASSERT_TRUE(Export(path).ok());
@@ -63,6 +66,7 @@ TEST(WorkbookSave, AFailedSaveLeavesTheWorkbookAtThePathAndSaysSoInTurkish) {
   EXPECT_EQ(printed, "");
   EXPECT_EQ(zorvet::testing::ReadFile(path), good);
   EXPECT_EQ(TemporaryFilesIn(dir.path()), 0);
+#endif
 }
 
 std::vector<core::PriceDiffRow> PriceLines(int n) {

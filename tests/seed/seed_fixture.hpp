@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "core/paths.hpp"
 #include "seed/progress.hpp"
 #include "seed/record_set.hpp"
 #include "store/contracts.hpp"
@@ -101,7 +102,7 @@ class SeedTest : public ::testing::Test {
   std::string Sql(const std::string& sql) {
     sqlite3* h = nullptr;
     std::string out;
-    if (sqlite3_open_v2((root() / "data" / "zorvet.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(core::PathText(root() / "data" / "zorvet.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
       sqlite3_busy_timeout(h, 8000);
       auto collect = [](void* o, int n, char** values, char**) {
         auto* text = static_cast<std::string*>(o);

@@ -85,8 +85,9 @@ TEST(RecordSet, WorkbookPathsUseTheNumberAndTheMonthWithoutTurkishLetters) {
   const char* names[] = {"Zorvet_2026_1_Hakedis_01_Mart.xlsx", "Zorvet_2026_1_Hakedis_02_Nisan.xlsx",
                          "Zorvet_2026_1_Hakedis_03_Mayis.xlsx"};
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(core::PathText(reportFilePath(root_dir, OfficialStatements()[i])),
-              std::string("/srv/zorvet/exports/Dolmira_2026_Hakedişleri/") + names[i]);
+    // Compared as paths: Windows joins the parts with backslashes.
+    EXPECT_EQ(reportFilePath(root_dir, OfficialStatements()[i]),
+              core::PathFromText(std::string("/srv/zorvet/exports/Dolmira_2026_Hakedişleri/") + names[i]));
   }
   OfficialStatement odd = OfficialStatements()[0];
   odd.Number = "1A";

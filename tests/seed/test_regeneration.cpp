@@ -9,6 +9,7 @@
 #include "seed_fixture.hpp"
 #include "store/workfiles.hpp"
 #include "support/xlsx_reader.hpp"
+#include "support/windows_skips.hpp"
 
 namespace zorvet::seed {
 namespace {
@@ -134,6 +135,9 @@ class UnsafeStoredPath : public RegenerationTest, public ::testing::WithParamInt
 
 TEST_P(UnsafeStoredPath, IsNeverWrittenAndTheNewPathIsStored) {
   const UnsafeCase& c = GetParam();
+#ifdef _WIN32
+  if (c.link) GTEST_SKIP() << zorvet::testing::kNoLinksOnWindows;
+#endif
   zorvet::testing::TempDir elsewhere("zorvet-outside");
   const fs::path victim = elsewhere / "keep.xlsx";
   put(victim, "outside");

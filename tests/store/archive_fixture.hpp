@@ -16,6 +16,7 @@
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_testing.hpp"
+#include "support/env.hpp"
 
 namespace zorvet::store {
 
@@ -25,8 +26,8 @@ class ArchiveFixture : public ::testing::Test {
  public:
   void SetUp() override {
     fs::create_directories(sys_tmp);
-    if (const char* old = std::getenv("TMPDIR")) old_tmpdir = old;
-    ::setenv("TMPDIR", sys_tmp.c_str(), 1);
+    if (const char* old = std::getenv(zorvet::testing::kTempDirVariable)) old_tmpdir = old;
+    zorvet::testing::SetEnv(zorvet::testing::kTempDirVariable, sys_tmp);
     fs::create_directories(db_path.parent_path());
     OpenStore();
   }
@@ -34,9 +35,9 @@ class ArchiveFixture : public ::testing::Test {
     service.reset();
     store.reset();
     if (old_tmpdir) {
-      ::setenv("TMPDIR", old_tmpdir->c_str(), 1);
+      zorvet::testing::SetEnv(zorvet::testing::kTempDirVariable, *old_tmpdir);
     } else {
-      ::unsetenv("TMPDIR");
+      zorvet::testing::UnsetEnv(zorvet::testing::kTempDirVariable);
     }
   }
 

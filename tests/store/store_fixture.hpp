@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "core/paths.hpp"
 #include "store/contracts.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
@@ -22,7 +23,7 @@ inline constexpr const char* kNull = "<NULL>";
 inline RawRows Raw(const std::filesystem::path& path, const std::string& sql) {
   sqlite3* h = nullptr;
   RawRows rows;
-  if (sqlite3_open_v2(path.c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(core::PathText(path).c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     ADD_FAILURE() << "raw open failed";
     sqlite3_close(h);
     return rows;

@@ -6,6 +6,7 @@
 
 #include "archive_fixture.hpp"
 #include "store/backup_zip.hpp"
+#include "support/windows_skips.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -36,6 +37,9 @@ class RoundTrip : public ArchiveFixture {
 };
 
 TEST_F(RoundTrip, NamesTheRestoreWouldRefuseAreLeftOutAndNamed) {
+#ifdef _WIN32
+  GTEST_SKIP() << "such names (a backslash inside a name, bytes that are not UTF-8) cannot be made on Windows";
+#endif
   struct Case {
     std::string path;    // under the root, raw bytes
     std::string listed;  // as the outcome and the manifest name it
@@ -103,7 +107,11 @@ TEST_F(RoundTrip, BackupWithNothingLeftOutKeepsTheManifestAndNoteAsTheyWere) {
 }
 
 TEST_F(RoundTrip, LongestNamesTheFileSystemTakesGoBothWays) {
+#ifdef _WIN32
+  const long max_name = 255;  // one name's limit on NTFS (and under Wine, the host's)
+#else
   const long max_name = ::pathconf(root.c_str(), _PC_NAME_MAX);
+#endif
   ASSERT_GE(max_name, 255);
   const size_t lengths[] = {228, 240, 255};
   for (const size_t n : lengths) {
@@ -119,6 +127,9 @@ TEST_F(RoundTrip, LongestNamesTheFileSystemTakesGoBothWays) {
 }
 
 TEST_F(RoundTrip, AUserFolderThatIsALinkIsRestoredIntoTheFolderItLeadsTo) {
+#ifdef _WIN32
+  GTEST_SKIP() << zorvet::testing::kNoLinksOnWindows;
+#endif
   const fs::path elsewhere = root / "elsewhere_exports";
   WriteFile(elsewhere / "a.txt", "archived a");
   WriteFile(elsewhere / "alt" / "b.txt", "archived b");
@@ -140,6 +151,9 @@ TEST_F(RoundTrip, AUserFolderThatIsALinkIsRestoredIntoTheFolderItLeadsTo) {
 }
 
 TEST_F(RoundTrip, ALinkInsideAUserFolderIsNeverFollowed) {
+#ifdef _WIN32
+  GTEST_SKIP() << zorvet::testing::kNoLinksOnWindows;
+#endif
   WriteFile(root / "exports" / "alt" / "b.txt", "archived b");
   const PathOutcome made = service->CreateBackup("");
   ASSERT_TRUE(made.ok());

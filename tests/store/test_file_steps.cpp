@@ -5,6 +5,7 @@
 #include "store/file_steps.hpp"
 #include "support/temp_dir.hpp"
 #include "support/zip_testing.hpp"
+#include "support/windows_skips.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -84,6 +85,9 @@ TEST_F(FilesTest, CopyFailsWhereAFileStandsForAFolder) {
 }
 
 TEST_F(FilesTest, WalkVisitsNamesInByteOrderAndPassesOverFolderLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << zorvet::testing::kNoLinksOnWindows;
+#endif
   WriteFile(src / "b.txt", "b");
   WriteFile(src / "B.txt", "B");
   WriteFile(src / "a" / "z.txt", "z");

@@ -108,7 +108,7 @@ std::string DatabaseBytes(const RestoreTest& t, const fs::path& archive) {
 // Runs SQL on a database file through a plain handle of the test's own.
 void RunSql(const fs::path& file, const std::string& sql) {
   sqlite3* h = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(core::PathText(file).c_str(), &h), SQLITE_OK);
   char* err = nullptr;
   const int rc = sqlite3_exec(h, sql.c_str(), nullptr, nullptr, &err);
   const std::string text = err ? err : "";
@@ -119,7 +119,7 @@ void RunSql(const fs::path& file, const std::string& sql) {
 
 std::string SqlText(const fs::path& file, const std::string& sql) {
   sqlite3* h = nullptr;
-  EXPECT_EQ(sqlite3_open(file.c_str(), &h), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open(core::PathText(file).c_str(), &h), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
   std::string out;
   if (sqlite3_prepare_v2(h, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {

@@ -138,7 +138,12 @@ TEST(SchemaUpgrade, OlderFileGetsTheMissingColumnsWithDefaultsAndFallbackPrices)
 
 TEST(SchemaOpen, FolderNamesWithUriCharactersOpenThatVeryFile) {
   zorvet::testing::TempDir dir;
+#ifdef _WIN32
+  // '?' and ':' cannot stand in a Windows file name.
+  for (const char* folder : {"b#c", "d%20e", "f&g=h"}) {
+#else
   for (const char* folder : {"a?mode=ro", "b#c", "d%20e", "file:x"}) {
+#endif
     SCOPED_TRACE(folder);
     auto sub = dir / folder;
     std::filesystem::create_directories(sub);

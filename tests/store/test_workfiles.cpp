@@ -278,6 +278,68 @@ TEST_F(WorkFiles, ActiveFileSetsBothSettings) {
   EXPECT_EQ(missing.error().Text(), "Aktif yapılacak dosya bulunamadı.");
 }
 
+// The active pair as stored, and the file's activation events.
+struct ActivePair {
+  std::string contract, file, events;
+  bool operator==(const ActivePair&) const = default;
+};
+
+class ActivateWorkTest : public WorkFiles {
+ protected:
+  ActivePair Pair() {
+    return {zs::GetAppSetting(store(), "active_contract_id", "-"), zs::GetAppSetting(store(), "active_file_id", "-"),
+            SqlOne("SELECT COUNT(*) FROM work_file_events WHERE action = 'Dosya aktif yapıldı'")};
+  }
+};
+
+TEST_F(ActivateWorkTest, SetsTheContractAndItsFileTogether) {
+  zs::WorkFile mine = Create(contract, "2026/1");
+  auto active = zs::ActivateWork(store(), contract, mine.ID);
+  ASSERT_TRUE(active.ok()) << active.error().Text();
+  ASSERT_TRUE(active->has_value());
+  EXPECT_EQ((*active)->LastAction, "Dosya aktif yapıldı");
+  EXPECT_EQ((*active)->UpdatedAt, store().NowText());
+  EXPECT_EQ(Pair(), (ActivePair{std::to_string(contract), std::to_string(mine.ID), "1"}));
+  // A work without a file yet: its contract alone, never the earlier file beside it.
+  auto bare = zs::ActivateWork(store(), other, 0);
+  ASSERT_TRUE(bare.ok()) << bare.error().Text();
+  EXPECT_FALSE(bare->has_value());
+  EXPECT_EQ(Pair(), (ActivePair{std::to_string(other), "0", "1"}));
+}
+
+TEST_F(ActivateWorkTest, AFailureAtAnyStepLeavesTheEarlierWorkActive) {
+  zs::WorkFile mine = Create(contract, "2026/1");
+  zs::WorkFile theirs = Create(other, "2026/2");
+  ASSERT_TRUE(zs::ActivateWork(store(), contract, mine.ID).ok());
+  const ActivePair before = Pair();
+  struct Case {
+    const char* name;
+    const char* trigger;  // empty: no step refused
+    int64_t contract_id, file_id;
+    const char* error;
+  } cases[] = {
+      {"contract setting", "BEFORE UPDATE ON app_settings WHEN NEW.key = 'active_contract_id'", other, theirs.ID,
+       "engel"},
+      {"file setting", "BEFORE UPDATE ON app_settings WHEN NEW.key = 'active_file_id'", other, theirs.ID, "engel"},
+      {"event", "BEFORE INSERT ON work_file_events", other, theirs.ID, "engel"},
+      {"file stamp", "BEFORE UPDATE ON work_files", other, theirs.ID, "engel"},
+      {"missing contract", "", 999, 0, "Seçilen iş / sözleşme bulunamadı."},
+      {"missing file", "", other, 999, "Aktif yapılacak dosya bulunamadı."},
+      {"another work's file", "", other, mine.ID, "Aktif yapılacak dosya bu işe ait değil."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.trigger)
+      Run(std::string("CREATE TRIGGER refused ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'engel'); END");
+    auto active = zs::ActivateWork(store(), c.contract_id, c.file_id);
+    ASSERT_FALSE(active.ok());
+    EXPECT_NE(active.error().Text().find(c.error), std::string::npos) << active.error().Text();
+    EXPECT_EQ(Pair(), before);
+    EXPECT_EQ(zs::GetFile(store(), theirs.ID)->value().LastAction, theirs.LastAction);
+    if (*c.trigger) Run("DROP TRIGGER refused");
+  }
+}
+
 TEST_F(WorkFiles, EnsureCreatesOnceWithTheNextNumber) {
   Create(other, "2026/3");
   auto ensured = zs::EnsureFileForContract(store(), contract, 0);

@@ -3,7 +3,6 @@
 // libzip, so a test can build the hostile archives the backup itself never
 // writes.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <zip.h>
 
 #include <cstdlib>
@@ -13,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "core/paths.hpp"
 #include "support/files.hpp"
 #include "support/zip_reader.hpp"
 
 namespace zorvet::testing {
+
+// The Unix file-type bits of a symbolic link, whatever the host system.
+inline constexpr unsigned kUnixSymlinkMode = 0120000;
 
 struct ZipEntry {
   std::string name;
@@ -27,7 +30,7 @@ struct ZipEntry {
 
 inline void WriteZip(const std::filesystem::path& archive, const std::vector<ZipEntry>& entries) {
   int code = 0;
-  zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* za = zip_open(core::PathText(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   ASSERT_NE(za, nullptr) << code;
   for (const auto& e : entries) {
     zip_int64_t idx = -1;
@@ -48,7 +51,7 @@ inline void WriteZip(const std::filesystem::path& archive, const std::vector<Zip
       ASSERT_EQ(zip_set_file_compression(za, idx, ZIP_CM_STORE, 0), 0);
     }
     if (e.symlink) {
-      ASSERT_EQ(zip_file_set_external_attributes(za, idx, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
+      ASSERT_EQ(zip_file_set_external_attributes(za, idx, 0, ZIP_OPSYS_UNIX, (kUnixSymlinkMode | 0777u) << 16), 0);
     }
   }
   ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);

@@ -242,6 +242,24 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
   EXPECT_TRUE(f.app().LogLines().empty());
 }
 
+TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
+  AppFixture f(Bare());
+  const int64_t id = AddContract(f.store(), "Akaryakıt Alımı", "");
+  ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
+  ASSERT_TRUE(f.store()
+                  .Write([](store::Db& db) {
+                    return store::Exec(db,
+                                       "CREATE TRIGGER refused BEFORE INSERT ON work_file_events "
+                                       "BEGIN SELECT RAISE(ABORT, 'engel'); END");
+                  })
+                  .ok());
+  EXPECT_FALSE(f.app().EnsureActiveFile().has_value());
+  EXPECT_EQ(store::GetActiveContractID(f.store()), id);
+  EXPECT_EQ(store::GetActiveFileID(f.store()), 0);
+  ASSERT_EQ(f.app().LogLines().size(), 1u);
+  EXPECT_NE(f.app().LogLines()[0].find("Dosya aktif yapılamadı: "), std::string::npos) << f.app().LogLines()[0];
+}
+
 TEST(App, SetActiveFileWritesTheFileAndItsContract) {
   AppFixture f(Bare());
   const int64_t a = AddContract(f.store(), "Birinci", "");

@@ -127,18 +127,19 @@ TEST_F(ContractsLogicTest, ActivationMakesTheContractAndItsNewFileActive) {
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(c)));
 }
 
-// Whatever fails in the file step, the active file never stays another work's.
+// Whatever fails in the file step, the earlier work stays active whole.
 struct FileStepFailure {
   const char* name;
   bool on_update;
   const char* table;
   const char* when;
-  const char* warning;
+  K kind;
+  const char* text;  // how the shown message starts
 };
 
 class ActivationFileStepTest : public ContractsLogicTest, public ::testing::WithParamInterface<FileStepFailure> {};
 
-TEST_P(ActivationFileStepTest, WarnsAndLeavesNoOtherWorksFileActive) {
+TEST_P(ActivationFileStepTest, ReportsAndLeavesTheEarlierWorkActive) {
   const FileStepFailure& tc = GetParam();
   int64_t co = AddCompany("Alfa");
   int64_t old_work = AddContract("Eski İş", "Yapım İşi", co, "1");
@@ -153,23 +154,23 @@ TEST_P(ActivationFileStepTest, WarnsAndLeavesNoOtherWorksFileActive) {
 
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
   const auto& items = out.Messages.items();
-  ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0].kind, K::Log);
-  EXPECT_EQ(items[1].kind, K::Warning);
-  EXPECT_EQ(items[1].text, items[0].text);
-  EXPECT_EQ(items[1].text.rfind(tc.warning, 0), 0u) << items[1].text;
-  EXPECT_NE(items[1].text.find("engel"), std::string::npos) << items[1].text;
-  EXPECT_TRUE(out.Rebuild);
-  EXPECT_EQ(Setting("active_contract_id"), std::to_string(c));
-  EXPECT_EQ(Setting("active_file_id"), "0");
+  ASSERT_FALSE(items.empty());
+  const Feedback& shown = items.back();
+  EXPECT_EQ(shown.kind, tc.kind);
+  EXPECT_EQ(shown.text.rfind(tc.text, 0), 0u) << shown.text;
+  EXPECT_NE(shown.text.find("engel"), std::string::npos) << shown.text;
+  if (tc.kind == K::Warning) EXPECT_EQ(items, (Expected{{K::Log, shown.text}, shown}));
+  EXPECT_FALSE(out.Rebuild);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(old_work));
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, ActivationFileStepTest,
-    ::testing::Values(FileStepFailure{"FileCannotBeMade", false, "work_files", "1", "Dosya oluşturulamadı: "},
-                      FileStepFailure{"FileCannotBeActivated", true, "app_settings",
-                                      "NEW.key = 'active_file_id' AND NEW.value <> '0'", "Dosya aktif yapılamadı: "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, ActivationFileStepTest,
+                         ::testing::Values(FileStepFailure{"FileCannotBeMade", false, "work_files", "1", K::Warning,
+                                                           "Dosya oluşturulamadı: "},
+                                           FileStepFailure{"FileCannotBeActivated", true, "app_settings",
+                                                           "NEW.key = 'active_file_id'", K::Error, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ContractsLogicTest, AFailedContractActivationShowsTheErrorOnly) {
   int64_t co = AddCompany("Alfa");
@@ -179,7 +180,7 @@ TEST_F(ContractsLogicTest, AFailedContractActivationShowsTheErrorOnly) {
   ASSERT_EQ(out.Messages.items().size(), 1u);
   EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
   EXPECT_FALSE(out.Rebuild);
-  EXPECT_EQ(Count("work_files"), 0);
+  EXPECT_EQ(Count("app_settings WHERE key IN ('active_contract_id', 'active_file_id')"), 0);
 }
 
 TEST_F(ContractsLogicTest, CompanySaveTrimsFindsByNameAndKeepsStoredNotes) {
@@ -321,15 +322,17 @@ TEST_F(ContractsLogicTest, SaveAndActivateMakesTheWorkAndItsFileActive) {
   EXPECT_EQ(Setting("active_file_id"),
             SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(*saved.ContractID)));
 
-  // With the file step failing the contract stays saved, active, without a file and without a success text.
+  // With the file step failing the contract stays saved, without a success text, and the earlier work stays
+  // active whole.
+  const std::string first_file = Setting("active_file_id");
   RefuseInserts("work_files");
   ContractSave second = SaveContract(store(), Form("Alfa", "Köprü", "2"), true);
   ASSERT_TRUE(second.ContractID);
   ASSERT_EQ(second.Messages.items().size(), 3u);
   EXPECT_EQ(second.Messages.items()[0], (Feedback{K::Log, "Sözleşme kaydedildi: Köprü"}));
   EXPECT_EQ(second.Messages.items()[2].kind, K::Warning);
-  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*second.ContractID));
-  EXPECT_EQ(Setting("active_file_id"), "0");
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.ContractID));
+  EXPECT_EQ(Setting("active_file_id"), first_file);
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
   EXPECT_EQ(out.Opened->FileNo, "2026/1");
 }
 
-TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesOnlyItsContractActive) {
+TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesTheEarlierWorkActive) {
   int64_t first = Work("Birinci");
   zs::WorkFile before = File(first, "2026/1");
   ASSERT_TRUE(zs::SetActiveFile(store(), before.ID).ok());
@@ -261,7 +261,7 @@ TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesOnlyItsContractActive) {
   EXPECT_FALSE(out.Opened);
   ASSERT_EQ(out.Messages.items().size(), 1u);
   EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
-  EXPECT_EQ(Setting("active_contract_id"), std::to_string(second));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(before.ID));
 }
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/model.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "store/contracts.hpp"
 #include "store/drafts.hpp"
@@ -18,6 +19,7 @@
 #include "store/store_fixture.hpp"
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
+#include "support/xlsx_reader.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/support/app_fixture.hpp"
 #include "ui/windows/hakedis_window.hpp"
@@ -240,6 +242,40 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   ASSERT_TRUE(records.ok() && records->size() == 1);
   EXPECT_EQ(core::Decimal::Parse((*records)[0].NetTotal).value_or(core::Decimal()), core::Decimal(2000))
       << (*records)[0].NetTotal;
+}
+
+// Turkish letters in the chosen folder and name reach the disk, the stored
+// record and its archive copy unchanged.
+TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
+  int64_t id = ActiveContract("Yapım İşi");
+  store::ContractWorkItem item;
+  item.ContractID = id;
+  item.ItemName = "Kazı";
+  item.UnitPrice = "10";
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+  const std::filesystem::path folder = f_.root() / core::PathFromText("Hakediş Çıktıları");
+  ASSERT_TRUE(std::filesystem::create_directories(folder));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  w->literEntries()[0]->setText("100");
+  f_.dialogs().files.push_back(QString::fromStdString(core::PathText(folder / core::PathFromText("Şubat hakedişi"))));
+  w->exportExcel();
+  Settle();
+
+  const std::filesystem::path written = folder / core::PathFromText("Şubat hakedişi.xlsx");
+  std::string error;
+  auto book = zorvet::testing::ReadXlsx(written, &error);
+  ASSERT_TRUE(book) << error;
+  bool found = false;
+  for (const auto& sheet : book->sheets) {
+    for (const auto& [ref, cell] : sheet.cells) found = found || cell.text == "Kazı";
+  }
+  EXPECT_TRUE(found);
+  auto records = store::ListHakedisRecords(f_.store(), id, "", true);
+  ASSERT_TRUE(records.ok() && records->size() == 1);
+  const std::filesystem::path recorded = core::PathFromText((*records)[0].FilePath);
+  EXPECT_EQ(core::PathText(recorded.filename()), "20260314_090507_Şubat hakedişi.xlsx");
+  EXPECT_TRUE(zorvet::testing::ReadXlsx(recorded, &error)) << error;
 }
 
 TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {

@@ -162,16 +162,17 @@ TEST_F(NewWorkTest, KeepsWhatIsStoredOfAnExistingCompanyAndContract) {
                                       "sözleşme notu", "KDV Dahil", "Devam Ediyor"}}));
 }
 
-TEST_F(NewWorkTest, AFailedActivationOfTheFileLeavesNoOtherWorksFileActive) {
+TEST_F(NewWorkTest, AFailedActivationLeavesTheEarlierWorkActive) {
   int64_t old_work = AddContract("Eski", "Mal Alımı", AddCompany("Beta"), "E");
-  ASSERT_TRUE(store::SetActiveFile(store(), AddWorkFile(old_work, 2026, 1)).ok());
-  RefuseUpdates("app_settings", "NEW.key = 'active_file_id' AND NEW.value <> '0'");
+  const int64_t old_file = AddWorkFile(old_work, 2026, 1);
+  ASSERT_TRUE(store::SetActiveFile(store(), old_file).ok());
+  RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
   NewWorkResult out = Create(Input());
   EXPECT_FALSE(out.Done);
   ASSERT_EQ(out.Messages.items().size(), 1u);
   EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
-  EXPECT_EQ(Setting("active_file_id"), "0");
-  EXPECT_EQ(Setting("active_contract_id"), SqlOne("SELECT id FROM contracts WHERE work_name LIKE '2026%'"));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(old_work));
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));
 }
 
 TEST_F(NewWorkTest, FileNumberTextsAndTheStartOfThePage) {

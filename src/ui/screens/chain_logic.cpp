@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/paths.hpp"
 #include "ui/shell/format.hpp"
 #include "ui/shell/theme.hpp"
 
@@ -65,7 +66,7 @@ bool ApplyWithBackup(store::Store& store, store::Archive* archive, const store::
     out.Error(refused + backup.status.error().Text());
     return false;
   }
-  out.Log("Onarım öncesi yedek alındı: " + backup.path.string());
+  out.Log("Onarım öncesi yedek alındı: " + core::PathText(backup.path));
   if (core::Status applied =
           store::ApplyHakedisChainRepair(store, plan, [&out](const std::string& line) { out.Log(line); });
       !applied.ok()) {

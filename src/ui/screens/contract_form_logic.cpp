@@ -114,7 +114,7 @@ ContractSave SaveContract(store::Store& store, const ContractFormValues& form, b
   }
   Activation a = ActivateWork(store, *id);
   out.Messages.Append(a.Messages);
-  if (a.FileReady) {
+  if (a.Active) {
     out.Messages.Info(
         "Sözleşme kaydedildi ve aktif çalışma dosyası hazırlandı.\n\nFiyatları aşağıdaki \"İş Kalemleri\" "
         "bölümünden girin.");

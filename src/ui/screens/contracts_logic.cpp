@@ -75,24 +75,20 @@ RegistryRead ReadRegistry(store::Store& store) {
 
 Activation ActivateWork(store::Store& store, int64_t contract_id) {
   Activation a;
-  if (auto set = store::SetActiveContract(store, contract_id); !set.ok()) {
-    a.Messages.Error(set.error().Text());
-    return a;
-  }
-  a.ContractActive = true;
-  auto fail = [&](std::string text) {
-    // Never leave another work's file active beside this contract.
-    (void)store::SaveAppSetting(store, "active_file_id", "0");
+  auto file = store::EnsureFileForContract(store, contract_id, 0);
+  if (!file.ok()) {
+    std::string text = "Dosya oluşturulamadı: " + file.error().Text();
     a.Messages.Log(text);
     a.Messages.Warning(std::move(text));
     return a;
-  };
-  auto file = store::EnsureFileForContract(store, contract_id, 0);
-  if (!file.ok()) return fail("Dosya oluşturulamadı: " + file.error().Text());
-  auto active = store::SetActiveFile(store, file->ID);
-  if (!active.ok()) return fail("Dosya aktif yapılamadı: " + active.error().Text());
+  }
+  auto active = store::ActivateWork(store, contract_id, file->ID);
+  if (!active.ok()) {
+    a.Messages.Error(active.error().Text());
+    return a;
+  }
   a.File = std::move(*active);
-  a.FileReady = true;
+  a.Active = true;
   return a;
 }
 
@@ -111,8 +107,8 @@ ActivationOutcome ActivateSelected(store::Store& store, const std::vector<Regist
   }
   Activation a = ActivateWork(store, entry.Contract->ID);
   out.Messages.Append(a.Messages);
-  out.Rebuild = a.ContractActive;
-  if (a.FileReady) out.Messages.Info("Aktif iş: " + entry.Contract->WorkName);
+  out.Rebuild = a.Active;
+  if (a.Active) out.Messages.Info("Aktif iş: " + entry.Contract->WorkName);
   return out;
 }
 

@@ -61,13 +61,11 @@ RegistryRead ReadRegistry(store::Store& store);
 
 // ---- active work ----
 
-// Makes the contract the active one and gives it its work file: the file is
-// created when missing and activated, so the active contract and file always
-// belong to the same work. When the file step fails the active file is set
-// to none ("0"), the failure is logged and warned, and FileReady is false.
+// Makes the contract the active one with its work file, created when
+// missing. When a step fails the earlier work stays active: a file that
+// cannot be made is logged and warned, a failed activation is an error.
 struct Activation {
-  bool ContractActive = false;
-  bool FileReady = false;
+  bool Active = false;
   std::optional<store::WorkFile> File;
   Feedbacks Messages;
 };

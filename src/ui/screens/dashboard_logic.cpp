@@ -84,7 +84,7 @@ StepFileOutcome StepFile(store::Store& store, const std::optional<store::WorkFil
     out.messages.Status("Bu yönde başka dosya yok.");
     return out;
   }
-  auto made = store::SetActiveFile(store, (*next)->ID);
+  auto made = store::ActivateWork(store, (*next)->ContractID, (*next)->ID);
   if (!made.ok()) {
     out.messages.Error(made.error().Text());
     return out;

@@ -57,17 +57,9 @@ DraftOutcome ContinueDraft(store::Store& store, const store::HakedisDraft& draft
         out.messages.Error(file.error().Text());
         return out;
       }
-      core::Status made = store::SetActiveContract(store, draft.ContractID);
-      if (made.ok()) {
-        if (file->has_value()) {
-          auto active = store::SetActiveFile(store, (*file)->ID);
-          if (!active.ok()) made = active.error();
-        } else {
-          made = store::SaveAppSetting(store, "active_file_id", "0");
-        }
-      }
-      if (!made.ok()) {
-        out.messages.Error(made.error().Text());
+      auto active = store::ActivateWork(store, draft.ContractID, file->has_value() ? (*file)->ID : 0);
+      if (!active.ok()) {
+        out.messages.Error(active.error().Text());
         return out;
       }
     }

@@ -1,5 +1,6 @@
 #include "ui/screens/history_records_logic.hpp"
 
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "store/contracts.hpp"
 #include "ui/shell/format.hpp"
@@ -77,7 +78,7 @@ Feedbacks OpenDocument(Platform& platform, const store::CompanyDocument& doc) {
     out.Warning("Bu hakediş için arşivlenmiş evrak yok. Hakedişi düzenleyip raporu yeniden üretebilirsiniz.");
   } else if (!doc.FileExists) {
     out.Warning("Evrak kaydı var fakat dosya bulunamadı:\n" + doc.FilePath);
-  } else if (core::Status opened = openStoredDocument(platform, doc.FilePath); !opened.ok()) {
+  } else if (core::Status opened = openStoredDocument(platform, core::PathFromText(doc.FilePath)); !opened.ok()) {
     out.Warning(opened.error().Text());
   }
   return out;

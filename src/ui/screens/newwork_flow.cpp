@@ -123,13 +123,9 @@ NewWorkResult CreateNewWork(store::Store& store, const core::Clock& clock, const
                                         "Devam Ediyor", false);
   if (!file.ok()) return fail(file.error().Text());
 
-  if (auto set = store::SetActiveContract(store, *contract_id); !set.ok()) return fail(set.error().Text());
-  auto active = store::SetActiveFile(store, file->File.ID);
-  if (!active.ok()) {
-    // The contract is already active: never leave another work's file beside it.
-    (void)store::SaveAppSetting(store, "active_file_id", "0");
-    return fail(active.error().Text());
-  }
+  auto active = store::ActivateWork(store, *contract_id, file->File.ID);
+  if (!active.ok()) return fail(active.error().Text());
+  if (!active->has_value()) return fail("Aktif yapılacak dosya bulunamadı.");
   out.Messages.Log("Yeni iş oluşturuldu: " + file->File.FileNo + " — " + work_name + " (" +
                    (file->Outcome == "created" ? "oluşturuldu" : "güncellendi") + ")");
   out.Messages.Status(work_name + " işi " + file_no + " dosya numarasıyla oluşturuldu.");

@@ -28,18 +28,15 @@ OpenByNoOutcome OpenFileByNo(store::Store& store, std::string_view typed, int cu
                          "oluşturabilirsiniz.");
     return out;
   }
-  if (auto contract = store::SetActiveContract(store, (*file)->ContractID); !contract.ok()) {
-    out.Messages.Error(contract.error().Text());
+  auto active = store::ActivateWork(store, (*file)->ContractID, (*file)->ID);
+  if (!active.ok() || !active->has_value()) {
+    out.Messages.Error(active.ok() ? "Aktif yapılacak dosya bulunamadı." : active.error().Text());
     return out;
   }
-  auto active = store::SetActiveFile(store, (*file)->ID);
-  if (!active.ok()) {
-    out.Messages.Error(active.error().Text());
-    return out;
-  }
-  out.Messages.Log("Dosya çağrıldı: " + active->FileNo + " — " + active->WorkName);
-  out.Messages.Status(active->FileNo + " dosyası açıldı: " + active->WorkName);
-  out.Opened = std::move(active.value());
+  const store::WorkFile& opened = **active;
+  out.Messages.Log("Dosya çağrıldı: " + opened.FileNo + " — " + opened.WorkName);
+  out.Messages.Status(opened.FileNo + " dosyası açıldı: " + opened.WorkName);
+  out.Opened = opened;
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/paths.hpp"
 #include "store/workfiles.hpp"
 
 namespace zorvet::ui {
@@ -76,7 +77,7 @@ int WorkflowStepTone(const store::WorkflowStep& step) { return step.Done ? 1 : s
 
 std::string WorkflowBackupLabel(store::Archive* archive) {
   if (!archive) return "Tüm veriler yerel veritabanında saklanır.";
-  const std::string dir = archive->BackupDir().string();
+  const std::string dir = core::PathText(archive->BackupDir());
   auto newest = archive->ListBackups(1);
   if (!newest.ok() || newest->empty()) return "Henüz yedek alınmadı. Yedek klasörü: " + dir;
   return "Son yedek: " + WithoutT(newest->front().CreatedAt) + "\nYedek klasörü: " + dir;
@@ -100,8 +101,8 @@ WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::Workf
     out.messages.Error(made.status.error().Text());
     return out;
   }
-  out.messages.Log("Yedek alındı: " + made.path.string());
-  out.messages.Info("Yedek alındı:\n" + made.path.string());
+  out.messages.Log("Yedek alındı: " + core::PathText(made.path));
+  out.messages.Info("Yedek alındı:\n" + core::PathText(made.path));
   out.show_again = true;
   return out;
 }
@@ -138,7 +139,7 @@ WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, 
     if (reason.empty()) {
       store::PathOutcome made = archive->CreateBackup("Dosya kapatıldı: " + locked->FileNo);
       if (made.ok()) {
-        out.messages.Log("Kapanış yedeği alındı: " + made.path.string());
+        out.messages.Log("Kapanış yedeği alındı: " + core::PathText(made.path));
       } else {
         reason = made.status.error().Text();
       }

@@ -421,9 +421,12 @@ std::optional<store::WorkFile> App::EnsureActiveFile() {
     Log("Dosya oluşturulamadı: " + made.error().Text());
     return std::nullopt;
   }
-  if (auto active = store::SetActiveFile(store_, made->ID); !active.ok())
+  auto active = store::ActivateWork(store_, contract->ID, made->ID);
+  if (!active.ok()) {
     Log("Dosya aktif yapılamadı: " + active.error().Text());
-  return made.value();
+    return std::nullopt;
+  }
+  return *active;
 }
 
 std::string App::ActiveWorkType() {
@@ -458,7 +461,7 @@ void App::ShowAbout() { ShowInfo("Hakkında", AboutText()); }
 // ---- save dialog ----
 
 void App::saveFileDialog(std::string_view proposed_name, std::string_view extension,
-                         std::function<void(std::string path)> chosen) {
+                         std::function<void(std::filesystem::path path)> chosen) {
   QString folder;
   {
     std::error_code ec;
@@ -470,21 +473,23 @@ void App::saveFileDialog(std::string_view proposed_name, std::string_view extens
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   const QStringList filters{Q(upper + " (*" + ext + ")"), QStringLiteral("Tüm dosyalar (*)")};
-  dialogs_->SaveFile(win_, QStringLiteral("Kaydet"), folder, Q(proposed_name), filters,
-                     [this, ext, chosen = std::move(chosen)](std::optional<QString> picked) {
-                       if (!picked) return;
-                       const std::string path = CompleteExtension(picked->toStdString(), ext);
-                       std::error_code ec;
-                       if (!std::filesystem::exists(core::PathFromText(path), ec)) {
-                         chosen(path);
-                         return;
-                       }
-                       const std::string name = core::PathText(core::PathFromText(path).filename());
-                       Confirm(kProductName, "\"" + name + "\" zaten var. Üzerine yazılsın mı?",
-                               [chosen, path](bool yes) {
-                                 if (yes) chosen(path);
-                               });
-                     });
+  dialogs_->SaveFile(
+      win_, QStringLiteral("Kaydet"), folder, Q(proposed_name), filters,
+      [this, ext, chosen = std::move(chosen)](std::optional<QString> picked) {
+        if (!picked) return;
+        // Made once from the dialog's UTF-8: a path from a plain string would read
+        // the ANSI code page on Windows.
+        const std::filesystem::path path = core::PathFromText(CompleteExtension(picked->toStdString(), ext));
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) {
+          chosen(path);
+          return;
+        }
+        const std::string name = core::PathText(path.filename());
+        Confirm(kProductName, "\"" + name + "\" zaten var. Üzerine yazılsın mı?", [chosen, path](bool yes) {
+          if (yes) chosen(path);
+        });
+      });
 }
 
 // ---- long jobs ----

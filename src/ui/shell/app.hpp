@@ -197,10 +197,11 @@ class App final : public Messages {
   // ---- active contract and work file (read from the store on every use) ----
   std::optional<store::Contract> ActiveContract();
   std::optional<store::WorkFile> ActiveFile();
-  // Makes the file (and its contract) active: writes both settings.
+  // Makes the file and its contract active together.
   core::Result<store::WorkFile> SetActiveFile(int64_t file_id);
   // The active file, or the active contract's file created (numbered in the
-  // current year) and made active; none without an active contract.
+  // current year) and made active; none without an active contract or when
+  // that fails (logged).
   std::optional<store::WorkFile> EnsureActiveFile();
   std::string ActiveWorkType();
   bool ActiveWorkUsesFuelPricing();
@@ -215,7 +216,7 @@ class App final : public Messages {
   // name lacks it (compared without case) before any overwrite question;
   // `chosen` runs on the UI thread with the final path. Cancel: nothing.
   void saveFileDialog(std::string_view proposed_name, std::string_view extension,
-                      std::function<void(std::string path)> chosen);
+                      std::function<void(std::filesystem::path path)> chosen);
 
   // ---- long jobs ----
   // The slot, or an error naming the job that holds it.

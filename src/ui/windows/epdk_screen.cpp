@@ -313,7 +313,7 @@ void exportPricesCSV(App& app) {
     app.ShowWarning(kNothingToExport);
     return;
   }
-  app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv", [&app](std::string path) {
+  app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
     // What the table shows is read here; the file is made on the task's thread.
     std::vector<QPointer<QWidget>> controls;
     if (QWidget* page = app.frame() ? app.frame()->currentPage() : nullptr)
@@ -323,11 +323,11 @@ void exportPricesCSV(App& app) {
                    [&app, path, prices = app.Prices(), filter = FuelFilter(app), rate = currentKDVRate(app),
                     mode = EpdkViewMode(app)](std::stop_token) {
                      const std::string bytes = PriceCsvBytes(prices, filter, rate, mode);
-                     if (auto st = WriteFileReplacing(core::PathFromText(path), bytes); !st.ok()) {
+                     if (auto st = WriteFileReplacing(path, bytes); !st.ok()) {
                        app.ShowError(st.error());
                        return;
                      }
-                     app.Log("EPDK fiyatları dışa aktarıldı: " + path);
+                     app.Log("EPDK fiyatları dışa aktarıldı: " + core::PathText(path));
                      app.ShowInfo("Bilgi", kCsvSaved);
                    },
                    {}});

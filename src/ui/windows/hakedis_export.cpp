@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx.hpp"
 #include "report/pdf.hpp"
@@ -102,14 +103,14 @@ std::optional<Registration> Session::WriteWorkbook(const WorkbookPlan& plan, con
 Registration Session::Register(const std::filesystem::path& path, core::Meta header, const std::vector<core::Row>& rows,
                                const core::HakedisSummary& summary) {
   Registration out;
-  std::filesystem::path archived =
-      host_.HistoryReportDir() / (ArchiveStamp(host_.Clock().Now()) + "_" + path.filename().string());
+  std::filesystem::path archived = host_.HistoryReportDir() / core::PathFromText(ArchiveStamp(host_.Clock().Now()) +
+                                                                                 "_" + core::PathText(path.filename()));
   out.recordedPath = CopyFile(path, archived).ok() ? archived : path;
-  header.Set(hk::kFilePath, out.recordedPath.string());
+  header.Set(hk::kFilePath, core::PathText(out.recordedPath));
   std::string number = header.Get(hk::kHakedisNo);
 
   auto saved = store::CalculateAndSaveHakedisRecord(store_, ctx_.contract.ID, number, header, rows, kRecordStatus,
-                                                    out.recordedPath.string());
+                                                    core::PathText(out.recordedPath));
   if (!saved.ok()) {
     // A statement that was never stored gets no report, version or event.
     std::string line = "Hakediş kaydı oluşturulamadı: " + saved.error().Text();
@@ -121,7 +122,7 @@ Registration Session::Register(const std::filesystem::path& path, core::Meta hea
   out.recordSaved = true;
   out.recordID = saved->RecordID;
 
-  auto logged = store::SaveHakedisReport(store_, header, rows, out.recordedPath.string(), summary);
+  auto logged = store::SaveHakedisReport(store_, header, rows, core::PathText(out.recordedPath), summary);
   if (!logged.ok()) {
     std::string line = "Hakediş geçmiş kaydı oluşturulamadı: " + logged.error().Text();
     host_.Log(line);
@@ -150,8 +151,9 @@ void Session::RegisterArchive(const core::Meta& header, const std::string& numbe
   }
   std::string date = header.Get(hk::kReportDate);
   if (date.empty()) date = host_.Clock().Today().TR();
-  auto event = archive->AddCalendarEvent(date, number + " no.lu hakediş raporu oluşturuldu", "Hakediş Raporu",
-                                         ctx_.FileID(), number, out.recordedPath.filename().string(), "Tamamlandı");
+  auto event =
+      archive->AddCalendarEvent(date, number + " no.lu hakediş raporu oluşturuldu", "Hakediş Raporu", ctx_.FileID(),
+                                number, core::PathText(out.recordedPath.filename()), "Tamamlandı");
   if (!event.ok()) {
     std::string line = "Aşama 10 takvim kaydı oluşturulamadı: " + event.error().Text();
     host_.Log(line);
@@ -160,7 +162,7 @@ void Session::RegisterArchive(const core::Meta& header, const std::string& numbe
 }
 
 void Session::ReportRegistration(const std::filesystem::path& written, const Registration& out) {
-  host_.Log("Hakediş Excel raporu kaydedildi: " + written.string());
+  host_.Log("Hakediş Excel raporu kaydedildi: " + core::PathText(written));
   if (out.failures.empty()) {
     host_.ShowInfo("Zorvet", "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
   } else {
@@ -189,7 +191,7 @@ bool Session::WritePdf(const PdfPlan& plan, const std::filesystem::path& path) {
     host_.ShowError(written.error());
     return false;
   }
-  host_.Log("Hakediş PDF raporu oluşturuldu: " + path.string());
+  host_.Log("Hakediş PDF raporu oluşturuldu: " + core::PathText(path));
   host_.ShowInfo("Zorvet", "PDF hakediş raporu oluşturuldu.");
   return true;
 }

@@ -263,7 +263,7 @@ void HakedisWindow::exportExcel() {
 
 void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
   QPointer<HakedisWindow> self(this);
-  app_.saveFileDialog(plan->fileName, ".xlsx", [self, plan](std::string path) {
+  app_.saveFileDialog(plan->fileName, ".xlsx", [self, plan](const std::filesystem::path& path) {
     if (!self) return;
     hakedis::Session* session = self->session_.get();
     self->runTask({"Excel hakediş dosyası", "Excel hakediş dosyası yazılıyor...",
@@ -286,7 +286,7 @@ void HakedisWindow::exportPDF() {
   renderSummary();
   auto shared = std::make_shared<hakedis::PdfPlan>(std::move(*plan));
   QPointer<HakedisWindow> self(this);
-  app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](std::string path) {
+  app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](const std::filesystem::path& path) {
     if (!self) return;
     hakedis::Session* session = self->session_.get();
     self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 
@@ -89,7 +90,7 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temp = path;
   temp += ".yaziliyor-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-  const std::string shown = path.string();
+  const std::string shown = core::PathText(path);
   {
     std::ofstream file(temp, std::ios::binary | std::ios::trunc);
     if (!file) return core::NewError("Dosya oluşturulamadı: " + shown + ": " + std::strerror(errno));

@@ -4,6 +4,7 @@
 
 #include <system_error>
 
+#include "core/paths.hpp"
 #include "core/pricediff.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
@@ -79,8 +80,9 @@ std::string ProposedPriceDiffPdfName(std::string_view start, std::string_view en
 
 std::filesystem::path ArchiveCopyPath(const std::filesystem::path& archive_dir, const core::DateTime& now,
                                       const std::filesystem::path& written) {
-  return archive_dir / fmt::format("{:04d}{:02d}{:02d}_{:02d}{:02d}{:02d}_{}", now.date.year, now.date.month,
-                                   now.date.day, now.hour, now.minute, now.second, written.filename().string());
+  return archive_dir / core::PathFromText(fmt::format("{:04d}{:02d}{:02d}_{:02d}{:02d}{:02d}_{}", now.date.year,
+                                                      now.date.month, now.date.day, now.hour, now.minute, now.second,
+                                                      core::PathText(written.filename())));
 }
 
 PriceDiffWork::PriceDiffWork(store::Store& store, Messages& messages, const core::Clock& clock,
@@ -392,7 +394,7 @@ bool PriceDiffWork::ExportPdf(const std::filesystem::path& path) {
     messages_.ShowError(st.error());
     return false;
   }
-  messages_.Log("Fiyat farkı PDF raporu oluşturuldu: " + path.string());
+  messages_.Log("Fiyat farkı PDF raporu oluşturuldu: " + core::PathText(path));
   messages_.ShowInfo("Bilgi", "PDF raporu oluşturuldu.");
   return true;
 }
@@ -405,7 +407,7 @@ void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
     messages_.Log("Fiyat farkı raporu arşive kopyalanamadı: " + copied.error().Text());
     failed_steps.push_back("Arşiv kopyası alınamadı: " + copied.error().Text());
   }
-  const std::string recorded = copied.ok() ? copy.string() : written.string();
+  const std::string recorded = core::PathText(copied.ok() ? copy : written);
 
   auto report = store::SavePriceDiffReport(store_, period_start_, period_end_, built_filter_, core::TrimSpace(Firma),
                                            calc_b_, calc_a1_, calc_rate_, results_, recorded, opening_.FileID);
@@ -425,12 +427,12 @@ void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
   }
   (void)store::UpdateFileProgress(store_, opening_.FileID, "Fiyat Farkı", "", "Fiyat farkı raporu oluşturuldu",
                                   "Hesaplandı");
-  messages_.Log("Fiyat farkı Excel raporu oluşturuldu: " + written.string());
+  messages_.Log("Fiyat farkı Excel raporu oluşturuldu: " + core::PathText(written));
   if (failed_steps.empty()) {
     messages_.ShowInfo("Bilgi", "Fiyat farkı raporu oluşturuldu ve arşive kaydedildi.");
     return;
   }
-  std::string text = "Fiyat farkı raporu oluşturuldu: " + written.string();
+  std::string text = "Fiyat farkı raporu oluşturuldu: " + core::PathText(written);
   for (const std::string& step : failed_steps) text += "\n" + step;
   messages_.ShowWarning(text);
 }
@@ -466,12 +468,13 @@ void OpenHistoryReport(const store::PriceDiffHistoryItem& item, Messages& messag
     messages.ShowWarning("Bu çalışma için arşivlenmiş rapor yok.");
     return;
   }
+  const std::filesystem::path file = core::PathFromText(path);
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  if (!std::filesystem::exists(file, ec)) {
     messages.ShowWarning("Rapor kaydı var fakat dosya bulunamadı:\n" + path);
     return;
   }
-  if (auto st = open(path); !st.ok()) messages.ShowError(st.error());
+  if (auto st = open(file); !st.ok()) messages.ShowError(st.error());
 }
 
 }  // namespace zorvet::ui

@@ -321,23 +321,28 @@ bool PriceDifferenceWindow::saveWork(bool silent, std::string_view status) {
   return ok;
 }
 
+// The period the window follows, with its results computed and shown.
+bool PriceDifferenceWindow::readyForExport() {
+  if (!followSharedPeriod()) return false;
+  const bool ready = work_.EnsureResults();
+  refreshResultColumns();
+  refreshLabels();
+  return ready;
+}
+
 void PriceDifferenceWindow::exportExcel() {
   if (work_.ReadOnly()) {
     app_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
     return;
   }
-  if (!followSharedPeriod()) return;
-  const bool ready = work_.EnsureResults();
-  refreshResultColumns();
-  refreshLabels();
-  if (!ready) return;
+  if (!readyForExport()) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](std::string path) {
+  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
     if (!self) return;
     self->pull();
     PriceDiffWork* work = &self->work_;
     self->runTask({"Fiyat farkı Excel raporu", "Fiyat farkı Excel raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportWorkbook(core::PathFromText(path)); },
+                   [work, path](std::stop_token) { work->ExportWorkbook(path); },
                    [self] {
                      if (!self) return;
                      self->refreshLabels();
@@ -347,18 +352,14 @@ void PriceDifferenceWindow::exportExcel() {
 }
 
 void PriceDifferenceWindow::exportPDF() {
-  if (!followSharedPeriod()) return;
-  const bool ready = work_.EnsureResults();
-  refreshResultColumns();
-  refreshLabels();
-  if (!ready) return;
+  if (!readyForExport()) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](std::string path) {
+  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
     if (!self) return;
     self->pull();
     PriceDiffWork* work = &self->work_;
     self->runTask({"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportPdf(core::PathFromText(path)); }, {}});
+                   [work, path](std::stop_token) { work->ExportPdf(path); }, {}});
   });
 }
 

@@ -61,6 +61,7 @@ class PriceDifferenceWindow : public QWidget {
   void refreshLabels();
   // False (and the rows rebuilt) when the shared period moved since the rows were built.
   bool followSharedPeriod();
+  bool readyForExport();
   // Writes a document off the UI thread with the window's controls disabled.
   void runTask(WindowTask task);
 
