@@ -89,4 +89,26 @@ PriceDiffSums SumPriceDiffRows(const std::vector<PriceDiffRow>& rows) {
   return sums;
 }
 
+PriceDiffLine PriceDiffLineValues(const PriceDiffRow& row, const Decimal& contract_price, const Decimal& a1,
+                                  const Decimal& vat_rate) {
+  PriceDiffLine line;
+  line.A2 = row.EpdkGross.IsZero() ? row.A2Net : NetPriceFromGross(row.EpdkGross, vat_rate);
+  line.B = row.ContractPrice.IsZero() ? contract_price : row.ContractPrice;
+  line.A1 = row.A1Net.IsZero() ? a1 : row.A1Net;
+  line.Amount = row.Liters * line.B;
+  line.Ratio = line.A1.IsZero() ? Decimal() : line.A2 / line.A1 - One();
+  line.PriceDiff = row.PriceDiff.IsZero() ? line.Amount * line.Ratio : row.PriceDiff;
+  if (!row.VAT.IsZero()) {
+    line.VAT = row.VAT;
+  } else if (!line.PriceDiff.IsZero()) {
+    line.VAT = line.PriceDiff * vat_rate;
+  }
+  if (!row.Total.IsZero()) {
+    line.Total = row.Total;
+  } else if (!line.PriceDiff.IsZero()) {
+    line.Total = line.PriceDiff + line.VAT;
+  }
+  return line;
+}
+
 }  // namespace zorvet::core

@@ -39,4 +39,20 @@ struct PriceDiffSums {
 // Running sums in row order, unrounded; zeros for no rows.
 PriceDiffSums SumPriceDiffRows(const std::vector<PriceDiffRow>& rows);
 
+// The values one price-difference line shows, on the screen and in both
+// documents alike: a value the row leaves at zero is derived from the row's
+// other values, the contract price, A1 and the VAT rate. Exact, nothing rounded.
+struct PriceDiffLine {
+  Decimal A2;      // net price on the delivery date
+  Decimal B;       // contract price
+  Decimal A1;      // net price on the tender date
+  Decimal Amount;  // M×B
+  Decimal Ratio;   // A2 / A1 - 1
+  Decimal PriceDiff;
+  Decimal VAT;
+  Decimal Total;  // the row's own total when it carries one
+};
+PriceDiffLine PriceDiffLineValues(const PriceDiffRow& row, const Decimal& contract_price, const Decimal& a1,
+                                  const Decimal& vat_rate);
+
 }  // namespace zorvet::core

@@ -9,28 +9,6 @@ namespace zorvet::report {
 
 using core::Decimal;
 
-PriceDiffLine PriceDiffLineValues(const core::PriceDiffRow& row, const Decimal& contract_price,
-                                  const PriceDiffOptions& options) {
-  PriceDiffLine line;
-  line.A2 = row.EpdkGross.IsZero() ? row.A2Net : core::NetPriceFromGross(row.EpdkGross, options.VATRate);
-  line.B = row.ContractPrice.IsZero() ? contract_price : row.ContractPrice;
-  line.A1 = row.A1Net.IsZero() ? options.A1 : row.A1Net;
-  line.Amount = row.Liters * line.B;
-  line.Ratio = line.A1.IsZero() ? Decimal() : line.A2 / line.A1 - core::One();
-  line.PriceDiff = row.PriceDiff.IsZero() ? line.Amount * line.Ratio : row.PriceDiff;
-  if (!row.VAT.IsZero()) {
-    line.VAT = row.VAT;
-  } else if (!line.PriceDiff.IsZero()) {
-    line.VAT = line.PriceDiff * options.VATRate;
-  }
-  if (!row.Total.IsZero()) {
-    line.Total = row.Total;
-  } else if (!line.PriceDiff.IsZero()) {
-    line.Total = line.PriceDiff + line.VAT;
-  }
-  return line;
-}
-
 std::vector<core::PriceDiffRow> RowsWithLiters(const std::vector<core::PriceDiffRow>& rows) {
   std::vector<core::PriceDiffRow> kept;
   for (const core::PriceDiffRow& row : rows) {

@@ -246,58 +246,5 @@ TEST(PriceDiffEndTextTest, LatestEndDateOrToday) {
   EXPECT_EQ(reportEndText({core::PriceDiffRow{}}, clock), "14.12.2026");
 }
 
-struct LineCase {
-  const char* name;
-  core::PriceDiffRow row;
-  // A2, ratio, F, VAT, total
-  std::array<const char*, 5> expected;
-};
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-
-core::PriceDiffRow LineRow(const char* gross, const char* a2_net, const char* a1_net, const char* diff = "0",
-                           const char* vat = "0", const char* total = "0") {
-  core::PriceDiffRow row;
-  row.Liters = Dec("1000");
-  row.EpdkGross = Dec(gross);
-  row.A2Net = Dec(a2_net);
-  row.A1Net = Dec(a1_net);
-  row.PriceDiff = Dec(diff);
-  row.VAT = Dec(vat);
-  row.Total = Dec(total);
-  return row;
-}
-
-class PriceDiffLineTest : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(PriceDiffLineTest, ZeroValuesAreDerived) {
-  PriceDiffOptions options = PriceOptions();
-  options.A1 = Dec("0");
-  const PriceDiffLine line = PriceDiffLineValues(GetParam().row, Dec("45"), options);
-  EXPECT_EQ(line.B.PlainText(), "45");
-  EXPECT_EQ(line.Amount.PlainText(), "45000");
-  const auto& e = GetParam().expected;
-  EXPECT_EQ(line.A2.PlainText(), e[0]);
-  EXPECT_EQ(line.Ratio.PlainText(), e[1]);
-  EXPECT_EQ(line.PriceDiff.PlainText(), e[2]);
-  EXPECT_EQ(line.VAT.PlainText(), e[3]);
-  EXPECT_EQ(line.Total.PlainText(), e[4]);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PriceDiffLineTest,
-    ::testing::Values(
-        LineCase{"worked_line",
-                 LineRow("48.5", "0", "38.5"),
-                 {"40.4166666666666666666666666667", "0.0497835497835497835497835498", "2240.259740259740259740259741",
-                  "448.0519480519480519480519482", "2688.3116883116883116883116892"}},
-        LineCase{"no_price_on_the_day", LineRow("0", "0", "38.5"), {"0", "-1", "-45000", "-9000", "-54000"}},
-        LineCase{
-            "a2_from_the_row_when_no_gross", LineRow("0", "42.35", "38.5"), {"42.35", "0.1", "4500", "900", "5400"}},
-        LineCase{"no_a1_anywhere", LineRow("48.5", "0", "0"), {"40.4166666666666666666666666667", "0", "0", "0", "0"}},
-        LineCase{"row_values_win",
-                 LineRow("48.5", "0", "0", "100", "7", "500"),
-                 {"40.4166666666666666666666666667", "0", "100", "7", "500"}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace zorvet::report

@@ -1,7 +1,6 @@
 #pragma once
-// The values one price-difference line shows, shared by the workbook and the
-// PDF: a value the row leaves at zero is derived from the row's other values
-// and the document's inputs.
+// What the workbook and the PDF share about price-difference lines; the
+// line's values themselves are the core's rule.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,20 +12,13 @@
 
 namespace zorvet::report {
 
-struct PriceDiffLine {
-  core::Decimal A2;      // net price on the delivery date
-  core::Decimal B;       // contract price
-  core::Decimal A1;      // net price on the tender date
-  core::Decimal Amount;  // M×B
-  core::Decimal Ratio;   // A2 / A1 - 1
-  core::Decimal PriceDiff;
-  core::Decimal VAT;
-  core::Decimal Total;  // the row's own total when it carries one
-};
+using core::PriceDiffLine;
 
-// Exact values, nothing rounded.
-PriceDiffLine PriceDiffLineValues(const core::PriceDiffRow& row, const core::Decimal& contract_price,
-                                  const PriceDiffOptions& options);
+// The core's line rule with the document's A1 and VAT rate.
+inline PriceDiffLine PriceDiffLineValues(const core::PriceDiffRow& row, const core::Decimal& contract_price,
+                                         const PriceDiffOptions& options) {
+  return core::PriceDiffLineValues(row, contract_price, options.A1, options.VATRate);
+}
 
 // The rows whose liters are not zero, in their order.
 std::vector<core::PriceDiffRow> RowsWithLiters(const std::vector<core::PriceDiffRow>& rows);

@@ -7,7 +7,7 @@
 #include "store/drafts.hpp"
 #include "store/store.hpp"
 #include "ui/screens/page_feedback.hpp"
-#include "ui/shell/table.hpp"
+#include "ui/shell/table_row.hpp"
 
 namespace zorvet::ui {
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/shell/table_row.hpp"
 #include "ui/shell/theme.hpp"
 
 class QKeyEvent;
@@ -25,10 +26,6 @@ class QScrollArea;
 class QTableView;
 
 namespace zorvet::ui {
-
-using TableRow = std::vector<std::string>;
-// Reads `count` rows from `first` for a long list shown in pages.
-using RowPager = std::function<std::vector<TableRow>(int first, int count)>;
 
 // Tone of a cell: an importance level (0 normal ... 5 success).
 using ColumnToneFn = std::function<int(int column, const std::string& text)>;

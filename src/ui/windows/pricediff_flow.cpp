@@ -5,11 +5,10 @@
 #include <system_error>
 
 #include "core/paths.hpp"
+#include "core/pricediff.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
 #include "report/pdf.hpp"
-// The documents' own line rules, so the window shows exactly what they print.
-#include "report/detail/pricediff_lines.hpp"
 #include "report/pricediff_xlsx.hpp"
 #include "store/contracts.hpp"
 #include "store/priceflow.hpp"
@@ -224,7 +223,9 @@ bool PriceDiffWork::Calculate(bool save) {
   calc_rate_ = rate;
   const report::PriceDiffOptions options = DocumentOptions();
   Decimal total;
-  for (const core::PriceDiffRow& row : results_) total += report::PriceDiffLineValues(row, calc_b_, options).Total;
+  for (const core::PriceDiffRow& row : results_) {
+    total += core::PriceDiffLineValues(row, calc_b_, options.A1, options.VATRate).Total;
+  }
   total_text_ = "Toplam: " + core::MoneyTR(total, 2) + " TL";
   if (save) SaveWork(true, kStatusCalculated);
   return true;
@@ -245,8 +246,9 @@ std::vector<std::string> PriceDiffWork::GroupCells(std::size_t index) const {
 
 std::string PriceDiffWork::ResultText(std::size_t index, ResultField field) const {
   if (!has_results_ || index >= results_.size()) return "-";
-  // The documents' own line rules, so the screen never shows another figure.
-  const report::PriceDiffLine line = report::PriceDiffLineValues(results_[index], calc_b_, DocumentOptions());
+  // The line rule the documents print by, so the window never shows another figure.
+  const report::PriceDiffOptions options = DocumentOptions();
+  const core::PriceDiffLine line = core::PriceDiffLineValues(results_[index], calc_b_, options.A1, options.VATRate);
   switch (field) {
     case ResultField::PriceDiff:
       return core::MoneyTR(line.PriceDiff, 2);
