@@ -1,6 +1,8 @@
 #include "store/workfiles.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "core/text.hpp"
 #include "store/db.hpp"
@@ -152,9 +154,11 @@ core::Result<std::optional<WorkFile>> GetFileForContract(Store& store, int64_t c
   return fileOfId(store, "SELECT id FROM work_files WHERE contract_id = ?", contract_id);
 }
 
-core::Result<std::vector<WorkFile>> ListFiles(Store& store, std::string_view search, std::string_view status) {
-  std::string sql(kFileSelect);
-  std::vector<SqlValue> binds;
+namespace {
+
+// The WHERE and ORDER BY of a file list, with its binds.
+std::string fileListTail(std::string_view search, std::string_view status, std::vector<SqlValue>& binds) {
+  std::string sql;
   std::vector<std::string> conditions;
   std::string needle = core::TrimSpace(search);
   if (!needle.empty()) {
@@ -176,11 +180,59 @@ core::Result<std::vector<WorkFile>> ListFiles(Store& store, std::string_view sea
   }
   for (size_t i = 0; i < conditions.size(); ++i) sql += (i == 0 ? "WHERE " : " AND ") + conditions[i];
   sql += " ORDER BY f.file_year DESC, f.file_seq DESC";
+  return sql;
+}
+
+}  // namespace
+
+core::Result<std::vector<WorkFile>> ListFiles(Store& store, std::string_view search, std::string_view status) {
+  std::vector<SqlValue> binds;
+  std::string sql = std::string(kFileSelect) + fileListTail(search, status, binds);
   auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows.ok()) return rows.error();
   std::vector<WorkFile> files;
   files.reserve(rows->size());
   for (const auto& row : *rows) files.push_back(scanWorkFile(row));
+  return files;
+}
+
+core::Result<std::vector<int64_t>> ListFileIds(Store& store, std::string_view search, std::string_view status) {
+  std::vector<SqlValue> binds;
+  std::string sql =
+      "SELECT f.id FROM work_files f JOIN contracts c ON c.id = f.contract_id "
+      "LEFT JOIN companies co ON co.id = c.company_id " +
+      fileListTail(search, status, binds);
+  auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
+  if (!rows.ok()) return rows.error();
+  std::vector<int64_t> ids;
+  ids.reserve(rows->size());
+  for (const auto& row : *rows) ids.push_back(row.Int(0));
+  return ids;
+}
+
+core::Result<std::vector<WorkFile>> GetFiles(Store& store, const std::vector<int64_t>& ids) {
+  std::map<int64_t, WorkFile> found;
+  constexpr size_t kChunk = 200;  // well under SQLite's bound-parameter limit
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - from);
+    std::string sql = std::string(kFileSelect) + "WHERE f.id IN (?";
+    for (size_t i = 1; i < n; ++i) sql += ",?";
+    sql += ")";
+    std::vector<SqlValue> binds(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                ids.begin() + static_cast<std::ptrdiff_t>(from + n));
+    auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
+    if (!rows.ok()) return rows.error();
+    for (const SqlRow& row : *rows) {
+      WorkFile f = scanWorkFile(row);
+      found.emplace(f.ID, std::move(f));
+    }
+  }
+  std::vector<WorkFile> files;
+  files.reserve(found.size());
+  for (int64_t id : ids) {
+    auto it = found.find(id);
+    if (it != found.end()) files.push_back(it->second);
+  }
   return files;
 }
 

@@ -72,6 +72,10 @@ core::Result<std::optional<WorkFile>> GetFileForContract(Store& store, int64_t c
 // Files whose number, name, work, contract number or company contains the
 // search; newest number first.
 core::Result<std::vector<WorkFile>> ListFiles(Store& store, std::string_view search, std::string_view status);
+// The ids of the same list in the same order, for a list read in blocks.
+core::Result<std::vector<int64_t>> ListFileIds(Store& store, std::string_view search, std::string_view status);
+// The files of the ids, in their order; ids no longer there are left out.
+core::Result<std::vector<WorkFile>> GetFiles(Store& store, const std::vector<int64_t>& ids);
 
 struct FileWriteResult {
   WorkFile File;

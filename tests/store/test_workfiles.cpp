@@ -226,6 +226,51 @@ TEST_F(WorkFiles, SearchTakesPercentUnderscoreAndBackslashAsTyped) {
   }
 }
 
+TEST_F(WorkFiles, IdsFollowTheListAndFilesAreReadByIdInTheirOrder) {
+  int64_t c3 = AddContract("Depo_A yakıtı");
+  int64_t c4 = AddContract("Dört");
+  Create(contract, "2026/2");
+  Create(other, "2026/12");
+  Create(c3, "2027/1");
+  Create(c4, "2025/3");
+  struct Case {
+    const char* search;
+    const char* status;
+  } cases[] = {{"", ""}, {"Petrol", ""}, {"_", ""}, {"2026", "Devam Ediyor"}, {"yok", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.search);
+    auto files = zs::ListFiles(store(), c.search, c.status);
+    auto ids = zs::ListFileIds(store(), c.search, c.status);
+    ASSERT_TRUE(files.ok() && ids.ok());
+    std::vector<int64_t> expected;
+    for (const auto& f : *files) expected.push_back(f.ID);
+    EXPECT_EQ(*ids, expected);
+  }
+
+  auto all = zs::ListFiles(store(), "", "");
+  ASSERT_TRUE(all.ok());
+  // Reversed, with an id that is gone: the order asked for, the gone one left out.
+  std::vector<int64_t> wanted;
+  for (auto it = all->rbegin(); it != all->rend(); ++it) wanted.push_back(it->ID);
+  wanted.insert(wanted.begin() + 1, 99999);
+  auto got = zs::GetFiles(store(), wanted);
+  ASSERT_TRUE(got.ok());
+  ASSERT_EQ(got->size(), 4u);
+  std::vector<std::string> numbers;
+  for (const auto& f : *got) numbers.push_back(f.FileNo);
+  EXPECT_EQ(numbers, (std::vector<std::string>{"2025/3", "2026/2", "2026/12", "2027/1"}));
+  EXPECT_EQ((*got)[3].WorkName, "Depo_A yakıtı");
+
+  // More ids than one statement binds: every one still answered, in order.
+  std::vector<int64_t> many;
+  for (size_t i = 0; i < 450; ++i) many.push_back((*all)[i % all->size()].ID);
+  got = zs::GetFiles(store(), many);
+  ASSERT_TRUE(got.ok());
+  ASSERT_EQ(got->size(), many.size());
+  for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ((*got)[i].ID, many[i]) << i;
+  EXPECT_TRUE(zs::GetFiles(store(), {})->empty());
+}
+
 TEST_F(WorkFiles, LookupsListAndNeighbours) {
   int64_t c3 = AddContract("Üç");
   int64_t c4 = AddContract("Dört");

@@ -371,10 +371,10 @@ TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
 
 TEST_F(FilesLogic, AnUnreadableListIsLoggedAndEmpty) {
   File(Work("İş"), "2026/1");
-  EXPECT_EQ(ReadFiles(store(), "").Files.size(), 1u);
+  EXPECT_EQ(ReadFileIds(store(), "").Ids.size(), 1u);
   Sql("ALTER TABLE work_files RENAME TO work_files_gone");
-  FilesRead read = ReadFiles(store(), "");
-  EXPECT_TRUE(read.Files.empty());
+  FilesRead read = ReadFileIds(store(), "");
+  EXPECT_TRUE(read.Ids.empty());
   ASSERT_EQ(read.Messages.items().size(), 1u);
   EXPECT_EQ(read.Messages.items()[0].kind, K::Log);
   EXPECT_EQ(read.Messages.items()[0].text.rfind("Dosyalar okunamadı: ", 0), 0u);

@@ -234,6 +234,26 @@ TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
   EXPECT_EQ(app().ActivePage(), Destination::Workflow);
 }
 
+TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
+  int64_t oldest = 0;
+  for (int i = 1; i <= 150; ++i) {
+    int64_t id = FileOf(Work("İş " + std::to_string(i), "Firma", "U-" + std::to_string(i)),
+                        "2025/" + std::to_string(i), "");
+    if (i == 1) oldest = id;
+  }
+  FilesScreen* page = Open();
+  DataTableModel* model = page->table()->model();
+  ASSERT_EQ(page->table()->rowCount(), 152);
+  EXPECT_EQ(model->rows()[2][0], "2025/150");
+  EXPECT_TRUE(model->rows()[151].empty());  // far below the view: not read
+
+  page->table()->SelectRow(151);
+  EXPECT_EQ(model->rows()[151][0], "2025/1");
+  EXPECT_EQ(page->detailLabel()->text().toStdString().rfind("Dosya No: 2025/1   |   İş: İş 1   |   ", 0), 0u);
+  Click(page, "Dosyayı Aç");
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(oldest));
+}
+
 TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
   FilesScreen* page = Open();
   Click(page, "Dosyayı Kilitle");

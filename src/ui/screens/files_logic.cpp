@@ -33,15 +33,22 @@ std::string ContractChoiceText(const store::Contract& c) {
   return c.ContractNo + std::string(kDash) + c.WorkName;
 }
 
-FilesRead ReadFiles(store::Store& store, std::string_view search) {
+FilesRead ReadFileIds(store::Store& store, std::string_view search) {
   FilesRead out;
-  auto files = store::ListFiles(store, search, "");
-  if (files.ok()) {
-    out.Files = std::move(files.value());
+  auto ids = store::ListFileIds(store, search, "");
+  if (ids.ok()) {
+    out.Ids = std::move(ids.value());
   } else {
-    out.Messages.Log("Dosyalar okunamadı: " + files.error().Text());
+    out.Messages.Log("Dosyalar okunamadı: " + ids.error().Text());
   }
   return out;
+}
+
+std::vector<store::WorkFile> ReadFilesById(store::Store& store, const std::vector<int64_t>& ids, Feedbacks& messages) {
+  auto files = store::GetFiles(store, ids);
+  if (files.ok()) return std::move(files.value());
+  messages.Log("Dosyalar okunamadı: " + files.error().Text());
+  return {};
 }
 
 std::vector<store::Contract> ReadContractChoices(store::Store& store) {

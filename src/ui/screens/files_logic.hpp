@@ -27,12 +27,15 @@ std::string FileDetailText(const store::WorkFile& file);
 // "<contract no> — <work>", or "<work> — <company>" without a contract number.
 std::string ContractChoiceText(const store::Contract& contract);
 
-// The list for a search (logged and empty when unreadable).
+// The ids of the list for a search, in its order (logged and empty when
+// unreadable); the rows are read by id as they are shown.
 struct FilesRead {
-  std::vector<store::WorkFile> Files;
+  std::vector<int64_t> Ids;
   Feedbacks Messages;
 };
-FilesRead ReadFiles(store::Store& store, std::string_view search);
+FilesRead ReadFileIds(store::Store& store, std::string_view search);
+// The files of `ids`, in their order (logged and empty when unreadable).
+std::vector<store::WorkFile> ReadFilesById(store::Store& store, const std::vector<int64_t>& ids, Feedbacks& messages);
 // Every contract (an unreadable list is empty).
 std::vector<store::Contract> ReadContractChoices(store::Store& store);
 

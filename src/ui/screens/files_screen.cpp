@@ -28,16 +28,6 @@ int FileCellTone(int column, const std::string& text) {
   return 0;
 }
 
-std::vector<TableRow> RowsOf(const std::vector<store::WorkFile>& files) {
-  std::vector<TableRow> rows;
-  rows.reserve(files.size());
-  for (const auto& f : files) {
-    auto cells = FileCells(f);
-    rows.emplace_back(cells.begin(), cells.end());
-  }
-  return rows;
-}
-
 // Shows what an action said and, when it changed the store, the page again.
 // Nothing of the old page is touched afterwards: it is being replaced.
 void Finish(App& app, const FilesAction& out) {
@@ -122,15 +112,17 @@ QWidget* FilesScreen::buildNewFileCard() {
 
 QWidget* FilesScreen::buildListCard() {
   const Palette p = app_.Palette();
-  FilesRead read = ReadFiles(app_.store(), search_);
+  FilesRead read = ReadFileIds(app_.store(), search_);
   Replay(app_, read.Messages);
-  files_ = std::move(read.Files);
+  ids_ = std::move(read.Ids);
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
                          {110, 320, 220, 140, 80, 80, 300});
   table_->setObjectName(QStringLiteral("filesTable"));
   table_->SetEmptyText(Q(kFilesEmptyText));
   table_->ColumnTone = FileCellTone;
-  table_->SetRows(RowsOf(files_));
+  // Ids at once, rows a block at a time as they are shown: ten years of
+  // files would otherwise be read and filled on every visit.
+  table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
   table_->OnSelect = [this](int row) { select(row); };
 
   detail_ = new FlexText(Q(kFilesDetailPrompt));
@@ -147,9 +139,33 @@ QWidget* FilesScreen::buildListCard() {
   return card;
 }
 
+std::vector<TableRow> FilesScreen::rowsOf(int first, int count) {
+  std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
+  Feedbacks messages;
+  std::vector<store::WorkFile> files = ReadFilesById(app_.store(), wanted, messages);
+  Replay(app_, messages);
+  std::vector<TableRow> rows;
+  rows.reserve(wanted.size());
+  size_t at = 0;
+  for (int64_t id : wanted) {
+    // A file deleted since the ids were read keeps its row blank.
+    if (at < files.size() && files[at].ID == id) {
+      auto cells = FileCells(files[at]);
+      rows.emplace_back(cells.begin(), cells.end());
+      files_[id] = std::move(files[at++]);
+    } else {
+      rows.emplace_back();
+    }
+  }
+  return rows;
+}
+
 void FilesScreen::select(int row) {
-  if (row < 0 || row >= static_cast<int>(files_.size())) return;
-  selected_ = files_[static_cast<size_t>(row)];
+  if (row < 0 || row >= static_cast<int>(ids_.size())) return;
+  table_->model()->ensureRow(static_cast<size_t>(row));
+  auto it = files_.find(ids_[static_cast<size_t>(row)]);
+  if (it == files_.end()) return;
+  selected_ = it->second;
   detail_->setText(Q(FileDetailText(*selected_)));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The page "Dosya Yönetimi": the work files, their search, numbering, opening,
 // locking and reopening.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/table_row.hpp"
 
 class QComboBox;
 class QLabel;
@@ -32,6 +34,7 @@ class FilesScreen : public QWidget {
   QWidget* buildSearchCard();
   QWidget* buildNewFileCard();
   QWidget* buildListCard();
+  std::vector<TableRow> rowsOf(int first, int count);
   void select(int row);
   void createOrUpdate();
   void openSelected();
@@ -40,7 +43,8 @@ class FilesScreen : public QWidget {
 
   App& app_;
   std::string search_;
-  std::vector<store::WorkFile> files_;
+  std::vector<int64_t> ids_;                  // the listed files, in order
+  std::map<int64_t, store::WorkFile> files_;  // those read so far
   std::vector<store::Contract> contracts_;
   std::optional<store::WorkFile> selected_;
   QLineEdit *search_entry_ = nullptr, *file_no_ = nullptr, *file_name_ = nullptr;
