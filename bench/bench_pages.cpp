@@ -29,17 +29,12 @@
 #include "ui/windows/pricediff_window.hpp"
 
 #include "bench_store_fill.hpp"
+#include "bench_ui_support.hpp"
 
 namespace fs = std::filesystem;
 using namespace zorvet;
 
 namespace {
-
-// The page a key names, as the remembered page stores it.
-void OpenByKey(ui::App& app, std::string_view key) {
-  for (const ui::DestinationRow& row : ui::Destinations())
-    if (row.key == key) return app.Open(row.destination);
-}
 
 
 constexpr double kGoalMs = 16.0;
@@ -58,7 +53,7 @@ void DrainDeletes() {
 
 // Built, laid out (the posted layout requests) and painted.
 void ShowPage(const char* key) {
-  OpenByKey(*g_app, key);
+  bench::OpenByKey(*g_app, key);
   QCoreApplication::sendPostedEvents();
   g_app->mainWindow()->repaint();
 }
@@ -88,7 +83,7 @@ void BM_Page(benchmark::State& state, const char* key) {
     ShowPage(key);
     state.PauseTiming();
     DrainDeletes();
-    OpenByKey(*g_app, std::string_view(key) == "settings" ? "workflow" : "settings");
+    bench::OpenByKey(*g_app, std::string_view(key) == "settings" ? "workflow" : "settings");
     DrainDeletes();
     state.ResumeTiming();
   }
@@ -133,22 +128,14 @@ class GoalReporter : public benchmark::ConsoleReporter {
   }
 };
 
-// The offscreen platform's note on every window shown says nothing here.
-void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-  if (text.contains(QStringLiteral("propagateSizeHints"))) return;
-  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "Qt: ", text.toLocal8Bit().constData());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const fs::path root = fs::temp_directory_path() / ("zorvet-bench-pages-" + std::to_string(std::random_device{}()));
-  fs::create_directories(root / "data");
-  const config::Paths paths = config::InitFor(root, "");
   const bench::FillSizes sizes;
-  bench::Generate(paths.DBPath, sizes);
-  qInstallMessageHandler(QuietMessages);
+  const config::Paths paths = bench::FilledRoot("zorvet-bench-pages", sizes);
+  const fs::path root = paths.DataDir.parent_path();
+  qInstallMessageHandler(bench::QuietMessages);
   int rc = 0;
   {
     auto opened = store::Store::Open(paths.DBPath, core::DefaultClock());

@@ -30,18 +30,13 @@
 #include "ui/windows/hakedis_window.hpp"
 
 #include "bench_store_fill.hpp"
+#include "bench_ui_support.hpp"
 
 namespace fs = std::filesystem;
 using namespace zorvet;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// The page a key names, as the remembered page stores it.
-void OpenByKey(ui::App& app, std::string_view key) {
-  for (const ui::DestinationRow& row : ui::Destinations())
-    if (row.key == key) return app.Open(row.destination);
-}
 
 
 constexpr double kGoalMs = 50.0;
@@ -74,21 +69,14 @@ void Print(const char* what, double ms) {
               ms <= kGoalMs ? "" : "  ** over the goal **");
 }
 
-void QuietMessages(QtMsgType, const QMessageLogContext&, const QString& text) {
-  if (text.contains(QStringLiteral("propagateSizeHints"))) return;
-  std::fprintf(stderr, "Qt: %s\n", text.toLocal8Bit().constData());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const fs::path root = fs::temp_directory_path() / ("zorvet-bench-stalls-" + std::to_string(std::random_device{}()));
-  fs::create_directories(root / "data");
-  const config::Paths paths = config::InitFor(root, "");
   const bench::FillSizes sizes;
-  bench::Generate(paths.DBPath, sizes);
-  qInstallMessageHandler(QuietMessages);
+  const config::Paths paths = bench::FilledRoot("zorvet-bench-stalls", sizes);
+  const fs::path root = paths.DataDir.parent_path();
+  qInstallMessageHandler(bench::QuietMessages);
   int rc = 0;
   {
     auto opened = store::Store::Open(paths.DBPath, core::DefaultClock());
@@ -121,13 +109,13 @@ int main(int argc, char** argv) {
       ui::ArchiveService* archive = app->archive();
       app->StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
-      const double gap = LongestGap(idle, [&] { OpenByKey(*app, ++turn % 2 ? "history" : "dashboard"); });
+      const double gap = LongestGap(idle, [&] { bench::OpenByKey(*app, ++turn % 2 ? "history" : "dashboard"); });
       Print("backup, switching pages meanwhile", gap);
     } else {
       std::printf("backup: no archive service\n");
     }
 
-    OpenByKey(*app, "epdk");
+    bench::OpenByKey(*app, "epdk");
     if (app->shared().startEntry && app->shared().endEntry) {
       app->shared().startEntry->setText(QStringLiteral("01.01.2024"));
       app->shared().endEntry->setText(QStringLiteral("31.12.2025"));
@@ -165,7 +153,7 @@ int main(int argc, char** argv) {
     size_t next = 0;
     const double gap = LongestGap([&] { return next >= std::size(kKeys); },
                                   [&] {
-                                    if (next < std::size(kKeys)) OpenByKey(*app, kKeys[next++]);
+                                    if (next < std::size(kKeys)) bench::OpenByKey(*app, kKeys[next++]);
                                   },
                                   60);
     Print("a round of every page key", gap);

@@ -262,20 +262,14 @@ core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t 
 
 core::Result<std::vector<CompanyDocument>> GetCompanyDocuments(Store& store, const std::vector<int64_t>& ids) {
   std::map<int64_t, CompanyDocument> found;
-  constexpr size_t kChunk = 200;  // well under SQLite's bound-parameter limit
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t n = std::min(kChunk, ids.size() - from);
-    std::string sql =
+  {
+    constexpr std::string_view kSelect =
         "SELECT r.id, COALESCE(r.contract_id, 0), r.contractor_name, COALESCE(co.name, ''), "
         "COALESCE(c.work_name, ''), r.contract_no, COALESCE(c.contract_no, ''), r.hakedis_no, r.period_start, "
         "r.period_end, r.status, r.net_total, r.payable_total, r.file_path, r.updated_at FROM hakedis_records r "
         "LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id "
-        "WHERE r.id IN (?";
-    for (size_t i = 1; i < n; ++i) sql += ",?";
-    sql += ")";
-    std::vector<SqlValue> binds(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                ids.begin() + static_cast<std::ptrdiff_t>(from + n));
-    auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
+        "WHERE r.id IN (";
+    auto rows = store.Read([&](Db& db) { return QueryRowsWithIds(db, kSelect, ids); });
     if (!rows.ok()) return rows.error();
     for (const SqlRow& r : *rows) {
       CompanyDocument d;

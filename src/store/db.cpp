@@ -1,5 +1,7 @@
 #include "store/db.hpp"
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include <charconv>
@@ -352,6 +354,24 @@ Status QueryEachV(Db& db, std::string_view sql, const std::vector<SqlValue>& bin
     if (!*more) return core::Ok();
     each(stmt->View());
   }
+}
+
+Result<std::vector<SqlRow>> QueryRowsWithIds(Db& db, std::string_view select_in, const std::vector<int64_t>& ids) {
+  constexpr size_t kChunk = 200;
+  std::vector<SqlRow> out;
+  for (size_t from = 0; from < ids.size(); from += kChunk) {
+    const size_t n = std::min(kChunk, ids.size() - from);
+    std::string sql(select_in);
+    sql += "?";
+    for (size_t i = 1; i < n; ++i) sql += ",?";
+    sql += ")";
+    std::vector<SqlValue> binds(ids.begin() + static_cast<std::ptrdiff_t>(from),
+                                ids.begin() + static_cast<std::ptrdiff_t>(from + n));
+    auto rows = QueryRowsV(db, sql, binds);
+    if (!rows.ok()) return rows.error();
+    for (SqlRow& r : *rows) out.push_back(std::move(r));
+  }
+  return out;
 }
 
 Result<std::vector<SqlRow>> QueryRowsV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds) {

@@ -207,6 +207,9 @@ Result<ExecResult> ExecV(Db& db, std::string_view sql, const std::vector<SqlValu
 Status QueryEachV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds,
                   const std::function<void(const RowView&)>& each);
 Result<std::vector<SqlRow>> QueryRowsV(Db& db, std::string_view sql, const std::vector<SqlValue>& binds);
+// The rows of `select_in` (a query ending in "... IN (") for every id, read in
+// blocks that stay well under SQLite's limit on bound values; in no set order.
+Result<std::vector<SqlRow>> QueryRowsWithIds(Db& db, std::string_view select_in, const std::vector<int64_t>& ids);
 
 // Runs one statement with its values; gives the changes and the inserted id.
 template <class... A>

@@ -212,15 +212,9 @@ core::Result<std::vector<int64_t>> ListFileIds(Store& store, std::string_view se
 
 core::Result<std::vector<WorkFile>> GetFiles(Store& store, const std::vector<int64_t>& ids) {
   std::map<int64_t, WorkFile> found;
-  constexpr size_t kChunk = 200;  // well under SQLite's bound-parameter limit
-  for (size_t from = 0; from < ids.size(); from += kChunk) {
-    const size_t n = std::min(kChunk, ids.size() - from);
-    std::string sql = std::string(kFileSelect) + "WHERE f.id IN (?";
-    for (size_t i = 1; i < n; ++i) sql += ",?";
-    sql += ")";
-    std::vector<SqlValue> binds(ids.begin() + static_cast<std::ptrdiff_t>(from),
-                                ids.begin() + static_cast<std::ptrdiff_t>(from + n));
-    auto rows = store.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
+  {
+    const std::string select = std::string(kFileSelect) + "WHERE f.id IN (";
+    auto rows = store.Read([&](Db& db) { return QueryRowsWithIds(db, select, ids); });
     if (!rows.ok()) return rows.error();
     for (const SqlRow& row : *rows) {
       WorkFile f = scanWorkFile(row);

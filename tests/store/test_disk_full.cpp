@@ -8,9 +8,6 @@
 TEST(DiskFull, NeedsAPrivateFileSystem) { GTEST_SKIP() << "a small private file system is mounted only on Linux"; }
 
 #else
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -35,37 +32,6 @@ std::string Noise(size_t n) {
   return s;
 }
 
-// Runs `body` in a child whose `dir` is a fresh file system of `size` (mount
-// option text, e.g. "4m"); gives what the body returned, or "SKIP: ..." when
-// no private file system can be made here.
-std::string OnSmallDisk(const fs::path& dir, const std::string& size, const std::function<std::string()>& body) {
-  fs::create_directories(dir);
-  int fds[2];
-  if (::pipe(fds) != 0) return "pipe failed";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    std::string out;
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", dir.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0) {
-      out = "SKIP: no private file system: " + std::string(std::strerror(errno));
-    } else {
-      out = body();
-    }
-    (void)!::write(fds[1], out.data(), out.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string text;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (!WIFEXITED(status)) return "child died: " + std::to_string(status);
-  return text;
-}
-
 class DiskFull : public ArchiveFixture {
  public:
   void SetUp() override {
@@ -75,10 +41,24 @@ class DiskFull : public ArchiveFixture {
     store.reset();
   }
   fs::path disk = root / "disk";
+
+  // An archive with a 3 MB export, made on the ordinary disk; empty when the
+  // backup failed (the failure is reported).
+  fs::path SourceArchive() {
+    OpenStore();
+    WriteFile(root / "exports" / "big.bin", Noise(3 * 1024 * 1024));
+    auto made = service->CreateBackup("");
+    EXPECT_TRUE(made.ok());
+    if (!made.ok()) return {};
+    fs::rename(made.path, root / "source.zip");
+    service.reset();
+    store.reset();
+    return root / "source.zip";
+  }
 };
 
 TEST_F(DiskFull, ABackupThatFillsTheDiskSaysSo) {
-  const std::string text = OnSmallDisk(disk, "3m", [&]() -> std::string {
+  const std::string text = testing::OnPrivateDisk(disk, "size=3m", [&]() -> std::string {
     ::setenv("TMPDIR", disk.c_str(), 1);
     const fs::path data = disk / "root";
     fs::create_directories(data / "data");
@@ -92,23 +72,15 @@ TEST_F(DiskFull, ABackupThatFillsTheDiskSaysSo) {
     if (!fs::is_empty(data / "backups")) return "an archive was left in the backup folder";
     return made.status.error().Text();
   });
-  if (text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << text;
+  if (testing::IsSkip(text)) GTEST_SKIP() << text;
   EXPECT_EQ(text, core::kDiskFullText);
 }
 
 TEST_F(DiskFull, ARestoreThatWouldNotFitIsRefusedBeforeAnythingIsWritten) {
   // The archive is made on the ordinary disk and restored on the small one.
-  {
-    OpenStore();
-    WriteFile(root / "exports" / "big.bin", Noise(3 * 1024 * 1024));
-    auto made = service->CreateBackup("");
-    ASSERT_TRUE(made.ok());
-    fs::rename(made.path, root / "source.zip");
-    service.reset();
-    store.reset();
-  }
-  const fs::path source = root / "source.zip";
-  const std::string text = OnSmallDisk(disk, "8m", [&]() -> std::string {
+  const fs::path source = SourceArchive();
+  if (source.empty()) return;
+  const std::string text = testing::OnPrivateDisk(disk, "size=8m", [&]() -> std::string {
     ::setenv("TMPDIR", disk.c_str(), 1);
     const fs::path data = disk / "root";
     fs::create_directories(data / "data");
@@ -124,23 +96,15 @@ TEST_F(DiskFull, ARestoreThatWouldNotFitIsRefusedBeforeAnythingIsWritten) {
     }
     return restored.status.error().Text();
   });
-  if (text.rfind("SKIP: ", 0) == 0) GTEST_SKIP() << text;
+  if (testing::IsSkip(text)) GTEST_SKIP() << text;
   EXPECT_EQ(text, "Yedeği açmak için diskte yeterli boş alan yok.");
 }
 
 // Only the user's folder is small: the check of free room passes and the
 // copies beside the user's files are the ones that fail.
 TEST_F(DiskFull, ARestoreWhoseFolderIsTooSmallOrReadOnlySaysWhyAndNamesTheTarget) {
-  {
-    OpenStore();
-    WriteFile(root / "exports" / "big.bin", Noise(3 * 1024 * 1024));
-    auto made = service->CreateBackup("");
-    ASSERT_TRUE(made.ok());
-    fs::rename(made.path, root / "source.zip");
-    service.reset();
-    store.reset();
-  }
-  const fs::path source = root / "source.zip";
+  const fs::path source = SourceArchive();
+  if (source.empty()) return;
   const fs::path data = root / "other";
   struct Case {
     const char* name;

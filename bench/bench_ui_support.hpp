@@ -1,0 +1,42 @@
+#pragma once
+// What the interface benches share: opening a page by its stored key, a quiet
+// Qt message handler, and a data root filled with the ten-year store.
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "bench_store_fill.hpp"
+#include "config/paths.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/destination.hpp"
+
+namespace zorvet::bench {
+
+// The page a key names, as the remembered page stores it.
+inline void OpenByKey(ui::App& app, std::string_view key) {
+  for (const ui::DestinationRow& row : ui::Destinations())
+    if (row.key == key) return app.Open(row.destination);
+}
+
+// The offscreen platform's note on every window shown says nothing here.
+inline void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (text.contains(QStringLiteral("propagateSizeHints"))) return;
+  std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "Qt: ", text.toLocal8Bit().constData());
+}
+
+// A fresh data root under the temporary folder, its store filled to `sizes`.
+inline config::Paths FilledRoot(const std::string& name, const FillSizes& sizes) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / (name + "-" + std::to_string(std::random_device{}()));
+  std::filesystem::create_directories(root / "data");
+  const config::Paths paths = config::InitFor(root, "");
+  Generate(paths.DBPath, sizes);
+  return paths;
+}
+
+}  // namespace zorvet::bench
