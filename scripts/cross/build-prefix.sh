@@ -8,6 +8,10 @@ if [ "${1:-}" = --print ]; then echo "$PREFIX"; exit 0; fi
 
 start=$(date +%s)
 mkdir -p "$WORK/logs"
+# The private source lists are made once here: qtbase and the first library
+# would otherwise both run apt-get update on an empty cache and one would fail on
+# the other's lock.
+apt_private
 # qtbase needs none of the others (its third-party code is bundled) and is the
 # long pole, so it starts first and the rest share what is left of the cores.
 qt_jobs=$(( JOBS > 2 ? JOBS - 2 : 1 ))
