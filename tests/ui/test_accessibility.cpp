@@ -11,8 +11,8 @@
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/file_lookup.hpp"
-#include "ui/screens/files_screen.hpp"
+#include "ui/screens/files/file_lookup.hpp"
+#include "ui/screens/files/files_screen.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
 

@@ -12,7 +12,7 @@
 #include "store/archive_fixture.hpp"
 #include "store/restore_journal.hpp"
 #include "store/store_fixture.hpp"
-#include "ui/screens/backup_logic.hpp"
+#include "ui/screens/history/backup_logic.hpp"
 
 namespace zorvet::ui {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/contracts_fuel_logic.hpp"
-#include "ui/screens/contracts_workitems_logic.hpp"
+#include "ui/screens/contracts/fuel_logic.hpp"
+#include "ui/screens/contracts/workitems_logic.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -2,8 +2,8 @@
 // activation with the work file, the company save and the contract form.
 #include <gtest/gtest.h>
 
-#include "ui/screens/contract_form_logic.hpp"
-#include "ui/screens/contracts_logic.hpp"
+#include "ui/screens/contracts/contract_form_logic.hpp"
+#include "ui/screens/contracts/contracts_logic.hpp"
 #include "ui/logic_fixture.hpp"
 
 namespace zorvet::ui::testing {

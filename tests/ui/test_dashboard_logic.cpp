@@ -6,7 +6,7 @@
 
 #include "store/archive.hpp"
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/dashboard_logic.hpp"
+#include "ui/screens/dashboard/dashboard_logic.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/dashboard_screen.hpp"
+#include "ui/screens/dashboard/dashboard_screen.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/work_helpers.hpp"
 

@@ -3,7 +3,7 @@
 
 #include "store/workfiles.hpp"
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/drafts_logic.hpp"
+#include "ui/screens/drafts/drafts_logic.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

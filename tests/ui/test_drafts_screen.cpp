@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/drafts_screen.hpp"
+#include "ui/screens/drafts/drafts_screen.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/work_helpers.hpp"
 

@@ -24,7 +24,7 @@
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"
-#include "ui/windows/epdk_screen.hpp"
+#include "ui/screens/prices/epdk_screen.hpp"
 
 namespace zorvet::ui {
 namespace {

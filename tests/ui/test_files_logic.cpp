@@ -5,9 +5,9 @@
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/file_lookup_logic.hpp"
-#include "ui/screens/files_logic.hpp"
-#include "ui/screens/open_by_number_logic.hpp"
+#include "ui/screens/files/file_lookup_logic.hpp"
+#include "ui/screens/files/files_logic.hpp"
+#include "ui/screens/open_by_number/open_by_number_logic.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -17,9 +17,9 @@
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/file_lookup.hpp"
-#include "ui/screens/files_screen.hpp"
-#include "ui/screens/open_by_number.hpp"
+#include "ui/screens/files/file_lookup.hpp"
+#include "ui/screens/files/files_screen.hpp"
+#include "ui/screens/open_by_number/open_by_number.hpp"
 #include "ui/shell/table.hpp"
 
 namespace zorvet::ui::testing {

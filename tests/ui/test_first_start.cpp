@@ -12,7 +12,7 @@
 #include <string>
 
 #include "store/store.hpp"
-#include "ui/screens/history_tabs.hpp"
+#include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"

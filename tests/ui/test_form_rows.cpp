@@ -21,7 +21,7 @@
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/support/app_fixture.hpp"
-#include "ui/windows/epdk_screen.hpp"
+#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/hakedis_window.hpp"
 #include "ui/windows/pricediff_window.hpp"
 

@@ -8,8 +8,8 @@
 #include "store/company_documents.hpp"
 #include "store/hakedis_repair.hpp"
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/chain_logic.hpp"
-#include "ui/screens/history_records_logic.hpp"
+#include "ui/screens/history/chain_logic.hpp"
+#include "ui/screens/history/records_logic.hpp"
 #include "ui/support/app_fixture.hpp"
 
 namespace zorvet::ui::testing {

@@ -13,7 +13,7 @@
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/history_screen.hpp"
+#include "ui/screens/history/history_screen.hpp"
 #include "ui/shell/table.hpp"
 
 namespace zorvet::ui::testing {

@@ -6,7 +6,7 @@
 
 #include "store/archive.hpp"
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/history_tabs_logic.hpp"
+#include "ui/screens/history/history_tabs_logic.hpp"
 #include "ui/support/app_fixture.hpp"
 
 namespace zorvet::ui::testing {

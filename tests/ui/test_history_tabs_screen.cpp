@@ -14,7 +14,7 @@
 #include "core/paths.hpp"
 #include "store/archive.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/history_tabs.hpp"
+#include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/table.hpp"
 
 namespace zorvet::ui::testing {

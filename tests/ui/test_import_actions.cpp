@@ -13,7 +13,7 @@
 #include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
 #include "store/settings.hpp"
-#include "ui/screens/import_actions.hpp"
+#include "ui/screens/import/import_actions.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/support/app_fixture.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/newwork_flow.hpp"
+#include "ui/screens/newwork/newwork_flow.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/newwork_screen.hpp"
+#include "ui/screens/newwork/newwork_screen.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "flow_fixture.hpp"
 #include "support/temp_dir.hpp"
-#include "ui/windows/price_csv.hpp"
+#include "ui/screens/prices/price_csv.hpp"
 
 namespace zorvet::ui {
 namespace {

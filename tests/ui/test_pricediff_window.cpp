@@ -18,7 +18,7 @@
 #include "ui/pages.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"
-#include "ui/windows/epdk_screen.hpp"
+#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/hakedis_window.hpp"
 #include "ui/windows/pricediff_history.hpp"
 #include "ui/windows/pricediff_window.hpp"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/settings_logic.hpp"
+#include "ui/screens/settings/settings_logic.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "config/paths.hpp"
 #include "core/paths.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/settings_screen.hpp"
+#include "ui/screens/settings/settings_screen.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "store/archive.hpp"
 #include "ui/logic_fixture.hpp"
-#include "ui/screens/workflow_logic.hpp"
+#include "ui/screens/workflow/workflow_logic.hpp"
 
 namespace zorvet::ui::testing {
 namespace {

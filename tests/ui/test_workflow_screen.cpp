@@ -12,7 +12,7 @@
 #include "store/priceflow.hpp"
 #include "support/zip_reader.hpp"
 #include "ui/screen_helpers.hpp"
-#include "ui/screens/workflow_screen.hpp"
+#include "ui/screens/workflow/workflow_screen.hpp"
 #include "ui/work_helpers.hpp"
 
 namespace zorvet::ui::testing {

@@ -16,7 +16,7 @@
 #include "ui/shell/util.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/shell/window_size.hpp"
-#include "ui/windows/epdk_screen.hpp"
+#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/pricediff_flow.hpp"
 #include "ui/windows/pricediff_window.hpp"
 

@@ -19,7 +19,7 @@
 #include "ui/shell/widgets.hpp"
 #include "ui/shell/window_place.hpp"
 #include "ui/shell/window_size.hpp"
-#include "ui/windows/epdk_screen.hpp"
+#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 #include "ui/windows/pricediff_history.hpp"
 

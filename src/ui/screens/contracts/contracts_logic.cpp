@@ -1,0 +1,158 @@
+#include "ui/screens/contracts/contracts_logic.hpp"
+
+#include <map>
+
+#include "core/decimal.hpp"
+#include "core/text.hpp"
+#include "store/settings.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+std::string OrDash(std::string_view text) {
+  std::string t = core::TrimSpace(text);
+  return t.empty() ? "-" : std::string(text);
+}
+
+}  // namespace
+
+std::vector<RegistryEntry> BuildRegistry(const std::vector<store::Company>& companies,
+                                         const std::vector<store::Contract>& contracts) {
+  std::map<int64_t, std::vector<const store::Contract*>> by_company;
+  for (const auto& c : contracts) by_company[c.CompanyID].push_back(&c);
+  std::vector<RegistryEntry> out;
+  out.reserve(companies.size() + contracts.size());
+  for (const auto& company : companies) {
+    out.push_back({company, std::nullopt});
+    auto it = by_company.find(company.ID);
+    if (it == by_company.end()) continue;
+    for (const store::Contract* c : it->second) out.push_back({company, *c});
+  }
+  return out;
+}
+
+std::string VatPercentText(const store::Contract& contract) {
+  return "%" + core::DecimalTR(contract.KDVRateDecimal() * core::Hundred(), 2, 0);
+}
+
+std::array<std::string, 5> RegistryCells(const RegistryEntry& entry) {
+  if (!entry.Contract) return {"Firma", entry.Company.Name, "", "", ""};
+  const store::Contract& c = *entry.Contract;
+  return {"  İş", "    " + c.WorkName, OrDash(c.ContractNo), VatPercentText(c), OrDash(c.Status)};
+}
+
+std::string RegistrySubtitle(size_t company_count) {
+  return company_count > 0 ? "Satır seçince bilgiler aşağıdaki formlara yüklenir."
+                           : "Henüz firma yok. Aşağıdaki Firma Bilgileri bölümünden ilk firmayı kaydedin.";
+}
+
+RegistryKey KeyOf(const RegistryEntry& entry) { return {entry.Company.ID, entry.Contract ? entry.Contract->ID : 0}; }
+
+int FindRegistryRow(const std::vector<RegistryEntry>& entries, const RegistryKey& key) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (KeyOf(entries[i]) == key) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+RegistryRead ReadRegistry(store::Store& store) {
+  RegistryRead read;
+  if (auto companies = store::ListCompanies(store); companies.ok()) {
+    read.Companies = std::move(*companies);
+  } else {
+    read.Complete = false;
+    read.Messages.Log("Firmalar okunamadı: " + companies.error().Text());
+  }
+  if (auto contracts = store::ListContracts(store, 0, ""); contracts.ok()) {
+    read.Contracts = std::move(*contracts);
+  } else {
+    read.Complete = false;
+    read.Messages.Log("Sözleşmeler okunamadı: " + contracts.error().Text());
+  }
+  return read;
+}
+
+Activation ActivateWork(store::Store& store, int64_t contract_id) {
+  Activation a;
+  auto file = store::EnsureFileForContract(store, contract_id, 0);
+  if (!file.ok()) {
+    std::string text = "Dosya oluşturulamadı: " + file.error().Text();
+    a.Messages.Log(text);
+    a.Messages.Warning(std::move(text));
+    return a;
+  }
+  auto active = store::ActivateWork(store, contract_id, file->ID);
+  if (!active.ok()) {
+    a.Messages.Error(active.error().Text());
+    return a;
+  }
+  a.File = std::move(*active);
+  a.Active = true;
+  return a;
+}
+
+ActivationOutcome ActivateSelected(store::Store& store, const std::vector<RegistryEntry>& entries,
+                                   const std::optional<RegistryKey>& selected) {
+  ActivationOutcome out;
+  int row = selected ? FindRegistryRow(entries, *selected) : -1;
+  if (row < 0) {
+    out.Messages.Info("Önce listeden bir iş seçin.");
+    return out;
+  }
+  const RegistryEntry& entry = entries[static_cast<size_t>(row)];
+  if (!entry.Contract) {
+    out.Messages.Info("Firma değil, altındaki işi seçin.");
+    return out;
+  }
+  Activation a = ActivateWork(store, entry.Contract->ID);
+  out.Messages.Append(a.Messages);
+  out.Rebuild = a.Active;
+  if (a.Active) out.Messages.Info("Aktif iş: " + entry.Contract->WorkName);
+  return out;
+}
+
+CompanyFormValues CompanyFormFrom(const store::Company& company) {
+  return {company.Name, company.TaxNo, company.Phone, company.Email, company.ContactPerson, company.Address};
+}
+
+CompanySave SaveCompany(store::Store& store, const CompanyFormValues& form) {
+  CompanySave out;
+  store::Company c;
+  c.Name = core::TrimSpace(form.Name);
+  if (c.Name.empty()) {
+    out.Messages.Error("Firma adı boş bırakılamaz.");
+    return out;
+  }
+  c.TaxNo = core::TrimSpace(form.TaxNo);
+  c.Address = core::TrimSpace(form.Address);
+  c.Phone = core::TrimSpace(form.Phone);
+  c.Email = core::TrimSpace(form.Email);
+  c.ContactPerson = core::TrimSpace(form.ContactPerson);
+  auto companies = store::ListCompanies(store);
+  if (!companies.ok()) {
+    out.Messages.Error(companies.error().Text());
+    return out;
+  }
+  for (const auto& stored : *companies) {
+    if (stored.Name == c.Name) c.Notes = stored.Notes;
+  }
+  if (auto id = store::UpsertCompany(store, c); !id.ok()) {
+    out.Messages.Error(id.error().Text());
+    return out;
+  }
+  out.Saved = true;
+  out.Name = c.Name;
+  out.Messages.Log("Firma kaydedildi: " + c.Name);
+  out.Messages.Info(
+      "Firma kaydedildi.\n\nŞimdi aşağıdaki \"İş / Sözleşme Bilgileri\" bölümünden bu firmaya iş "
+      "tanımlayabilirsiniz.");
+  return out;
+}
+
+std::string ActiveWorkLabel(const store::Contract& contract) {
+  std::string number = core::TrimSpace(contract.ContractNo);
+  return "Aktif iş: " + contract.WorkName + " (" + (number.empty() ? "-" : contract.ContractNo) + ")";
+}
+
+}  // namespace zorvet::ui

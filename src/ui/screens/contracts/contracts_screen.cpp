@@ -1,0 +1,250 @@
+#include "ui/screens/contracts/contracts_screen.hpp"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "core/text.hpp"
+#include "ui/screens/contracts/contract_form.hpp"
+#include "ui/screens/contracts/fuel_card.hpp"
+#include "ui/screens/contracts/workitems.hpp"
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+constexpr const char* kSelectionState = "contracts.selected";
+
+std::vector<TableRow> RowsOf(const std::vector<RegistryEntry>& entries) {
+  std::vector<TableRow> rows;
+  rows.reserve(entries.size());
+  for (const auto& e : entries) {
+    auto cells = RegistryCells(e);
+    rows.emplace_back(cells.begin(), cells.end());
+  }
+  return rows;
+}
+
+}  // namespace
+
+ContractsScreen::ContractsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+  setObjectName(QStringLiteral("contractsScreen"));
+  RegistryRead read = ReadRegistry(app.store());
+  Replay(app, read.Messages);
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  column->addWidget(buildRegistryCard(read));
+  column->addWidget(buildCompanyCard());
+  contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); });
+  column->addWidget(contract_form_);
+  // A new work: a contract row is no longer what the forms show.
+  contract_form_->OnCleared = [this] {
+    if (auto key = selected(); key && key->ContractID != 0) {
+      setSelected(std::nullopt);
+      table_->MarkRow(-1);
+    }
+  };
+
+  shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
+  auto active = app.ActiveContract();
+  if (shows_fuel_card_) {
+    fuel_card_ = new FuelPricesCard(app, active);
+    column->addWidget(fuel_card_);
+  } else {
+    work_items_card_ = new WorkItemsCard(app, active, [&app] { ShowContractsScreen(app); });
+    column->addWidget(work_items_card_);
+  }
+  // The row kept from the last build is shown loaded, never only highlighted.
+  if (auto key = selected()) {
+    const int row = FindRegistryRow(entries_, *key);
+    if (row >= 0) {
+      table_->MarkRow(row);
+      selectRegistryRow(row);
+    } else {
+      setSelected(std::nullopt);
+    }
+  }
+}
+
+QWidget* ContractsScreen::buildRegistryCard(const RegistryRead& read) {
+  const Palette p = app_.Palette();
+  entries_ = BuildRegistry(read.Companies, read.Contracts);
+  table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130});
+  table_->setObjectName(QStringLiteral("registryTable"));
+  table_->SetEmptyText(Q(kRegistryEmptyText));
+  table_->SetRows(RowsOf(entries_));
+  table_->OnSelect = [this](int row) { selectRegistryRow(row); };
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(table_->Fill(200));
+  box->addWidget(transparentSpacer(8));
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(newButton(QStringLiteral("Yenile"), "", [this] { refreshRegistry(); }));
+  buttons->addWidget(primaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { activateSelected(); }));
+  buttons->addStretch(1);
+  box->addLayout(buttons);
+  return panelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.Companies.size())), body);
+}
+
+QWidget* ContractsScreen::buildCompanyCard() {
+  const Palette p = app_.Palette();
+  name_ = NamedEntry("Name", "", "Yüklenici firma ünvanı");
+  tax_no_ = NamedEntry("TaxNo");
+  contact_ = NamedEntry("ContactPerson");
+  phone_ = NamedEntry("Phone");
+  email_ = NamedEntry("Email");
+  address_ = NamedMultiLine("Address");
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(formSection(p, QStringLiteral("KİMLİK"), 3,
+                             {fieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
+                              fieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
+                              fieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)}));
+  box->addWidget(formSection(p, QStringLiteral("İLETİŞİM"), 3,
+                             {fieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
+                              fieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
+                              fieldWithHint(p, QStringLiteral("Adres"), QString(), address_)}));
+  box->addWidget(transparentSpacer(12));
+  box->addWidget(dividerLine(p));
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(actionBar({
+      primaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { saveCompany(); }),
+      newButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { clearCompanyForm(); }),
+  }));
+  return panelCard(p, QStringLiteral("Firma Bilgileri"),
+                   QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."), body);
+}
+
+std::optional<RegistryKey> ContractsScreen::selected() const {
+  const std::any& state = app_.PageState(kSelectionState);
+  if (const auto* key = std::any_cast<RegistryKey>(&state)) return *key;
+  return std::nullopt;
+}
+
+void ContractsScreen::setSelected(const std::optional<RegistryKey>& key) {
+  std::any& state = app_.PageState(kSelectionState);
+  if (key) {
+    state = *key;
+  } else {
+    state.reset();
+  }
+}
+
+void ContractsScreen::showSelection() {
+  auto key = selected();
+  if (!key) return;
+  int row = FindRegistryRow(entries_, *key);
+  if (row < 0) {
+    setSelected(std::nullopt);
+    return;
+  }
+  table_->MarkRow(row);
+}
+
+void ContractsScreen::markLoaded(const RegistryKey& key) {
+  setSelected(key);
+  showSelection();
+}
+
+void ContractsScreen::refreshRegistry() {
+  RegistryRead read = ReadRegistry(app_.store());
+  Replay(app_, read.Messages);
+  if (!read.Complete) return;
+  entries_ = BuildRegistry(read.Companies, read.Contracts);
+  table_->SetRows(RowsOf(entries_));
+  showSelection();
+}
+
+void ContractsScreen::selectRegistryRow(int row) {
+  if (row < 0 || row >= static_cast<int>(entries_.size())) return;
+  const RegistryEntry entry = entries_[static_cast<size_t>(row)];
+  setSelected(KeyOf(entry));
+  fillCompanyForm(entry.Company);
+  if (!entry.Contract) return;
+  contract_form_->fill(*entry.Contract);
+  // The company as stored now, even when the list is older than its last save.
+  auto company = store::GetCompany(app_.store(), entry.Contract->CompanyID);
+  if (company.ok() && company->has_value()) fillCompanyForm(**company);
+}
+
+void ContractsScreen::activateSelected() {
+  ActivationOutcome out = ActivateSelected(app_.store(), entries_, selected());
+  Replay(app_, out.Messages);
+  if (!out.Rebuild) return;
+  app_.refreshLeftNav();
+  ShowContractsScreen(app_);
+}
+
+CompanyFormValues ContractsScreen::companyFormValues() const {
+  return {Text(name_), Text(tax_no_), Text(phone_), Text(email_), Text(contact_), Text(address_)};
+}
+
+void ContractsScreen::fillCompanyForm(const store::Company& c) {
+  CompanyFormValues v = CompanyFormFrom(c);
+  SetText(name_, v.Name);
+  SetText(tax_no_, v.TaxNo);
+  SetText(phone_, v.Phone);
+  SetText(email_, v.Email);
+  SetText(contact_, v.ContactPerson);
+  SetText(address_, v.Address);
+}
+
+void ContractsScreen::clearCompanyForm() {
+  fillCompanyForm(store::Company{});
+  // A new company: no registry row is loaded any more.
+  setSelected(std::nullopt);
+  table_->MarkRow(-1);
+}
+
+void ContractsScreen::saveCompany() {
+  CompanySave out = SaveCompany(app_.store(), companyFormValues());
+  if (out.Saved && core::TrimSpace(Text(contract_form_->contractorEntry())).empty()) {
+    SetText(contract_form_->contractorEntry(), out.Name);
+  }
+  Replay(app_, out.Messages);
+  if (out.Saved) refreshRegistry();
+}
+
+void ContractsScreen::saveContract(bool activate) {
+  ContractSave out = SaveContract(app_.store(), contract_form_->values(), activate);
+  Replay(app_, out.Messages);
+  if (!out.ContractID) return;
+  refreshRegistry();
+  app_.refreshLeftNav();
+  if (app_.ActiveWorkUsesFuelPricing() == shows_fuel_card_) return;
+  // The active work changed kind: the last card follows, the forms show what was saved.
+  App& app = app_;
+  const int64_t id = *out.ContractID;
+  ContractsScreen* page = ShowContractsScreen(app);
+  auto contract = store::GetContract(app.store(), id);
+  if (!contract.ok() || !contract->has_value()) return;
+  page->contractForm()->fill(**contract);
+  auto company = store::GetCompany(app.store(), (*contract)->CompanyID);
+  if (!company.ok() || !company->has_value()) return;
+  page->fillCompanyForm(**company);
+  page->markLoaded({(*contract)->CompanyID, id});
+}
+
+ContractsScreen* ShowContractsScreen(App& app) {
+  auto* page = new ContractsScreen(app);
+  app.setContent(Destination::Contracts, page);
+  return page;
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,81 @@
+#include "ui/screens/contracts/fuel_card.hpp"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+FuelPricesCard::FuelPricesCard(App& app, const std::optional<store::Contract>& active, QWidget* parent)
+    : QWidget(parent), app_(app) {
+  setObjectName(QStringLiteral("fuelPricesCard"));
+  const Palette p = app.Palette();
+  FuelCardStart start = ReadFuelCard(app.store(), active);
+  Replay(app, start.Messages);
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  int n = 0;
+  for (std::string_view fuel : kOfficialFuels) {
+    const FuelPriceTexts& texts = start.Entries.at(std::string(fuel));
+    const std::string key = n++ == 0 ? "benzin" : "motorin";
+    QLineEdit* b = NamedEntry(key + "_B", texts.B, "örn. 49,90000");
+    QLineEdit* a1 = NamedEntry(key + "_A1", texts.A1, "örn. 48,05000");
+    entries_[std::string(fuel)] = {b, a1};
+    box->addWidget(
+        formSection(p, Q(FuelSectionTitle(fuel)), 2,
+                    {fieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
+                     fieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
+                                   QStringLiteral("Endeks başlangıç fiyatı"), a1)}));
+  }
+  box->addWidget(transparentSpacer(12));
+  box->addWidget(dividerLine(p));
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(infoNote(p, QStringLiteral("Fiyatları Türkçe yazımla girin: 49,90000 (virgül ondalık ayırıcıdır).")));
+  FlexText* note = infoNote(p, Q(start.ActiveNote));
+  note->setObjectName(QStringLiteral("fuelActiveNote"));
+  box->addWidget(note);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(actionBar({
+      primaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { save(); }),
+      newButton(QStringLiteral("Varsayılan Değerleri Getir"), "viewRefresh", [this] { fillDefaults(); }),
+  }));
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(panelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
+                             QStringLiteral("Dizel/motorin ve benzin fiyatları BURAYA yazılır. Fiyat farkı: "
+                                            "(M × B) × [(A2 / A1) − 1]"),
+                             body));
+}
+
+FuelPriceEntries FuelPricesCard::entries() const {
+  FuelPriceEntries out;
+  for (const auto& [fuel, pair] : entries_) out[fuel] = {Text(pair.first), Text(pair.second)};
+  return out;
+}
+
+void FuelPricesCard::save() {
+  // The work active now, not when the card was built.
+  auto active = app_.ActiveContract();
+  Replay(app_, SaveFuelSettings(app_.store(), active ? active->ID : 0, entries()));
+}
+
+void FuelPricesCard::fillDefaults() {
+  for (const auto& [fuel, texts] : DefaultFuelPrices()) {
+    auto it = entries_.find(fuel);
+    if (it == entries_.end()) continue;
+    SetText(it->second.first, texts.B);
+    SetText(it->second.second, texts.A1);
+  }
+  app_.SetStatus(kFuelDefaultsStatus);
+}
+
+}  // namespace zorvet::ui

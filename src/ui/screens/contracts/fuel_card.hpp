@@ -1,0 +1,33 @@
+#pragma once
+// The fuel prices card of the companies and contracts page: B and A1 of the
+// two official fuels, saved as the general setting and, for an active work,
+// as that contract's fuel items.
+#include <map>
+#include <optional>
+#include <string>
+
+#include <QWidget>
+
+#include "store/contracts.hpp"
+#include "ui/screens/contracts/fuel_logic.hpp"
+
+class QLineEdit;
+
+namespace zorvet::ui {
+
+class App;
+
+class FuelPricesCard : public QWidget {
+ public:
+  FuelPricesCard(App& app, const std::optional<store::Contract>& active, QWidget* parent = nullptr);
+
+  FuelPriceEntries entries() const;
+  void save();
+  void fillDefaults();
+
+ private:
+  App& app_;
+  std::map<std::string, std::pair<QLineEdit*, QLineEdit*>> entries_;
+};
+
+}  // namespace zorvet::ui

@@ -1,0 +1,88 @@
+#include "ui/screens/contracts/workitems.hpp"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+WorkItemsCard::WorkItemsCard(App& app, const std::optional<store::Contract>& active, std::function<void()> on_saved,
+                             QWidget* parent)
+    : QWidget(parent), app_(app), on_saved_(std::move(on_saved)) {
+  setObjectName(QStringLiteral("workItemsCard"));
+  const Palette p = app.Palette();
+  WorkItemsStart start = ReadWorkItems(app.store(), active);
+  Replay(app, start.Messages);
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QWidget;
+  rows->setObjectName(QStringLiteral("workItemRows"));
+  row_box_ = new QVBoxLayout(rows);
+  row_box_->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(rows);
+  for (const auto& r : start.Rows) appendRow(r);
+  box->addWidget(transparentSpacer(12));
+  box->addWidget(dividerLine(p));
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(infoNote(
+      p, QStringLiteral("Tutarları Türkçe yazımla girin: 1.250,50 (nokta binlik, virgül ondalık ayırıcıdır).")));
+  box->addWidget(infoNote(
+      p, QStringLiteral("Adı boş bırakılan satırlar kaydedilmez; bir kalemi silmek için adını temizleyip kaydedin.")));
+  FlexText* note = infoNote(p, Q(start.ActiveNote));
+  note->setObjectName(QStringLiteral("workItemsActiveNote"));
+  box->addWidget(note);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(actionBar({
+      primaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { save(); }),
+      newButton(QStringLiteral("Satır Ekle"), "contentAdd", [this] { appendRow({}); }),
+  }));
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(panelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Birim Fiyat Cetveli"),
+                             QStringLiteral("Mal tutarı = Bu dönem miktarı × Sözleşme birim fiyatı"), body));
+}
+
+void WorkItemsCard::appendRow(const WorkItemRowTexts& t) {
+  const Palette p = app_.Palette();
+  const int place = static_cast<int>(rows_.size()) + 1;
+  const std::string n = std::to_string(place);
+  std::array<QLineEdit*, 5> e = {NamedEntry("PozNo_" + n, t.PozNo, "örn. Y.16.050/03"),
+                                 NamedEntry("ItemName_" + n, t.ItemName, "İş kaleminin adı"),
+                                 NamedEntry("Unit_" + n, t.Unit, "Adet"),
+                                 NamedEntry("Quantity_" + n, t.Quantity, "örn. 1.250,00"),
+                                 NamedEntry("UnitPrice_" + n, t.UnitPrice, "örn. 845,75")};
+  QWidget* section =
+      formSection(p, Q(WorkItemSectionTitle(place)), 3,
+                  {fieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
+                   fieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
+                   fieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
+                   fieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
+                   fieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
+  section->setObjectName(Q("workItem_" + n));
+  rows_.push_back(e);
+  row_box_->addWidget(section);
+}
+
+std::vector<WorkItemRowTexts> WorkItemsCard::rows() const {
+  std::vector<WorkItemRowTexts> out;
+  out.reserve(rows_.size());
+  for (const auto& e : rows_) out.push_back({Text(e[0]), Text(e[1]), Text(e[2]), Text(e[3]), Text(e[4])});
+  return out;
+}
+
+void WorkItemsCard::save() {
+  WorkItemsSave out = SaveWorkItems(app_.store(), app_.ActiveContract(), rows());
+  Replay(app_, out.Messages);
+  if (out.Rebuild && on_saved_) on_saved_();
+}
+
+}  // namespace zorvet::ui

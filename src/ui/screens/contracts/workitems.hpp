@@ -1,0 +1,39 @@
+#pragma once
+// The work items card of the companies and contracts page: the active
+// contract's unit-price table, one section of five entries per item.
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include <QWidget>
+
+#include "store/contracts.hpp"
+#include "ui/screens/contracts/workitems_logic.hpp"
+
+class QLineEdit;
+class QVBoxLayout;
+
+namespace zorvet::ui {
+
+class App;
+
+class WorkItemsCard : public QWidget {
+ public:
+  // on_saved runs after a successful save (the page is built again).
+  WorkItemsCard(App& app, const std::optional<store::Contract>& active, std::function<void()> on_saved,
+                QWidget* parent = nullptr);
+
+  void appendRow(const WorkItemRowTexts& texts);
+  std::vector<WorkItemRowTexts> rows() const;
+  int rowCount() const { return static_cast<int>(rows_.size()); }
+  void save();
+
+ private:
+  App& app_;
+  std::function<void()> on_saved_;
+  QVBoxLayout* row_box_ = nullptr;
+  std::vector<std::array<QLineEdit*, 5>> rows_;
+};
+
+}  // namespace zorvet::ui

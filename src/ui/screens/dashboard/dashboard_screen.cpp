@@ -1,0 +1,273 @@
+#include "ui/screens/dashboard/dashboard_screen.hpp"
+
+#include <QGridLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+QVBoxLayout* Column(QWidget* w, int spacing) {
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(spacing);
+  return box;
+}
+
+// A card body that takes the height a taller neighbour gives its card, so the
+// title stays on top.
+QWidget* FillingBody() {
+  auto* w = new QWidget;
+  w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  return w;
+}
+
+QWidget* Finished(QWidget* body) {
+  static_cast<QBoxLayout*>(body->layout())->addStretch(1);
+  return body;
+}
+
+// Two equal columns.
+QWidget* Pair(QWidget* left, QWidget* right) {
+  auto* w = new QWidget;
+  auto* grid = new QGridLayout(w);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(12);
+  grid->addWidget(left, 0, 0);
+  grid->addWidget(right, 0, 1);
+  grid->setColumnStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  return w;
+}
+
+QWidget* Row(const std::vector<QWidget*>& items) {
+  auto* w = new QWidget;
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  for (QWidget* item : items) row->addWidget(item);
+  row->addStretch(1);
+  return w;
+}
+
+QPushButton* Go(App& app, const char* label, Destination where) {
+  return newButton(QString::fromUtf8(label), "", [&app, where] { app.Open(where); });
+}
+
+void Step(App& app, int direction) {
+  StepFileOutcome out = StepFile(app.store(), app.ActiveFile(), direction);
+  Replay(app, out.messages);
+  if (!out.moved) return;
+  app.refreshLeftNav();
+  ShowDashboardScreen(app);
+}
+
+}  // namespace
+
+void ShowDashboardScreen(App& app) { app.setContent(Destination::Dashboard, new DashboardScreen(app)); }
+
+DashboardScreen::DashboardScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+  setObjectName(QStringLiteral("dashboardScreen"));
+  contract_ = app.ActiveContract();
+  file_ = app.ActiveFile();
+  counts_ = CollectDashboardCounts(app.store(), app.archive(), contract_);
+  const bool price_work = file_ && (counts_.ThisMonth == 0 && counts_.Operations == 0) &&
+                          HasPriceDifferenceWork(app.store(), file_->ID);
+  completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
+
+  QVBoxLayout* box = Column(this, 12);
+  box->addWidget(heroCard());
+  box->addWidget(Pair(activeFileCard(), processStripCard()));
+  box->addWidget(figureCards());
+  box->addWidget(Pair(workflowCard(), quickActionsCard()));
+}
+
+QWidget* DashboardScreen::heroCard() {
+  const Palette p = app_.Palette();
+  auto* centre = new QWidget;
+  QVBoxLayout* box = Column(centre, 4);
+  box->addWidget(strongText(p, QStringLiteral("ZORVET Çalışma Paneli"), 15));
+  QLabel* sub = mutedText(
+      p, QStringLiteral("Firma, sözleşme, iş kalemleri, hakediş ve rapor süreçlerini tek merkezden yönetin."), 11);
+  sub->setWordWrap(true);
+  box->addWidget(sub);
+  App& app = app_;
+  QPushButton* start = primaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.Open(Destination::Hakedis); });
+  return panelCard(p, QString(), QString(), splitActionBar(centre, start));
+}
+
+QWidget* DashboardScreen::activeFileCard() {
+  const Palette p = app_.Palette();
+  App& app = app_;
+  QWidget* body = FillingBody();
+  QVBoxLayout* box = Column(body, 4);
+  box->addWidget(sectionLabel(p, QStringLiteral("AKTİF DOSYA"), "folder"));
+  if (!file_) {
+    box->addWidget(mutedText(p, QStringLiteral("Aktif çalışma dosyası yok."), 12));
+    box->addWidget(transparentSpacer(8));
+    box->addWidget(Go(app, "Yeni İş Oluştur", Destination::NewWork));
+    box->addWidget(Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber));
+    return panelCard(p, QString(), QString(), Finished(body));
+  }
+  auto dash = [](const std::string& s) { return Q(s.empty() ? "-" : s); };
+  QLabel* no = accentText(p, Q(file_->FileNo), true, 15);
+  no->setObjectName(QStringLiteral("activeFileNo"));
+  box->addWidget(no);
+  box->addWidget(textLabel(dash(file_->CompanyName), p.Text, 12));
+  box->addWidget(textLabel(dash(file_->WorkName), p.Text, 12));
+  box->addWidget(transparentSpacer(4));
+  QWidget* status = statusPill(p, dash(file_->Status), FileStatusTone(file_->Status));
+  status->setObjectName(QStringLiteral("activeFileStatus"));
+  QWidget* lock = file_->IsLocked ? statusPill(p, QStringLiteral("Kilitli"), 2)
+                                  : statusPill(p, QStringLiteral("Düzenlemeye açık"), 1);
+  lock->setObjectName(QStringLiteral("activeFileLock"));
+  box->addWidget(Row({status, lock}));
+  if (file_->RevisionNo > 0) {
+    QLabel* revision = mutedText(p, Q("Revizyon " + std::to_string(file_->RevisionNo)), 11);
+    revision->setObjectName(QStringLiteral("activeFileRevision"));
+    box->addWidget(revision);
+  }
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(Row({
+      newButton(QStringLiteral("Önceki"), "", [&app] { Step(app, -1); }),
+      primaryButton(QStringLiteral("İş Akışı"), "", [&app] { app.Open(Destination::Workflow); }),
+      newButton(QStringLiteral("Sonraki"), "", [&app] { Step(app, 1); }),
+  }));
+  box->addWidget(Row({Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber)}));
+  return panelCard(p, QString(), QString(), Finished(body));
+}
+
+QWidget* DashboardScreen::processStripCard() {
+  const Palette p = app_.Palette();
+  App& app = app_;
+  QWidget* body = FillingBody();
+  QVBoxLayout* box = Column(body, 6);
+  box->addWidget(sectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));
+  QLabel* next = mutedText(p, Q(NextProcessAction(completed_)), 12);
+  next->setObjectName(QStringLiteral("processNext"));
+  box->addWidget(next);
+  auto* bar = new QProgressBar;
+  bar->setObjectName(QStringLiteral("processBar"));
+  bar->setRange(0, 5);
+  bar->setValue(completed_);
+  bar->setTextVisible(false);
+  box->addWidget(bar);
+  QLabel* count = mutedText(p, Q(std::to_string(completed_) + " / 5 adım tamamlandı"), 11);
+  count->setObjectName(QStringLiteral("processCount"));
+  count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  box->addWidget(count);
+  struct Chip {
+    const char* label;
+    Destination where;
+  };
+  static const Chip kChips[] = {{"1. Firma", Destination::Contracts},
+                                {"2. Sözleşme", Destination::Contracts},
+                                {"3. Fiyat Farkı", Destination::PriceDifference},
+                                {"4. Hakediş", Destination::Hakedis},
+                                {"5. Onay / Arşiv", Destination::History}};
+  std::vector<QWidget*> chips;
+  for (int j = 0; j < 5; ++j) {
+    const Destination where = kChips[j].where;
+    TappableRow* chip = stepChip(p, QString::fromUtf8(kChips[j].label), ProcessChipState(j, completed_),
+                                 [&app, where] { app.Open(where); });
+    chip->setFixedSize(126, 36);
+    chip->setObjectName(QStringLiteral("processChip%1").arg(j));
+    chip->setProperty("state", Q(ProcessChipState(j, completed_)));
+    chips.push_back(chip);
+  }
+  box->addWidget(newWrapBox(chips));
+  return panelCard(p, QString(), QString(), Finished(body));
+}
+
+QWidget* DashboardScreen::figureCards() {
+  const Palette p = app_.Palette();
+  struct Figure {
+    const char* title;
+    const char* icon;
+    int64_t value;
+    const char* caption;
+  };
+  const Figure figures[] = {
+      {"Toplam Dosya", "folder", counts_.Files, "Kayıtlı çalışma dosyası"},
+      {"Kayıtlı Hakediş", "document", counts_.Statements, "Bu işte kesinleşen"},
+      {"Açık Taslak", "documentSave", counts_.OpenDrafts, "Devam eden hakediş"},
+      {"Bu Ay Hakediş", "history", counts_.ThisMonth, "Oluşturulan hakediş"},
+      {"Onaylı / Kilitli", "checked", counts_.ClosedFiles, "Tamamlanan dosya"},
+      {"Takvim", "history", counts_.Reminders, "Bekleyen hatırlatma"},
+      {"Rapor Arşivi", "folder", counts_.Operations, "Kayıtlı işlem"},
+  };
+  std::vector<QWidget*> cards;
+  int i = 0;
+  for (const Figure& f : figures) {
+    QLabel* value = kpiValue(p, QString::number(f.value));
+    value->setObjectName(QStringLiteral("kpiValue%1").arg(i++));
+    cards.push_back(kpiCard(p, QString::fromUtf8(f.title), f.icon, value, QString::fromUtf8(f.caption)));
+  }
+  return metricGrid(cards);
+}
+
+QWidget* DashboardScreen::workflowCard() {
+  const Palette p = app_.Palette();
+  struct Numbered {
+    const char* title;
+    const char* description;
+  };
+  static const Numbered kSteps[] = {
+      {"Firma ve sözleşme seç", "İş bilgileri, sözleşme tarihleri ve idari bilgiler aktif dosyaya bağlanır."},
+      {"İş türünü ve kalemleri tanımla",
+       "Mal alımı, hizmet alımı, yapım işi veya akaryakıt işine uygun çalışma yapısı hazırlanır."},
+      {"Dönem gerçekleşmelerini gir",
+       "İlgili dönemin miktar, metraj, puantaj, teslim veya özel hesaplama verileri kaydedilir."},
+      {"Fiyat farkını hesapla", "EPDK endeksleri üzerinden (M × B) × [(A2 / A1) − 1] formülüyle fark bulunur."},
+      {"Hakedişi üret ve arşivle", "Ör No 4 / 4-6 / 4-7 / 4-8 sayfaları oluşturulur ve rapor arşivine kaydedilir."},
+  };
+  QWidget* body = FillingBody();
+  QVBoxLayout* box = Column(body, 6);
+  for (int i = 0; i < 5; ++i) {
+    if (i > 0) box->addWidget(dividerLine(p));
+    box->addWidget(numberedStep(p, QString::number(i + 1), QString::fromUtf8(kSteps[i].title),
+                                QString::fromUtf8(kSteps[i].description)));
+  }
+  return panelCard(p, QStringLiteral("Genel Hakediş Akışı"), QString(), Finished(body));
+}
+
+QWidget* DashboardScreen::quickActionsCard() {
+  const Palette p = app_.Palette();
+  struct Quick {
+    const char* label;
+    Destination where;
+  };
+  static const Quick kQuick[] = {
+      {"Yeni İş Oluştur", Destination::NewWork},
+      {"Dosya No ile İş Aç", Destination::OpenByNumber},
+      {"İş Akışını Aç", Destination::Workflow},
+      {"Dosya Aç / Değiştir", Destination::Files},
+      {"Firma / Sözleşme Seç", Destination::Contracts},
+      {"İş Türü ve Kalemleri", Destination::Contracts},
+      {"EPDK Fiyatlarını Çek", Destination::Prices},
+      {"Fiyat Farkı Hesapla", Destination::PriceDifference},
+      {"Hakediş Oluştur / Devam Et", Destination::Hakedis},
+      {"Hakediş Merkezini Aç", Destination::History},
+      {"Rapor Arşivini Aç", Destination::Reports},
+      {"Takvimi Aç", Destination::Calendar},
+      {"Tam Yedek Al", Destination::Backup},
+  };
+  QWidget* body = FillingBody();
+  QVBoxLayout* box = Column(body, 6);
+  for (const Quick& q : kQuick) {
+    QPushButton* b = Go(app_, q.label, q.where);
+    b->setObjectName(QStringLiteral("quick: ") + b->text());
+    box->addWidget(b);
+  }
+  return panelCard(p, QStringLiteral("Hızlı İşlemler"), QString(), Finished(body));
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,40 @@
+#pragma once
+// The page "Ana Sayfa" the main window opens on.
+#include <optional>
+
+#include <QWidget>
+
+#include "store/contracts.hpp"
+#include "store/workfiles.hpp"
+#include "ui/screens/dashboard/dashboard_logic.hpp"
+
+namespace zorvet::ui {
+
+class App;
+
+// Builds the page and shows it as its destination.
+void ShowDashboardScreen(App& app);
+
+class DashboardScreen : public QWidget {
+ public:
+  explicit DashboardScreen(App& app, QWidget* parent = nullptr);
+  const DashboardCounts& counts() const { return counts_; }
+  // Steps of the process strip done.
+  int completed() const { return completed_; }
+
+ private:
+  QWidget* heroCard();
+  QWidget* activeFileCard();
+  QWidget* processStripCard();
+  QWidget* figureCards();
+  QWidget* workflowCard();
+  QWidget* quickActionsCard();
+
+  App& app_;
+  std::optional<store::Contract> contract_;
+  std::optional<store::WorkFile> file_;
+  DashboardCounts counts_;
+  int completed_ = 0;
+};
+
+}  // namespace zorvet::ui

@@ -1,0 +1,83 @@
+#include "ui/screens/drafts/drafts_screen.hpp"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/screens/drafts/drafts_logic.hpp"
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+void ShowDraftsScreen(App& app) { app.setContentFixed(Destination::Drafts, new DraftsScreen(app)); }
+
+DraftsScreen::DraftsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+  setObjectName(QStringLiteral("draftsScreen"));
+  OpenDrafts open = LoadOpenDrafts(app.store());
+  Replay(app, open.Messages);
+  drafts_ = std::move(open.Drafts);
+
+  table_ = new DataTable({"Hakediş No", "Dönem", "İş", "Yüklenici", "Son İşlem", "Güncelleme"},
+                         {110, 200, 300, 260, 260, 170});
+  table_->setObjectName(QStringLiteral("draftsTable"));
+  table_->SetEmptyText(QStringLiteral("Açık taslak yok."));
+  std::vector<TableRow> rows;
+  rows.reserve(drafts_.size());
+  for (const store::HakedisDraft& d : drafts_) rows.push_back(DraftRow(d));
+  table_->SetRows(std::move(rows));
+  table_->OnSelect = [this](int row) { selected_ = row; };
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(8);
+  box->addWidget(table_->Fill(200), 1);
+  box->addWidget(actionBar({
+      primaryButton(QStringLiteral("Seçili Taslağa Devam Et"), "", [this] { continueSelected(); }),
+      newButton(QStringLiteral("Seçili Taslağı Sil"), "", [this] { deleteSelected(); }),
+  }));
+  const QString subtitle =
+      drafts_.empty()
+          ? QStringLiteral("Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")
+          : QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.");
+  QWidget* card = panelCard(app.Palette(), QStringLiteral("Açık Taslaklar"), subtitle, body);
+  card->setObjectName(QStringLiteral("draftsCard"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(card, 1);
+}
+
+const store::HakedisDraft* DraftsScreen::selected() {
+  Feedbacks messages;
+  const store::HakedisDraft* draft = SelectedDraft(drafts_, selected_, messages);
+  Replay(app_, messages);
+  return draft;
+}
+
+void DraftsScreen::continueSelected() {
+  const store::HakedisDraft* draft = selected();
+  if (!draft) return;
+  DraftOutcome out = ContinueDraft(app_.store(), *draft);
+  Replay(app_, out.messages);
+  if (!out.ok) return;
+  app_.refreshLeftNav();
+  app_.Open(Destination::Hakedis);
+}
+
+void DraftsScreen::deleteSelected() {
+  const store::HakedisDraft* draft = selected();
+  if (!draft) return;
+  // The answer may come after the page is gone: it holds only the App and a copy.
+  App& app = app_;
+  app_.Confirm("Taslak", "Taslak silinsin mi? Bu işlem geri alınamaz.", [&app, chosen = *draft](bool yes) {
+    if (!yes) return;
+    DraftOutcome out = DeleteDraft(app.store(), chosen);
+    Replay(app, out.messages);
+    if (out.ok) ShowDraftsScreen(app);
+  });
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,143 @@
+#include "ui/screens/files/file_lookup.hpp"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/screens/files/file_lookup_logic.hpp"
+#include "ui/screens/files/files_screen.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/screens/open_by_number/open_by_number.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+FlexText* PlainWrapped(const QString& text) {
+  auto* label = new FlexText(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+// Each row a captioned field holding its value, at most three to a line.
+QWidget* SummaryGrid(const Palette& p, const std::vector<SummaryRow>& rows) {
+  std::vector<QWidget*> fields;
+  fields.reserve(rows.size());
+  for (const auto& row : rows) {
+    FlexText* value = PlainWrapped(Q(row.Value));
+    value->setObjectName(Q("summary:" + row.Label));
+    value->setAccessibleDescription(Q(row.Label));
+    fields.push_back(TopAlignedField(fieldWithHint(p, Q(row.Label), QString(), value)));
+  }
+  return newAdaptiveGrid(fields, 3, 12, 0);
+}
+
+std::vector<QWidget*> SummaryWidgets(const Palette& p, const FileSummaryView& view) {
+  QLabel* headline = strongText(p, Q(view.Headline), 14);
+  headline->setObjectName(QStringLiteral("summaryHeadline"));
+  return {dividerLine(p),
+          transparentSpacer(8),
+          headline,
+          sectionHeader(p, QStringLiteral("İŞ VE SÖZLEŞME")),
+          SummaryGrid(p, view.WorkRows),
+          sectionHeader(p, QStringLiteral("DOSYA DURUMU VE İLERLEME")),
+          SummaryGrid(p, view.ProgressRows)};
+}
+
+}  // namespace
+
+QWidget* TopAlignedField(QWidget* field) {
+  if (auto* box = qobject_cast<QVBoxLayout*>(field->layout())) box->addStretch(1);
+  return field;
+}
+
+FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget* parent)
+    : QWidget(parent), app_(app), on_open_(std::move(on_open)) {
+  setObjectName(QStringLiteral("fileLookupCard"));
+  const Palette p = app.Palette();
+  year_ = NamedEntry("LookupYear", std::to_string(app.clock().Today().year));
+  code_ = NamedEntry("LookupCode", "", "Dosya kodu");
+  status_ = PlainWrapped(Q(kLookupPrompt));
+  status_->setObjectName(QStringLiteral("lookupStatus"));
+  info_ = new QWidget;
+  info_->setObjectName(QStringLiteral("lookupInfo"));
+  info_box_ = new QVBoxLayout(info_);
+  info_box_->setContentsMargins(0, 0, 0, 0);
+  info_box_->setSpacing(0);
+
+  QPushButton* open_button = primaryButton(QStringLiteral("Dosyayı Aç"), "search", [this] { open(); });
+  // The files page has its own "Dosyayı Aç" for the selected row.
+  open_button->setObjectName(QStringLiteral("LookupOpen"));
+  open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
+  App* a = &app;
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(0);
+  box->addWidget(
+      formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
+                  {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
+                   fieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(status_);
+  box->addWidget(info_);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(actionBar({
+      open_button,
+      secondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { a->Open(Destination::Files); }),
+      secondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->Open(Destination::NewWork); }),
+  }));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(panelCard(p, QStringLiteral("DOSYA NUMARASI İLE İŞ ÇAĞIR"),
+                              QStringLiteral("Dosya kodunu yazdığınız anda o dosyanın bilgileri aşağıda görünür."),
+                              body));
+
+  for (QLineEdit* entry : {year_, code_}) {
+    connect(entry, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(entry, &QLineEdit::returnPressed, this, [this] { open(); });
+  }
+}
+
+void FileLookupCard::clearInfo() {
+  while (QLayoutItem* item = info_box_->takeAt(0)) {
+    if (QWidget* w = item->widget()) {
+      w->hide();
+      w->deleteLater();
+    }
+    delete item;
+  }
+}
+
+void FileLookupCard::refresh() {
+  found_.reset();
+  clearInfo();
+  LookupOutcome out = LookupTyped(app_.store(), Text(year_), Text(code_), app_.clock().Today().year);
+  status_->setText(Q(out.Label));
+  status_->setVisible(!out.Label.empty());
+  if (out.Found) {
+    for (QWidget* w : SummaryWidgets(app_.Palette(), SummaryView(*out.Found))) info_box_->addWidget(w);
+    found_ = std::move(out.Found);
+  }
+  info_->updateGeometry();
+}
+
+void FileLookupCard::open() {
+  // Running the callback may close (and later delete) the dialog holding this card.
+  App& app = app_;
+  const std::string number = found_ ? found_->File.FileNo : LookupFileNo(Text(year_), Text(code_));
+  const std::function<void()> on_open = on_open_;
+  if (on_open) on_open();
+  OpenWorkByFileNo(app, number);
+}
+
+QWidget* NewFileLookupCard(App& app, std::function<void()> on_open) {
+  return new FileLookupCard(app, std::move(on_open));
+}
+
+}  // namespace zorvet::ui

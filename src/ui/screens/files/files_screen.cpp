@@ -1,0 +1,222 @@
+#include "ui/screens/files/files_screen.hpp"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/files/file_lookup.hpp"
+#include "ui/screens/files/files_logic.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/screens/open_by_number/open_by_number.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+constexpr const char* kSearchState = "files.search";
+
+int FileCellTone(int column, const std::string& text) {
+  if (column == 3) return statusWordImportance(text);
+  if (column == 4) return lockWordImportance(text);
+  return 0;
+}
+
+// Shows what an action said and, when it changed the store, the page again.
+// Nothing of the old page is touched afterwards: it is being replaced.
+void Finish(App& app, const FilesAction& out) {
+  Replay(app, out.Messages);
+  if (out.Rebuild) ShowFilesScreen(app);
+}
+
+}  // namespace
+
+FilesScreen::FilesScreen(App& app, std::string search, QWidget* parent)
+    : QWidget(parent), app_(app), search_(std::move(search)) {
+  setObjectName(QStringLiteral("filesScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(12);
+  column->addWidget(NewFileLookupCard(app));
+  column->addWidget(buildSearchCard());
+  column->addWidget(buildNewFileCard());
+  column->addWidget(buildListCard(), 1);
+}
+
+QWidget* FilesScreen::buildSearchCard() {
+  const Palette p = app_.Palette();
+  search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
+  App* app = &app_;
+  QLineEdit* entry = search_entry_;
+  connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(formSection(
+      p, QStringLiteral("ARAMA"), 1,
+      {fieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
+  box->addWidget(actionBar({
+      newButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
+      newButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
+  }));
+  return panelCard(p, QStringLiteral("LİSTEDE ARA"),
+                   QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."), body);
+}
+
+QWidget* FilesScreen::buildNewFileCard() {
+  const Palette p = app_.Palette();
+  contracts_ = ReadContractChoices(app_.store());
+  contract_select_ = new QComboBox;
+  contract_select_->setObjectName(QStringLiteral("ContractSelect"));
+  // Sized from a typical length: measuring thousands of entries costs a frame.
+  contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  contract_select_->setMinimumContentsLength(24);
+  QStringList choices;
+  choices.reserve(static_cast<qsizetype>(contracts_.size()));
+  for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
+  contract_select_->addItems(choices);
+  if (!contracts_.empty()) contract_select_->setCurrentIndex(0);
+  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
+  file_name_ = NamedEntry("FileName");
+
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(
+      formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
+                  {TopAlignedField(fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
+                   fieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
+                   TopAlignedField(fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
+  box->addWidget(actionBar({
+      newButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { createOrUpdate(); }),
+      [this] {
+        // The lookup card above has a "Dosyayı Aç" of its own.
+        QPushButton* open = newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); });
+        open->setAccessibleName(QStringLiteral("Seçili Dosyayı Aç"));
+        return open;
+      }(),
+      newButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { lockSelected(); }),
+      newButton(QStringLiteral("Revize Aç"), "", [this] { reopenSelected(); }),
+  }));
+  return panelCard(p, QStringLiteral("YENİ DOSYA"),
+                   QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
+                                  "\"Yeni İş Oluştur\"."),
+                   body);
+}
+
+QWidget* FilesScreen::buildListCard() {
+  const Palette p = app_.Palette();
+  FilesRead read = ReadFileIds(app_.store(), search_);
+  Replay(app_, read.Messages);
+  ids_ = std::move(read.Ids);
+  table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
+                         {110, 320, 220, 140, 80, 80, 300});
+  table_->setObjectName(QStringLiteral("filesTable"));
+  table_->SetEmptyText(Q(kFilesEmptyText));
+  table_->ColumnTone = FileCellTone;
+  // Ids at once, rows a block at a time as they are shown: ten years of
+  // files would otherwise be read and filled on every visit.
+  table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+  table_->OnSelect = [this](int row) { select(row); };
+
+  detail_ = new FlexText(Q(kFilesDetailPrompt));
+  detail_->setTextFormat(Qt::PlainText);
+  detail_->setObjectName(QStringLiteral("fileDetail"));
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(table_->Fill(160), 1);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(detail_);
+  QWidget* card = panelCard(p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), body);
+  if (auto* card_box = qobject_cast<QVBoxLayout*>(card->layout())) card_box->setStretchFactor(body, 1);
+  return card;
+}
+
+std::vector<TableRow> FilesScreen::rowsOf(int first, int count) {
+  std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
+  Feedbacks messages;
+  std::vector<store::WorkFile> files = ReadFilesById(app_.store(), wanted, messages);
+  Replay(app_, messages);
+  std::vector<TableRow> rows;
+  rows.reserve(wanted.size());
+  size_t at = 0;
+  for (int64_t id : wanted) {
+    // A file deleted since the ids were read keeps its row blank.
+    if (at < files.size() && files[at].ID == id) {
+      auto cells = FileCells(files[at]);
+      rows.emplace_back(cells.begin(), cells.end());
+      files_[id] = std::move(files[at++]);
+    } else {
+      rows.emplace_back();
+    }
+  }
+  return rows;
+}
+
+void FilesScreen::select(int row) {
+  if (row < 0 || row >= static_cast<int>(ids_.size())) return;
+  table_->model()->ensureRow(static_cast<size_t>(row));
+  auto it = files_.find(ids_[static_cast<size_t>(row)]);
+  if (it == files_.end()) return;
+  selected_ = it->second;
+  detail_->setText(Q(FileDetailText(*selected_)));
+}
+
+void FilesScreen::createOrUpdate() {
+  FilesAction out =
+      CreateOrUpdateFromForm(app_.store(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
+  Finish(app_, out);
+}
+
+void FilesScreen::openSelected() {
+  if (!selected_) {
+    app_.ShowWarning(kFilesNoSelection);
+    return;
+  }
+  App& app = app_;
+  const std::string number = selected_->FileNo;
+  OpenWorkByFileNo(app, number);
+}
+
+void FilesScreen::lockSelected() {
+  std::optional<int64_t> id;
+  if (selected_) id = selected_->ID;
+  Finish(app_, LockSelectedFile(app_.store(), id));
+}
+
+void FilesScreen::reopenSelected() {
+  if (!selected_) {
+    app_.ShowWarning(kFilesNoSelection);
+    return;
+  }
+  // The answer may come after this page was replaced: only the App and the id are kept.
+  App& app = app_;
+  const int64_t id = selected_->ID;
+  app.Confirm(kProductName, kReopenQuestion, [&app, id](bool yes) {
+    if (yes) Finish(app, ReopenFile(app.store(), id));
+  });
+}
+
+std::string LastFilesSearch(App& app) {
+  const std::any& state = app.PageState(kSearchState);
+  if (const auto* text = std::any_cast<std::string>(&state)) return *text;
+  return {};
+}
+
+FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search) {
+  app.PageState(kSearchState) = std::string(search);
+  auto* page = new FilesScreen(app, std::string(search));
+  app.setContentFixed(Destination::Files, page);
+  return page;
+}
+
+FilesScreen* ShowFilesScreen(App& app) { return ShowFilesScreenSearch(app, LastFilesSearch(app)); }
+
+}  // namespace zorvet::ui

@@ -1,0 +1,130 @@
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/paths.hpp"
+#include "core/text.hpp"
+#include "ui/screens/history/backup_logic.hpp"
+#include "ui/screens/history/backup_restore.hpp"
+#include "ui/screens/history/backup_tab.hpp"
+#include "ui/screens/history/history_tabs.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/util.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+DataTable* NewBackupTable() {
+  std::vector<std::string> headers;
+  std::vector<float> widths;
+  for (const BackupColumn& c : kBackupColumns) {
+    headers.emplace_back(c.header);
+    widths.push_back(c.width);
+  }
+  auto* table = new DataTable(std::move(headers), std::move(widths));
+  table->setObjectName(QStringLiteral("backupTable"));
+  table->SetEmptyText(QStringLiteral("Henüz tam yedek alınmadı."));
+  return table;
+}
+
+}  // namespace
+
+BackupTabPage::BackupTabPage(App& app, store::Archive& archive, QWidget* parent)
+    : QWidget(parent), app_(app), archive_(archive) {
+  setObjectName(QStringLiteral("backupTab"));
+  const Palette p = app.Palette();
+
+  note_ = new QLineEdit;
+  note_->setPlaceholderText(QStringLiteral("Yedek açıklaması (isteğe bağlı)"));
+  table_ = NewBackupTable();
+  table_->OnSelect = [this](int row) { selected_ = row; };
+
+  auto* body = new QWidget;
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(Pad());
+  column->addWidget(labeled(QStringLiteral("Açıklama"), note_));
+  QPushButton* backup = primaryButton(QStringLiteral("Tam Yedek Al"), "", [this] { startBackup(); });
+  column->addWidget(
+      actionBar({backup, newButton(QStringLiteral("Yedekten Geri Yükle"), "", [this] { ConfirmAndRestore(app_); }),
+                 newButton(QStringLiteral("Yedek Klasörünü Aç"), "", [this] { openFolder(); }),
+                 newButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { showSelected(); })}));
+  column->addWidget(table_->Fill(160), 1);
+  auto* hint = new QLabel(
+      QStringLiteral("Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
+                     "gerekir."));
+  hint->setTextFormat(Qt::PlainText);
+  hint->setWordWrap(true);
+  column->addWidget(hint);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(panelCard(p, QStringLiteral("Tam Yedekleme"),
+                             QStringLiteral("Yedek ZIP dosyası veritabanını, rapor arşivini, dışa aktarımları ve "
+                                            "ticket klasörünü içerir."),
+                             body),
+                   1);
+  reload();
+}
+
+void BackupTabPage::reload() {
+  auto listed = archive_.ListBackups(kBackupListLimit);
+  if (!listed.ok()) {
+    app_.Log("Yedek geçmişi okunamadı: " + listed.error().Text());
+    return;
+  }
+  records_ = std::move(listed.value());
+  selected_ = -1;
+  std::vector<TableRow> rows = BackupTableRows(records_);
+  table_->SetRows(std::move(rows));
+}
+
+void BackupTabPage::startBackup() {
+  const std::string note = core::TrimSpace(note_->text().toStdString());
+  BackupTaskHooks hooks;
+  hooks.messages = &app_;
+  hooks.post = [app = &app_](std::function<void()> step) { app->Post(std::move(step)); };
+  // A tab rebuilt meanwhile is gone: its successor lists the new archive itself.
+  hooks.saved = [tab = QPointer<BackupTabPage>(this)] {
+    if (tab) tab->onSaved();
+  };
+  StartLongJob(app_, kBackupJobName, "Yedek alınıyor...",
+               [archive = &archive_, note, hooks] { RunFullBackupTask(*archive, note, hooks); });
+}
+
+void BackupTabPage::onSaved() {
+  note_->clear();
+  reload();
+}
+
+void BackupTabPage::openFolder() {
+  if (core::Status opened = openWithSystem(app_.platform(), archive_.BackupDir()); !opened.ok())
+    app_.ShowError(opened.error());
+}
+
+void BackupTabPage::showSelected() {
+  if (selected_ < 0 || selected_ >= static_cast<int>(records_.size())) {
+    app_.ShowWarning("Önce bir yedek seçin.");
+    return;
+  }
+  // The folder, not the archive: a stored path may lie anywhere.
+  openFolder();
+}
+
+QWidget* BackupTab(App& app) {
+  if (ArchiveService* archive = app.archive()) return new BackupTabPage(app, *archive);
+  auto* page = new QWidget;
+  auto* box = new QVBoxLayout(page);
+  box->addWidget(mutedNote(app.Palette(), Q(kNoArchiveService)));
+  box->addStretch(1);
+  return page;
+}
+
+}  // namespace zorvet::ui

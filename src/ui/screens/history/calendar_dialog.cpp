@@ -1,0 +1,84 @@
+// "Takvim Kaydı": a new calendar event bound to the active work file.
+#include <optional>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "store/workfiles.hpp"
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/history/calendar_tab.hpp"
+#include "ui/screens/history/tab_parts.hpp"
+#include "ui/screens/history/history_tabs_logic.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+// The form's fields, found again by name when "Kaydet" is pressed.
+std::optional<CalendarEntry> EntryOf(QWidget* content) {
+  if (!content) return std::nullopt;
+  auto* date = content->findChild<QLineEdit*>(QStringLiteral("Tarih (GG.AA.YYYY)"));
+  auto* title = content->findChild<QLineEdit*>(QStringLiteral("Başlık"));
+  auto* type = content->findChild<QComboBox*>(QStringLiteral("Tür"));
+  auto* hakedis_no = content->findChild<QLineEdit*>(QStringLiteral("Hakediş No"));
+  auto* notes = content->findChild<QPlainTextEdit*>(QStringLiteral("Not"));
+  if (!date || !title || !type || !hakedis_no || !notes) return std::nullopt;
+  return CalendarEntry{date->text().toStdString(), title->text().toStdString(), type->currentText().toStdString(),
+                       hakedis_no->text().toStdString(), notes->toPlainText().toStdString()};
+}
+
+}  // namespace
+
+QWidget* CalendarEventForm(App& app) {
+  auto* content = new QWidget;
+  auto* box = new QVBoxLayout(content);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(8);
+  auto* title = new QLineEdit;
+  title->setPlaceholderText(QStringLiteral("Örn: 3 no.lu hakediş ödeme tarihi"));
+  auto* type = new QComboBox;
+  for (std::string_view t : kEventTypes) type->addItem(Q(t));
+  type->setCurrentIndex(0);
+  auto* notes = new QPlainTextEdit;
+  notes->setMinimumHeight(70);
+  notes->setMaximumHeight(96);
+  box->addWidget(labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), entryWith(app.clock().Today().TR())));
+  box->addWidget(labeled(QStringLiteral("Başlık"), title));
+  box->addWidget(labeled(QStringLiteral("Tür"), type));
+  box->addWidget(labeled(QStringLiteral("Hakediş No"), new QLineEdit));
+  box->addWidget(labeled(QStringLiteral("Not"), notes));
+  auto* file_line = new QLabel(Q(CalendarFileLine(app.ActiveFile())));
+  file_line->setObjectName(QStringLiteral("calendarFileLine"));
+  file_line->setWordWrap(true);
+  box->addWidget(file_line);
+  MakeLabelsPlain(content);
+  content->setMinimumWidth(420);
+  return content;
+}
+
+void ShowCalendarEventDialog(App& app, std::function<void()> saved) {
+  // The event is bound to the file active when the dialog opens.
+  const int64_t file_id = store::GetActiveFileID(app.store());
+  QPointer<QWidget> content = CalendarEventForm(app);
+  app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content,
+                              QStringLiteral("Kaydet"), QStringLiteral("Vazgeç"),
+                              [&app, content, file_id, saved = std::move(saved)](bool confirmed) {
+                                std::optional<CalendarEntry> entry = EntryOf(content);
+                                store::Archive* archive = app.archive();
+                                if (!confirmed || !entry || !archive) return;
+                                bool added = false;
+                                Replay(app, AddCalendarEntry(*archive, *entry, file_id, added));
+                                if (added && saved) saved();
+                              });
+}
+
+}  // namespace zorvet::ui

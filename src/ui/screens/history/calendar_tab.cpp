@@ -1,0 +1,234 @@
+// "Takvim": the events of one month (and status) as a month grid and a
+// table; new reminders, done / cancelled marks and deletion.
+#include <vector>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayoutItem>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/history/calendar_tab.hpp"
+#include "ui/screens/history/tab_parts.hpp"
+#include "ui/screens/history/history_tabs.hpp"
+#include "ui/screens/history/history_tabs_logic.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/calendar.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+QLabel* CentredLabel(const QString& text, bool bold) {
+  auto* l = new QLabel(text);
+  l->setTextFormat(Qt::PlainText);
+  l->setAlignment(Qt::AlignCenter);
+  if (bold) {
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+  }
+  return l;
+}
+
+QGridLayout* SevenColumns(QWidget* owner) {
+  auto* grid = new QGridLayout(owner);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  for (int c = 0; c < 7; ++c) grid->setColumnStretch(c, 1);
+  return grid;
+}
+
+class CalendarView : public QWidget {
+ public:
+  explicit CalendarView(App& app) : app_(app) {
+    setObjectName(QStringLiteral("calendarTab"));
+    const Palette p = app.Palette();
+    StackCards(this, {buildFilterCard(p), buildMonthCard(p), buildRecordsCard(p)}, 2);
+    MakeLabelsPlain(this);
+    load();
+  }
+
+ private:
+  QWidget* buildFilterCard(const Palette& p) {
+    month_ = entryWith(Q(MonthText(app_.clock().Today())));
+    connect(month_, &QLineEdit::returnPressed, this, [this] { load(); });
+    status_ = new QComboBox;
+    for (std::string_view s : kStatusFilter) status_->addItem(Q(s));
+    status_->setCurrentIndex(0);
+    status_->setMinimumHeight(month_->sizeHint().height());
+    connect(status_, &QComboBox::currentIndexChanged, this, [this] { load(); });
+
+    auto* body = new QWidget;
+    auto* grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(12);
+    for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
+    grid->addWidget(labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0, Qt::AlignTop);
+    grid->addWidget(labeled(QStringLiteral("Durum"), status_), 0, 1, Qt::AlignTop);
+    auto* actions = new QWidget;
+    auto* column = new QVBoxLayout(actions);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new QLabel(QStringLiteral(" ")));
+    column->addWidget(ButtonRow({newButton(QStringLiteral("Yenile"), "", [this] { load(); }),
+                                 newButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { addEvent(); })}));
+    grid->addWidget(actions, 0, 2, Qt::AlignTop);
+    grid->addWidget(new QLabel, 0, 3);
+    return panelCard(p, QStringLiteral("Takvim Filtresi"),
+                     QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), body);
+  }
+
+  QWidget* buildMonthCard(const Palette& p) {
+    grid_holder_ = new QWidget;
+    grid_holder_->setObjectName(QStringLiteral("monthGridHolder"));
+    auto* box = new QVBoxLayout(grid_holder_);
+    box->setContentsMargins(0, 0, 0, 0);
+    return panelCard(p, QStringLiteral("Ay Görünümü"), QString(), grid_holder_);
+  }
+
+  QWidget* buildRecordsCard(const Palette& p) {
+    table_ = NewListTable({"Tarih", "Başlık", "Tür", "Durum", "Dosya", "Hakediş", "Not"},
+                          {110, 320, 150, 120, 100, 90, 320}, QStringLiteral("calendarTable"), kCalendarEmpty);
+    table_->OnSelect = [this](int row) { selected_ = row; };
+    auto* buttons =
+        ButtonRow({newButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { setStatus("Tamamlandı"); }),
+                   newButton(QStringLiteral("İptal Et"), "", [this] { setStatus("İptal"); }),
+                   newButton(QStringLiteral("Sil"), "", [this] { removeSelected(); })});
+    return TableCard(p, QStringLiteral("Kayıtlar"), QString(), nullptr, table_, 140, buttons);
+  }
+
+  void load() {
+    store::Archive* archive = app_.archive();
+    if (!archive) return;
+    const std::string month = month_->text().toStdString();
+    CalendarRead read = LoadCalendar(*archive, month, status_->currentText().toStdString());
+    Replay(app_, read.feedback);
+    if (!read.events) return;
+    events_ = std::move(*read.events);
+    selected_ = -1;
+    table_->SetRows(RowsOf(events_, CalendarCells));
+    showGrid(MonthGrid(month, events_, app_.clock().Today()));
+  }
+
+  void showGrid(QWidget* grid) {
+    QLayout* box = grid_holder_->layout();
+    while (QLayoutItem* old = box->takeAt(0)) {
+      if (QWidget* w = old->widget()) {
+        w->hide();  // gone from the screen now, deleted once the event loop is back
+        w->deleteLater();
+      }
+      delete old;
+    }
+    box->addWidget(grid);
+  }
+
+  void addEvent() {
+    QPointer<CalendarView> self(this);
+    ShowCalendarEventDialog(app_, [self] {
+      if (self) self->load();
+    });
+  }
+
+  // The selected event, or none after the selection warning.
+  const store::CalendarEvent* selectedEvent() {
+    if (auto problem = CalendarSelectionProblem(events_, selected_)) {
+      app_.ShowWarning(*problem);
+      return nullptr;
+    }
+    return &events_[static_cast<size_t>(selected_)];
+  }
+
+  void setStatus(std::string_view status) {
+    const store::CalendarEvent* event = selectedEvent();
+    store::Archive* archive = app_.archive();
+    if (!event || !archive) return;
+    applyChange(SetEventStatus(*archive, event->ID, status));
+  }
+
+  void removeSelected() {
+    const store::CalendarEvent* event = selectedEvent();
+    if (!event) return;
+    const int64_t id = event->ID;
+    QPointer<CalendarView> self(this);
+    app_.Confirm(kProductName, DeleteEventQuestion(*event), [self, id](bool yes) {
+      if (!yes || !self || !self->app_.archive()) return;
+      self->applyChange(DeleteEvent(*self->app_.archive(), id));
+    });
+  }
+
+  void applyChange(const Feedbacks& feedback) {
+    Replay(app_, feedback);
+    if (!feedback.HasProblem()) load();
+  }
+
+  App& app_;
+  QLineEdit* month_ = nullptr;
+  QComboBox* status_ = nullptr;
+  std::vector<store::CalendarEvent> events_;
+  int selected_ = -1;
+  DataTable* table_ = nullptr;
+  QWidget* grid_holder_ = nullptr;
+};
+
+}  // namespace
+
+QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today) {
+  auto ym = ParseMonth(month);
+  if (!ym) {
+    QLabel* message = CentredLabel(Q(kMonthFormatMessage), false);
+    message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    message->setObjectName(QStringLiteral("monthFormatMessage"));
+    return message;
+  }
+  const auto [year, mon] = *ym;
+  const std::map<int, int> counts = DayCounts(year, mon, events);
+  const bool current = today.year == year && today.month == mon;
+
+  auto* view = new QWidget;
+  view->setObjectName(QStringLiteral("monthGrid"));
+  auto* column = new QVBoxLayout(view);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  QLabel* title = CentredLabel(Q(monthNamesTR[static_cast<size_t>(mon)]) + ' ' + QString::number(year), true);
+  title->setObjectName(QStringLiteral("monthTitle"));
+  column->addWidget(title);
+
+  auto* header = new QWidget;
+  QGridLayout* header_grid = SevenColumns(header);
+  for (int c = 0; c < 7; ++c)
+    header_grid->addWidget(CentredLabel(Q(weekdayNamesTR[static_cast<size_t>(c)]), true), 0, c);
+  column->addWidget(header);
+
+  auto* days = new QWidget;
+  days->setObjectName(QStringLiteral("monthDays"));
+  QGridLayout* day_grid = SevenColumns(days);
+  int cell = 0;
+  for (const int blanks = LeadingBlanks(year, mon); cell < blanks; ++cell) {
+    auto* blank = new QLabel;
+    blank->setObjectName(QStringLiteral("blankDay"));
+    day_grid->addWidget(blank, cell / 7, cell % 7);
+  }
+  const int last = DaysInMonth(year, mon);
+  for (int d = 1; d <= last; ++d, ++cell) {
+    auto found = counts.find(d);
+    QLabel* label =
+        CentredLabel(Q(DayCellText(d, found == counts.end() ? 0 : found->second)), current && today.day == d);
+    label->setObjectName(QStringLiteral("day%1").arg(d));
+    day_grid->addWidget(label, cell / 7, cell % 7);
+  }
+  column->addWidget(days);
+  return view;
+}
+
+QWidget* CalendarTab(App& app) { return new CalendarView(app); }
+
+}  // namespace zorvet::ui

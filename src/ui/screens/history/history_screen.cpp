@@ -1,0 +1,83 @@
+#include "ui/screens/history/history_screen.hpp"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "ui/screens/history/history_tabs.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+struct TabSpec {
+  const char* key;
+  const char* title;
+  QWidget* (*build)(App&);
+  bool needs_archive;
+};
+
+// In the order the page shows them.
+constexpr TabSpec kTabs[] = {
+    {"records", "Hakediş Kayıtları", HakedisRecordsTab, false},
+    {"reports", "Rapor Arşivi", ReportArchiveTab, false},
+    {"versions", "Sürüm Arşivi", VersionsTab, true},
+    {"calendar", "Takvim", CalendarTab, true},
+    {"events", "Dosya Hareketleri", FileEventsTab, false},
+    {"backup", "Yedekleme", BackupTab, true},
+};
+
+// The archive's five figures on the status line.
+void logArchiveCounts(App& app) {
+  store::DashboardFigures f = app.archive()->DashboardCounts();
+  char text[256];
+  std::snprintf(
+      text, sizeof text, "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
+      static_cast<long long>(f.AllFiles), static_cast<long long>(f.OpenFiles), static_cast<long long>(f.ClosedFiles),
+      static_cast<long long>(f.StatementsThisMonth), static_cast<long long>(f.PendingEvents));
+  app.SetStatus(text);
+}
+
+}  // namespace
+
+// Each tab is built the first time it is shown: a ten-year store makes every
+// tab's reading noticeable, and most visits look at one tab only.
+void ShowHistoryScreen(App& app, std::string_view tab) {
+  const bool archive = app.archive() != nullptr;
+  auto* tabs = new QTabWidget;
+  tabs->setObjectName(QStringLiteral("historyTabs"));
+  tabs->setDocumentMode(true);
+  int chosen = -1;
+  std::vector<const TabSpec*> specs;
+  for (const TabSpec& spec : kTabs) {
+    if (spec.needs_archive && !archive) continue;
+    auto* holder = new QWidget;
+    holder->setObjectName(QString::fromLatin1(spec.key) + "TabHolder");
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    int index = tabs->addTab(holder, Q(spec.title));
+    specs.push_back(&spec);
+    if (chosen < 0 && tab == spec.key) chosen = index;
+  }
+  if (chosen >= 0) tabs->setCurrentIndex(chosen);
+  auto build = [&app, tabs, specs](int index) {
+    if (index < 0 || index >= static_cast<int>(specs.size())) return;
+    QWidget* holder = tabs->widget(index);
+    if (!holder || holder->layout()->count() > 0) return;
+    QWidget* content = specs[static_cast<size_t>(index)]->build(app);
+    if (content->objectName().isEmpty())
+      content->setObjectName(QString::fromLatin1(specs[static_cast<size_t>(index)]->key) + "Tab");
+    holder->layout()->addWidget(content);
+  };
+  build(tabs->currentIndex());
+  QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
+  app.setContentFixed(Destination::History, tabs);
+  if (archive) logArchiveCounts(app);
+}
+
+}  // namespace zorvet::ui

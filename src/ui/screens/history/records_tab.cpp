@@ -1,0 +1,194 @@
+// "Hakediş Kayıtları": the stored statements of one company or of all, the
+// selected one's details, and the actions on it and on the chain.
+#include <map>
+#include <vector>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "store/company_documents.hpp"
+#include "store/hakedis_records.hpp"
+#include "ui/screens/history/chain_dialogs.hpp"
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/history/records_logic.hpp"
+#include "ui/screens/history/history_tabs.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/table.hpp"
+#include "ui/shell/widgets.hpp"
+#include "ui/windows/hakedis_window.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+class RecordsTab : public QWidget {
+ public:
+  explicit RecordsTab(App& app) : app_(app) {
+    setObjectName(QStringLiteral("hakedisRecordsTab"));
+    const Palette p = app.Palette();
+    buildTable();
+    detail_ = new QLabel(Q(records::kPickStatement));
+    detail_->setObjectName(QStringLiteral("recordsDetail"));
+    detail_->setTextFormat(Qt::PlainText);
+    detail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    detail_->setWordWrap(true);
+    detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    Feedbacks read;
+    choices_ = records::CompanyChoices(app.store(), read);
+    Replay(app, read);
+    select_ = new QComboBox;
+    // Sized from a typical length: measuring every company's name costs a frame.
+    select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    select_->setMinimumContentsLength(24);
+    QStringList names;
+    for (const auto& c : choices_) names.push_back(Q(c.name));
+    select_->addItems(names);
+    count_ = new QLabel;
+    count_->setObjectName(QStringLiteral("recordsCount"));
+    count_->setTextFormat(Qt::PlainText);
+    count_->setAccessibleDescription(QStringLiteral("Durum"));
+    connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { loadChosen(); });
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(panelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
+                                QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
+                                               "düzenleyebilirsiniz."),
+                                buildBody(p)));
+    loadChosen();  // "Tüm Firmalar" is chosen first
+  }
+
+ private:
+  void buildTable() {
+    table_ = new DataTable(records::TableHeaders(), records::TableWidths());
+    table_->setObjectName(QStringLiteral("recordsTable"));
+    table_->SetEmptyText(Q(records::kEmptyText));
+    table_->ColumnTone = [](int column, const std::string& text) {
+      return column == 4 ? statusWordImportance(text) : 0;
+    };
+    table_->OnSelect = [this](int row) {
+      if (row >= 0) table_->model()->ensureRow(static_cast<size_t>(row));
+      const store::CompanyDocument* doc = listed(row);
+      if (!doc) return;
+      selected_ = row;
+      detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.store(), doc->RecordID))));
+    };
+  }
+
+  QWidget* buildBody(const Palette& p) {
+    auto* body = new QWidget;
+    auto* box = new QVBoxLayout(body);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    box->addWidget(
+        formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
+                    {fieldWithHint(p, QStringLiteral("Firma"),
+                                   QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
+                     field(p, QStringLiteral("Durum"), count_)}));
+    count_->setAccessibleName(QString());  // its text is what a reader should read
+    box->addWidget(transparentSpacer(8));
+    if (QWidget* strip = ChainWarningStrip(app_)) {
+      box->addWidget(strip);
+      box->addWidget(transparentSpacer(8));
+    }
+    box->addWidget(table_->Fill(180), 1);
+    box->addWidget(transparentSpacer(8));
+    box->addWidget(actionBar(buildButtons()));
+    box->addWidget(transparentSpacer(8));
+    box->addWidget(detail_);
+    return body;
+  }
+
+  std::vector<QWidget*> buildButtons() {
+    return {
+        primaryButton(QStringLiteral("Seçili Hakedişi Düzenle"), "document",
+                      [this] {
+                        if (const store::CompanyDocument* doc = selected()) OpenHakedisRecord(app_, doc->RecordID);
+                      }),
+        newButton(QStringLiteral("Evrakı Aç"), "folderOpen",
+                  [this] {
+                    if (const store::CompanyDocument* doc = selected())
+                      Replay(app_, records::OpenDocument(app_.platform(), *doc));
+                  }),
+        newButton(QStringLiteral("Yenile"), "viewRefresh", [this] { loadChosen(); }),
+        newButton(QStringLiteral("Tutarlılık Denetimi"), "warning", [this] { ShowChainReportDialog(app_); }),
+        newButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
+        newButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download", [this] { app_.Open(Destination::Integrate); }),
+    };
+  }
+
+  // The selected listed statement, or null after the warning.
+  const store::CompanyDocument* selected() {
+    const store::CompanyDocument* doc = listed(selected_);
+    if (!doc) app_.ShowWarning(records::kSelectFirst);
+    return doc;
+  }
+
+  // The document of a listed row once its block was read, else null.
+  const store::CompanyDocument* listed(int row) const {
+    if (row < 0 || row >= static_cast<int>(ids_.size())) return nullptr;
+    auto it = docs_.find(ids_[static_cast<size_t>(row)]);
+    return it == docs_.end() ? nullptr : &it->second;
+  }
+
+  void loadChosen() { load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
+
+  // The ids in their order at once, the rows a block at a time as they are
+  // shown: ten years of statements would otherwise be read on every visit.
+  void load(int64_t company_id) {
+    auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
+    if (!ids.ok()) {
+      app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
+      return;
+    }
+    ids_ = std::move(*ids);
+    docs_.clear();
+    selected_ = -1;
+    detail_->setText(Q(records::kPickStatement));
+    table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+    count_->setText(Q(records::CountText(ids_.size())));
+  }
+
+  std::vector<TableRow> rowsOf(int first, int count) {
+    std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
+    auto docs = store::GetCompanyDocuments(app_.store(), wanted);
+    if (!docs.ok()) {
+      app_.Log("Firma evrakları okunamadı: " + docs.error().Text());
+      return {};
+    }
+    std::vector<TableRow> rows;
+    rows.reserve(wanted.size());
+    size_t at = 0;
+    for (int64_t id : wanted) {
+      // A record deleted since the ids were read keeps its row blank.
+      if (at < docs->size() && (*docs)[at].RecordID == id) {
+        rows.push_back(records::TableRow((*docs)[at]));
+        docs_[id] = std::move((*docs)[at++]);
+      } else {
+        rows.emplace_back();
+      }
+    }
+    return rows;
+  }
+
+  App& app_;
+  std::vector<int64_t> ids_;                       // the listed records, in order
+  std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
+  int selected_ = -1;
+  std::vector<records::CompanyChoice> choices_;
+  QComboBox* select_ = nullptr;
+  QLabel* count_ = nullptr;
+  DataTable* table_ = nullptr;
+  QLabel* detail_ = nullptr;
+};
+
+}  // namespace
+
+QWidget* HakedisRecordsTab(App& app) { return new RecordsTab(app); }
+
+}  // namespace zorvet::ui

@@ -1,0 +1,55 @@
+// "Rapor Arşivi": the operations log, newest first, with the document of the
+// selected entry and the archive folder opened through the system.
+#include <vector>
+
+#include <QPushButton>
+#include <QWidget>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/history/tab_parts.hpp"
+#include "ui/screens/history/history_tabs.hpp"
+#include "ui/screens/history/history_tabs_logic.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+class ReportArchiveView : public QWidget {
+ public:
+  explicit ReportArchiveView(App& app) : app_(app) {
+    setObjectName(QStringLiteral("reportArchiveTab"));
+    OperationsRead read = ReadReportArchive(app.store());
+    Replay(app, read.feedback);
+    operations_ = std::move(read.operations);
+
+    table_ = NewListTable({"Tarih", "Tür", "Başlık", "Kayıt", "Toplam", "Dosya"}, {160, 160, 400, 80, 150, 380},
+                          QStringLiteral("reportArchiveTable"), kReportArchiveEmpty);
+    table_->SetRows(RowsOf(operations_, ReportArchiveCells));
+    table_->OnSelect = [this](int row) { selected_ = row; };
+
+    auto* buttons = ButtonRow({newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); }),
+                               newButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { openFolder(); })});
+    StackCards(this,
+               {TableCard(app.Palette(), QStringLiteral("Rapor Arşivi"),
+                          QStringLiteral("Oluşturulan tüm Excel ve PDF raporları"), nullptr, table_, 180, buttons)},
+               0);
+    MakeLabelsPlain(this);
+  }
+
+ private:
+  void openSelected() { Replay(app_, OpenOperationFile(app_.platform(), operations_, selected_)); }
+  void openFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir, true)); }
+
+  App& app_;
+  std::vector<store::Operation> operations_;
+  int selected_ = -1;
+  DataTable* table_ = nullptr;
+};
+
+}  // namespace
+
+QWidget* ReportArchiveTab(App& app) { return new ReportArchiveView(app); }
+
+}  // namespace zorvet::ui

@@ -1,0 +1,66 @@
+// "Sürüm Arşivi": the archived versions of the statements, newest first, with
+// a search over file number, company, work and statement number.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/history/tab_parts.hpp"
+#include "ui/screens/history/history_tabs.hpp"
+#include "ui/screens/history/history_tabs_logic.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+class VersionsView : public QWidget {
+ public:
+  explicit VersionsView(App& app) : app_(app) {
+    setObjectName(QStringLiteral("versionsTab"));
+    search_ = new QLineEdit;
+    search_->setPlaceholderText(QStringLiteral("Dosya no, yüklenici, iş adı veya hakediş no"));
+    nameControl(search_, QStringLiteral("versionSearch"));
+    connect(search_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
+    auto* find = newButton(QStringLiteral("Ara"), "", [this] { runSearch(); });
+
+    // While the first versions are written after the start, the list lacks some.
+    preparing_ = new QLabel(QStringLiteral("Sürüm arşivi hazırlanıyor; bitince Ara ile listeyi yenileyin."));
+    preparing_->setObjectName(QStringLiteral("versionsPreparingNote"));
+    preparing_->setWordWrap(true);
+    table_ = NewListTable({"Tarih", "Dosya", "Hakediş", "Sürüm", "Durum", "İşlem", "Özet (SHA-256)"},
+                          {160, 110, 90, 80, 150, 320, 200}, QStringLiteral("versionsTable"), kVersionsEmpty);
+    StackCards(this,
+               {TableCard(app.Palette(), QStringLiteral("Hakediş Sürüm Arşivi"),
+                          QStringLiteral("Her rapor üretiminde içerik değiştiyse yeni sürüm yazılır; aynı içerik "
+                                         "tekrar arşivlenmez."),
+                          splitActionBar(search_, find), table_, 180, preparing_)},
+               0);
+    MakeLabelsPlain(this);
+    runSearch();
+  }
+
+ private:
+  void runSearch() {
+    preparing_->setVisible(app_.ArchivePreparing());
+    store::Archive* archive = app_.archive();
+    if (!archive) return;
+    VersionsRead read = SearchVersions(*archive, search_->text().toStdString());
+    Replay(app_, read.feedback);
+    if (read.versions) table_->SetRows(RowsOf(*read.versions, VersionCells));
+  }
+
+  App& app_;
+  QLineEdit* search_ = nullptr;
+  QLabel* preparing_ = nullptr;
+  DataTable* table_ = nullptr;
+};
+
+}  // namespace
+
+QWidget* VersionsTab(App& app) { return new VersionsView(app); }
+
+}  // namespace zorvet::ui

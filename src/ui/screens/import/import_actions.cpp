@@ -1,0 +1,84 @@
+#include "ui/screens/import/import_actions.hpp"
+
+#include <functional>
+#include <thread>
+#include <utility>
+
+#include "seed/tasks.hpp"
+#include "store/contracts.hpp"
+#include "store/hakedis_documents.hpp"
+#include "ui/shell/app.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+// What a task reports, handed to the App's thread-safe message operations.
+seed::TaskSink sinkFor(App& app, std::stop_token stop) {
+  seed::TaskSink sink;
+  sink.Status = [&app](const std::string& text) { app.SetStatus(text); };
+  sink.Log = [&app](const std::string& text) { app.Log(text); };
+  sink.Info = [&app](const std::string& title, const std::string& text) { app.ShowInfo(title, text); };
+  sink.Error = [&app](const core::Error& error) { app.ShowError(error); };
+  // Only a dashboard on screen is rebuilt; the App drops the call once it is gone.
+  sink.RefreshDashboard = [&app] {
+    app.Post([&app] {
+      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
+    });
+  };
+  sink.Stop = std::move(stop);
+  return sink;
+}
+
+// Runs the body on its own thread while holding the long-job slot; a job
+// already running is named in a warning and nothing starts.
+void startLongJob(App& app, const char* name, std::function<void(const seed::TaskSink&)> body) {
+  app.StartLongJob(name, [&app, body = std::move(body)](std::stop_token stop) { body(sinkFor(app, std::move(stop))); });
+}
+
+}  // namespace
+
+void RegenerateHakedisDocuments(App& app) {
+  std::optional<store::Contract> contract = app.ActiveContract();
+  if (!contract) {
+    app.ShowWarning("Önce bir iş / sözleşme seçin.");
+    return;
+  }
+  auto stale = store::ListStaleHakedisDocuments(app.store(), contract->ID);
+  if (!stale.ok()) {
+    app.ShowError(stale.error());
+    return;
+  }
+  app.Confirm("Zorvet", seed::RegenerationConfirmText(*contract, *stale), [&app, id = contract->ID](bool yes) {
+    if (!yes) return;
+    startLongJob(app, "Evrak yenileme", [&app, id](const seed::TaskSink& sink) {
+      seed::RunRegenerationTask(app.store(), id, app.paths().ExportDir, app.paths().UserDataRoot, sink);
+    });
+  });
+}
+
+void ImportDolmiraRecords(App& app) {
+  app.Confirm("Zorvet", seed::ImportConfirmText(), [&app](bool yes) {
+    if (!yes) return;
+    startLongJob(app, "Dolmira 2026 içe aktarma", [&app](const seed::TaskSink& sink) {
+      seed::RunImportTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
+    });
+  });
+}
+
+void IntegrateDolmiraRecords(App& app) {
+  app.Confirm("Zorvet", seed::IntegrationConfirmText(), [&app](bool yes) {
+    if (!yes) return;
+    startLongJob(app, "Dolmira 2026 entegrasyonu", [&app](const seed::TaskSink& sink) {
+      seed::RunIntegrationTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
+    });
+  });
+}
+
+void RegisterImportActions(App& app) {
+  app.SetOpener(Destination::Regenerate, RegenerateHakedisDocuments);
+  app.SetOpener(Destination::Import, ImportDolmiraRecords);
+  app.SetOpener(Destination::Integrate, IntegrateDolmiraRecords);
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,49 @@
+#pragma once
+// The page "Yeni İş Oluştur": contractor, work and contract, and the work
+// file number, created and made active in one action that ends on the work's
+// workflow page.
+#include <vector>
+
+#include <QWidget>
+
+#include "store/contracts.hpp"
+#include "ui/screens/newwork/newwork_flow.hpp"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace zorvet::ui {
+
+class App;
+
+class NewWorkScreen : public QWidget {
+ public:
+  explicit NewWorkScreen(App& app, QWidget* parent = nullptr);
+
+  NewWorkInput input() const;
+  void createNewWork();
+  QLabel* fileNoLabel() const { return file_no_label_; }
+  QLabel* typeHint() const { return type_hint_; }
+
+ private:
+  QWidget* buildCompanyCard(const NewWorkStart& start);
+  QWidget* buildWorkCard(const NewWorkStart& start);
+  QWidget* buildFileCard(const NewWorkStart& start);
+  void companyChosen(int index);
+  void updateFileNo();
+
+  App& app_;
+  std::vector<store::Company> companies_;
+  QComboBox *company_select_ = nullptr, *type_ = nullptr;
+  QLineEdit *company_name_ = nullptr, *tax_no_ = nullptr, *phone_ = nullptr;
+  QLineEdit *work_name_ = nullptr, *contract_no_ = nullptr, *idare_ = nullptr, *department_ = nullptr;
+  QLineEdit *contract_date_ = nullptr, *amount_ = nullptr, *kdv_ = nullptr;
+  QLineEdit *year_ = nullptr, *code_ = nullptr, *file_name_ = nullptr;
+  QLabel *file_no_label_ = nullptr, *type_hint_ = nullptr;
+};
+
+// Builds the page and shows it as its destination; gives the new page.
+NewWorkScreen* ShowNewWorkScreen(App& app);
+
+}  // namespace zorvet::ui

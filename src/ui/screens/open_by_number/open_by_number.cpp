@@ -1,0 +1,66 @@
+#include "ui/screens/open_by_number/open_by_number.hpp"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/files/file_lookup.hpp"
+#include "ui/screens/open_by_number/open_by_number_logic.hpp"
+#include "ui/screens/workflow/workflow_screen.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/window_place.hpp"
+
+namespace zorvet::ui {
+
+void OpenWorkByFileNo(App& app, std::string_view file_no) {
+  OpenByNoOutcome out = OpenFileByNo(app.store(), file_no, app.clock().Today().year);
+  if (!out.Opened) {
+    Replay(app, out.Messages);
+    return;
+  }
+  app.refreshLeftNav();
+  Replay(app, out.Messages);
+  app.Open(Destination::Workflow);
+}
+
+QWidget* NewOpenByFileNoContent(App& app) {
+  // A scroll area, so a long summary never pushes the dialog past its size.
+  auto* content = new QScrollArea;
+  content->setObjectName(QStringLiteral("openByFileNo"));
+  content->setWidgetResizable(true);
+  content->setFrameShape(QFrame::NoFrame);
+  QPointer<QWidget> guard(content);
+  QWidget* card = NewFileLookupCard(app, [guard] {
+    if (!guard) return;
+    if (auto* dialog = qobject_cast<QDialog*>(guard->window())) dialog->reject();
+  });
+  QLabel* recent = mutedText(app.Palette(), Q("Kayıtlı dosyalar: " + RecentFileNoText(app.store())), 11);
+  recent->setObjectName(QStringLiteral("recentFileNos"));
+  recent->setWordWrap(true);
+  auto* inner = new QWidget;
+  auto* box = new QVBoxLayout(inner);
+  box->setContentsMargins(Pad() * 2, Pad() * 2, Pad() * 2, Pad() * 2);
+  box->addWidget(card);
+  box->addWidget(recent);
+  box->addStretch(1);
+  content->setWidget(inner);
+  return content;
+}
+
+void ShowOpenByFileNoDialog(App& app) {
+  QPointer<QWidget> guard(NewOpenByFileNoContent(app));
+  RequestDialogSize(app.platform(), guard, 980, 720);
+  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
+  // The year comes filled in: the keyboard starts on the code.
+  if (guard) {
+    if (auto* code = guard->findChild<QLineEdit*>(QStringLiteral("LookupCode"))) code->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+}  // namespace zorvet::ui

@@ -1,0 +1,140 @@
+#include "ui/screens/settings/settings_screen.hpp"
+
+#include <algorithm>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "config/paths.hpp"
+#include "core/paths.hpp"
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/form_fields.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/util.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+// A path wraps at any character: it has no spaces to wrap at.
+class PathLabel : public QLabel {
+ public:
+  explicit PathLabel(const QString& text) : QLabel(text) {
+    setTextFormat(Qt::PlainText);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    return fontMetrics().boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), kFlags, text()).height();
+  }
+  QSize sizeHint() const override { return {240, heightForWidth(240)}; }
+  QSize minimumSizeHint() const override { return {60, fontMetrics().height()}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(contentsRect(), kFlags, text());
+  }
+
+ private:
+  static constexpr int kFlags = Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop;
+};
+
+}  // namespace
+
+SettingsScreen::SettingsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+  setObjectName(QStringLiteral("settingsScreen"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(buildSignatureCard(ReadSettings(app.store())));
+  column->addWidget(transparentSpacer(12));
+  column->addWidget(buildLocationsCard());
+}
+
+QWidget* SettingsScreen::buildSignatureCard(const SettingValues& stored) {
+  const Palette p = app_.Palette();
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  // Consecutive fields of one section form that section.
+  std::string_view section;
+  std::vector<QWidget*> fields;
+  auto flush = [&] {
+    if (fields.empty()) return;
+    const int columns = section == kSettingFields.back().Section ? 3 : 2;
+    box->addWidget(formSection(p, Q(section), columns, fields));
+    fields.clear();
+  };
+  for (const SettingField& f : kSettingFields) {
+    if (f.Section != section) {
+      flush();
+      section = f.Section;
+    }
+    QLineEdit* e = NamedEntry(f.Key, stored.at(std::string(f.Key)));
+    entries_[std::string(f.Key)] = e;
+    fields.push_back(fieldWithHint(p, Q(f.Label), QString(), e));
+  }
+  flush();
+  box->addWidget(transparentSpacer(12));
+  box->addWidget(dividerLine(p));
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(actionBar({primaryButton(QStringLiteral("Ayarları Kaydet"), "documentSave", [this] { save(); })}));
+  return panelCard(p, QStringLiteral("İmza ve Rapor Bilgileri"),
+                   QStringLiteral("Bu bilgiler Excel ve PDF çıktılarındaki imza bloklarına basılır."), body);
+}
+
+QWidget* SettingsScreen::buildLocationsCard() {
+  const Palette p = app_.Palette();
+  const config::Paths& paths = app_.paths();
+  auto location = [&p](const char* caption, const char* name, const std::filesystem::path& path) {
+    auto* value = new PathLabel(Q(core::PathText(path)));
+    value->setObjectName(QString::fromUtf8(name));
+    value->setAccessibleDescription(QString::fromUtf8(caption));
+    return field(p, QString::fromUtf8(caption), value);
+  };
+  QWidget* grid = newAdaptiveGrid({location("Veritabanı", "locationDatabase", paths.DBPath),
+                                   location("Raporlar", "locationExports", paths.ExportDir),
+                                   location("Arşiv", "locationArchive", paths.HistoryReportDir),
+                                   location("Yedekler", "locationBackups", paths.UserDataRoot)},
+                                  2, 12, 300);
+  auto* body = new QWidget;
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(grid);
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(
+      actionBar({newButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { openDataFolder(); })}));
+  return panelCard(p, QStringLiteral("Veri Konumları"), QStringLiteral("Kullanıcı verileri bu klasörlerde tutulur"),
+                   body);
+}
+
+SettingValues SettingsScreen::values() const {
+  SettingValues out;
+  for (const auto& [key, e] : entries_) out[key] = Text(e);
+  return out;
+}
+
+void SettingsScreen::save() { Replay(app_, SaveSettings(app_.store(), values())); }
+
+void SettingsScreen::openDataFolder() {
+  if (auto opened = openWithSystem(app_.platform(), app_.paths().UserDataRoot); !opened.ok()) {
+    app_.ShowError(opened.error());
+  }
+}
+
+SettingsScreen* ShowSettingsScreen(App& app) {
+  auto* page = new SettingsScreen(app);
+  app.setContent(Destination::Settings, page);
+  return page;
+}
+
+}  // namespace zorvet::ui

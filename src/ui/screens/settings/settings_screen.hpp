@@ -1,0 +1,37 @@
+#pragma once
+// The page "Ayarlar": the signature and report settings and where the user
+// data lives.
+#include <map>
+#include <string>
+
+#include <QWidget>
+
+#include "ui/screens/settings/settings_logic.hpp"
+
+class QLineEdit;
+
+namespace zorvet::ui {
+
+class App;
+
+class SettingsScreen : public QWidget {
+ public:
+  explicit SettingsScreen(App& app, QWidget* parent = nullptr);
+
+  SettingValues values() const;
+  void save();
+  void openDataFolder();
+  QLineEdit* entry(const std::string& key) const { return entries_.at(key); }
+
+ private:
+  QWidget* buildSignatureCard(const SettingValues& stored);
+  QWidget* buildLocationsCard();
+
+  App& app_;
+  std::map<std::string, QLineEdit*> entries_;
+};
+
+// Builds the page and shows it as its destination; gives the new page.
+SettingsScreen* ShowSettingsScreen(App& app);
+
+}  // namespace zorvet::ui

@@ -1,0 +1,222 @@
+#include "ui/screens/workflow/workflow_screen.hpp"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "store/workfiles.hpp"
+#include "ui/screens/history/chain_dialogs.hpp"
+#include "ui/screens/feedback_replay.hpp"
+#include "ui/screens/files/file_lookup.hpp"
+#include "ui/screens/history/history_screen.hpp"
+#include "ui/screens/workflow/workflow_logic.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/components.hpp"
+#include "ui/shell/design.hpp"
+#include "ui/shell/widgets.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+QVBoxLayout* Column(QWidget* w, int spacing) {
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(spacing);
+  return box;
+}
+
+QLabel* Named(QLabel* label, const char* name) {
+  label->setObjectName(QString::fromLatin1(name));
+  return label;
+}
+
+// The card shown while no work is open.
+QWidget* NoWorkCard(App& app) {
+  const Palette p = app.Palette();
+  auto* body = new QWidget;
+  QVBoxLayout* box = Column(body, 0);
+  box->addWidget(NewFileLookupCard(app));
+  box->addWidget(transparentSpacer(8));
+  box->addWidget(actionBar({primaryButton(QStringLiteral("Yeni İş Oluştur"), "contentAdd",
+                                          [&app] { app.Open(Destination::NewWork); })}));
+  QWidget* card =
+      panelCard(p, QStringLiteral("Açık İş Yok"),
+                QStringLiteral("Bir işe başlamak için yeni iş oluşturun veya dosya numarasıyla mevcut bir işi çağırın."),
+                body);
+  card->setObjectName(QStringLiteral("noWorkCard"));
+  return card;
+}
+
+void AfterAction(App& app, const WorkflowOutcome& out) {
+  Replay(app, out.messages);
+  if (!out.show_again) return;
+  app.refreshLeftNav();
+  ShowWorkflowScreen(app);
+}
+
+void AskAndRun(App& app, const WorkflowQuestion& q, std::function<WorkflowOutcome()> act) {
+  if (q.text.empty()) {
+    Replay(app, q.missing);
+    return;
+  }
+  // Only the App and values are captured: the page is replaced when it runs.
+  app.Confirm(kProductName, q.text, [&app, act = std::move(act)](bool yes) {
+    if (yes) AfterAction(app, act());
+  });
+}
+
+// A backup runs on the UI thread, but never beside a backup or restore of the
+// backup page: it holds the long-job slot meanwhile. Gives "" once it holds
+// the slot, else why it cannot.
+std::string TakeBackupSlot(App& app, LongJob& job) {
+  auto slot = app.TryBeginLongJob("Yedekleme");
+  if (!slot.ok()) return slot.error().Text();
+  job = std::move(*slot);
+  return {};
+}
+
+void CloseFile(App& app, int64_t file_id) {
+  AskAndRun(app, CloseFileQuestion(app.store(), file_id), [&app, file_id] {
+    LongJob job;
+    const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
+    return CloseWorkflowFile(app.store(), app.archive(), file_id, busy);
+  });
+}
+
+void BackupNow(App& app, const store::WorkflowState& state) {
+  LongJob job;
+  const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
+  WorkflowOutcome out = CreateWorkflowBackup(app.archive(), state, busy);
+  job.Release();
+  AfterAction(app, out);
+}
+
+void ReopenFile(App& app, int64_t file_id) {
+  AskAndRun(app, ReopenFileQuestion(app.store(), file_id),
+            [&app, file_id] { return ReopenWorkflowFile(app.store(), file_id); });
+}
+
+}  // namespace
+
+void ShowWorkflowScreen(App& app) {
+  const bool had_file = store::GetActiveFileID(app.store()) > 0;
+  std::optional<store::WorkFile> file = app.EnsureActiveFile();
+  if (!file) {
+    app.setContent(Destination::Workflow, NoWorkCard(app));
+    return;
+  }
+  if (!had_file) app.refreshLeftNav();
+  auto state = store::GetWorkflowState(app.store(), file->ID);
+  if (!state.ok()) {
+    app.ShowError(state.error());
+    return;
+  }
+  if (!state->has_value()) return;
+  app.setContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state)));
+}
+
+WorkflowScreen::WorkflowScreen(App& app, store::WorkflowState state, QWidget* parent)
+    : QWidget(parent), app_(app), state_(std::move(state)) {
+  setObjectName(QStringLiteral("workflowScreen"));
+  QVBoxLayout* box = Column(this, 12);
+  box->addWidget(headerCard());
+  box->addWidget(NewFileLookupCard(app_));
+  box->addWidget(stepsCard());
+  box->addWidget(backupCard());
+}
+
+QWidget* WorkflowScreen::headerCard() {
+  const Palette p = app_.Palette();
+  auto* body = new QWidget;
+  QVBoxLayout* box = Column(body, 4);
+  box->addWidget(Named(strongText(p, Q("Dosya No: " + state_.FileNo), 14), "workflowFileNo"));
+  const std::vector<std::string> lines = WorkflowHeaderLines(state_);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    QLabel* line = mutedText(p, Q(lines[i]), i == 0 ? 12 : 11);
+    line->setObjectName(QStringLiteral("workflowLine%1").arg(i));
+    line->setWordWrap(true);
+    box->addWidget(line);
+  }
+  if (const std::string note = WorkflowChainNote(state_); !note.empty()) {
+    box->addWidget(transparentSpacer(8));
+    FlexText* warning = warningNote(p, Q(note));
+    warning->setObjectName(QStringLiteral("workflowChainNote"));
+    box->addWidget(warning);
+    box->addWidget(transparentSpacer(4));
+    App& app = app_;
+    box->addWidget(actionBar({newButton(QStringLiteral("Zincir Raporu"), "warning",
+                                        [&app] { ShowChainReportDialog(app); })}));
+  }
+  return panelCard(p, QStringLiteral("AÇIK İŞ"), QString(), body);
+}
+
+QWidget* WorkflowScreen::stepsCard() {
+  const Palette p = app_.Palette();
+  auto* body = new QWidget;
+  QVBoxLayout* box = Column(body, 0);
+  for (size_t i = 0; i < state_.Steps.size(); ++i) {
+    if (i > 0) {
+      box->addWidget(transparentSpacer(4));
+      box->addWidget(dividerLine(p));
+      box->addWidget(transparentSpacer(4));
+    }
+    box->addWidget(stepRow(state_.Steps[i]));
+  }
+  return panelCard(p, QStringLiteral("İŞ ADIMLARI"), Q(WorkflowStepsSubtitle(state_)), body);
+}
+
+QWidget* WorkflowScreen::stepRow(const store::WorkflowStep& step) {
+  const Palette p = app_.Palette();
+  auto* centre = new QWidget;
+  QVBoxLayout* box = Column(centre, 4);
+  box->addWidget(strongText(p, Q(std::to_string(step.Order) + ". " + step.Title), 12));
+  box->addWidget(mutedNote(p, Q(step.Detail)));
+  QWidget* pill = statusPill(p, Q(step.State), WorkflowStepTone(step));
+  pill->setObjectName(Q("stepState_" + step.Key));
+  auto* pills = new QWidget;
+  auto* row = new QHBoxLayout(pills);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(pill);
+  row->addStretch(1);
+  box->addWidget(pills);
+  QWidget* line = splitActionBar(centre, stepButton(step));
+  line->setObjectName(Q("step_" + step.Key));
+  return line;
+}
+
+QWidget* WorkflowScreen::stepButton(const store::WorkflowStep& step) {
+  const StepButtonSpec spec = WorkflowStepButton(state_, step);
+  App& app = app_;
+  const int64_t file_id = state_.FileID;
+  std::function<void()> act = [] {};
+  if (spec.action == "close") {
+    act = [&app, file_id] { CloseFile(app, file_id); };
+  } else if (spec.action == "reopen") {
+    act = [&app, file_id] { ReopenFile(app, file_id); };
+  } else if (spec.opens) {
+    act = [&app, where = *spec.opens] { app.Open(where); };
+  }
+  QPushButton* b = spec.high ? primaryButton(Q(spec.label), spec.icon, act) : newButton(Q(spec.label), spec.icon, act);
+  b->setObjectName(Q("stepButton_" + step.Key));
+  return b;
+}
+
+QWidget* WorkflowScreen::backupCard() {
+  const Palette p = app_.Palette();
+  auto* body = new QWidget;
+  QVBoxLayout* box = Column(body, 0);
+  auto* label = new FlexText(Q(WorkflowBackupLabel(app_.archive())));
+  label->setObjectName(QStringLiteral("workflowBackupLabel"));
+  box->addWidget(label);
+  box->addWidget(transparentSpacer(8));
+  App& app = app_;
+  box->addWidget(actionBar({
+      newButton(QStringLiteral("Şimdi Yedek Al"), "download",
+                [&app, state = state_] { BackupNow(app, state); }),
+      newButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { app.Open(Destination::Backup); }),
+  }));
+  return panelCard(p, QStringLiteral("VERİ YEDEKLEME"),
+                   QStringLiteral("Hakediş verileri otomatik kaydedilir; buradan ayrıca yedek alabilirsiniz."), body);
+}
+
+}  // namespace zorvet::ui
