@@ -69,6 +69,8 @@ class AppHost final : public hakedis::Host {
   App& app_;
 };
 
+constexpr std::string_view kCalculating = "Hakediş hesaplanıyor...";
+
 constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
 
 }  // namespace
@@ -244,21 +246,31 @@ void HakedisWindow::saveDraft() {
   showState(form);
 }
 
+// The statement is calculated (and its draft saved) on the task's thread; the
+// window only reads its entries before and shows the result after.
 void HakedisWindow::exportExcel() {
-  hakedis::Form form = readForm();
-  auto plan = session_->BeginWorkbook(form, readEntries());
-  showState(form);
-  if (!plan) return;
-  renderSummary();
-  auto shared = std::make_shared<hakedis::WorkbookPlan>(std::move(*plan));
-  if (!shared->question) {
-    chooseWorkbookPath(shared);
-    return;
-  }
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  auto plan = std::make_shared<std::optional<hakedis::WorkbookPlan>>();
+  hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  app_.Confirm("Zorvet", *shared->question, [self, shared](bool yes) {
-    if (yes && self) self->chooseWorkbookPath(shared);
-  });
+  runTask({"Excel hakediş dosyası", std::string(kCalculating),
+           [session, form, entries = readEntries(), plan](std::stop_token) {
+             *plan = session->BeginWorkbook(*form, entries);
+           },
+           [self, form, plan] {
+             if (!self) return;
+             self->showState(*form);
+             if (!*plan) return;
+             self->renderSummary();
+             auto shared = std::make_shared<hakedis::WorkbookPlan>(std::move(**plan));
+             if (!shared->question) {
+               self->chooseWorkbookPath(shared);
+               return;
+             }
+             self->app_.Confirm("Zorvet", *shared->question, [self, shared](bool yes) {
+               if (yes && self) self->chooseWorkbookPath(shared);
+             });
+           }});
 }
 
 void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
@@ -279,19 +291,27 @@ void HakedisWindow::runTask(WindowTask task) {
 }
 
 void HakedisWindow::exportPDF() {
-  hakedis::Form form = readForm();
-  auto plan = session_->BeginPdf(form, readEntries());
-  showState(form);
-  if (!plan) return;
-  renderSummary();
-  auto shared = std::make_shared<hakedis::PdfPlan>(std::move(*plan));
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  auto plan = std::make_shared<std::optional<hakedis::PdfPlan>>();
+  hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](const std::filesystem::path& path) {
-    if (!self) return;
-    hakedis::Session* session = self->session_.get();
-    self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
-                   [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); }, {}});
-  });
+  runTask({"PDF hakediş raporu", std::string(kCalculating),
+           [session, form, entries = readEntries(), plan](std::stop_token) {
+             *plan = session->BeginPdf(*form, entries);
+           },
+           [self, form, plan] {
+             if (!self) return;
+             self->showState(*form);
+             if (!*plan) return;
+             self->renderSummary();
+             auto shared = std::make_shared<hakedis::PdfPlan>(std::move(**plan));
+             self->app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](const std::filesystem::path& path) {
+               if (!self) return;
+               hakedis::Session* session = self->session_.get();
+               self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
+                              [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); }, {}});
+             });
+           }});
 }
 
 HakedisWindow* OpenHakedisWindow(App& app) {

@@ -27,6 +27,9 @@ namespace zorvet::ui {
 
 namespace {
 
+constexpr const char* kXlsxJob = "Fiyat farkı Excel raporu";
+constexpr const char* kPdfJob = "Fiyat farkı PDF raporu";
+
 QLabel* Cell(const std::string& text, Qt::Alignment align) {
   auto* label = new QLabel(Q(text));
   label->setAlignment(align | Qt::AlignVCenter);
@@ -321,13 +324,21 @@ bool PriceDifferenceWindow::saveWork(bool silent, std::string_view status) {
   return ok;
 }
 
-// The period the window follows, with its results computed and shown.
-bool PriceDifferenceWindow::readyForExport() {
-  if (!followSharedPeriod()) return false;
-  const bool ready = work_.EnsureResults();
-  refreshResultColumns();
-  refreshLabels();
-  return ready;
+// The period the window follows, then its results computed on the task's
+// thread (a first calculation saves the draft too); `then` runs on the UI
+// thread with them shown. The task holds the document's job name.
+void PriceDifferenceWindow::prepareExport(const char* job, std::function<void()> then) {
+  if (!followSharedPeriod()) return;
+  PriceDiffWork* work = &work_;
+  auto ready = std::make_shared<bool>(false);
+  QPointer<PriceDifferenceWindow> self(this);
+  runTask({job, "Fiyat farkı hesaplanıyor...", [work, ready](std::stop_token) { *ready = work->EnsureResults(); },
+           [self, ready, then = std::move(then)] {
+             if (!self) return;
+             self->refreshResultColumns();
+             self->refreshLabels();
+             if (*ready) then();
+           }});
 }
 
 void PriceDifferenceWindow::exportExcel() {
@@ -335,31 +346,33 @@ void PriceDifferenceWindow::exportExcel() {
     app_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
     return;
   }
-  if (!readyForExport()) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
-    if (!self) return;
-    self->pull();
-    PriceDiffWork* work = &self->work_;
-    self->runTask({"Fiyat farkı Excel raporu", "Fiyat farkı Excel raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportWorkbook(path); },
-                   [self] {
-                     if (!self) return;
-                     self->refreshLabels();
-                     RefreshDashboard(self->app_);
-                   }});
+  prepareExport(kXlsxJob, [self] {
+    self->app_.saveFileDialog(self->work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
+      if (!self) return;
+      self->pull();
+      PriceDiffWork* work = &self->work_;
+      self->runTask({kXlsxJob, "Fiyat farkı Excel raporu yazılıyor...",
+                     [work, path](std::stop_token) { work->ExportWorkbook(path); },
+                     [self] {
+                       if (!self) return;
+                       self->refreshLabels();
+                       RefreshDashboard(self->app_);
+                     }});
+    });
   });
 }
 
 void PriceDifferenceWindow::exportPDF() {
-  if (!readyForExport()) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
-    if (!self) return;
-    self->pull();
-    PriceDiffWork* work = &self->work_;
-    self->runTask({"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportPdf(path); }, {}});
+  prepareExport(kPdfJob, [self] {
+    self->app_.saveFileDialog(self->work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
+      if (!self) return;
+      self->pull();
+      PriceDiffWork* work = &self->work_;
+      self->runTask({kPdfJob, "Fiyat farkı PDF raporu yazılıyor...",
+                     [work, path](std::stop_token) { work->ExportPdf(path); }, {}});
+    });
   });
 }
 

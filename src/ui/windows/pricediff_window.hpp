@@ -61,8 +61,10 @@ class PriceDifferenceWindow : public QWidget {
   void refreshLabels();
   // False (and the rows rebuilt) when the shared period moved since the rows were built.
   bool followSharedPeriod();
-  bool readyForExport();
-  // Writes a document off the UI thread with the window's controls disabled.
+  // The shared period followed, then the results computed off the UI
+  // thread; `then` runs when they are there.
+  void prepareExport(const char* job, std::function<void()> then);
+  // Computes or writes a document off the UI thread with the window's controls disabled.
   void runTask(WindowTask task);
 
   App& app_;
