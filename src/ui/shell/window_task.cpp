@@ -67,7 +67,8 @@ bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> con
     }
   }
   if (window) state->guard = new CloseGuard(window, app, task.status);
-  app.SetStatus(task.status);
+  // Said at once, not posted: the end, posted from the task, must find it.
+  if (app.frame()) app.frame()->setStatusText(QString::fromStdString(task.status));
   return true;
 }
 
