@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "flow_fixture.hpp"
 #include "store/contracts.hpp"
