@@ -432,8 +432,7 @@ bool PriceDiffSession::ExportWorkbook(const PriceDiffForm& form, const std::file
 }
 
 bool PriceDiffSession::ExportPdf(const PriceDiffForm& form, const std::filesystem::path& path) {
-  auto st =
-      report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(form.Company), calc_b_, DocumentOptions());
+  auto st = report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(form.Company), calc_b_, DocumentOptions());
   if (!st.ok()) {
     messages_.ShowError(st.error());
     return false;

@@ -63,10 +63,10 @@ struct PriceDiffOpening {
 // then shows what comes back.
 struct PriceDiffForm {
   std::string FuelFilter;
-  std::string Company;        // "Yüklenici"
-  std::string ContractPrice;  // "Sözleşme Fiyatı (B)"
-  std::string A1Net;          // "A1 (KDV Hariç)"
-  std::string VatRate;        // "KDV Oranı (%)"
+  std::string Company;              // "Yüklenici"
+  std::string ContractPrice;        // "Sözleşme Fiyatı (B)"
+  std::string A1Net;                // "A1 (KDV Hariç)"
+  std::string VatRate;              // "KDV Oranı (%)"
   std::vector<std::string> Liters;  // one per group row, in row order
 };
 

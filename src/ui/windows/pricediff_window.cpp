@@ -266,11 +266,11 @@ void PriceDifferenceWindow::renderRows(const PriceDiffForm& form, const PriceDif
     diff_.push_back(diff);
     vat_.push_back(vat);
     total_.push_back(total);
-    rows_box_->addWidget(tableDataRow(p,
-                                      {Cell(row.Cells[0], Qt::AlignLeft), Cell(row.Cells[1], Qt::AlignLeft),
-                                       Cell(row.Cells[2], Qt::AlignRight), Cell(row.Cells[3], Qt::AlignRight), entry,
-                                       diff, vat, total},
-                                      i % 2 == 1));
+    rows_box_->addWidget(
+        tableDataRow(p,
+                     {Cell(row.Cells[0], Qt::AlignLeft), Cell(row.Cells[1], Qt::AlignLeft),
+                      Cell(row.Cells[2], Qt::AlignRight), Cell(row.Cells[3], Qt::AlignRight), entry, diff, vat, total},
+                     i % 2 == 1));
   }
   if (view.Rows.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
   rows_box_->addStretch(1);
@@ -337,7 +337,8 @@ void PriceDifferenceWindow::exportPDF() {
   app_.saveFileDialog(session_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
     if (!self) return;
     PriceDiffSession* session = &self->session_;
-    self->runTask({"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
+    self->runTask({"Fiyat farkı PDF raporu",
+                   "Fiyat farkı PDF raporu yazılıyor...",
                    [session, form = self->readForm(), path](std::stop_token) { session->ExportPdf(form, path); },
                    {}});
   });
