@@ -211,6 +211,8 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   };
 
   using D = Destination;
+  nav_active_ = active_;
+  nav_fuel_ = host_.frameFuelWork();
   box->addWidget(transparentSpacer(4));
   row(D::Dashboard);
   box->addWidget(sectionLabel(p, QStringLiteral("İŞ"), "list"));
@@ -219,7 +221,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   box->addWidget(sectionLabel(p, QStringLiteral("YÖNETİM"), "folder"));
   row(D::Files);
   row(D::Contracts);
-  if (host_.frameFuelWork()) {
+  if (nav_fuel_) {
     if (group("akaryakit", "AKARYAKIT İŞLEMLERİ")) {
       sub(D::Prices);
       sub(D::PriceDifference);
@@ -393,7 +395,11 @@ void MainFrame::installPage(Destination where, std::string_view title, QWidget* 
     content_host_->insertWidget(0, shared_scroll_);
     content_host_->setCurrentWidget(scroll);
   }
-  refreshLeftNav();
+  // The rows mark the open page and show the fuel group for fuel work; rebuilt only when either changed.
+  if (nav_active_ != active_ || nav_fuel_ != host_.frameFuelWork())
+    refreshLeftNav();
+  else
+    applyNavStatus();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);
   QTimer::singleShot(0, page, [shown] {

@@ -88,6 +88,9 @@ class MainFrame : public QObject {
   FrameHost& host_;
   Destination active_ = Destination::Dashboard;
   std::map<std::string, bool> nav_expanded_;
+  // What the navigation rows were last built for.
+  Destination nav_active_ = Destination::Dashboard;
+  bool nav_fuel_ = false;
 
   QPointer<QStackedWidget> nav_host_;
   QPointer<QStackedWidget> content_host_;
