@@ -32,6 +32,19 @@ bool HasNav(testing::AppFixture& f, const QString& name) {
   return Frame(f).navColumn()->findChild<TappableRow*>(name) != nullptr;
 }
 
+// Makes the work active in the store only; the navigation is not told.
+void StoreActiveWork(testing::AppFixture& f, const std::string& type) {
+  store::Contract c;
+  c.CompanyName = "Vexal Temizlik";
+  c.ContractNo = "2026/7";
+  c.WorkName = "Bina Temizliği";
+  c.HakedisType = type;
+  auto id = store::UpsertContract(f.store(), c);
+  ASSERT_TRUE(id) << id.error().message;
+  ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
+  ASSERT_TRUE(f.app().EnsureActiveFile().has_value());
+}
+
 void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
   store::Contract c;
   c.CompanyName = "Vexal Temizlik";
@@ -100,6 +113,22 @@ TEST(Frame, FuelWorkShowsTheGroup) {
   testing::AppFixture f;
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
   EXPECT_TRUE(HasNav(f, "nav_epdk"));
+}
+
+// Opening a page brings the rows in line with work made active meanwhile:
+// the open file when the rows stay, the fuel group when the kind changed.
+TEST(Frame, OpeningAPageFollowsWorkChangedMeanwhile) {
+  testing::AppFixture f;
+  ASSERT_TRUE(HasNav(f, "nav_epdk"));
+  ASSERT_EQ(Frame(f).navStatusLabel()->text(), "Seçilmedi");
+  StoreActiveWork(f, "Akaryakıt Mal Alımı");
+  f.app().Open(Destination::Dashboard);
+  EXPECT_TRUE(HasNav(f, "nav_epdk"));
+  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().ActiveFile()->FileNo);
+  StoreActiveWork(f, "Hizmet Alımı");
+  f.app().Open(Destination::Dashboard);
+  EXPECT_FALSE(HasNav(f, "nav_epdk"));
+  EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
 }
 
 TEST(Frame, MenusAndTheirItems) {

@@ -202,6 +202,11 @@ void App::prepareArchive() {
     archive_preparing_ = true;
     return;
   }
+  // The usual start: nothing is missing, and the step would count again.
+  if (missing.ok() && *missing == 0) {
+    archive_ = std::move(*archive);
+    return;
+  }
   if (!(*archive)->EnsureInitialVersions().ok()) return;
   archive_ = std::move(*archive);
 }
