@@ -92,6 +92,9 @@ class MainFrame : public QObject {
   FrameHost& host_;
   Destination active_ = Destination::Dashboard;
   std::map<std::string, bool> nav_expanded_;
+  // What the navigation rows were last built for.
+  Destination nav_active_ = Destination::Dashboard;
+  bool nav_fuel_ = false;
 
   QPointer<QStackedWidget> nav_host_;
   QPointer<QStackedWidget> content_host_;
@@ -103,8 +106,6 @@ class MainFrame : public QObject {
     QPointer<TappableRow> row;
   };
   std::vector<NavRow> nav_rows_;  // of the nav built last
-  Destination nav_active_ = Destination::Dashboard;
-  bool nav_fuel_ = false;
   QPointer<QWidget> page_;
   QPointer<QLabel> status_label_;
   QPointer<QLabel> breadcrumb_;
