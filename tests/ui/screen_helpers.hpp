@@ -13,6 +13,7 @@
 
 #include "store/store_fixture.hpp"
 #include "ui/pages.hpp"
+#include "ui/shell/choice_box.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/support/app_fixture.hpp"
 
@@ -52,6 +53,7 @@ class ScreenTest : public ::testing::Test {
   void Choose(QWidget* page, const std::string& name, const std::string& option) {
     auto* c = Find<QComboBox>(page, name);
     if (!c) return;
+    if (auto* lazy = dynamic_cast<ChoiceBox*>(c)) lazy->fill();  // as opening it would
     int i = c->findText(QString::fromStdString(option));
     EXPECT_GE(i, 0) << option;
     c->setCurrentIndex(i);

@@ -334,6 +334,29 @@ TEST_F(FilesScreenTest, CreateOrUpdateWritesTheChosenWorkAndShowsRefusals) {
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
 }
 
+// The work select holds only its first work until it is reached for; what it
+// shows and what a save uses is that work, and the keyboard brings the rest.
+TEST_F(FilesScreenTest, TheWorkSelectShowsItsFirstWorkBeforeItIsOpened) {
+  FilesScreen* page = Open();
+  auto* select = Find<QComboBox>(page, "ContractSelect");
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->currentText().toStdString(), "K-2 — Yol Yapımı");
+  Type(page, "FileNo", "8");
+  Click(page, "Dosya Oluştur / Güncelle");
+  EXPECT_TRUE(Said(Kind::Error).empty());
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+
+  page = Open();
+  select = Find<QComboBox>(page, "ContractSelect");
+  ASSERT_NE(select, nullptr);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(select, &in);
+  ASSERT_EQ(select->count(), 2);
+  EXPECT_EQ(select->currentText().toStdString(), "K-2 — Yol Yapımı");
+  QTest::keyClick(select, Qt::Key_Down);
+  EXPECT_EQ(select->currentText().toStdString(), "K-1 — Akaryakıt Alımı");
+}
+
 TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
   FilesScreen* page = Open();
   page->table()->Table()->setFocus(Qt::TabFocusReason);
