@@ -20,6 +20,7 @@
 namespace zorvet::ui::testing {
 
 using Kind = ScriptedDialogs::Kind;
+using zorvet::testing::ContractBuilder;
 
 inline zorvet::testing::AppFixtureOptions WithPages() {
   zorvet::testing::AppFixtureOptions o;

@@ -84,9 +84,7 @@ class RecordsTab : public QWidget {
 
   QWidget* buildBody(const Palette& p) {
     auto* body = new QWidget;
-    auto* box = new QVBoxLayout(body);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
                     {fieldWithHint(p, QStringLiteral("Firma"),
