@@ -31,6 +31,7 @@ namespace {
 using Kind = ScriptedDialogs::Kind;
 using zorvet::testing::AppFixture;
 using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ContractBuilder;
 
 core::FuelPrice Price(int day, const char* fuel, const char* gross) {
   core::FuelPrice p;
@@ -59,15 +60,9 @@ class PriceDiffWindowTest : public ::testing::Test {
     o.show_dashboard = false;
     o.register_actions = RegisterAllPages;
     fx_ = std::make_unique<AppFixture>(std::move(o));
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(fx_->store(), c);
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    file_id_ = file->ID;
-    ASSERT_TRUE(app().SetActiveFile(file_id_).ok());
+    file_id_ =
+        fx_->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel()).ID;
+    ASSERT_NE(file_id_, 0);
     ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
     app().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
                      Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),

@@ -15,7 +15,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "config/folders.hpp"
 #include "core/paths.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
@@ -23,17 +22,13 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "ui/shell/accent_room.hpp"
+#include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/platform.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/wheel_guard.hpp"
 #include "ui/shell/window_size.hpp"
 #include "ui/shell/worktype.hpp"
-
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QStackedWidget>
 
 #include "ui/shell/icons.hpp"
 #include "ui/shell/main_frame.hpp"
@@ -43,8 +38,6 @@
 namespace zorvet::ui {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string Two(int v) {
   char buf[8];
@@ -203,6 +196,11 @@ void App::prepareArchive() {
   if (missing.ok() && *missing > kInlineFirstVersions) {
     archive_ = std::move(*archive);
     archive_preparing_ = true;
+    return;
+  }
+  // The usual start: nothing is missing, and the step would count again.
+  if (missing.ok() && *missing == 0) {
+    archive_ = std::move(*archive);
     return;
   }
   if (!(*archive)->EnsureInitialVersions().ok()) return;

@@ -1,7 +1,6 @@
 #include "ui/windows/pricediff_window.hpp"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/paths.hpp"
 #include "store/workfiles.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/window_task.hpp"

@@ -2,7 +2,6 @@
 // The price-difference window "Fiyat Farkı Hesabı - Zorvet": the period
 // groups of the shared period, liters per group, B, A1 and VAT, the
 // calculation, the saved work, the two documents and the history.
-#include <memory>
 #include <vector>
 
 #include <QPointer>
