@@ -159,7 +159,7 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   ASSERT_EQ(w->literEntries().size(), 1u);
   QTest::keyClicks(w->literEntries()[0], "100");
   QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
-  f_.Drain();
+  Settle();
   EXPECT_TRUE(f_.dialogs().records.empty());
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
   EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
@@ -192,6 +192,7 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   EXPECT_FALSE(w->literEntries()[0]->isEnabled());
   EXPECT_EQ(Label(w, "literSource"), "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
   w->calculate();
+  Settle();
   // 1200 x 48 = 57.600; A2 = 50 = A1: no price difference; VAT 20 %.
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 69.120,00 TL");
 }
@@ -288,6 +289,44 @@ TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
   EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
   EXPECT_TRUE(Button(w, "Excel Hakediş Dosyası")->isEnabled());
+  EXPECT_TRUE(w->close());
+}
+
+// "Hesapla" and "Taslağı Kaydet" store the draft on the task's thread: while
+// the writer is busy the buttons wait and the window stays; then the labels
+// show what was stored.
+TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
+  KaziWork();
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  w->literEntries()[0]->setText("100");
+  struct Case {
+    const char* button;
+    const char* status;
+    const char* total;
+    const char* saved;
+  } cases[] = {
+      {"Hesapla", "Hakediş hesaplanıyor...", "Hakediş Toplamı: 1.200,00 TL", "Hesaplandı"},
+      {"Taslağı Kaydet", "Hakediş taslağı kaydediliyor...", "Hakediş Toplamı: 1.200,00 TL", "Taslak"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto writer = std::make_unique<zorvet::testing::HeldWriter>(f_.store());
+    Button(w, c.button)->click();
+    f_.Drain();
+    EXPECT_EQ(Status(), c.status);
+    for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
+      EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
+    }
+    EXPECT_FALSE(w->close());
+    writer.reset();
+    Settle();
+    EXPECT_EQ(Label(w, "totalLabel"), c.total);
+    EXPECT_TRUE(Label(w, "autosaveInfo").endsWith(QString(" / ") + c.saved)) << Label(w, "autosaveInfo").toStdString();
+    EXPECT_TRUE(Button(w, c.button)->isEnabled());
+    EXPECT_TRUE(f_.dialogs().records.empty());
+  }
+  EXPECT_EQ(Count("hakedis_drafts"), 1);
   EXPECT_TRUE(w->close());
 }
 

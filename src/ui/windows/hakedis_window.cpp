@@ -232,17 +232,33 @@ void HakedisWindow::showState(const hakedis::Form& form) {
   autosaveInfo_->setText(Q(session_->AutosaveText()));
 }
 
+// A statement of many rows takes longer than a frame to calculate and to
+// store as a draft: both run on the task's thread.
 void HakedisWindow::calculate() {
-  hakedis::Form form = readForm();
-  bool done = session_->Calculate(form, readEntries(), true).has_value();
-  showState(form);
-  if (done) renderSummary();
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  auto done = std::make_shared<bool>(false);
+  hakedis::Session* session = session_.get();
+  QPointer<HakedisWindow> self(this);
+  runTask({"Hakediş hesabı", std::string(kCalculating),
+           [session, form, entries = readEntries(), done](std::stop_token) {
+             *done = session->Calculate(*form, entries, true).has_value();
+           },
+           [self, form, done] {
+             if (!self) return;
+             self->showState(*form);
+             if (*done) self->renderSummary();
+           }});
 }
 
 void HakedisWindow::saveDraft() {
-  hakedis::Form form = readForm();
-  session_->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
-  showState(form);
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  hakedis::Session* session = session_.get();
+  QPointer<HakedisWindow> self(this);
+  runTask({"Hakediş taslağı", "Hakediş taslağı kaydediliyor...",
+           [session, form](std::stop_token) { session->SaveDraft(*form, "Kullanıcı taslağı kaydetti", "Taslak"); },
+           [self, form] {
+             if (self) self->showState(*form);
+           }});
 }
 
 // The statement is calculated (and its draft saved) on the task's thread; the
