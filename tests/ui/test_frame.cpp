@@ -46,14 +46,13 @@ void StoreActiveWork(testing::AppFixture& f, const std::string& type) {
 }
 
 void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
-  store::Contract c;
-  c.CompanyName = "Vexal Temizlik";
-  c.ContractNo = "2026/7";
-  c.WorkName = "Bina Temizliği";
-  c.HakedisType = type;
-  auto id = store::UpsertContract(f.store(), c);
-  ASSERT_TRUE(id) << id.error().message;
-  ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
+  const int64_t id = testing::ContractBuilder()
+                         .Company("Vexal Temizlik")
+                         .Number("2026/7")
+                         .Work("Bina Temizliği")
+                         .Type(type)
+                         .AddActive(f.store());
+  ASSERT_NE(id, 0);
   ASSERT_TRUE(f.app().EnsureActiveFile().has_value());
   f.app().refreshLeftNav();
 }
@@ -226,10 +225,14 @@ std::string KindShown(testing::AppFixture& f, const std::function<void()>& open)
 
 std::string KindName(DestinationKind kind) {
   switch (kind) {
-    case DestinationKind::Page: return "page";
-    case DestinationKind::Window: return "window";
-    case DestinationKind::Dialog: return "dialog";
-    case DestinationKind::Action: return "action";
+    case DestinationKind::Page:
+      return "page";
+    case DestinationKind::Window:
+      return "window";
+    case DestinationKind::Dialog:
+      return "dialog";
+    case DestinationKind::Action:
+      return "action";
   }
   return "?";
 }
@@ -361,7 +364,7 @@ TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
   ASSERT_TRUE(open->isVisible());
   EXPECT_EQ(open->text().toStdString(), f.app().ActiveFile()->FileNo);
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
-  QScrollArea* scroll = nullptr;  // the one around the rows shown now
+  QScrollArea* scroll = nullptr;                                  // the one around the rows shown now
   for (QWidget* w = Frame(f).navColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->objectName(), "navScroll");

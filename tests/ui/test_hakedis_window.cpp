@@ -51,14 +51,12 @@ class HakedisWindowTest : public ::testing::Test {
 
   // The active contract of the type; gives its id.
   int64_t ActiveContract(const std::string& type, const std::string& number = "S-1") {
-    store::Contract c;
-    c.CompanyName = "Deniz Ltd.";
-    c.ContractNo = number;
-    c.WorkName = "Yakıt alımı";
-    c.HakedisType = type;
-    int64_t id = store::UpsertContract(f_.store(), c).value_or(0);
-    EXPECT_TRUE(store::SetActiveContract(f_.store(), id).ok());
-    return id;
+    return zorvet::testing::ContractBuilder()
+        .Company("Deniz Ltd.")
+        .Number(number)
+        .Work("Yakıt alımı")
+        .Type(type)
+        .AddActive(f_.store());
   }
   // The shared period entries, as the official-price screen makes them.
   void SharedPeriod(const char* start, const char* end) {

@@ -25,15 +25,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 
 class HistoryScreenTest : public ScreenTest {
  protected:
-  int64_t Contract(const std::string& company, const std::string& work, const std::string& number) {
-    store::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.ContractNo = number;
-    auto id = store::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok());
-    return id.value_or(0);
-  }
   int64_t Statement(int64_t contract, const std::string& no, const std::string& start, const std::string& end,
                     const std::string& net, const std::string& cumulative, const std::string& path = "",
                     const std::string& status = "Excel Oluşturuldu") {
@@ -113,8 +104,8 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   fs::path doc = f.root() / "exports" / "hakedis_1.xlsx";
   fs::create_directories(doc.parent_path());
   std::ofstream(doc) << "x";
-  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
-  Contract("Boş Firma", "Başka iş", "S-2");
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
+  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(store());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000", doc.string(), " Kesinleşti ");
   Statement(acar, "2", "01.02.2026", "28.02.2026", "", "", "", "Taslak");
 
@@ -168,7 +159,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
 }
 
 TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
-  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
   Statement(acar, "7", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   Click(page, "Seçili Hakedişi Düzenle");
@@ -186,7 +177,7 @@ TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
 }
 
 TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Statement(id, "2", "01.02.2026", "28.02.2026", "100", "250");
   Statement(id, "3", "01.03.2026", "31.03.2026", "100", "350");
@@ -237,7 +228,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
 }
 
 TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Activate(id);
   QWidget* page = Open(Destination::History);
@@ -255,7 +246,7 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
 }
 
 TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "999");
   QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
@@ -265,7 +256,7 @@ TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
 }
 
 TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
   Activate(id);
   QWidget* page = Open(Destination::History);
@@ -293,7 +284,7 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
-  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   DataTable* table = Table(page);
@@ -315,11 +306,7 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   int64_t contract = 0;
   zorvet::testing::AppFixtureOptions o = WithPages();
   o.prepare_store = [&contract](store::Store& s) {
-    store::Contract c;
-    c.CompanyName = "Acar Petrol";
-    c.WorkName = "Zincir işi";
-    c.ContractNo = "S-1";
-    contract = store::UpsertContract(s, c).value_or(0);
+    contract = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(s);
     ASSERT_TRUE(store::SaveAppSetting(s, "active_contract_id", std::to_string(contract)).ok());
     store::testing::Raw(s.Path(),
                         "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, net_total, "

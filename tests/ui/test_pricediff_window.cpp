@@ -29,6 +29,7 @@ namespace {
 using Kind = ScriptedDialogs::Kind;
 using zorvet::testing::AppFixture;
 using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ContractBuilder;
 
 core::FuelPrice Price(int day, const char* fuel, const char* gross) {
   core::FuelPrice p;
@@ -54,15 +55,9 @@ class PriceDiffWindowTest : public ::testing::Test {
     o.show_dashboard = false;
     o.register_actions = RegisterAllPages;
     fx_ = std::make_unique<AppFixture>(std::move(o));
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(fx_->store(), c);
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    file_id_ = file->ID;
-    ASSERT_TRUE(app().SetActiveFile(file_id_).ok());
+    file_id_ =
+        fx_->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel()).ID;
+    ASSERT_NE(file_id_, 0);
     ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
     app().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
                      Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
@@ -97,7 +92,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   }
   // The row of the diesel group.
   static std::size_t Diesel(PriceDifferenceWindow* w) {
-    const auto& groups = w->work().Groups();
+    const auto& groups = w->session().Groups();
     for (std::size_t i = 0; i < groups.size(); ++i) {
       if (groups[i].YakitTipi == "Motorin") return i;
     }
@@ -151,6 +146,24 @@ TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   EXPECT_EQ(w->literEntries()[diesel]->text(), "1000");
   EXPECT_EQ(RowResults(w, diesel), (std::vector<std::string>{"-", "-", "-"}));
   EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+}
+
+TEST_F(PriceDiffWindowTest, CalculationLeavesTheEntriesARebuildMakesThemAnew) {
+  PriceDifferenceWindow* w = Open();
+  QLineEdit* entry = w->literEntries()[0];
+  QTest::keyClicks(entry, "1000");
+  entry->setCursorPosition(2);
+  Click(w, "Hesapla");
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_EQ(w->literEntries()[0], entry);
+  EXPECT_EQ(entry->cursorPosition(), 2);
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
+
+  Click(w, "Tarih Aralıklarını Yenile");
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_NE(w->literEntries()[0], entry);
+  EXPECT_EQ(w->literEntries()[0]->text(), "1000");
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 }
 
 TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
@@ -269,7 +282,7 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   fx_->Drain();
   ASSERT_EQ(fx_->dialogs().records.size(), 1u);
   EXPECT_TRUE(fx_->dialogs().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
-  EXPECT_EQ(w->work().PeriodEnd(), "02.03.2026");
+  EXPECT_EQ(w->session().PeriodEnd(), "02.03.2026");
   EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
   // Only the first period's draft exists, from the calculation.
   auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
@@ -287,7 +300,7 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
   }
   EXPECT_TRUE(Button(w, "Geçmiş Çalışmalar")->isEnabled());
   EXPECT_FALSE(w->literEntries()[0]->isEnabled());
-  EXPECT_FALSE(w->calculate(true));
+  EXPECT_FALSE(w->calculate());
   w->exportExcel();
   fx_->Drain();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),

@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "config/folders.hpp"
 #include "core/paths.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
@@ -24,17 +23,13 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "ui/shell/accent_room.hpp"
+#include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/platform.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/wheel_guard.hpp"
 #include "ui/shell/window_size.hpp"
 #include "ui/shell/worktype.hpp"
-
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QStackedWidget>
 
 #include "ui/shell/icons.hpp"
 #include "ui/shell/main_frame.hpp"
@@ -44,8 +39,6 @@
 namespace zorvet::ui {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string Two(int v) {
   char buf[8];

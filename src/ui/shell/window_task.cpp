@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QEvent>
-#include <QLabel>
 #include <QObject>
 #include <QWidget>
 

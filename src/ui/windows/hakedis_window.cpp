@@ -1,7 +1,6 @@
 #include "ui/windows/hakedis_window.hpp"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>

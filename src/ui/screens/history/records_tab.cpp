@@ -15,6 +15,7 @@
 #include "ui/screens/history/records_logic.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/app.hpp"
+#include "ui/shell/choice_box.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
@@ -41,13 +42,14 @@ class RecordsTab : public QWidget {
     Feedbacks read;
     choices_ = records::CompanyChoices(app.store(), read);
     Replay(app, read);
-    select_ = new QComboBox;
+    select_ = new ChoiceBox;
     // Sized from a typical length: measuring every company's name costs a frame.
     select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     select_->setMinimumContentsLength(24);
     QStringList names;
+    names.reserve(static_cast<qsizetype>(choices_.size()));
     for (const auto& c : choices_) names.push_back(Q(c.name));
-    select_->addItems(names);
+    select_->setChoices(std::move(names));
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("recordsCount"));
     count_->setTextFormat(Qt::PlainText);
@@ -82,9 +84,7 @@ class RecordsTab : public QWidget {
 
   QWidget* buildBody(const Palette& p) {
     auto* body = new QWidget;
-    auto* box = new QVBoxLayout(body);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
                     {fieldWithHint(p, QStringLiteral("Firma"),
@@ -181,7 +181,7 @@ class RecordsTab : public QWidget {
   std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
   int selected_ = -1;
   std::vector<records::CompanyChoice> choices_;
-  QComboBox* select_ = nullptr;
+  ChoiceBox* select_ = nullptr;
   QLabel* count_ = nullptr;
   DataTable* table_ = nullptr;
   QLabel* detail_ = nullptr;

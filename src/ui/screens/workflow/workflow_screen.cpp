@@ -18,13 +18,6 @@ namespace zorvet::ui {
 
 namespace {
 
-QVBoxLayout* Column(QWidget* w, int spacing) {
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(spacing);
-  return box;
-}
-
 QLabel* Named(QLabel* label, const char* name) {
   label->setObjectName(QString::fromLatin1(name));
   return label;
