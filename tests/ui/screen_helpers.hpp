@@ -63,6 +63,15 @@ class ScreenTest : public ::testing::Test {
     if (auto* b = Find<QPushButton>(page, button)) b->click();
     f.Drain();
   }
+  // Waits for the long-job slot's work, one task after another, running what each posts.
+  void Settle() {
+    auto idle = [this] { return app().RunningLongJob().empty(); };
+    do {
+      f.Drain();
+      EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
+      f.Drain();
+    } while (!idle());
+  }
   std::string EntryText(QWidget* page, const std::string& name) {
     auto* e = Find<QLineEdit>(page, name);
     return e ? e->text().toStdString() : "<none>";

@@ -5,13 +5,18 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
+#include "ui/held_writer.hpp"
 #include "ui/screen_helpers.hpp"
 #include "ui/screens/history/history_screen.hpp"
 #include "ui/shell/table.hpp"
@@ -92,7 +97,10 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
     EXPECT_EQ(app().ActivePage(), Destination::History);
   }
-  EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
+  // The figures are counted off the UI thread and come after the page.
+  EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(
+      [&] { return Status() == "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0"; }))
+      << Status();
   ShowHistoryScreen(app(), "Calendar");
   f.Drain();
   auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
@@ -199,7 +207,21 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   });
   f.dialogs().fills.push_back([&](QWidget* content) { repair = Labels(content); });
   f.dialogs().answers.push_back(true);
-  Click(page, "Tutarlılık Denetimi");
+  // The check, the plan and the repair run in the long-job slot in turn;
+  // the backup of the repair waits here until the writer is free.
+  auto writer = std::make_unique<zorvet::testing::HeldWriter>(store());
+  QPointer<QPushButton> button = Find<QPushButton>(page, "Tutarlılık Denetimi");
+  button->click();
+  EXPECT_FALSE(button->isEnabled());  // until its end runs on this thread
+  ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] {
+    return app().RunningLongJob() == "Hakediş zinciri onarımı" &&
+           Status() == "Yedek alınıyor, hakediş zinciri onarılıyor...";
+  }));
+  EXPECT_EQ(Backups(), 0);
+  EXPECT_EQ(Cumulatives(id), (std::vector<std::string>{"100", "250", "350"}));
+  writer.reset();
+  Settle();
+  EXPECT_TRUE(button.isNull() || button->isEnabled());
 
   ASSERT_GE(check.size(), 4u);
   EXPECT_TRUE(StartsWith(check[1], "1) UYARI — ")) << check[1];
@@ -240,6 +262,7 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
     has_button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…")) != nullptr;
   });
   Click(page, "Tutarlılık Denetimi");
+  Settle();
   EXPECT_EQ(check, (std::vector<std::string>{"Hakediş zinciri tutarlı (1 kayıt).",
                                              "Dönemler tekrar etmiyor, kümülatif toplamlar zincirle uyumlu."}));
   EXPECT_FALSE(has_button);
@@ -251,6 +274,7 @@ TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
   QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
   Click(page, "Tutarlılık Denetimi");
+  Settle();
   EXPECT_EQ(Said(Kind::Error),
             std::vector<std::string>{"Hakediş zincirini denetlemek için önce bir iş / sözleşme seçin."});
 }
@@ -260,13 +284,17 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
   Activate(id);
   QWidget* page = Open(Destination::History);
-  auto held = app().TryBeginLongJob("Yedekleme");
-  ASSERT_TRUE(held.ok());
+  std::optional<LongJob> held;
   f.dialogs().fills.push_back([&](QWidget* content) {
+    auto job = app().TryBeginLongJob("Yedekleme");
+    ASSERT_TRUE(job.ok());
+    held = std::move(*job);
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
   });
   f.dialogs().answers.push_back(true);
   Click(page, "Tutarlılık Denetimi");
+  ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] { return held.has_value(); }));
+  f.Drain();
   EXPECT_EQ(Said(Kind::Information),
             std::vector<std::string>{"Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin."});
   EXPECT_EQ(Cumulatives(id), std::vector<std::string>{"150"});
@@ -333,7 +361,13 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   });
   f.dialogs().answers.push_back(true);
   if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
-  f.Drain();
+  // The check, the plan and the refused repair run in the long-job slot in turn.
+  auto idle = [&f] { return f.app().RunningLongJob().empty(); };
+  do {
+    f.Drain();
+    ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
+    f.Drain();
+  } while (!idle());
   EXPECT_EQ(f.dialogs().Texts(Kind::Error),
             QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
   EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");

@@ -457,6 +457,9 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   const char* quantities[] = {"240", "36,5", "180"};
   for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
   w->calculate();
+  // The calculation runs in the window's task; its end shows the summary.
+  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().RunningLongJob().empty(); }));
+  f.Drain();
   return w;
 }
 

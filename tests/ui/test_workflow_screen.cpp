@@ -96,6 +96,7 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
   EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("workflowChainNote")), nullptr);
   f.dialogs().Clear();
   Click(page, "Zincir Raporu");
+  Settle();
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");

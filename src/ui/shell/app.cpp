@@ -84,12 +84,15 @@ LongJob::~LongJob() { Release(); }
 
 std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
 
-void LongJob::Release() {
+void LongJob::Release() { ReleaseThen({}); }
+
+void LongJob::ReleaseThen(const std::function<void()>& hand_over) {
   if (!slot_) return;
   {
     std::lock_guard lock(slot_->mu);
     slot_->busy = false;
     slot_->name.clear();
+    if (hand_over) hand_over();
   }
   slot_->cv.notify_all();
   slot_.reset();
@@ -517,16 +520,22 @@ std::string App::RunningLongJob() const {
   return job_slot_->busy ? job_slot_->name : std::string();
 }
 
-bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) {
+bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                       std::function<void()> then) {
   auto job = TryBeginLongJob(name);
   if (!job.ok()) {
     ShowWarning(job.error().message);
     return false;
   }
-  // Detached: closing the program waits for the slot, so the thread never outlives the App.
-  std::jthread([job = std::move(*job), body = std::move(body)]() mutable {
+  // Detached: closing the program waits for the slot, so the thread never
+  // outlives the App; `then` is posted while the slot is still locked.
+  std::jthread([this, job = std::move(*job), body = std::move(body), then = std::move(then)]() mutable {
     body(job.stop_token());
-    job.Release();
+    if (!then) {
+      job.Release();
+      return;
+    }
+    job.ReleaseThen([&] { Post(std::move(then)); });
   }).detach();
   return true;
 }
