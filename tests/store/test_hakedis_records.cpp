@@ -25,7 +25,7 @@ class HakedisRecordsTest : public zs::testing::StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     contract_ =
-        ContractBuilder().Company("Akın Petrol").Number("K-45").Work("Akaryakıt Alımı").VatRate("18").Add(store());
+        ContractBuilder().Company("Akın Petrol").Number("K-45").Work("Akaryakıt Alımı").VATRate("18").Add(store());
     ASSERT_GT(contract_, 0);
   }
   int64_t Save(const std::string& no, zc::Meta header, std::vector<zc::Row> rows = {FuelRow("1")},

@@ -23,7 +23,7 @@ class ContractBuilder {
   ContractBuilder& Work(std::string name) { return Set(c_.WorkName, std::move(name)); }
   ContractBuilder& Type(std::string hakedis_type) { return Set(c_.HakedisType, std::move(hakedis_type)); }
   ContractBuilder& Fuel() { return Type(kFuelType); }
-  ContractBuilder& VatRate(std::string rate) { return Set(c_.KDVRate, std::move(rate)); }
+  ContractBuilder& VATRate(std::string rate) { return Set(c_.KDVRate, std::move(rate)); }
   ContractBuilder& Status(std::string status) { return Set(c_.Status, std::move(status)); }
   ContractBuilder& Administration(std::string name) { return Set(c_.IdareName, std::move(name)); }
   ContractBuilder& Date(std::string date) { return Set(c_.ContractDate, std::move(date)); }

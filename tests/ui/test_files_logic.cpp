@@ -110,7 +110,7 @@ TEST_F(FilesLogic, AFuelWorkWithoutStatementsShowsItsContractAndNoStatementRows)
                          .Administration("Karayolları")
                          .Date("2026-01-05")
                          .Amount("1500000")
-                         .VatRate("0.2")
+                         .VATRate("0.2")
                          .Add(store());
   ASSERT_NE(id, 0);
   File(id, "2026/12");
@@ -183,7 +183,7 @@ TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     const std::string number = "2026/" + std::to_string(++seq);
-    File(ContractBuilder().Work("İş " + number).Type("Hizmet Alımı").Company("Firma").VatRate(c.stored).Add(store()),
+    File(ContractBuilder().Work("İş " + number).Type("Hizmet Alımı").Company("Firma").VATRate(c.stored).Add(store()),
          number);
     LookupOutcome out = LookupTyped(store(), "", std::to_string(seq), 2026);
     ASSERT_TRUE(out.Found);

@@ -58,7 +58,7 @@ TEST_F(HeaderTest, VatEntryAndRate) {
   for (const Case& c : std::vector<Case>{{"18", "18"}, {"0.18", "18"}, {"", "20"}, {"0", "20"}, {"8.5", "8,5"}}) {
     SCOPED_TRACE(c.stored);
     store::Contract contract =
-        DenizContract().Fuel().VatRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
+        DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
     StatementContext ctx = MakeContext(store(), contract, std::nullopt);
     EXPECT_EQ(InitialForm(store(), ctx, "1", host().shared, clock_)[Field::Kdv], c.shown);
   }

@@ -268,7 +268,7 @@ int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
                      .Work("2026 Yılı Akaryakıt Alımı İşi")
                      .Number("2026/15")
                      .Fuel()
-                     .VatRate("0.2")
+                     .VATRate("0.2")
                      .Status("Aktif")
                      .Add(s);
   int64_t build = ContractBuilder()
@@ -276,14 +276,14 @@ int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
                       .Work("Hizmet Binası Onarımı")
                       .Number("2026/22")
                       .Type("Yapım İşi")
-                      .VatRate("0.2")
+                      .VATRate("0.2")
                       .Status("Aktif")
                       .Add(s);
   ContractBuilder()
       .Company("Kuzey Yapı A.Ş.")
       .Work("Bahçe Düzenlemesi")
       .Type("Bakım / Onarım")
-      .VatRate("0.185")
+      .VATRate("0.185")
       .Status("Aktif")
       .Add(s);
   ContractBuilder()
@@ -291,7 +291,7 @@ int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
       .Work("Temizlik Hizmeti")
       .Number("2026/8")
       .Type("Hizmet Alımı")
-      .VatRate("0.2")
+      .VATRate("0.2")
       .Status("Aktif")
       .Add(s);
   int64_t active = fuel_active ? fuel : build;

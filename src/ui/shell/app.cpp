@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -146,7 +147,13 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
 
-  app->prepareArchive();
+  // Without the archive service the pages that need it say so themselves.
+  // Counting the statements that lack a first version reads them all, so it
+  // runs beside the building of the frame.
+  auto archive = store::NewArchive(store, app->paths_.UserDataRoot, store::FirstVersions::Later);
+  std::future<core::Result<int>> missing;
+  if (archive.ok())
+    missing = std::async(std::launch::async, [a = archive->get()] { return a->CountMissingInitialVersions(); });
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
   app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
@@ -180,6 +187,10 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
     app->frame_->build();
   }
+  if (archive.ok()) {
+    core::Result<int> count = missing.get();
+    app->prepareArchive(std::move(*archive), std::move(count));
+  }
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
@@ -188,23 +199,19 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   return app;
 }
 
-void App::prepareArchive() {
-  // Without the archive service the pages that need it say so themselves.
-  auto archive = store::NewArchive(store_, paths_.UserDataRoot, store::FirstVersions::Later);
-  if (!archive.ok()) return;
-  auto missing = (*archive)->CountMissingInitialVersions();
+void App::prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing) {
   if (missing.ok() && *missing > kInlineFirstVersions) {
-    archive_ = std::move(*archive);
+    archive_ = std::move(archive);
     archive_preparing_ = true;
     return;
   }
   // The usual start: nothing is missing, and the step would count again.
   if (missing.ok() && *missing == 0) {
-    archive_ = std::move(*archive);
+    archive_ = std::move(archive);
     return;
   }
-  if (!(*archive)->EnsureInitialVersions().ok()) return;
-  archive_ = std::move(*archive);
+  if (!archive->EnsureInitialVersions().ok()) return;
+  archive_ = std::move(archive);
 }
 
 void App::startArchivePreparation() {

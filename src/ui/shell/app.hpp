@@ -265,9 +265,9 @@ class App final : public Messages {
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
   void handOverLog(std::string joined, std::string text);
   void waitForLongJob();
-  // The archive service, with the first versions written now when few are
-  // missing, else marked for startArchivePreparation.
-  void prepareArchive();
+  // Takes the archive service, with the first versions written now when few
+  // are missing, else marked for startArchivePreparation.
+  void prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
   void startArchivePreparation();
 
   QApplication& qapp_;
