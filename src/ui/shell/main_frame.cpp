@@ -42,13 +42,16 @@ void ReplaceIn(QStackedWidget* stack, QWidget* next) {
   stack->setCurrentWidget(next);
 }
 
-QWidget* PaddedPage(QWidget* page) {
+// The page's margin box, still empty: it goes into the frame first and the
+// page into it last, so the page's widgets are restyled for their final
+// parent once (every reparent under the program's style sheet walks the
+// whole subtree).
+QWidget* PageWrap() {
   auto* wrap = new QWidget;
   wrap->setObjectName(QStringLiteral("pageWrap"));
   auto* box = new QVBoxLayout(wrap);
   const int pad = Pad() * 2;
   box->setContentsMargins(pad + 4, pad, pad + 4, pad);
-  box->addWidget(page);
   return wrap;
 }
 
@@ -87,15 +90,11 @@ void MainFrame::build() {
 
   auto* central = new QWidget;
   central->setObjectName(QStringLiteral("frame"));
-  auto* root = new QVBoxLayout(central);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
+  auto* root = Column(central, 0);
 
   auto* content_box_widget = new QWidget;
   content_box_widget->setObjectName(QStringLiteral("contentBox"));
-  auto* content_box = new QVBoxLayout(content_box_widget);
-  content_box->setContentsMargins(0, 0, 0, 0);
-  content_box->setSpacing(0);
+  auto* content_box = Column(content_box_widget, 0);
   content_box->addStretch(1);
   shared_scroll_ = NewScroll(QStringLiteral("contentScroll"));
   shared_scroll_->setWidget(content_box_widget);
@@ -194,14 +193,21 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   box->setSpacing(4);
 
   const std::string active(RowOf(active_).key);
+  nav_rows_.clear();
+  nav_active_ = active_;
+  nav_fuel_ = host_.frameFuelWork();
   auto go = [this](Destination where) { return [this, where] { host_.frameOpen(where); }; };
   auto row = [&](Destination where) {
     const DestinationRow& r = RowOf(where);
-    box->addWidget(navItem(p, std::string(r.key), active, Q(r.label), go(where)));
+    TappableRow* item = navItem(p, std::string(r.key), active, Q(r.label), go(where));
+    nav_rows_.push_back({where, false, item});
+    box->addWidget(item);
   };
   auto sub = [&](Destination where) {
     const DestinationRow& r = RowOf(where);
-    box->addWidget(navSubItem(p, std::string(r.key), active, Q(r.label), go(where)));
+    TappableRow* item = navSubItem(p, std::string(r.key), active, Q(r.label), go(where));
+    nav_rows_.push_back({where, true, item});
+    box->addWidget(item);
   };
   auto group = [&](const char* group_key, const char* title) {
     const bool open = nav_expanded_[group_key];
@@ -219,7 +225,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   box->addWidget(sectionLabel(p, QStringLiteral("YÖNETİM"), "folder"));
   row(D::Files);
   row(D::Contracts);
-  if (host_.frameFuelWork()) {
+  if (nav_fuel_) {
     if (group("akaryakit", "AKARYAKIT İŞLEMLERİ")) {
       sub(D::Prices);
       sub(D::PriceDifference);
@@ -258,9 +264,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
 
   auto* whole = new QWidget;
   whole->setObjectName(QStringLiteral("navWhole"));
-  auto* stack = new QVBoxLayout(whole);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(0);
+  auto* stack = Column(whole, 0);
   stack->addWidget(scroll, 1);
   stack->addWidget(pinned);
   return whole;
@@ -269,9 +273,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
 QWidget* MainFrame::buildStatusBar(const Palette& p) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("statusBar"));
-  auto* box = new QVBoxLayout(bar);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
+  auto* box = Column(bar, 0);
   box->addWidget(dividerLine(p));
 
   auto* inner = new QVBoxLayout;
@@ -354,6 +356,22 @@ void MainFrame::refreshLeftNav() {
   applyNavStatus();
 }
 
+void MainFrame::markActiveNav() {
+  if (!nav_column_ || host_.frameFuelWork() != nav_fuel_) return refreshLeftNav();
+  const Palette p = host_.framePalette();
+  for (const NavRow& r : nav_rows_) {
+    if (!r.row || (r.where != nav_active_ && r.where != active_)) continue;
+    const bool active = RowOf(r.where).key == RowOf(active_).key;
+    if (r.sub) {
+      markNavSubItem(r.row, p, active);
+    } else {
+      markNavItem(r.row, p, active);
+    }
+  }
+  nav_active_ = active_;
+  applyNavStatus();
+}
+
 void MainFrame::applyNavStatus() {
   if (!nav_status_) return;
   const std::string no = host_.frameOpenFileNo();
@@ -379,21 +397,23 @@ void MainFrame::installPage(Destination where, std::string_view title, QWidget* 
   }
   page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page_") + Q(RowOf(where).key) : page->objectName());
   page_ = page;
+  QWidget* wrap = PageWrap();
   if (!fixed) {
-    box->insertWidget(0, PaddedPage(page));
+    box->insertWidget(0, wrap);
     shared_scroll_->verticalScrollBar()->setValue(0);
     shared_scroll_->horizontalScrollBar()->setValue(0);
     ReplaceIn(content_host_, shared_scroll_);
   } else {
     QScrollArea* scroll = NewScroll(QStringLiteral("contentFixed"));
-    scroll->setWidget(PaddedPage(page));
     // The stack must not delete the shared area: take it out first, keep it.
     content_host_->removeWidget(shared_scroll_);
     ReplaceIn(content_host_, scroll);
     content_host_->insertWidget(0, shared_scroll_);
     content_host_->setCurrentWidget(scroll);
+    scroll->setWidget(wrap);
   }
-  refreshLeftNav();
+  wrap->layout()->addWidget(page);
+  markActiveNav();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);
   QTimer::singleShot(0, page, [shown] {

@@ -156,7 +156,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
   return s;
 }
 
-void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
+void InstallThemeBase(QApplication& qapp, std::string_view name, float scale) {
   if (scale <= 0) scale = 1;
   const Palette p = PaletteFor(name);
   SetCurrentScale(scale);
@@ -171,7 +171,15 @@ void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
   font.setPixelSize(static_cast<int>(std::lround(ThemeSize("text", scale))));
   qapp.setFont(font);
   qapp.setPalette(QtPaletteFor(p));
-  qapp.setStyleSheet(StyleSheetFor(p, scale));
+}
+
+void InstallThemeSheet(QApplication& qapp, std::string_view name, float scale) {
+  qapp.setStyleSheet(StyleSheetFor(PaletteFor(name), scale > 0 ? scale : 1));
+}
+
+void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
+  InstallThemeBase(qapp, name, scale);
+  InstallThemeSheet(qapp, name, scale);
 }
 
 void ApplyTheme(App& app, std::string name, float scale) {
@@ -195,9 +203,7 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
   static const char* const kOptions[] = {"system", "light", "dark"};
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("themeDialog"));
-  auto* box = new QVBoxLayout(content);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(Pad() * 2);
+  auto* box = Column(content, Pad() * 2);
 
   auto* select = new QComboBox;
   nameControl(select, QStringLiteral("Tema"));
