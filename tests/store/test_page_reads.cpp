@@ -211,6 +211,45 @@ TEST_F(PageReads, ContractChoicesKeepTheListsOrderAndItsShownFields) {
   }
 }
 
+// The registry's ids in the full lists' orders, and the rows read back by id
+// in the order asked, the missing left out.
+TEST_F(PageReads, RegistryIdsKeepTheListsOrdersAndRowsComeBackById) {
+  Run("UPDATE contracts SET updated_at = 'y' WHERE id = ?", fuel);
+  auto companies = zs::ListCompanies(store());
+  auto company_ids = zs::ListCompanyIds(store());
+  auto contracts = zs::ListContracts(store(), 0, "");
+  auto owners = zs::ListContractOwners(store());
+  ASSERT_TRUE(companies.ok() && company_ids.ok() && contracts.ok() && owners.ok());
+  ASSERT_EQ(company_ids->size(), companies->size());
+  for (size_t i = 0; i < companies->size(); ++i) EXPECT_EQ((*company_ids)[i], (*companies)[i].ID);
+  ASSERT_EQ(owners->size(), contracts->size());
+  EXPECT_EQ(owners->front().ID, fuel);
+  for (size_t i = 0; i < contracts->size(); ++i) {
+    EXPECT_EQ((*owners)[i].ID, (*contracts)[i].ID);
+    EXPECT_EQ((*owners)[i].CompanyID, (*contracts)[i].CompanyID);
+  }
+
+  auto some = zs::GetContracts(store(), {blank_no, 9999, fuel});
+  ASSERT_TRUE(some.ok());
+  ASSERT_EQ(some->size(), 2u);
+  EXPECT_EQ((*some)[0].ID, blank_no);
+  EXPECT_EQ((*some)[0].CompanyName, "Ankara Yakıt");
+  EXPECT_EQ((*some)[0].WorkName, " Motorin İşi ");
+  EXPECT_EQ((*some)[1].ID, fuel);
+  auto both = zs::GetCompanies(store(), {yildiz, 0, ankara});
+  ASSERT_TRUE(both.ok());
+  ASSERT_EQ(both->size(), 2u);
+  EXPECT_EQ((*both)[0].Name, "Yıldız Petrol");
+  EXPECT_EQ((*both)[1].Name, "Ankara Yakıt");
+  EXPECT_TRUE(zs::GetContracts(store(), {}).value().empty());
+
+  // The companies' order comes from the name's own index, no sorting; the
+  // contracts' (a few thousand rows at most) is sorted as ListContracts' is.
+  const std::vector<std::string> plan = Plan("SELECT id FROM companies ORDER BY name");
+  EXPECT_TRUE(Mentions(plan, "COVERING INDEX sqlite_autoindex_companies_1")) << ::testing::PrintToString(plan);
+  EXPECT_FALSE(Mentions(plan, "TEMP B-TREE")) << ::testing::PrintToString(plan);
+}
+
 TEST_F(PageReads, TheListingAndTheMonthCountReadIndexesOnly) {
   struct Case {
     std::string sql;
