@@ -20,6 +20,7 @@
 namespace zorvet::ui::testing {
 
 using Kind = ScriptedDialogs::Kind;
+using zorvet::testing::ContractBuilder;
 
 inline zorvet::testing::AppFixtureOptions WithPages() {
   zorvet::testing::AppFixtureOptions o;
@@ -61,6 +62,15 @@ class ScreenTest : public ::testing::Test {
   void Click(QWidget* page, const std::string& button) {
     if (auto* b = Find<QPushButton>(page, button)) b->click();
     f.Drain();
+  }
+  // Waits for the long-job slot's work, one task after another, running what each posts.
+  void Settle() {
+    auto idle = [this] { return app().RunningLongJob().empty(); };
+    do {
+      f.Drain();
+      EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
+      f.Drain();
+    } while (!idle());
   }
   std::string EntryText(QWidget* page, const std::string& name) {
     auto* e = Find<QLineEdit>(page, name);

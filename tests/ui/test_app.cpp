@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 using namespace zorvet;
 using zorvet::testing::AppFixture;
 using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ContractBuilder;
 using Kind = ui::ScriptedDialogs::Kind;
 
 namespace {
@@ -44,17 +45,6 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross, const char* 
   p.Fiyat = *core::Decimal::Parse(gross);
   p.Kaynak = source;
   return p;
-}
-
-int64_t AddContract(store::Store& s, const char* work, const char* type) {
-  store::Contract c;
-  c.ContractNo = "2026/15";
-  c.WorkName = work;
-  c.CompanyName = "Deneme Petrol";
-  c.HakedisType = type;
-  auto id = store::UpsertContract(s, c);
-  EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().Text());
-  return id.ok() ? id.value() : 0;
 }
 
 }  // namespace
@@ -137,7 +127,8 @@ TEST(App, InterfaceScaleFromTheStoredSetting) {
 TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   AppFixture f(Bare());
   store::Store& s = f.store();
-  const int64_t contract = AddContract(s, "Akaryakıt Alımı", "Akaryakıt Mal Alımı");
+  const int64_t contract =
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Fuel().Add(s);
   auto file = store::EnsureFileForContract(s, contract, 2026);
   ASSERT_TRUE(file.ok());
   ASSERT_TRUE(store::SetActiveFile(s, file->ID).ok());
@@ -206,7 +197,8 @@ TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
   };
   for (const auto& c : cases) {
     AppFixture f(Bare());
-    const int64_t id = AddContract(f.store(), c.work, c.type);
+    const int64_t id =
+        ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work(c.work).Type(c.type).Add(f.store());
     ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
     EXPECT_FALSE(f.app().ActiveWorkUsesFuelPricing());
     EXPECT_EQ(f.app().ActiveWorkType(), c.shown_type);
@@ -228,7 +220,8 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
   AppFixtureOptions o = Bare();
   o.now = core::DateTime{{2027, 1, 2}, 10, 0, 0, 0};
   AppFixture f(std::move(o));
-  const int64_t id = AddContract(f.store(), "Akaryakıt Alımı", "");
+  const int64_t id =
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
   ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
   auto file = f.app().EnsureActiveFile();
   ASSERT_TRUE(file.has_value());
@@ -244,7 +237,8 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
 
 TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
   AppFixture f(Bare());
-  const int64_t id = AddContract(f.store(), "Akaryakıt Alımı", "");
+  const int64_t id =
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
   ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
   ASSERT_TRUE(f.store()
                   .Write([](store::Db& db) {
@@ -262,12 +256,8 @@ TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
 
 TEST(App, SetActiveFileWritesTheFileAndItsContract) {
   AppFixture f(Bare());
-  const int64_t a = AddContract(f.store(), "Birinci", "");
-  store::Contract other;
-  other.ContractNo = "2026/16";
-  other.WorkName = "İkinci";
-  other.CompanyName = "Başka";
-  const int64_t b = store::UpsertContract(f.store(), other).value();
+  const int64_t a = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
+  const int64_t b = ContractBuilder().Number("2026/16").Work("İkinci").Company("Başka").Add(f.store());
   auto file_b = store::EnsureFileForContract(f.store(), b, 2026);
   ASSERT_TRUE(file_b.ok());
   ASSERT_TRUE(store::SetActiveContract(f.store(), a).ok());

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "config/folders.hpp"
 #include "core/paths.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
@@ -23,17 +23,13 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "ui/shell/accent_room.hpp"
+#include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/platform.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/wheel_guard.hpp"
 #include "ui/shell/window_size.hpp"
 #include "ui/shell/worktype.hpp"
-
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QStackedWidget>
 
 #include "ui/shell/icons.hpp"
 #include "ui/shell/main_frame.hpp"
@@ -43,8 +39,6 @@
 namespace zorvet::ui {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string Two(int v) {
   char buf[8];
@@ -90,12 +84,15 @@ LongJob::~LongJob() { Release(); }
 
 std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
 
-void LongJob::Release() {
+void LongJob::Release() { ReleaseThen({}); }
+
+void LongJob::ReleaseThen(const std::function<void()>& hand_over) {
   if (!slot_) return;
   {
     std::lock_guard lock(slot_->mu);
     slot_->busy = false;
     slot_->name.clear();
+    if (hand_over) hand_over();
   }
   slot_->cv.notify_all();
   slot_.reset();
@@ -150,7 +147,13 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
 
-  app->prepareArchive();
+  // Without the archive service the pages that need it say so themselves.
+  // Counting the statements that lack a first version reads them all, so it
+  // runs beside the building of the frame.
+  auto archive = store::NewArchive(store, app->paths_.UserDataRoot, store::FirstVersions::Later);
+  std::future<core::Result<int>> missing;
+  if (archive.ok())
+    missing = std::async(std::launch::async, [a = archive->get()] { return a->CountMissingInitialVersions(); });
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
   app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
@@ -184,6 +187,10 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
     app->frame_->build();
   }
+  if (archive.ok()) {
+    core::Result<int> count = missing.get();
+    app->prepareArchive(std::move(*archive), std::move(count));
+  }
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
@@ -192,18 +199,19 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   return app;
 }
 
-void App::prepareArchive() {
-  // Without the archive service the pages that need it say so themselves.
-  auto archive = store::NewArchive(store_, paths_.UserDataRoot, store::FirstVersions::Later);
-  if (!archive.ok()) return;
-  auto missing = (*archive)->CountMissingInitialVersions();
+void App::prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing) {
   if (missing.ok() && *missing > kInlineFirstVersions) {
-    archive_ = std::move(*archive);
+    archive_ = std::move(archive);
     archive_preparing_ = true;
     return;
   }
-  if (!(*archive)->EnsureInitialVersions().ok()) return;
-  archive_ = std::move(*archive);
+  // The usual start: nothing is missing, and the step would count again.
+  if (missing.ok() && *missing == 0) {
+    archive_ = std::move(archive);
+    return;
+  }
+  if (!archive->EnsureInitialVersions().ok()) return;
+  archive_ = std::move(archive);
 }
 
 void App::startArchivePreparation() {
@@ -512,16 +520,22 @@ std::string App::RunningLongJob() const {
   return job_slot_->busy ? job_slot_->name : std::string();
 }
 
-bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) {
+bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                       std::function<void()> then) {
   auto job = TryBeginLongJob(name);
   if (!job.ok()) {
     ShowWarning(job.error().message);
     return false;
   }
-  // Detached: closing the program waits for the slot, so the thread never outlives the App.
-  std::jthread([job = std::move(*job), body = std::move(body)]() mutable {
+  // Detached: closing the program waits for the slot, so the thread never
+  // outlives the App; `then` is posted while the slot is still locked.
+  std::jthread([this, job = std::move(*job), body = std::move(body), then = std::move(then)]() mutable {
     body(job.stop_token());
-    job.Release();
+    if (!then) {
+      job.Release();
+      return;
+    }
+    job.ReleaseThen([&] { Post(std::move(then)); });
   }).detach();
   return true;
 }

@@ -95,6 +95,9 @@ class LongJob {
   std::stop_token stop_token() const;
   bool active() const { return slot_ != nullptr; }
   void Release();
+  // Frees the slot and calls `hand_over` before anyone waiting sees it free:
+  // closing the program cannot pass in between.
+  void ReleaseThen(const std::function<void()>& hand_over);
 
   struct Slot;
 
@@ -225,8 +228,10 @@ class App final : public Messages {
   std::string RunningLongJob() const;
   // Runs body on its own thread while holding the slot; the stop token is
   // requested when the program closes. A job already running is named in a
-  // warning and nothing starts (false).
-  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body);
+  // warning and nothing starts (false). `then` (may be empty) runs on the UI
+  // thread once the slot is free again, so it may start the next job.
+  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                    std::function<void()> then = {});
 
   // ---- pages and windows ----
   // Sets what opens a destination; a later call replaces an earlier one. The
@@ -260,9 +265,9 @@ class App final : public Messages {
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
   void handOverLog(std::string joined, std::string text);
   void waitForLongJob();
-  // The archive service, with the first versions written now when few are
-  // missing, else marked for startArchivePreparation.
-  void prepareArchive();
+  // Takes the archive service, with the first versions written now when few
+  // are missing, else marked for startArchivePreparation.
+  void prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
   void startArchivePreparation();
 
   QApplication& qapp_;

@@ -90,15 +90,11 @@ void MainFrame::build() {
 
   auto* central = new QWidget;
   central->setObjectName(QStringLiteral("frame"));
-  auto* root = new QVBoxLayout(central);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
+  auto* root = Column(central, 0);
 
   auto* content_box_widget = new QWidget;
   content_box_widget->setObjectName(QStringLiteral("contentBox"));
-  auto* content_box = new QVBoxLayout(content_box_widget);
-  content_box->setContentsMargins(0, 0, 0, 0);
-  content_box->setSpacing(0);
+  auto* content_box = Column(content_box_widget, 0);
   content_box->addStretch(1);
   shared_scroll_ = NewScroll(QStringLiteral("contentScroll"));
   shared_scroll_->setWidget(content_box_widget);
@@ -268,9 +264,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
 
   auto* whole = new QWidget;
   whole->setObjectName(QStringLiteral("navWhole"));
-  auto* stack = new QVBoxLayout(whole);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(0);
+  auto* stack = Column(whole, 0);
   stack->addWidget(scroll, 1);
   stack->addWidget(pinned);
   return whole;
@@ -279,9 +273,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
 QWidget* MainFrame::buildStatusBar(const Palette& p) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("statusBar"));
-  auto* box = new QVBoxLayout(bar);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
+  auto* box = Column(bar, 0);
   box->addWidget(dividerLine(p));
 
   auto* inner = new QVBoxLayout;

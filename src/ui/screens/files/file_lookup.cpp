@@ -76,9 +76,7 @@ FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget*
   open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
   App* a = &app;
   auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
+  auto* box = Column(body, 0);
   box->addWidget(
       formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
                   {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),

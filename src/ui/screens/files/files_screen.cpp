@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/screens/feedback_replay.hpp"
@@ -41,9 +42,7 @@ void Finish(App& app, const FilesAction& out) {
 FilesScreen::FilesScreen(App& app, std::string search, QWidget* parent)
     : QWidget(parent), app_(app), search_(std::move(search)) {
   setObjectName(QStringLiteral("filesScreen"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = Column(this, 12);
   column->addWidget(NewFileLookupCard(app));
   column->addWidget(buildSearchCard());
   column->addWidget(buildNewFileCard());

@@ -1,10 +1,12 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,9 +86,7 @@ class RecordsTab : public QWidget {
 
   QWidget* buildBody(const Palette& p) {
     auto* body = new QWidget;
-    auto* box = new QVBoxLayout(body);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
                     {fieldWithHint(p, QStringLiteral("Firma"),
@@ -118,10 +118,19 @@ class RecordsTab : public QWidget {
                       Replay(app_, records::OpenDocument(app_.platform(), *doc));
                   }),
         newButton(QStringLiteral("Yenile"), "viewRefresh", [this] { loadChosen(); }),
-        newButton(QStringLiteral("Tutarlılık Denetimi"), "warning", [this] { ShowChainReportDialog(app_); }),
+        checkButton(),
         newButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
         newButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download", [this] { app_.Open(Destination::Integrate); }),
     };
+  }
+
+  // "Tutarlılık Denetimi" waits while its check runs.
+  QPushButton* checkButton() {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    QPushButton* button = newButton(QStringLiteral("Tutarlılık Denetimi"), "warning",
+                                    [this, self] { ShowChainReportDialog(app_, self->data()); });
+    *self = button;
+    return button;
   }
 
   // The selected listed statement, or null after the warning.

@@ -411,9 +411,7 @@ void ShowEpdkScreen(App& app) {
 
   // The query card.
   auto* query = new QWidget;
-  auto* qbox = new QVBoxLayout(query);
-  qbox->setContentsMargins(0, 0, 0, 0);
-  qbox->setSpacing(0);
+  auto* qbox = Column(query, 0);
   shared.startEntry->show();
   shared.endEntry->show();
   shared.fuelSelect->show();
