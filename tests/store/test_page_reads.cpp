@@ -62,6 +62,11 @@ class PageReads : public RecordTest {
     Add(blank_no, "1");
     int64_t renamed = Add(blank_no, "2");
     Run("UPDATE hakedis_records SET contractor_name = 'Eski Ad', contract_no = 'E-7' WHERE id = ?", renamed);
+    // Names whose ends need the full trim: a tab, a no-break space.
+    for (auto [no, name] : {std::pair{"5", "\tYıldız Petrol"}, {"6", "Yıldız Petrol\u00a0"}, {"8", " Ankara Yakıt"}}) {
+      int64_t spaced = Add(petrol, no);
+      Run("UPDATE hakedis_records SET contractor_name = ? WHERE id = ?", std::string(name), spaced);
+    }
     int64_t orphan = Add(0, "4");
     Run("UPDATE hakedis_records SET contractor_name = ' Kapanmış Firma ' WHERE id = ?", orphan);
   }
@@ -115,7 +120,7 @@ TEST_F(PageReads, ThePagedListingGivesTheFullListsDocumentsInItsOrder) {
   }
   auto all = zs::ListCompanyDocumentIds(store(), 0);
   ASSERT_TRUE(all.ok());
-  EXPECT_EQ(all->size(), 18u);
+  EXPECT_EQ(all->size(), 21u);
 }
 
 TEST_F(PageReads, DocumentsComeInTheAskedOrderWithoutTheMissingOnes) {

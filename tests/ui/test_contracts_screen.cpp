@@ -105,7 +105,7 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
   for (int i = 0; i < 130; ++i) {
     char n[8];
     std::snprintf(n, sizeof n, "%03d", i);
-    AddContract(std::string("Firma ") + n, std::string("İş ") + n, std::string("N-") + n, "Yapım İşi");
+    ContractBuilder().Company(std::string("Firma ") + n).Work(std::string("İş ") + n).Number(std::string("N-") + n).Type("Yapım İşi").Add(store());
   }
   ContractsScreen* page = Open();
   DataTable* table = page->registryTable();
