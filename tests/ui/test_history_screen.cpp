@@ -97,10 +97,7 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
     EXPECT_EQ(app().ActivePage(), Destination::History);
   }
-  // The figures are counted off the UI thread and come after the page.
-  EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(
-      [&] { return Status() == "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0"; }))
-      << Status();
+  EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
   ShowHistoryScreen(app(), "Calendar");
   f.Drain();
   auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());

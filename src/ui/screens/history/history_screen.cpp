@@ -2,10 +2,8 @@
 
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,33 +33,15 @@ constexpr TabSpec kTabs[] = {
 };
 
 // The archive's five figures on the status line.
-std::string ArchiveCountsText(const store::DashboardFigures& f) {
+void logArchiveCounts(App& app) {
+  store::DashboardFigures f = app.archive()->DashboardCounts();
   char text[256];
   std::snprintf(
       text, sizeof text, "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
       static_cast<long long>(f.AllFiles), static_cast<long long>(f.OpenFiles), static_cast<long long>(f.ClosedFiles),
       static_cast<long long>(f.StatementsThisMonth), static_cast<long long>(f.PendingEvents));
-  return text;
+  app.SetStatus(text);
 }
-
-// Counting a ten-year archive takes longer than a frame: the figures are
-// read on a thread of the page's own and said when they come, unless the
-// page was left by then. Leaving the page waits for the read to end.
-class ArchiveCountsReader final : public QObject {
- public:
-  ArchiveCountsReader(QObject* page, App& app) : QObject(page) {
-    QPointer<QObject> shown(page);
-    thread_ = std::jthread([&app, archive = app.archive(), shown] {
-      const std::string text = ArchiveCountsText(archive->DashboardCounts());
-      app.Post([&app, shown, text] {
-        if (shown) app.SetStatus(text);
-      });
-    });
-  }
-
- private:
-  std::jthread thread_;
-};
 
 }  // namespace
 
@@ -97,7 +77,7 @@ void ShowHistoryScreen(App& app, std::string_view tab) {
   build(tabs->currentIndex());
   QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
   app.setContentFixed(Destination::History, tabs);
-  if (archive) new ArchiveCountsReader(tabs, app);
+  if (archive) logArchiveCounts(app);
 }
 
 }  // namespace zorvet::ui
