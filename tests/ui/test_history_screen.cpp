@@ -358,13 +358,15 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   });
   f.dialogs().answers.push_back(true);
   if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
-  // The check, the plan and the refused repair run in the long-job slot in turn.
-  auto idle = [&f] { return f.app().RunningLongJob().empty(); };
-  do {
-    f.Drain();
-    ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
-    f.Drain();
-  } while (!idle());
+  // The check, the plan and the refused repair run in the long-job slot in turn; between two of them the slot is
+  // free for a moment, so wait for the refusal itself.
+  ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(
+      [&f] {
+        f.Drain();
+        return !f.dialogs().Texts(Kind::Error).isEmpty() && f.app().RunningLongJob().empty();
+      },
+      15000));
+  f.Drain();
   EXPECT_EQ(f.dialogs().Texts(Kind::Error),
             QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
   EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");
