@@ -84,6 +84,12 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
   QPointer<HakedisWindow> alive(w);
   std::vector<QPointer<QLineEdit>> old_rows = Rows(w);
   w->literEntries()[0]->setText("5");
+  // entry, row, rows' container, viewport, the rows' scroll area: as high as its rows
+  auto rows_height = [w] {
+    return w->literEntries()[0]->parentWidget()->parentWidget()->parentWidget()->parentWidget()->maximumHeight();
+  };
+  const int height = rows_height();
+  EXPECT_GT(height, kItems * 30);
 
   QPushButton* refresh = w->findChild<QPushButton*>("İş Kalemlerini Yenile");
   ASSERT_TRUE(refresh);
@@ -94,6 +100,7 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
     if (r) EXPECT_FALSE(r->isVisible());
   }
   std::vector<QPointer<QLineEdit>> new_rows = Rows(w);
+  EXPECT_EQ(rows_height(), height);
 
   EXPECT_TRUE(WaitGone(old_rows));
   ASSERT_TRUE(alive);

@@ -78,6 +78,10 @@ void HakedisWindow::buildGroupRows() { renderRows(session_->BuildRows(readForm()
 void HakedisWindow::renderRows(const hakedis::RowsView& view) {
   const Palette p = app_.Palette();
   retireRows({});
+  // Rows added to a shown container are each shown and laid out on their own
+  // later; added to a hidden one they are shown and laid out once, together.
+  const bool shown = rowsHolder_->isVisible();
+  if (shown) rowsHolder_->hide();
   QStringList headers;
   for (const std::string& h : view.headers) headers << Q(h);
   rowsBox_->addWidget(tableHeaderRow(p, headers));
@@ -102,6 +106,7 @@ void HakedisWindow::renderRows(const hakedis::RowsView& view) {
     empty->setWordWrap(true);
     rowsBox_->addWidget(empty);
   }
+  if (shown) rowsHolder_->show();
   literSource_->setText(Q(view.literSource));
   // The rows scroll sideways only: the card grows with them.
   if (auto* scroll = qobject_cast<QScrollArea*>(rowsHolder_->parentWidget()->parentWidget())) {
