@@ -23,6 +23,7 @@
 #include "store/contracts.hpp"
 #include "store/store.hpp"
 #include "ui/pages.hpp"
+#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/destination.hpp"
 #include "ui/shell/dialogs.hpp"
@@ -116,10 +117,7 @@ int main(int argc, char** argv) {
     }
 
     bench::OpenByKey(*app, "epdk");
-    if (app->shared().startEntry && app->shared().endEntry) {
-      app->shared().startEntry->setText(QStringLiteral("01.01.2024"));
-      app->shared().endEntry->setText(QStringLiteral("31.12.2025"));
-    }
+    ui::SetSharedPeriod(*app, "01.01.2024", "31.12.2025");
     if (ui::HakedisWindow* w = ui::OpenHakedisWindow(*app)) {
       QCoreApplication::processEvents();
       for (QLineEdit* e : w->literEntries()) e->setText(QStringLiteral("1000"));

@@ -33,7 +33,7 @@ class AccessibilityTest : public ScreenTest {
     ASSERT_TRUE(id.ok());
     ASSERT_TRUE(store::CreateOrUpdateFile(store(), *id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
     ASSERT_TRUE(store::SetActiveContract(store(), *id).ok());
-    app().refreshLeftNav();  // a fuel work: its group shows
+    app().StoreChanged();  // a fuel work: its group shows
   }
 };
 

@@ -17,6 +17,7 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
+#include "ui/pages.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/support/app_fixture.hpp"
@@ -419,6 +420,39 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
   EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->clockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
       << frame->clockLabel()->text().toStdString();
+}
+
+TEST(AppFrame, AWriteRaisesOneStoreChangeThatTheDashboardAndTheNavigationFollow) {
+  AppFixtureOptions opts;
+  opts.register_actions = ui::RegisterAllPages;
+  AppFixture f(std::move(opts));
+  int told = 0;
+  ui::Subscription listening = f.app().OnStoreChanged([&] { ++told; });
+  QPointer<QWidget> dashboard = f.app().frame()->currentPage();
+  ASSERT_TRUE(dashboard);
+  EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), "Seçilmedi");
+
+  const int64_t id = AddContract(f.store(), "Birinci", "");
+  auto file = store::EnsureFileForContract(f.store(), id, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(f.app().SetActiveFile(file->ID).ok());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), QString::fromStdString(file->FileNo));
+  EXPECT_EQ(f.app().ActivePage(), ui::Destination::Dashboard);
+  EXPECT_NE(f.app().frame()->currentPage(), dashboard.data());  // built anew on what was written
+
+  // From a task's thread it reaches the listeners on the UI thread.
+  std::thread([&f] { f.app().StoreChanged(); }).join();
+  EXPECT_EQ(told, 1);
+  f.Drain();
+  EXPECT_EQ(told, 2);
+
+  // Another page on show stays; a listener that went hears nothing.
+  f.app().Open(ui::Destination::Settings);
+  listening.Cancel();
+  f.app().StoreChanged();
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(f.app().ActivePage(), ui::Destination::Settings);
 }
 
 TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {

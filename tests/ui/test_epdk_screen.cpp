@@ -110,9 +110,9 @@ class EpdkScreenTest : public ::testing::Test {
   void Show(const char* start, const char* end) {
     ShowEpdkScreen(app());
     fx_->Drain();
-    ASSERT_TRUE(app().shared().startEntry);
-    app().shared().startEntry->setText(start);
-    app().shared().endEntry->setText(end);
+    ASSERT_TRUE(EpdkStartEntry(app()));
+    EpdkStartEntry(app())->setText(start);
+    EpdkEndEntry(app())->setText(end);
   }
   QPushButton* Button(const char* name) { return app().frame()->currentPage()->findChild<QPushButton*>(name); }
   void Click(const char* name) {
@@ -275,16 +275,19 @@ TEST_F(EpdkScreenTest, RangeRefusalsStartNothing) {
 TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   Make({zorvet::testing::RefusingUrl()}, {{2026, 1, 15}, 10, 0, 0, 0});
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(app().shared().startEntry->text(), "01.03.2026");
-  QPointer<QLineEdit> start = app().shared().startEntry;
+  EXPECT_EQ(PeriodStart(app()), "01.03.2026");  // typed dates go to the selection
+  EXPECT_EQ(PeriodEnd(app()), "03.03.2026");
+  QPointer<QLineEdit> start = EpdkStartEntry(app());
 
   Click("Geçen Ay");
   fx_->Drain();
   EXPECT_EQ(PeriodStart(app()), "01.12.2025");
   EXPECT_EQ(PeriodEnd(app()), "31.12.2025");
+  EXPECT_EQ(start->text(), "01.12.2025");  // and the selection to the entries
   EXPECT_EQ(MainStatus(), "Dönem seçildi: 01.12.2025 - 31.12.2025");
   Click("Bu Ay");
   EXPECT_EQ(PeriodEnd(app()), "31.01.2026");
+  EXPECT_EQ(EpdkEndEntry(app())->text(), "31.01.2026");
 
   core::FuelPrice diesel;
   diesel.Tarih = {2026, 1, 2};
@@ -294,17 +297,20 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   core::FuelPrice unleaded = diesel;
   unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
   app().SetPrices({diesel, unleaded, diesel});
-  app().shared().fuelSelect->setCurrentIndex(0);
+  EpdkFuelSelect(app())->setCurrentIndex(0);
   EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
   SetEpdkViewMode(app(), "Günlük");
 
-  // Another page, then this one again: the same entries with their texts, the same view.
+  // Another page, then this one again: the old entries went with their page,
+  // the new ones show the selection, the same view.
   app().Open(Destination::Settings);
   fx_->Drain();
-  ASSERT_TRUE(start);
+  EXPECT_FALSE(start);
+  EXPECT_EQ(FuelFilter(app()), "Motorin");
   ShowEpdkScreen(app());
   fx_->Drain();
-  EXPECT_EQ(app().shared().startEntry.data(), start.data());
+  EXPECT_EQ(EpdkStartEntry(app())->text(), "01.01.2026");
+  EXPECT_EQ(EpdkFuelSelect(app())->currentText(), "Motorin");
   EXPECT_EQ(PeriodStart(app()), "01.01.2026");
   EXPECT_EQ(FuelFilter(app()), "Motorin");
   EXPECT_TRUE(app().frame()->currentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
@@ -316,7 +322,8 @@ TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {
   ActiveFile("Yapım İşi");
   ShowEpdkScreen(app());
   fx_->Drain();
-  EXPECT_FALSE(app().shared().startEntry);
+  EXPECT_FALSE(EpdkStartEntry(app()));
+  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(fx_->dialogs().records.size(), 1u);
 }
 

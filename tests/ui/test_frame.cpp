@@ -42,7 +42,7 @@ void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
   ASSERT_TRUE(id) << id.error().message;
   ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
   ASSERT_TRUE(f.app().EnsureActiveFile().has_value());
-  f.app().refreshLeftNav();
+  f.app().StoreChanged();
 }
 
 QStringList MenuTexts(QMenu* m) {
@@ -211,7 +211,6 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   testing::AppFixture f(std::move(opts));
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
   f.app().mainWindow()->show();
-  f.app().Open(Destination::Prices);  // the shared period exists before the windows
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
 
   QStringList rows;

@@ -59,7 +59,7 @@ TEST_F(HeaderTest, VatEntryAndRate) {
     SCOPED_TRACE(c.stored);
     store::Contract contract = MakeContract("Akaryakıt Mal Alımı", c.stored, std::string("K-") + c.stored);
     StatementContext ctx = MakeContext(store(), contract, std::nullopt);
-    EXPECT_EQ(InitialForm(store(), ctx, "1", host().shared, clock_)[Field::Kdv], c.shown);
+    EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(host().selection.period()), clock_)[Field::Kdv], c.shown);
   }
   struct Typed {
     const char* text;

@@ -60,13 +60,8 @@ class HakedisWindowTest : public ::testing::Test {
     EXPECT_TRUE(store::SetActiveContract(f_.store(), id).ok());
     return id;
   }
-  // The shared period entries, as the official-price screen makes them.
-  void SharedPeriod(const char* start, const char* end) {
-    start_ = std::make_unique<QLineEdit>(start);
-    end_ = std::make_unique<QLineEdit>(end);
-    f_.app().shared().startEntry = start_.get();
-    f_.app().shared().endEntry = end_.get();
-  }
+  // The shared period, as the official-price page sets it.
+  void SharedPeriod(const char* start, const char* end) { ASSERT_TRUE(f_.app().selection().SetPeriodText(start, end)); }
   void MarchMotorin(int64_t contract_id) {
     std::vector<core::FuelPrice> prices;
     for (int d = 0; d < 31; ++d) {
@@ -111,7 +106,6 @@ class HakedisWindowTest : public ::testing::Test {
   }
 
   testing::AppFixture f_;
-  std::unique_ptr<QLineEdit> start_, end_;
   std::vector<QPointer<QWidget>> windows_;
 };
 
@@ -181,6 +175,17 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   w->calculate();
   // 1200 x 48 = 57.600; A2 = 50 = A1: no price difference; VAT 20 %.
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 69.120,00 TL");
+}
+
+TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePage) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  MarchMotorin(id);
+  ASSERT_TRUE(f_.app().selection().SetPeriodText("01.03.2026", "15.03.2026"));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(f_.app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->session().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
+  ASSERT_EQ(w->literEntries().size(), 1u);
 }
 
 TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {
@@ -321,8 +326,8 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
   HakedisWindow* w = Track(OpenHakedisRecord(f_.app(), saved->RecordID));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(start_->text(), "01.03.2026");
-  EXPECT_EQ(end_->text(), "31.03.2026");
+  EXPECT_EQ(f_.app().selection().StartText(), "01.03.2026");
+  EXPECT_EQ(f_.app().selection().EndText(), "31.03.2026");
   EXPECT_EQ(w->entry(Field::Kdv)->text(), "18");
   ASSERT_EQ(w->literEntries().size(), 1u);
   EXPECT_EQ(w->literEntries()[0]->text(), "750");

@@ -67,10 +67,8 @@ class PriceDiffWindowTest : public ::testing::Test {
     app().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
                      Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
                      Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
-    ShowEpdkScreen(app());
-    fx_->Drain();
-    app().shared().startEntry->setText("01.03.2026");
-    app().shared().endEntry->setText("03.03.2026");
+    // The price page is never shown: the windows read the shell's selection.
+    SetSharedPeriod(app(), "01.03.2026", "03.03.2026");
     SelectSharedFuel(app(), "Motorin");
   }
   void TearDown() override {
@@ -115,6 +113,24 @@ class PriceDiffWindowTest : public ::testing::Test {
   std::unique_ptr<AppFixture> fx_;
   std::vector<QPointer<PriceDifferenceWindow>> windows_;
 };
+
+TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWhereItWas) {
+  PriceDifferenceWindow* w = Open();
+  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
+  EXPECT_EQ(w->work().PeriodStart(), "01.03.2026");
+  EXPECT_EQ(w->work().PeriodEnd(), "03.03.2026");
+  w->close();
+  fx_->Drain();
+
+  // A new choice of period and fuel reaches the next window.
+  SetSharedPeriod(app(), "02.03.2026", "03.03.2026");
+  SelectSharedFuel(app(), "Kurşunsuz Benzin");
+  w = Open();
+  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->fuelSelect()->currentText(), "Kurşunsuz Benzin");
+  EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 2 tarih aralığı");
+}
 
 TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   PriceDifferenceWindow* w = Open();
@@ -244,7 +260,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   w->literEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   // Elsewhere the shared period moved; reopening the work brings it back.
-  app().shared().endEntry->setText("02.03.2026");
+  SetSharedPeriod(app(), "", "02.03.2026");
   fx_->dialogs().fills.push_back([](QWidget* content) {
     EXPECT_EQ(content->findChild<QLabel*>("historyCount")->text(), "1 çalışma listeleniyor.");
     Click(content, "Çalışmayı Aç");  // nothing selected
@@ -263,7 +279,7 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   PriceDifferenceWindow* w = Open();
   w->literEntries()[0]->setText("1000");
   Click(w, "Hesapla");
-  app().shared().endEntry->setText("02.03.2026");
+  SetSharedPeriod(app(), "", "02.03.2026");
   fx_->dialogs().Clear();
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();

@@ -400,13 +400,16 @@ void FuelWorkWithPrices(testing::AppFixture& f) {
   f.app().SetPrices(prices);
   ShowEpdkScreen(f.app());
   f.Drain();
-  f.app().shared().startEntry->setText("01.03.2026");
-  f.app().shared().endEntry->setText("31.03.2026");
+  EpdkStartEntry(f.app())->setText("01.03.2026");
+  EpdkEndEntry(f.app())->setText("31.03.2026");
 }
 
 QWidget* EpdkScreenOn(testing::AppFixture& f) {
   FuelWorkWithPrices(f);
   ShowEpdkScreen(f.app());
+  // Typed on the page shown, as a user would (the cursor stays at the end).
+  EpdkStartEntry(f.app())->setText("01.03.2026");
+  EpdkEndEntry(f.app())->setText("31.03.2026");
   if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
   return f.app().mainWindow();
 }

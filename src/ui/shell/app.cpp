@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include "config/folders.hpp"
@@ -145,6 +146,7 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
       dialogs_(deps.dialogs ? std::move(deps.dialogs) : std::make_unique<QtDialogs>()),
       platform_(deps.platform ? std::move(deps.platform) : NewSystemPlatform()),
       alive_(std::make_shared<std::atomic<bool>>(true)),
+      selection_(clock_->Today()),
       job_slot_(std::make_shared<LongJob::Slot>()) {}
 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
@@ -183,7 +185,12 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->host_ = std::make_unique<Host>(*self);
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
     app->frame_->build();
+    app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->refreshLeftNav(); }));
   }
+  // The dashboard is built anew each time it is shown; only a shown one is stale.
+  app->own_listeners_.push_back(app->OnStoreChanged([self] {
+    if (self->ActivePage() == Destination::Dashboard && self->frame_) self->Open(Destination::Dashboard);
+  }));
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // Posted: it starts once the event loop runs, after Run has shown the window.
   if (app->archive_preparing_) app->Post([self] { self->startArchivePreparation(); });
@@ -410,7 +417,11 @@ std::optional<store::WorkFile> App::ActiveFile() {
   return file.value();
 }
 
-core::Result<store::WorkFile> App::SetActiveFile(int64_t file_id) { return store::SetActiveFile(store_, file_id); }
+core::Result<store::WorkFile> App::SetActiveFile(int64_t file_id) {
+  auto file = store::SetActiveFile(store_, file_id);
+  if (file.ok()) StoreChanged();
+  return file;
+}
 
 std::optional<store::WorkFile> App::EnsureActiveFile() {
   if (auto file = ActiveFile()) return file;
@@ -426,6 +437,7 @@ std::optional<store::WorkFile> App::EnsureActiveFile() {
     Log("Dosya aktif yapılamadı: " + active.error().Text());
     return std::nullopt;
   }
+  StoreChanged();
   return *active;
 }
 
@@ -564,16 +576,16 @@ void App::setContentFixed(Destination where, QWidget* page) {
   if (page) page->deleteLater();
 }
 
-void App::refreshLeftNav() {
-  if (frame_) frame_->refreshLeftNav();
-}
-
 void App::rebuildInterface() {
   if (frame_) frame_->rebuildInterface();
 }
 
-void App::applyNavStatus() {
-  if (frame_) frame_->applyNavStatus();
+void App::StoreChanged() {
+  if (QThread::currentThread() != qapp_.thread()) {
+    Post([this] { store_changed_.Notify(); });
+    return;
+  }
+  store_changed_.Notify();
 }
 
 }  // namespace zorvet::ui

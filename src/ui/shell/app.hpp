@@ -37,11 +37,11 @@
 #include "ui/shell/destination.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/messages.hpp"
+#include "ui/shell/observers.hpp"
+#include "ui/shell/period_selection.hpp"
 #include "ui/shell/platform.hpp"
 
 class QApplication;
-class QComboBox;
-class QLineEdit;
 class QMainWindow;
 class QObject;
 class QTimer;
@@ -69,14 +69,6 @@ inline constexpr std::size_t kLogLimit = 500;
 // shows; more are written after it, as the long job below.
 inline constexpr int kInlineFirstVersions = 200;
 inline constexpr std::string_view kArchivePreparationJob = "Sürüm arşivi hazırlığı";
-
-// The shared period and fuel selection, made by the official-price screen and
-// read and set by the calculation windows; null until that screen was built.
-struct SharedSelection {
-  QPointer<QLineEdit> startEntry;  // day.month.year
-  QPointer<QLineEdit> endEntry;
-  QPointer<QComboBox> fuelSelect;
-};
 
 // The application-wide slot for one long job (backup, restore, import,
 // regeneration). Move-only; the slot is free again when the guard is released
@@ -197,11 +189,11 @@ class App final : public Messages {
   // ---- active contract and work file (read from the store on every use) ----
   std::optional<store::Contract> ActiveContract();
   std::optional<store::WorkFile> ActiveFile();
-  // Makes the file and its contract active together.
+  // Makes the file and its contract active together; tells StoreChanged when it did.
   core::Result<store::WorkFile> SetActiveFile(int64_t file_id);
   // The active file, or the active contract's file created (numbered in the
   // current year) and made active; none without an active contract or when
-  // that fails (logged).
+  // that fails (logged). Tells StoreChanged when it made or activated one.
   std::optional<store::WorkFile> EnsureActiveFile();
   std::string ActiveWorkType();
   bool ActiveWorkUsesFuelPricing();
@@ -246,12 +238,17 @@ class App final : public Messages {
   // destination's title.
   void setContent(Destination where, QWidget* page);
   void setContentFixed(Destination where, QWidget* page);
-  void refreshLeftNav();
   void rebuildInterface();
-  void applyNavStatus();
 
-  // The shared period and fuel selection of the calculation screens.
-  SharedSelection& shared() { return shared_; }
+  // The period and fuel filter the price page and the calculation windows share.
+  PeriodSelection& selection() { return selection_; }
+  // Raised after a write that changes what the dashboard, the navigation
+  // (its fuel group and open-file line) or the status line show; they follow
+  // it. Callable from any thread: the listeners run on the UI thread.
+  void StoreChanged();
+  [[nodiscard]] Subscription OnStoreChanged(std::function<void()> listener) {
+    return store_changed_.Listen(std::move(listener));
+  }
   // State a page keeps between its builds (for example a selected row),
   // by the page's own key; empty until the page stores something.
   std::any& PageState(const std::string& key) { return page_state_[key]; }
@@ -290,7 +287,9 @@ class App final : public Messages {
   std::shared_ptr<std::atomic<bool>> alive_;  // false once the App is gone: posted work is dropped
   std::unique_ptr<QTimer> clock_timer_;
   std::map<Destination, Action> openers_;
-  SharedSelection shared_;
+  PeriodSelection selection_;
+  Observers store_changed_;
+  std::vector<Subscription> own_listeners_;
   std::map<std::string, std::any> page_state_;
   std::shared_ptr<LongJob::Slot> job_slot_;
 };

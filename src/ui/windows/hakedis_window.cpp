@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "core/hakedis_types.hpp"
@@ -33,16 +32,7 @@ class AppHost final : public hakedis::Host {
   store::Archive* Archive() override { return app_.archive(); }
   const core::Clock& Clock() override { return app_.clock(); }
   std::filesystem::path HistoryReportDir() override { return app_.paths().HistoryReportDir; }
-  std::optional<hakedis::Period> SharedPeriod() override {
-    SharedSelection& s = app_.shared();
-    if (!s.startEntry || !s.endEntry) return std::nullopt;
-    return hakedis::Period{s.startEntry->text().toStdString(), s.endEntry->text().toStdString()};
-  }
-  void SetSharedPeriod(const hakedis::Period& p) override {
-    SharedSelection& s = app_.shared();
-    if (s.startEntry && !core::TrimSpace(p.start).empty()) s.startEntry->setText(Q(p.start));
-    if (s.endEntry && !core::TrimSpace(p.end).empty()) s.endEntry->setText(Q(p.end));
-  }
+  PeriodSelection& Selection() override { return app_.selection(); }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                        std::string_view fuel) override {
     return app_.LoadPeriodPricesOffline(start, end, fuel);
@@ -51,19 +41,7 @@ class AppHost final : public hakedis::Host {
   void ShowWarning(std::string_view text) override { app_.ShowWarning(text); }
   void ShowError(const core::Error& error) override { app_.ShowError(error); }
   void Log(std::string_view text) override { app_.Log(text); }
-  // The dashboard is built anew each time it is shown; only a shown one is stale.
-  // Documents are written on a task's thread: the page is rebuilt on the UI thread.
-  void RefreshDashboard() override {
-    App& app = app_;
-    auto refresh = [&app] {
-      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
-    };
-    if (QThread::currentThread() == app.qapp().thread()) {
-      refresh();
-    } else {
-      app.Post(refresh);
-    }
-  }
+  void StoreChanged() override { app_.StoreChanged(); }
 
  private:
   App& app_;
@@ -301,7 +279,6 @@ HakedisWindow* OpenHakedisWindow(App& app) {
     app.ShowWarning("Hakediş oluşturmak için önce iş / sözleşme tanımlayın.");
     return nullptr;
   }
-  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.Open(Destination::Prices);
   std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
   hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
   std::string title = opened.title;

@@ -113,16 +113,11 @@ void ShowPriceDiffHistory(App& app, int64_t file_id, std::function<void(const st
 
 void OpenPriceDiffWork(App& app, const store::PriceDiffHistoryItem& item) {
   if (!app.requireFuelWork("Fiyat farkı hesabı")) return;
-  if (!SharedSelectionExists(app)) ShowEpdkScreen(app);
   SetSharedPeriod(app, item.StartDate, item.EndDate);
   SelectSharedFuel(app, item.FuelFilter);
   if (item.FileID > 0 && item.FileID != store::GetActiveFileID(app.store())) {
     auto switched = app.SetActiveFile(item.FileID);
-    if (!switched.ok()) {
-      app.Log("Çalışma dosyası değiştirilemedi: " + switched.error().Text());
-    } else {
-      app.refreshLeftNav();
-    }
+    if (!switched.ok()) app.Log("Çalışma dosyası değiştirilemedi: " + switched.error().Text());
   }
   OpenPriceDifferenceWindow(app);
   app.Log("Geçmiş fiyat farkı çalışması açıldı: " + item.PeriodLabel());

@@ -346,7 +346,7 @@ void PriceDifferenceWindow::exportExcel() {
                    [self] {
                      if (!self) return;
                      self->refreshLabels();
-                     RefreshDashboard(self->app_);
+                     self->app_.StoreChanged();
                    }});
   });
 }
@@ -402,7 +402,6 @@ void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& i
 
 PriceDifferenceWindow* OpenPriceDifferenceWindow(App& app) {
   if (!app.requireFuelWork("Fiyat farkı hesabı")) return nullptr;
-  if (!SharedSelectionExists(app)) ShowEpdkScreen(app);
   PriceDiffOpening opening;
   if (auto file = app.EnsureActiveFile()) {
     opening.FileID = file->ID;

@@ -187,7 +187,7 @@ void ContractsScreen::activateSelected() {
   ActivationOutcome out = ActivateSelected(app_.store(), entries_, selected());
   Replay(app_, out.Messages);
   if (!out.Rebuild) return;
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   ShowContractsScreen(app_);
 }
 
@@ -226,7 +226,7 @@ void ContractsScreen::saveContract(bool activate) {
   Replay(app_, out.Messages);
   if (!out.ContractID) return;
   refreshRegistry();
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   if (app_.ActiveWorkUsesFuelPricing() == shows_fuel_card_) return;
   // The active work changed kind: the last card follows, the forms show what was saved.
   App& app = app_;

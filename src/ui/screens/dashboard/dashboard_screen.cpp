@@ -66,8 +66,7 @@ void Step(App& app, int direction) {
   StepFileOutcome out = StepFile(app.store(), app.ActiveFile(), direction);
   Replay(app, out.messages);
   if (!out.moved) return;
-  app.refreshLeftNav();
-  ShowDashboardScreen(app);
+  app.StoreChanged();  // the dashboard on show follows
 }
 
 }  // namespace

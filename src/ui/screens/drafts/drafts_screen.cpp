@@ -63,7 +63,7 @@ void DraftsScreen::continueSelected() {
   DraftOutcome out = ContinueDraft(app_.store(), *draft);
   Replay(app_, out.messages);
   if (!out.ok) return;
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   app_.Open(Destination::Hakedis);
 }
 

@@ -20,12 +20,7 @@ seed::TaskSink sinkFor(App& app, std::stop_token stop) {
   sink.Log = [&app](const std::string& text) { app.Log(text); };
   sink.Info = [&app](const std::string& title, const std::string& text) { app.ShowInfo(title, text); };
   sink.Error = [&app](const core::Error& error) { app.ShowError(error); };
-  // Only a dashboard on screen is rebuilt; the App drops the call once it is gone.
-  sink.RefreshDashboard = [&app] {
-    app.Post([&app] {
-      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
-    });
-  };
+  sink.StoreChanged = [&app] { app.StoreChanged(); };
   sink.Stop = std::move(stop);
   return sink;
 }

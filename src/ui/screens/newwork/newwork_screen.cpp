@@ -176,7 +176,7 @@ void NewWorkScreen::createNewWork() {
   }
   // The log line, then the status line over the one the log put there.
   Replay(app_, out.Messages);
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   app_.Open(Destination::Workflow);
 }
 

@@ -24,7 +24,7 @@ void OpenWorkByFileNo(App& app, std::string_view file_no) {
     Replay(app, out.Messages);
     return;
   }
-  app.refreshLeftNav();
+  app.StoreChanged();
   Replay(app, out.Messages);
   app.Open(Destination::Workflow);
 }

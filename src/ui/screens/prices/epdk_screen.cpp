@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <map>
@@ -44,8 +45,9 @@ struct EpdkState {
   QPointer<QLabel> status;
   QPointer<QProgressBar> progress;
   QPointer<QPushButton> fetch_button;
-  QPointer<QWidget> holder;  // keeps the shared entries while no page shows them
-  QMetaObject::Connection filter_changed;
+  QPointer<QLineEdit> start_entry;
+  QPointer<QLineEdit> end_entry;
+  QPointer<QComboBox> fuel_select;
   QMetaObject::Connection quitting;
 
   // The stop slot: the running fetch and its sequence number (0: empty).
@@ -75,26 +77,43 @@ std::shared_ptr<EpdkState> State(App& app) {
   return state;
 }
 
-// The page; before it goes, the shared entries move to the holder, so they
-// outlive every page that shows them.
+// The page; it follows the shared selection while it lives.
 class EpdkPage : public QWidget {
  public:
-  EpdkPage(App& app, std::shared_ptr<EpdkState> state) : app_(app), state_(std::move(state)) {}
-  ~EpdkPage() override {
-    SharedSelection& shared = app_.shared();
-    for (QWidget* w : {static_cast<QWidget*>(shared.startEntry.data()), static_cast<QWidget*>(shared.endEntry.data()),
-                       static_cast<QWidget*>(shared.fuelSelect.data())}) {
-      if (w && isAncestorOf(w) && state_->holder) {
-        w->hide();
-        w->setParent(state_->holder);
-      }
-    }
-  }
-
- private:
-  App& app_;
-  std::shared_ptr<EpdkState> state_;
+  Subscription selection_changed;
 };
+
+// Entries and select show the selection; what the user picks goes to it.
+// An entry whose text already means the selected day keeps the text typed.
+void BindSelection(App& app, EpdkPage* page, QLineEdit* start, QLineEdit* end, QComboBox* fuel) {
+  auto typed = [&app, start, end] {
+    app.selection().SetPeriodText(start->text().toStdString(), end->text().toStdString());
+  };
+  QObject::connect(start, &QLineEdit::textChanged, page, typed);
+  QObject::connect(end, &QLineEdit::textChanged, page, typed);
+  QObject::connect(fuel, &QComboBox::currentIndexChanged, page,
+                   [&app, fuel] { app.selection().SetFuel(fuel->currentText().toStdString()); });
+  page->selection_changed =
+      app.selection().OnChanged([&app, start, end, fuel, shown = app.selection().fuel()]() mutable {
+        const PeriodSelection& sel = app.selection();
+        // Shown, not typed: one end must not go back to the selection with the other's old text.
+        auto show_day = [](QLineEdit* entry, const core::Date& day) {
+          auto typed_day = core::ParseTRDate(entry->text().toStdString());
+          if (typed_day.ok() && *typed_day == day) return;
+          const QSignalBlocker quiet(entry);
+          entry->setText(Q(day.TR()));
+        };
+        show_day(start, sel.period().Start);
+        show_day(end, sel.period().End);
+        if (sel.fuel() == shown) return;
+        shown = sel.fuel();
+        {
+          const QSignalBlocker quiet(fuel);
+          fuel->setCurrentIndex(fuel->findText(Q(shown)));
+        }
+        applyFuelFilterToTable(app);
+      });
+}
 
 void SetStatusText(EpdkState& s, const std::string& text) {
   if (s.status) s.status->setText(Q(text));
@@ -110,71 +129,40 @@ void ResetFetchWidgets(EpdkState& s) {
   }
 }
 
-void EnsureSharedEntries(App& app, EpdkState& state) {
-  if (!state.holder) {
-    state.holder = new QWidget(app.mainWindow());
-    state.holder->hide();
-  }
-  SharedSelection& shared = app.shared();
-  const core::Date today = app.clock().Today();
-  if (!shared.startEntry) {
-    shared.startEntry = entryWith(DefaultPeriodStart(today));
-    shared.startEntry->setPlaceholderText("01.03.2026");
-    nameControl(shared.startEntry, "Başlangıç Tarihi");
-    shared.startEntry->setParent(state.holder);
-  }
-  if (!shared.endEntry) {
-    shared.endEntry = entryWith(DefaultPeriodEnd(today));
-    shared.endEntry->setPlaceholderText("31.03.2026");
-    nameControl(shared.endEntry, "Bitiş Tarihi");
-    shared.endEntry->setParent(state.holder);
-  }
-  if (!shared.fuelSelect) {
-    auto* select = new QComboBox(state.holder);
-    for (const std::string& option : FuelFilterOptions()) select->addItem(Q(option));
-    select->setCurrentIndex(2);
-    nameControl(select, "Yakıt Filtresi");
-    shared.fuelSelect = select;
-  }
+QLineEdit* DateEntry(const std::string& text, const char* example, const char* name) {
+  QLineEdit* entry = entryWith(text);
+  entry->setPlaceholderText(example);
+  nameControl(entry, name);
+  return entry;
 }
+
+// What the page's entry says, else (no page) the selection's day.
+std::string TypedOr(const QPointer<QLineEdit>& entry, const std::string& selected) {
+  return entry ? core::TrimSpace(entry->text().toStdString()) : selected;
+}
+
+std::string TypedStart(App& app) { return TypedOr(State(app)->start_entry, app.selection().StartText()); }
+std::string TypedEnd(App& app) { return TypedOr(State(app)->end_entry, app.selection().EndText()); }
 
 }  // namespace
 
 // ---- the shared selection ----
 
-std::string PeriodStart(App& app) {
-  return app.shared().startEntry ? core::TrimSpace(app.shared().startEntry->text().toStdString()) : std::string();
-}
-
-std::string PeriodEnd(App& app) {
-  return app.shared().endEntry ? core::TrimSpace(app.shared().endEntry->text().toStdString()) : std::string();
-}
-
-std::string FuelFilter(App& app) {
-  QComboBox* select = app.shared().fuelSelect;
-  if (!select || select->currentIndex() < 0) return std::string(core::kFilterBoth);
-  return select->currentText().toStdString();
-}
+std::string PeriodStart(App& app) { return app.selection().StartText(); }
+std::string PeriodEnd(App& app) { return app.selection().EndText(); }
+std::string FuelFilter(App& app) { return app.selection().fuel(); }
 
 void SetSharedPeriod(App& app, const std::string& start, const std::string& end) {
-  if (app.shared().startEntry && !core::TrimSpace(start).empty())
-    app.shared().startEntry->setText(Q(core::TrimSpace(start)));
-  if (app.shared().endEntry && !core::TrimSpace(end).empty()) app.shared().endEntry->setText(Q(core::TrimSpace(end)));
+  PeriodSelection& sel = app.selection();
+  sel.SetPeriodText(core::TrimSpace(start).empty() ? sel.StartText() : start,
+                    core::TrimSpace(end).empty() ? sel.EndText() : end);
 }
 
-void SelectSharedFuel(App& app, const std::string& filter) {
-  QComboBox* select = app.shared().fuelSelect;
-  if (!select) return;
-  const int index = select->findText(Q(core::TrimSpace(filter)));
-  if (index >= 0) select->setCurrentIndex(index);
-}
-
-bool SharedSelectionExists(App& app) { return app.shared().startEntry && app.shared().endEntry; }
+void SelectSharedFuel(App& app, const std::string& filter) { app.selection().SetFuel(filter); }
 
 void setPeriod(App& app, int month_offset) {
-  const Period period = MonthPeriod(app.clock().Today(), month_offset);
-  if (app.shared().startEntry) app.shared().startEntry->setText(Q(period.Start.TR()));
-  if (app.shared().endEntry) app.shared().endEntry->setText(Q(period.End.TR()));
+  const core::Period period = MonthPeriod(app.clock().Today(), month_offset);
+  app.selection().SetPeriod(period);
   app.SetStatus(PeriodChosenText(period));
 }
 
@@ -203,11 +191,10 @@ DataTable* EpdkTable(App& app) { return State(app)->table; }
 QLabel* EpdkStatus(App& app) { return State(app)->status; }
 QProgressBar* EpdkProgress(App& app) { return State(app)->progress; }
 QPushButton* EpdkFetchButton(App& app) { return State(app)->fetch_button; }
+QLineEdit* EpdkStartEntry(App& app) { return State(app)->start_entry; }
+QLineEdit* EpdkEndEntry(App& app) { return State(app)->end_entry; }
+QComboBox* EpdkFuelSelect(App& app) { return State(app)->fuel_select; }
 bool EpdkFetchRunning(App& app) { return State(app)->slot_seq != 0; }
-
-void RefreshDashboard(App& app) {
-  if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
-}
 
 void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices) {
   DataTable* table = State(app)->table;
@@ -234,7 +221,7 @@ void startFetch(App& app) {
     app.SetStatus(kStoppedText);
     return;
   }
-  auto range = ReadFetchRange(PeriodStart(app), PeriodEnd(app));
+  auto range = ReadFetchRange(TypedStart(app), TypedEnd(app));
   if (!range.ok()) {
     app.ShowError(range.error());
     return;
@@ -280,7 +267,7 @@ void startFetch(App& app) {
       SetStatusText(*s, out.Summary);
       renderPriceTable(app, out.Merged);
       s->fetches.erase(seq);
-      RefreshDashboard(app);
+      app.StoreChanged();
     });
   };
   state->fetches[seq] =
@@ -289,7 +276,7 @@ void startFetch(App& app) {
 
 void loadLocalPrices(App& app) {
   const std::string filter = FuelFilter(app);
-  std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(PeriodStart(app), PeriodEnd(app), filter);
+  std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(TypedStart(app), TypedEnd(app), filter);
   const std::string text = LocalLoadText(prices.size(), filter);
   app.SetPrices(prices);
   renderPriceTable(app, prices);
@@ -313,7 +300,7 @@ void exportPricesCSV(App& app) {
     app.ShowWarning(kNothingToExport);
     return;
   }
-  app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
+  app.saveFileDialog(ProposedCsvName(TypedStart(app), TypedEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
     // What the table shows is read here; the file is made on the task's thread.
     std::vector<QPointer<QWidget>> controls;
     if (QWidget* page = app.frame() ? app.frame()->currentPage() : nullptr)
@@ -339,15 +326,18 @@ void exportPricesCSV(App& app) {
 void ShowEpdkScreen(App& app) {
   if (!app.requireFuelWork("EPDK fiyat sorgusu")) return;
   auto state = State(app);
-  EnsureSharedEntries(app, *state);
-  SharedSelection& shared = app.shared();
-  QObject::disconnect(state->filter_changed);
-  state->filter_changed = QObject::connect(shared.fuelSelect.data(), &QComboBox::currentIndexChanged,
-                                           shared.fuelSelect.data(), [&app] { applyFuelFilterToTable(app); });
   const Palette p = app.Palette();
 
-  auto* page = new EpdkPage(app, state);
+  auto* page = new EpdkPage;
   page->setObjectName("epdk");
+  const PeriodSelection& sel = app.selection();
+  QLineEdit* start = DateEntry(sel.StartText(), "01.03.2026", "Başlangıç Tarihi");
+  QLineEdit* end = DateEntry(sel.EndText(), "31.03.2026", "Bitiş Tarihi");
+  auto* fuel = new QComboBox;
+  for (const std::string& option : FuelFilterOptions()) fuel->addItem(Q(option));
+  fuel->setCurrentIndex(fuel->findText(Q(sel.fuel())));
+  nameControl(fuel, "Yakıt Filtresi");
+  BindSelection(app, page, start, end, fuel);
 
   auto* status = new QLabel(QStringLiteral("Hazır. Dönem seçip 'Verileri Çek' düğmesine basın."));
   status->setObjectName("epdkStatus");
@@ -379,6 +369,9 @@ void ShowEpdkScreen(App& app) {
   state->status = status;
   state->progress = progress;
   state->fetch_button = fetch;
+  state->start_entry = start;
+  state->end_entry = end;
+  state->fuel_select = fuel;
   // A fetch still running keeps its stop button on the new page.
   if (state->slot_seq != 0) {
     fetch->setText("Durdur");
@@ -414,13 +407,9 @@ void ShowEpdkScreen(App& app) {
   auto* qbox = new QVBoxLayout(query);
   qbox->setContentsMargins(0, 0, 0, 0);
   qbox->setSpacing(0);
-  shared.startEntry->show();
-  shared.endEntry->show();
-  shared.fuelSelect->show();
-  qbox->addWidget(
-      formSection(p, "SORGU DÖNEMİ", 3,
-                  {dateField(app, "Başlangıç Tarihi", shared.startEntry),
-                   dateField(app, "Bitiş Tarihi", shared.endEntry), field(p, "Yakıt Filtresi", shared.fuelSelect)}));
+  qbox->addWidget(formSection(p, "SORGU DÖNEMİ", 3,
+                              {dateField(app, "Başlangıç Tarihi", start), dateField(app, "Bitiş Tarihi", end),
+                               field(p, "Yakıt Filtresi", fuel)}));
   qbox->addWidget(layoutSpacer(8));
   auto* quick = new QWidget;
   auto* quick_box = new QHBoxLayout(quick);

@@ -10,7 +10,9 @@
 #include "core/errors.hpp"
 #include "core/model.hpp"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -19,19 +21,18 @@ namespace zorvet::ui {
 class App;
 class DataTable;
 
-// Builds and shows the page; creates the shared entries on its first showing.
+// Builds and shows the page, its entries and select bound to the shell's selection.
 void ShowEpdkScreen(App& app);
 
-// The shared selection as text: trimmed entries ("" while absent) and the
-// selected filter ("Benzin & Motorin" while absent).
+// The shared selection as text: its ends day.month.year and its filter.
 std::string PeriodStart(App& app);
 std::string PeriodEnd(App& app);
 std::string FuelFilter(App& app);
-// Writes the shared entries and selects the filter when it is one of the options.
+// Sets the selection's period from typed ends (a blank end stays as it is;
+// ends that do not read change nothing) and its filter when it is one of the options.
 void SetSharedPeriod(App& app, const std::string& start, const std::string& end);
 void SelectSharedFuel(App& app, const std::string& filter);
-bool SharedSelectionExists(App& app);
-// Both entries to a whole calendar month `month_offset` months from now.
+// The selection to a whole calendar month `month_offset` months from now.
 void setPeriod(App& app, int month_offset);
 
 // The active contract's VAT rate as a fraction; 0.20 without one.
@@ -56,10 +57,10 @@ DataTable* EpdkTable(App& app);
 QLabel* EpdkStatus(App& app);
 QProgressBar* EpdkProgress(App& app);
 QPushButton* EpdkFetchButton(App& app);
+QLineEdit* EpdkStartEntry(App& app);
+QLineEdit* EpdkEndEntry(App& app);
+QComboBox* EpdkFuelSelect(App& app);
 // True while the stop slot holds a running fetch.
 bool EpdkFetchRunning(App& app);
-
-// Shows the dashboard again when it is the page on show.
-void RefreshDashboard(App& app);
 
 }  // namespace zorvet::ui

@@ -50,7 +50,7 @@ QWidget* NoWorkCard(App& app) {
 void AfterAction(App& app, const WorkflowOutcome& out) {
   Replay(app, out.messages);
   if (!out.show_again) return;
-  app.refreshLeftNav();
+  app.StoreChanged();
   ShowWorkflowScreen(app);
 }
 
@@ -99,13 +99,11 @@ void ReopenFile(App& app, int64_t file_id) {
 }  // namespace
 
 void ShowWorkflowScreen(App& app) {
-  const bool had_file = store::GetActiveFileID(app.store()) > 0;
   std::optional<store::WorkFile> file = app.EnsureActiveFile();
   if (!file) {
     app.setContent(Destination::Workflow, NoWorkCard(app));
     return;
   }
-  if (!had_file) app.refreshLeftNav();
   auto state = store::GetWorkflowState(app.store(), file->ID);
   if (!state.ok()) {
     app.ShowError(state.error());
