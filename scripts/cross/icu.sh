@@ -14,6 +14,9 @@ $NICE "$src/configure" --host=$HOST --prefix="$PREFIX" --with-cross-build="$h" \
   --disable-tests --disable-samples --disable-extras --disable-tools --disable-icuio --disable-layoutex \
   CFLAGS="-O2 -DU_STATIC_IMPLEMENTATION" CXXFLAGS="-O2 -DU_STATIC_IMPLEMENTATION" >configure.log
 $NICE make -j "$JOBS" >make.log
+# Its install copies the static data library into bin/ too, and fails when no
+# library before it has made that folder.
+mkdir -p "$PREFIX/bin"
 make install >install.log
 # Static ICU on Windows is named sicu*; CMake's FindICU looks for icu*.
 for l in uc in dt; do cp "$PREFIX/lib/libsicu$l.a" "$PREFIX/lib/libicu$l.a"; done

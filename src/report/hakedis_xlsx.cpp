@@ -64,6 +64,12 @@ core::Status ExportHakedisWorkbook(const std::vector<core::Row>& rows, const std
   if (kept.empty())
     return core::NewUserInputError("Hakediş oluşturmak için litre veya tutar girilmiş satır bulunmalı.");
 
+  // Made before the workbook: on Windows the library may only be given the
+  // folder's short name, which a folder has once it exists.
+  if (path.has_parent_path()) {
+    std::error_code ignored;  // a folder that cannot be made shows as the save's failure
+    std::filesystem::create_directories(path.parent_path(), ignored);
+  }
   XlsxWorkbook wb(path, options);
   StatementValues values = makeStatementValues(meta, summary, clock);
   HakedisInput in{kept, meta, summary, values};
@@ -78,11 +84,6 @@ core::Status ExportHakedisWorkbook(const std::vector<core::Row>& rows, const std
     plan.write(w, in);
   }
   wb.activate("Dizi Pusulası");
-
-  if (path.has_parent_path()) {
-    std::error_code ignored;  // a folder that cannot be made shows as the save's failure
-    std::filesystem::create_directories(path.parent_path(), ignored);
-  }
   return wb.save();
 }
 

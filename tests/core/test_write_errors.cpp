@@ -35,13 +35,18 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
       {std::error_code(ERROR_DISK_FULL, std::system_category()), kDiskFullText},
       {std::error_code(ERROR_HANDLE_DISK_FULL, std::system_category()), kDiskFullText},
       {std::error_code(ERROR_ACCESS_DENIED, std::system_category()),
-       "dosya yazılamadı: /veri/a.txt: " + FileErrorReason(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))},
+       "dosya yazılamadı: /veri/a.txt: " +
+           FileErrorReason(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))},
 #endif
       {std::make_error_code(std::errc::no_space_on_device), kDiskFullText},
       {std::error_code(EFBIG, std::generic_category()), kDiskFullText},
       {std::error_code(EACCES, std::generic_category()), "dosya yazılamadı: /veri/a.txt: erişim izni yok"},
+      {std::error_code(EIO, std::generic_category()),
+       "dosya yazılamadı: /veri/a.txt: diske okuma ya da yazma sırasında donanım hatası oluştu"},
+#ifndef _WIN32
       {std::error_code(EIO, std::system_category()),
        "dosya yazılamadı: /veri/a.txt: diske okuma ya da yazma sırasında donanım hatası oluştu"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ec.message());
@@ -77,9 +82,41 @@ TEST(FileErrorReason, EachCommonFailureHasATurkishReasonAndAnUnknownOneItsCode) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(FileErrorReason(c.code), c.reason);
+#ifndef _WIN32  // on Windows the system category holds Windows' own codes (below)
     EXPECT_EQ(FileErrorReason(std::error_code(c.code, std::system_category())), c.reason);
+#endif
   }
 }
+
+#ifdef _WIN32
+TEST(FileErrorReason, WindowsOwnCodesHaveTheSameReasons) {
+  struct Case {
+    DWORD code;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {ERROR_ACCESS_DENIED, "erişim izni yok"},
+      {ERROR_FILE_NOT_FOUND, "dosya ya da klasör bulunamadı"},
+      {ERROR_PATH_NOT_FOUND, "dosya ya da klasör bulunamadı"},
+      {ERROR_WRITE_PROTECT, "disk salt okunur"},
+      {ERROR_SHARING_VIOLATION, "dosya başka bir program tarafından kullanılıyor"},
+      {ERROR_LOCK_VIOLATION, "dosya başka bir program tarafından kullanılıyor"},
+      {ERROR_FILE_EXISTS, "bu adda bir dosya zaten var"},
+      {ERROR_ALREADY_EXISTS, "bu adda bir dosya zaten var"},
+      {ERROR_DIR_NOT_EMPTY, "klasör boş değil"},
+      {ERROR_FILENAME_EXCED_RANGE, "dosya adı çok uzun"},
+      {ERROR_NOT_SAME_DEVICE, "dosya başka bir diske taşınarak yerine konamaz"},
+      {ERROR_TOO_MANY_OPEN_FILES, "çok fazla dosya açık"},
+      {ERROR_NOT_ENOUGH_MEMORY, "bellek yetersiz"},
+      {ERROR_DISK_FULL, kDiskFullText},
+      {ERROR_INVALID_FUNCTION, "sistem hatası 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(FileErrorReason(std::error_code(static_cast<int>(c.code), std::system_category())), c.reason);
+  }
+}
+#endif
 
 #ifdef _WIN32
 TEST(WriteAllTo, APipeTakesEveryByte) {
@@ -93,9 +130,7 @@ TEST(WriteAllTo, APipeTakesEveryByte) {
   EXPECT_EQ(std::string(buf), "abc");
 }
 
-TEST(WriteAllTo, AFullDeviceGivesNoSpace) {
-  GTEST_SKIP() << "Windows has no always-full device like /dev/full";
-}
+TEST(WriteAllTo, AFullDeviceGivesNoSpace) { GTEST_SKIP() << "Windows has no always-full device like /dev/full"; }
 #else
 TEST(WriteAllTo, AFullDeviceGivesNoSpaceAndAPipeTakesEveryByte) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);

@@ -32,10 +32,26 @@ void MakeCertificate(const std::filesystem::path& cert, const std::filesystem::p
   ASSERT_EQ(run.status, 0) << run.output;
 }
 
+// The names of a certificate for the loopback server. With trust anchors of
+// its own, curl on Windows checks the host name itself and compares it only
+// with names of DNS type, even when the host is an address; OpenSSL compares
+// an address only with IP names.
+#ifdef _WIN32
+constexpr const char* kLoopbackNames = "IP:127.0.0.1,DNS:127.0.0.1";
+#else
+constexpr const char* kLoopbackNames = "IP:127.0.0.1";
+#endif
+
+enum class Anchor {
+  SystemStore,  // no trust anchors of the client's own
+  ItsOwn,       // the server's certificate
+  AnotherOne,   // a certificate with the same names and another key
+};
+
 struct TlsCase {
   const char* name;
   const char* san;  // what the server's certificate names
-  bool trust_it;    // the certificate is the client's trust anchor
+  Anchor anchor;
   bool verifies;
 };
 void PrintTo(const TlsCase& c, std::ostream* os) { *os << c.name; }
@@ -44,16 +60,21 @@ class TlsVerification : public ::testing::TestWithParam<TlsCase> {};
 
 TEST_P(TlsVerification, OnlyAVerifiedServerIsAskedAndPlainHttpIsNeverTriedAfterAFailure) {
   const auto& c = GetParam();
-#ifdef _WIN32
-  GTEST_SKIP() << "Schannel under Wine matches no IP-address name and does not check chains as Windows does";
-#endif
+  if (c.anchor == Anchor::SystemStore && zorvet::testing::UnderWine()) {
+    GTEST_SKIP() << "Wine's Schannel checks neither chain nor host name by the system store: any certificate passes";
+  }
   zorvet::testing::TempDir dir("zorvet-tls");
   MakeCertificate(dir / "cert.pem", dir / "key.pem", c.san);
   if (HasFatalFailure()) return;
   FakeSoapServer secure(FakeSoapServer::TwoPrices, (dir / "cert.pem").string(), (dir / "key.pem").string());
   FakeSoapServer plain;
   auto client = ClientFor({secure.Url(), plain.Url()});
-  if (c.trust_it) client->HttpTransport.CaFile = (dir / "cert.pem").string();
+  if (c.anchor == Anchor::ItsOwn) client->HttpTransport.CaFile = (dir / "cert.pem").string();
+  if (c.anchor == Anchor::AnotherOne) {
+    MakeCertificate(dir / "other.pem", dir / "other-key.pem", c.san);
+    if (HasFatalFailure()) return;
+    client->HttpTransport.CaFile = (dir / "other.pem").string();
+  }
 
   auto prices = client->FetchDay({}, kDay);
   EXPECT_EQ(plain.RequestCount(), 0u);
@@ -72,9 +93,11 @@ TEST_P(TlsVerification, OnlyAVerifiedServerIsAskedAndPlainHttpIsNeverTriedAfterA
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TlsVerification,
-                         ::testing::Values(TlsCase{"TrustedAndNamed", "IP:127.0.0.1", true, true},
-                                           TlsCase{"SelfSignedUntrusted", "IP:127.0.0.1", false, false},
-                                           TlsCase{"TrustedButOtherHost", "DNS:service.invalid", true, false}),
+                         ::testing::Values(TlsCase{"TrustedAndNamed", kLoopbackNames, Anchor::ItsOwn, true},
+                                           TlsCase{"SelfSignedUntrusted", kLoopbackNames, Anchor::SystemStore, false},
+                                           TlsCase{"SignedByAnotherKey", kLoopbackNames, Anchor::AnotherOne, false},
+                                           TlsCase{"TrustedButOtherHost", "DNS:service.invalid", Anchor::ItsOwn,
+                                                   false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Accepts connections and never says a word on them.
@@ -82,14 +105,14 @@ class SilentServer {
  public:
   ~SilentServer() {
     std::lock_guard lock(mu_);
-    for (int fd : held_) ::close(fd);
+    for (auto fd : held_) zorvet::testing::CloseSocket(fd);
   }
   std::string Url() const { return listener_.Url(); }
 
  private:
   std::mutex mu_;
-  std::vector<int> held_;
-  LoopbackListener listener_{[this](int c) {
+  std::vector<zorvet::testing::Socket> held_;
+  LoopbackListener listener_{[this](zorvet::testing::Socket c) {
     std::lock_guard lock(mu_);
     held_.push_back(c);
   }};
@@ -99,7 +122,7 @@ class SilentServer {
 // then never asks a plain-HTTP address, whose answer could be forged.
 TEST(TlsAnswered, AnyAnswerOverHttpsKeepsTheDayOffPlainHttp) {
   zorvet::testing::TempDir dir("zorvet-tls");
-  MakeCertificate(dir / "cert.pem", dir / "key.pem", "IP:127.0.0.1");
+  MakeCertificate(dir / "cert.pem", dir / "key.pem", kLoopbackNames);
   if (HasFatalFailure()) return;
   const struct {
     int status;
@@ -142,7 +165,7 @@ class TlsFailure : public ::testing::TestWithParam<TlsFailureCase> {};
 TEST_P(TlsFailure, EndsTheDayWhileFailuresBeforeTlsMoveOn) {
   const auto& c = GetParam();
   zorvet::testing::TempDir dir("zorvet-tls");
-  MakeCertificate(dir / "cert.pem", dir / "key.pem", "IP:127.0.0.1");
+  MakeCertificate(dir / "cert.pem", dir / "key.pem", kLoopbackNames);
   if (HasFatalFailure()) return;
   FakeSoapServer secure(FakeSoapServer::TwoPrices, (dir / "cert.pem").string(), (dir / "key.pem").string());
   FakeSoapServer plain;  // the plain-HTTP fallback

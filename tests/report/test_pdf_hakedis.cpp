@@ -153,8 +153,13 @@ TEST_F(HakedisPdfTest, UnwritablePathReturnsTheWriterFailure) {
   std::ofstream(blocker, std::ios::binary) << "x";
   core::Status status = ExportHakedisPDF(blocker / "hakedis.pdf", core::Meta(), Summary(), clock_);
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.error().message,
-            "PDF dosyası yazılamadı: " + (blocker / "hakedis.pdf").string() + ": yolun bir parçası klasör değil");
+#ifdef _WIN32
+  // Windows calls a file in the middle of a path a path that is not there.
+  const std::string reason = "dosya ya da klasör bulunamadı";
+#else
+  const std::string reason = "yolun bir parçası klasör değil";
+#endif
+  EXPECT_EQ(status.error().message, "PDF dosyası yazılamadı: " + (blocker / "hakedis.pdf").string() + ": " + reason);
 }
 
 // Words of the first page lying wholly below `above` and above `below` (in

@@ -4,10 +4,13 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "hakedis_fixture.hpp"
 #include "pricediff_fixture.hpp"
@@ -177,6 +180,34 @@ TEST(WorkbookSave, AWholeWorkbookReplacesTheOldFileAndLeavesNoTemporary) {
   std::string error;
   EXPECT_TRUE(zorvet::testing::ReadXlsx(path, &error).has_value()) << error;
   EXPECT_EQ(TemporaryFilesIn(dir.path()), 0);
+}
+
+// The library opens names in the ANSI code page, which on Windows may lack
+// letters of the folder ("ş" and "ı" on a Western one): the workbook still
+// lands under the name as it was given, in a folder made before or by the save.
+TEST(WorkbookSave, ATurkishFolderAndNameReachTheDiskUnchanged) {
+  for (const bool folder_exists : {true, false}) {
+    SCOPED_TRACE(folder_exists ? "folder made before" : "folder made by the save");
+    zorvet::testing::TempDir dir;
+    const std::filesystem::path folder = dir.path() / core::PathFromText("Hakediş Çıktıları");
+    if (folder_exists) ASSERT_TRUE(std::filesystem::create_directories(folder));
+    const std::filesystem::path path = folder / core::PathFromText("Şubat hakedişi.xlsx");
+
+    const core::Status saved = Export(path);
+    ASSERT_TRUE(saved.ok()) << saved.error().Text();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(core::PathText(e.path().filename()));
+      for (const auto& f : std::filesystem::directory_iterator(e.path()))
+        names.push_back(core::PathText(e.path().filename()) + "/" + core::PathText(f.path().filename()));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Hakediş Çıktıları", "Hakediş Çıktıları/Şubat hakedişi.xlsx"}));
+    std::string error;
+    auto book = zorvet::testing::ReadXlsx(path, &error);
+    ASSERT_TRUE(book) << error;
+    const auto sheets = book->sheetNames();
+    EXPECT_NE(std::find(sheets.begin(), sheets.end(), "Dizi Pusulası"), sheets.end());
+  }
 }
 
 TEST(WorkbookSave, AFolderThatCannotBeMadeIsNamedInTheMessage) {

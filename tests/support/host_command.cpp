@@ -29,6 +29,8 @@ std::string HostQuote(const fs::path& path) {
 
 std::string HostPath(const fs::path& path) { return core::PathText(path); }
 
+bool UnderWine() { return false; }
+
 CommandResult RunHostCommand(const std::string& command) {
   CommandResult result;
   FILE* pipe = ::popen(("(" + command + ") 2>&1").c_str(), "r");
@@ -54,6 +56,8 @@ UnixNameFn UnixName() {
 }
 
 }  // namespace
+
+bool UnderWine() { return UnixName() != nullptr; }
 
 std::string HostPath(const fs::path& path) {
   const UnixNameFn fn = UnixName();

@@ -9,7 +9,7 @@
 namespace zorvet::testing {
 
 struct CommandResult {
-  int status = -1;  // exit status, -1 when the program did not run or end normally
+  int status = -1;     // exit status, -1 when the program did not run or end normally
   std::string output;  // standard output and standard error together
 };
 
@@ -21,5 +21,8 @@ std::string HostPath(const std::filesystem::path& path);
 
 // HostPath, quoted for /bin/sh.
 std::string HostQuote(const std::filesystem::path& path);
+
+// True when the test program is a Windows program running under Wine.
+bool UnderWine();
 
 }  // namespace zorvet::testing

@@ -1,10 +1,12 @@
-// The price-difference work without widgets: the worked example, liters kept
+// The price-difference session without widgets, through the window's
+// actions on a form as the window reads it: the worked example, liters kept
 // by group key, VAT entry, draft save and restore, the documents, the archive
-// copy, the report record, history rows, read-only files, and the two cases
-// where a draft or report could land on the wrong period.
+// copy, the report record, history rows, read-only files, the next step, and
+// the cases where a draft or report could land on the wrong period.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "flow_fixture.hpp"
 #include "store/contracts.hpp"
@@ -16,6 +18,13 @@ namespace zorvet::ui {
 namespace {
 
 using testing::Price;
+
+// A session with the form its window would hold.
+struct Window {
+  std::unique_ptr<PriceDiffSession> session;
+  PriceDiffForm form;
+  PriceDiffSession* operator->() const { return session.get(); }
+};
 
 class PriceDiffFlowTest : public testing::FlowTest {
  protected:
@@ -29,7 +38,7 @@ class PriceDiffFlowTest : public testing::FlowTest {
               Price({2026, 3, 3}, "Kurşunsuz Benzin 95 Oktan", "51")});
   }
 
-  std::unique_ptr<PriceDiffWork> Open(std::string filter = "Motorin", bool read_only = false, bool with_file = true) {
+  PriceDiffOpening Opening(bool read_only = false, bool with_file = true) {
     PriceDiffOpening opening;
     if (with_file) {
       auto file = store::GetFile(store(), file_id_);
@@ -40,133 +49,197 @@ class PriceDiffFlowTest : public testing::FlowTest {
     }
     opening.ReadOnly = read_only;
     opening.ContractKdvRate = *core::Decimal::Parse("0.2");
-    auto work = std::make_unique<PriceDiffWork>(
-        store(), messages_, clock_, opening, dir_ / "history_reports",
-        [this](std::string_view s, std::string_view e, std::string_view f) { return LoadOffline(s, e, f); });
-    work->Reset(filter);
-    work->BuildGroupRows(start_, end_);
-    work->RestoreDraft();
-    return work;
+    return opening;
   }
 
-  std::vector<std::string> Results(const PriceDiffWork& work, std::size_t row) {
-    return {work.ResultText(row, ResultField::PriceDiff), work.ResultText(row, ResultField::VAT),
-            work.ResultText(row, ResultField::Total)};
+  // The window opened on the shared period and filter.
+  Window Open(PriceDiffOpening opening, std::string filter = "Motorin") {
+    Window w;
+    w.session = std::make_unique<PriceDiffSession>(
+        store(), messages_, clock_, std::move(opening), dir_ / "history_reports",
+        [this](std::string_view s, std::string_view e, std::string_view f) { return LoadOffline(s, e, f); });
+    w.form = w->Start({}, filter, period_);
+    return w;
+  }
+  Window Open(std::string filter = "Motorin", bool read_only = false, bool with_file = true) {
+    return Open(Opening(read_only, with_file), std::move(filter));
+  }
+
+  static std::vector<std::string> Results(const Window& w, std::size_t row) {
+    const PriceDiffView view = w->View();
+    return {view.Rows.at(row).PriceDiff, view.Rows.at(row).VAT, view.Rows.at(row).Total};
   }
 
   int64_t file_id_ = 0;
-  std::string start_ = "01.03.2026", end_ = "03.03.2026";
+  PriceDiffPeriod period_{"01.03.2026", "03.03.2026"};
   testing::RecordedMessages messages_;
 };
 
 TEST_F(PriceDiffFlowTest, WorkedExample) {
-  auto work = Open();
-  EXPECT_EQ(work->BText, "40,00000");
-  EXPECT_EQ(work->KdvText, "20");
-  ASSERT_EQ(work->Groups().size(), 1u);
-  EXPECT_EQ(work->GroupCells(0), (std::vector<std::string>{"01.03.2026 - 03.03.2026", "Motorin", "40,41667", "48,5"}));
-  EXPECT_EQ(work->RowStatus(), "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
-  EXPECT_EQ(Results(*work, 0), (std::vector<std::string>{"-", "-", "-"}));
+  Window w = Open();
+  EXPECT_EQ(w.form.ContractPrice, "40,00000");
+  EXPECT_EQ(w.form.VatRate, "20");
+  ASSERT_EQ(w->Groups().size(), 1u);
+  const PriceDiffView view = w->View();
+  EXPECT_EQ(view.Rows[0].Cells, (std::vector<std::string>{"01.03.2026 - 03.03.2026", "Motorin", "40,41667", "48,5"}));
+  EXPECT_EQ(view.Rows[0].Key, "2026-03-01|2026-03-03|Motorin");
+  EXPECT_EQ(view.RowStatus, "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
+  EXPECT_EQ(Results(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(false));
-  EXPECT_EQ(Results(*work, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
-  EXPECT_EQ(work->TotalText(), "Toplam: 7.428,57 TL");
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  EXPECT_EQ(Results(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
+  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");
+  // "Hesapla" saves the work without a word.
+  EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
+  EXPECT_EQ(w->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
+  EXPECT_TRUE(messages_.Dialogs().empty());
+}
+
+TEST_F(PriceDiffFlowTest, StartFillsTheFormFromTheOpeningAndKeepsTypedLiters) {
+  struct Case {
+    const char *shared, *filter, *price, *placeholder;
+  };
+  const Case cases[] = {
+      {"Motorin", "Motorin", "40,00000", "Sözleşme fiyatı (B)"},
+      {"Kurşunsuz Benzin", "Kurşunsuz Benzin", "48,00000", "Sözleşme fiyatı (B)"},  // the seeded setting
+      {"Benzin & Motorin", "Benzin & Motorin", "", "Satır bazında sözleşme ayarından okunur"},
+      {"Gazyağı", "Benzin & Motorin", "", "Satır bazında sözleşme ayarından okunur"},
+  };
+  PriceDiffOpening opening = Opening();
+  opening.ContractKdvRate = *core::Decimal::Parse("0.18");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shared);
+    Window w = Open(opening, c.shared);
+    EXPECT_EQ(w.form.FuelFilter, c.filter);
+    EXPECT_EQ(w.form.Company, "Deneme Petrol");
+    EXPECT_EQ(w.form.VatRate, "18");
+    EXPECT_EQ(w.form.ContractPrice, c.price);
+    EXPECT_EQ(w->View().ContractPricePlaceholder, c.placeholder);
+    EXPECT_EQ(w->View().A1Placeholder, std::string(c.placeholder) == "Sözleşme fiyatı (B)"
+                                           ? "İhale tarihi KDV hariç fiyat (A1)"
+                                           : c.placeholder);
+    EXPECT_EQ(w.form.Liters.size(), w->Groups().size());
+  }
+
+  // Started again over the same window: the liters typed so far stay by group
+  // key, the firm and prices come back from the opening, no draft is held.
+  Window w = Open();
+  w.form.Liters[0] = " 750 ";
+  w.form.Company = "Başka Firma";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  Sql("DELETE FROM price_difference_drafts");
+  const PriceDiffForm again = w->Start(w.form, "Motorin", period_);
+  EXPECT_EQ(again.Liters, (std::vector<std::string>{"750"}));
+  EXPECT_EQ(again.Company, "Deneme Petrol");
+  EXPECT_EQ(w->DraftID(), 0);
+  EXPECT_FALSE(w->HasResults());
+  EXPECT_EQ(w->View().SaveStatus, "Henüz kaydedilmedi");
+  EXPECT_EQ(w->View().TotalText, "Toplam: 0,00 TL");
 }
 
 TEST_F(PriceDiffFlowTest, LitersSurviveARebuildAndResultsDoNot) {
-  auto work = Open("Motorin");
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(false));
-  work->FuelFilter = "Benzin & Motorin";
-  work->LoadFuelSettings();
-  EXPECT_EQ(work->BText, "");
-  EXPECT_EQ(work->BPlaceholder, "Satır bazında sözleşme ayarından okunur");
-  ASSERT_TRUE(work->BuildGroupRows(start_, end_));
-  ASSERT_EQ(work->Groups().size(), 3u);
+  Window w = Open("Motorin");
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  const int built = w->View().RowsBuild;
+  w.form.FuelFilter = "Benzin & Motorin";
+  w->ChangeFuel(w.form, period_);
+  EXPECT_EQ(w.form.ContractPrice, "");
+  EXPECT_EQ(w->View().ContractPricePlaceholder, "Satır bazında sözleşme ayarından okunur");
+  ASSERT_EQ(w->Groups().size(), 3u);
+  ASSERT_EQ(w.form.Liters.size(), 3u);
   std::map<std::string, std::string> liters;
-  for (std::size_t i = 0; i < work->Groups().size(); ++i) liters[work->Groups()[i].Key()] = work->Liters[i];
+  for (std::size_t i = 0; i < w->Groups().size(); ++i) liters[w->Groups()[i].Key()] = w.form.Liters[i];
   EXPECT_EQ(liters["2026-03-01|2026-03-03|Motorin"], "1000");
   EXPECT_EQ(liters["2026-03-02|2026-03-03|Kurşunsuz Benzin 95 Oktan"], "");
-  EXPECT_EQ(Results(*work, 0), (std::vector<std::string>{"-", "-", "-"}));
-  EXPECT_EQ(work->RowStatus(), "6 EPDK kaydı / 3-3 gün / 3 tarih aralığı");
+  EXPECT_EQ(Results(w, 0), (std::vector<std::string>{"-", "-", "-"}));
+  EXPECT_EQ(w->View().RowStatus, "6 EPDK kaydı / 3-3 gün / 3 tarih aralığı");
+  EXPECT_EQ(w->BuiltFilter(), "Benzin & Motorin");
+  EXPECT_GT(w->View().RowsBuild, built);
 
-  EXPECT_FALSE(work->BuildGroupRows("31.02.2026", end_));
-  EXPECT_EQ(work->RowStatus(), "Dönem tarihleri geçersiz.");
-  EXPECT_EQ(work->Groups().size(), 3u);
+  // "Tarih Aralıklarını Yenile" with dates that do not read: the rows stay.
+  const int rebuilt = w->View().RowsBuild;
+  EXPECT_FALSE(w->BuildRows(w.form, {"31.02.2026", period_.End}));
+  EXPECT_EQ(w->View().RowStatus, "Dönem tarihleri geçersiz.");
+  EXPECT_EQ(w->Groups().size(), 3u);
+  EXPECT_EQ(w.form.Liters.size(), 3u);
+  EXPECT_EQ(w->View().RowsBuild, rebuilt);
 }
 
 TEST_F(PriceDiffFlowTest, MissingSettingStopsTheCalculation) {
-  auto work = Open("Motorin");
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(false));
+  Window w = Open("Motorin");
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
   Sql("DELETE FROM fuel_settings");
-  work->BText = work->A1Text = "";
-  work->Liters[0] = "5";
-  EXPECT_FALSE(work->Calculate(false));
+  w.form.ContractPrice = w.form.A1Net = "";
+  w.form.Liters[0] = "5";
+  EXPECT_FALSE(w->Calculate(w.form, period_));
   EXPECT_EQ(messages_.Dialogs().back(),
             "error: Motorin için Sözleşme Fiyatı (B) / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları "
             "ekranından kaydedin.");
-  EXPECT_EQ(work->TotalText(), "Toplam: 7.428,57 TL");  // the previous results stay
+  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");  // the previous results stay
   // Both entries typed stand in for the missing setting.
-  work->BText = "40";
-  work->A1Text = "35";
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(false));
-  EXPECT_EQ(work->TotalText(), "Toplam: 7.428,57 TL");
+  w.form.ContractPrice = "40";
+  w.form.A1Net = "35";
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");
 
   // A setting stored as zero still counts: A1 zero gives ratio 0.
   ASSERT_TRUE(store::SaveFuelSetting(store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
   ASSERT_TRUE(store::SaveFuelSetting(store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(0), core::Decimal(0)).ok());
-  auto both = Open("Benzin & Motorin");
-  ASSERT_TRUE(both->Calculate(false));
+  Window both = Open("Benzin & Motorin");
+  ASSERT_TRUE(both->Calculate(both.form, period_));
+  const PriceDiffView view = both->View();
   for (std::size_t i = 0; i < both->Groups().size(); ++i) {
-    if (both->Groups()[i].YakitTipi != "Motorin") EXPECT_EQ(both->ResultText(i, ResultField::PriceDiff), "0,00");
+    if (both->Groups()[i].YakitTipi != "Motorin") {
+      EXPECT_EQ(view.Rows[i].PriceDiff, "0,00");
+    }
   }
 }
 
 TEST_F(PriceDiffFlowTest, VatEntryThatDoesNotReadCountsAsTwentyPercent) {
-  auto work = Open();
   struct Case {
     const char *text, *rate;
   };
   const Case cases[] = {{"", "0.2"}, {"18", "0.18"}, {"%8,5", "0.085"}, {"abc", "0.2"}, {"150", "0.2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    work->KdvText = c.text;
-    EXPECT_EQ(work->KdvRate().PlainText(), c.rate);
+    EXPECT_EQ(PriceDiffVatRate(c.text).PlainText(), c.rate);
   }
-  work->KdvText = "abc";
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(false));
-  EXPECT_EQ(work->TotalText(), "Toplam: 7.428,57 TL");
+  Window w = Open();
+  w.form.VatRate = "abc";
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");
 }
 
 TEST_F(PriceDiffFlowTest, SaveTwiceKeepsOneDraftAndRestoreShowsTheTypedLiters) {
   {
-    auto work = Open();
-    work->Liters[0] = "900";
-    ASSERT_TRUE(work->Calculate(true));
-    work->Liters[0] = "1250,5";
-    ASSERT_TRUE(work->SaveWork(false, kStatusDraft));
-    EXPECT_EQ(work->SaveStatus(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+    Window w = Open();
+    w.form.Liters[0] = "900";
+    ASSERT_TRUE(w->Calculate(w.form, period_));
+    w.form.Liters[0] = "1250,5";
+    ASSERT_TRUE(w->Save(w.form, period_));
+    EXPECT_EQ(w->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   }
   EXPECT_EQ(SqlOne("SELECT COUNT(*) || '|' || status FROM price_difference_drafts"), "1|Taslak");
   EXPECT_NE(SqlOne("SELECT payload FROM price_difference_drafts").find("\"liters\":\"1250,5\""), std::string::npos);
   EXPECT_EQ(messages_.Of("info").back(), "Bilgi: Fiyat farkı çalışması aktif dosyaya kaydedildi.");
 
-  auto again = Open();
-  EXPECT_EQ(again->Liters[0], "1.250,5");
+  Window again = Open();
+  EXPECT_EQ(again.form.Liters[0], "1.250,5");
   EXPECT_GT(again->DraftID(), 0);
-  EXPECT_EQ(again->SaveStatus(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(again->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   // The restore calculated again: the same quantity as typed.
   ASSERT_TRUE(again->HasResults());
   EXPECT_EQ(again->Results()[0].Liters.PlainText(), "1250.5");
 }
 
 TEST_F(PriceDiffFlowTest, PayloadCarriesTheRowsAndZerosWithoutResults) {
-  auto work = Open("Benzin & Motorin");
-  const store::PriceDraftPayload p = work->Payload();
+  Window w = Open("Benzin & Motorin");
+  const store::PriceDraftPayload p = w->Payload(w.form);
   EXPECT_EQ(p.FuelFilter, "Benzin & Motorin");
   EXPECT_EQ(p.ContractPrice, "");
   EXPECT_EQ(p.KDVRate, "0.2");
@@ -183,24 +256,24 @@ TEST_F(PriceDiffFlowTest, PayloadCarriesTheRowsAndZerosWithoutResults) {
 }
 
 TEST_F(PriceDiffFlowTest, ProposedNames) {
-  auto work = Open("Benzin & Motorin");
-  start_ = "01.03.2026";
-  end_ = "31.03.2026";
-  ASSERT_TRUE(work->BuildGroupRows(start_, end_));
-  EXPECT_EQ(work->ProposedXlsxName(), "fiyat_farki_benzin_&_motorin_01-03-2026_31-03-2026.xlsx");
-  EXPECT_EQ(work->ProposedPdfName(), "fiyat_farki_01-03-2026_31-03-2026.pdf");
+  Window w = Open("Benzin & Motorin");
+  period_ = {"01.03.2026", "31.03.2026"};
+  ASSERT_TRUE(w->BuildRows(w.form, period_));
+  EXPECT_EQ(w->ProposedXlsxName(), "fiyat_farki_benzin_&_motorin_01-03-2026_31-03-2026.xlsx");
+  EXPECT_EQ(w->ProposedPdfName(), "fiyat_farki_01-03-2026_31-03-2026.pdf");
   EXPECT_EQ(ProposedPriceDiffXlsxName("Kurşunsuz Benzin", "01.03.2026", "31.03.2026"),
             "fiyat_farki_kursunsuz_benzin_01-03-2026_31-03-2026.xlsx");
 }
 
 TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
-  auto work = Open();
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->EnsureResults());  // no results yet: calculates and saves
+  Window w = Open();
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->PrepareWorkbook(w.form, period_));  // no results yet: calculates and saves
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
+  EXPECT_TRUE(messages_.Dialogs().empty());
   const auto written = dir_ / "cikti" / "ff.xlsx";
   std::filesystem::create_directories(written.parent_path());
-  ASSERT_TRUE(work->ExportWorkbook(written));
+  ASSERT_TRUE(w->ExportWorkbook(w.form, written));
 
   const auto copy = dir_ / "history_reports" / "20260314_090507_ff.xlsx";
   EXPECT_TRUE(std::filesystem::exists(copy));
@@ -241,32 +314,42 @@ TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
                 "Son güncelleme: 2026-03-14 09:05:07");
 }
 
+TEST_F(PriceDiffFlowTest, DocumentsCarryTheFirmOfTheFormTheyAreWrittenWith) {
+  Window w = Open();
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->PrepareWorkbook(w.form, period_));
+  // Typed after the calculation, before the file was chosen.
+  w.form.Company = "  Yeni Yüklenici A.Ş. ";
+  ASSERT_TRUE(w->ExportWorkbook(w.form, dir_ / "ff.xlsx"));
+  EXPECT_EQ(SqlOne("SELECT firma FROM operations"), "Yeni Yüklenici A.Ş.");
+}
+
 TEST_F(PriceDiffFlowTest, PdfIsNeitherArchivedNorRecorded) {
-  auto work = Open();
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->EnsureResults());
-  ASSERT_TRUE(work->ExportPdf(dir_ / "ff.pdf"));
+  Window w = Open();
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->PreparePdf(w.form, period_));
+  ASSERT_TRUE(w->ExportPdf(w.form, dir_ / "ff.pdf"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "ff.pdf"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "history_reports"));
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM operations"), "0");
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
   EXPECT_EQ(messages_.Dialogs().back(), "info: Bilgi: PDF raporu oluşturuldu.");
 
-  auto empty = Open();
-  ASSERT_TRUE(empty->BuildGroupRows(start_, end_));
-  empty->Liters[0] = "";
-  ASSERT_TRUE(empty->Calculate(false));
-  EXPECT_FALSE(empty->ExportPdf(dir_ / "bos.pdf"));
+  Window empty = Open();
+  ASSERT_TRUE(empty->BuildRows(empty.form, period_));
+  empty.form.Liters[0] = "";
+  ASSERT_TRUE(empty->Calculate(empty.form, period_));
+  EXPECT_FALSE(empty->ExportPdf(empty.form, dir_ / "bos.pdf"));
   EXPECT_EQ(messages_.Dialogs().back(), "error: PDF oluşturmak için litre girilmiş satır bulunmalı.");
 }
 
 TEST_F(PriceDiffFlowTest, FailedStepsAfterTheWorkbookAreToldByName) {
-  auto work = Open();
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(true));
+  Window w = Open();
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
   std::ofstream(dir_ / "history_reports") << "bir dosya, klasör değil";
   const auto written = dir_ / "ff.xlsx";
-  ASSERT_TRUE(work->ExportWorkbook(written));
+  ASSERT_TRUE(w->ExportWorkbook(w.form, written));
   const std::string warning = messages_.Dialogs().back();
   EXPECT_EQ(
       warning.rfind("warning: Fiyat farkı raporu oluşturuldu: " + written.string() + "\nArşiv kopyası alınamadı: ", 0),
@@ -278,47 +361,115 @@ TEST_F(PriceDiffFlowTest, FailedStepsAfterTheWorkbookAreToldByName) {
 
   ASSERT_TRUE(store().Close().ok());
   std::filesystem::remove(dir_ / "history_reports");
-  ASSERT_TRUE(work->ExportWorkbook(dir_ / "ff2.xlsx"));
+  ASSERT_TRUE(w->ExportWorkbook(w.form, dir_ / "ff2.xlsx"));
   EXPECT_NE(messages_.Dialogs().back().find("\nRapor geçmişe yazılamadı: "), std::string::npos)
       << messages_.Dialogs().back();
 }
 
 TEST_F(PriceDiffFlowTest, LockedFileIsReadOnly) {
-  auto work = Open("Motorin", /*read_only=*/true);
-  EXPECT_EQ(work->SaveStatus(), "Bu dosya kilitli. Değişiklik için önce revize açın.");
-  work->Liters[0] = "1000";
-  EXPECT_FALSE(work->Calculate(true));
-  EXPECT_FALSE(work->HasResults());
-  EXPECT_FALSE(work->SaveWork(false, kStatusDraft));
+  Window w = Open("Motorin", /*read_only=*/true);
+  EXPECT_EQ(w->View().SaveStatus, "Bu dosya kilitli. Değişiklik için önce revize açın.");
+  w.form.Liters[0] = "1000";
+  EXPECT_FALSE(w->Calculate(w.form, period_));
+  EXPECT_FALSE(w->HasResults());
+  EXPECT_FALSE(w->Save(w.form, period_));
   EXPECT_EQ(messages_.Dialogs(),
             (std::vector<std::string>{"warning: Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi "
                                       "uygulanmalıdır."}));
+  // The documents: the workbook says why, the PDF has no results to print.
+  messages_.Clear();
+  EXPECT_FALSE(w->PrepareWorkbook(w.form, period_));
+  EXPECT_FALSE(w->PreparePdf(w.form, period_));
+  EXPECT_EQ(messages_.Dialogs(),
+            (std::vector<std::string>{
+                "warning: Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir."}));
+  // The next step goes on without saving.
+  messages_.Clear();
+  EXPECT_TRUE(w->NextStep(w.form, period_));
+  EXPECT_TRUE(messages_.Dialogs().empty());
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts"), "0");
 
-  auto no_file = Open("Motorin", false, /*with_file=*/false);
-  EXPECT_FALSE(no_file->SaveWork(false, kStatusDraft));
+  Window no_file = Open("Motorin", false, /*with_file=*/false);
+  EXPECT_FALSE(no_file->Save(no_file.form, period_));
   EXPECT_EQ(messages_.Dialogs().back(), "warning: Fiyat farkı çalışmasını kaydetmek için önce bir dosya seçin.");
+}
+
+TEST_F(PriceDiffFlowTest, NextStepSavesTheWorkAsCalculated) {
+  Window w = Open();
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->NextStep(w.form, period_));
+  EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
+  EXPECT_NE(SqlOne("SELECT payload FROM price_difference_drafts").find("\"liters\":\"1000\""), std::string::npos);
+  EXPECT_EQ(w->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
+  EXPECT_EQ(messages_.Dialogs(),
+            (std::vector<std::string>{"info: Bilgi: Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
+
+  // Without a file the save is refused, and the next step is still open.
+  messages_.Clear();
+  Window no_file = Open("Motorin", false, /*with_file=*/false);
+  EXPECT_TRUE(no_file->NextStep(no_file.form, period_));
+  EXPECT_EQ(messages_.Dialogs(),
+            (std::vector<std::string>{"warning: Fiyat farkı çalışmasını kaydetmek için önce bir dosya seçin."}));
+}
+
+TEST_F(PriceDiffFlowTest, EveryActionFollowsAMovedPeriodFirst) {
+  using Action = bool (PriceDiffSession::*)(PriceDiffForm&, const PriceDiffPeriod&);
+  struct Case {
+    const char* name;
+    Action action;
+  };
+  const Case cases[] = {{"Hesapla", &PriceDiffSession::Calculate},
+                        {"Çalışmayı Kaydet", &PriceDiffSession::Save},
+                        {"Sıradaki Adım: Hakediş", &PriceDiffSession::NextStep},
+                        {"Excel Raporu", &PriceDiffSession::PrepareWorkbook},
+                        {"PDF Raporu", &PriceDiffSession::PreparePdf}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sql("DELETE FROM price_difference_drafts");
+    messages_.Clear();
+    Window w = Open();
+    w.form.Liters[0] = "1000";
+    // Elsewhere the shared period moved: the rows follow it, the action stops.
+    EXPECT_FALSE(((*w.session).*c.action)(w.form, {"01.03.2026", "02.03.2026"}));
+    EXPECT_EQ(w->PeriodEnd(), "02.03.2026");
+    EXPECT_EQ(w->View().RowStatus, "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
+    EXPECT_EQ(w.form.Liters, (std::vector<std::string>{""}));  // another group key
+    EXPECT_FALSE(w->HasResults());
+    EXPECT_EQ(messages_.Dialogs(),
+              (std::vector<std::string>{"info: Bilgi: Dönem değiştiği için tarih aralıkları yenilendi (01.03.2026 - "
+                                        "03.03.2026 yerine 01.03.2026 - 02.03.2026). Satırları kontrol edip işlemi "
+                                        "yeniden başlatın."}));
+    EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts"), "0");
+  }
+
+  // Moved to dates that do not read: said so, the rows stay, nothing is done.
+  messages_.Clear();
+  Window w = Open();
+  EXPECT_FALSE(w->Calculate(w.form, {"01.03.2026", "32.03.2026"}));
+  EXPECT_EQ(messages_.Dialogs(), (std::vector<std::string>{"warning: Dönem tarihleri geçersiz."}));
+  EXPECT_EQ(w->PeriodEnd(), "03.03.2026");
+  EXPECT_EQ(w->Groups().size(), 1u);
 }
 
 TEST_F(PriceDiffFlowTest, AnotherPeriodsDraftLendsLitersButNeverItsIdentity) {
   {
-    auto march = Open();
-    march->Liters[0] = "1000";
-    ASSERT_TRUE(march->Calculate(true));
+    Window march = Open();
+    march.form.Liters[0] = "1000";
+    ASSERT_TRUE(march->Calculate(march.form, period_));
   }
   const std::string first_id = SqlOne("SELECT id FROM price_difference_drafts");
   // A new period of the same file: the fallback finds the first draft.
   SetCache({Price({2026, 3, 1}, "Motorin", "48.5"), Price({2026, 3, 2}, "Motorin", "48.5"),
             Price({2026, 3, 3}, "Motorin", "48.5"), Price({2026, 3, 4}, "Motorin", "49")});
-  end_ = "04.03.2026";
-  auto wider = Open();
+  period_.End = "04.03.2026";
+  Window wider = Open();
   ASSERT_EQ(wider->Groups().size(), 2u);
-  EXPECT_EQ(wider->Liters[0], "1.000");  // same group key: liters carried over
+  EXPECT_EQ(wider.form.Liters[0], "1.000");  // same group key: liters carried over
   EXPECT_EQ(wider->DraftID(), 0);
-  EXPECT_EQ(wider->SaveStatus(), "Henüz kaydedilmedi");
-  ASSERT_TRUE(wider->Calculate(true));
+  EXPECT_EQ(wider->View().SaveStatus, "Henüz kaydedilmedi");
+  ASSERT_TRUE(wider->Calculate(wider.form, period_));
   EXPECT_NE(std::to_string(wider->DraftID()), first_id);
-  ASSERT_TRUE(wider->ExportWorkbook(dir_ / "ff.xlsx"));
+  ASSERT_TRUE(wider->ExportWorkbook(wider.form, dir_ / "ff.xlsx"));
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts WHERE id=" + first_id), "Hesaplandı");
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts WHERE status='Rapor Oluşturuldu' AND "
                    "end_date='2026-03-04'"),
@@ -326,21 +477,33 @@ TEST_F(PriceDiffFlowTest, AnotherPeriodsDraftLendsLitersButNeverItsIdentity) {
 }
 
 TEST_F(PriceDiffFlowTest, DraftAndReportKeepThePeriodTheRowsWereBuiltFor) {
-  auto work = Open();
-  work->Liters[0] = "1000";
-  ASSERT_TRUE(work->Calculate(false));
-  // The shared period moved on meanwhile; the save still belongs to the rows' period.
-  ASSERT_TRUE(work->SaveWork(true, kStatusCalculated));
+  Window w = Open();
+  w.form.Liters[0] = "1000";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
   EXPECT_EQ(SqlOne("SELECT start_date || '|' || end_date FROM price_difference_drafts"), "2026-03-01|2026-03-03");
+  ASSERT_TRUE(w->Save(w.form, period_));
+  const int64_t first = w->DraftID();
 
-  EXPECT_TRUE(work->FollowSharedPeriod("01.03.2026", "03.03.2026"));
-  EXPECT_FALSE(work->FollowSharedPeriod("01.03.2026", "02.03.2026"));
-  EXPECT_EQ(work->PeriodEnd(), "02.03.2026");
-  EXPECT_FALSE(work->HasResults());
-  EXPECT_EQ(work->DraftID(), 0);
+  // The shared period moved on: the first action rebuilds for it and restores
+  // what the file holds; the other period's draft lends liters, never its id.
+  SetCache({Price({2026, 3, 1}, "Motorin", "48.5"), Price({2026, 3, 2}, "Motorin", "48.5"),
+            Price({2026, 3, 3}, "Motorin", "48.5"), Price({2026, 3, 4}, "Motorin", "49")});
+  EXPECT_FALSE(w->Save(w.form, {"01.03.2026", "04.03.2026"}));
+  EXPECT_EQ(w->PeriodEnd(), "04.03.2026");
+  EXPECT_EQ(w->DraftID(), 0);
+  EXPECT_NE(w->DraftID(), first);
+  ASSERT_EQ(w.form.Liters.size(), 2u);
+  EXPECT_EQ(w.form.Liters[0], "1.000");
   EXPECT_EQ(messages_.Dialogs().back(),
             "info: Bilgi: Dönem değiştiği için tarih aralıkları yenilendi (01.03.2026 - 03.03.2026 yerine "
-            "01.03.2026 - 02.03.2026). Satırları kontrol edip işlemi yeniden başlatın.");
+            "01.03.2026 - 04.03.2026). Satırları kontrol edip işlemi yeniden başlatın.");
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts"), "1");
+
+  // The workbook of the new rows belongs to their period.
+  ASSERT_TRUE(w->PrepareWorkbook(w.form, {"01.03.2026", "04.03.2026"}));
+  ASSERT_TRUE(w->ExportWorkbook(w.form, dir_ / "ff.xlsx"));
+  EXPECT_EQ(SqlOne("SELECT end_date FROM operations"), "04.03.2026");
+  EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts WHERE id=" + std::to_string(first)), "Taslak");
 }
 
 TEST(PriceDiffHelpers, LitersForEntryAndHistoryStates) {

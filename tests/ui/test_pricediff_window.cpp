@@ -95,7 +95,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   }
   // The row of the diesel group.
   static std::size_t Diesel(PriceDifferenceWindow* w) {
-    const auto& groups = w->work().Groups();
+    const auto& groups = w->session().Groups();
     for (std::size_t i = 0; i < groups.size(); ++i) {
       if (groups[i].YakitTipi == "Motorin") return i;
     }
@@ -118,8 +118,8 @@ TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWh
   PriceDifferenceWindow* w = Open();
   EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
-  EXPECT_EQ(w->work().PeriodStart(), "01.03.2026");
-  EXPECT_EQ(w->work().PeriodEnd(), "03.03.2026");
+  EXPECT_EQ(w->session().PeriodStart(), "01.03.2026");
+  EXPECT_EQ(w->session().PeriodEnd(), "03.03.2026");
   w->close();
   fx_->Drain();
 
@@ -167,6 +167,24 @@ TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   EXPECT_EQ(w->literEntries()[diesel]->text(), "1000");
   EXPECT_EQ(RowResults(w, diesel), (std::vector<std::string>{"-", "-", "-"}));
   EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+}
+
+TEST_F(PriceDiffWindowTest, CalculationLeavesTheEntriesARebuildMakesThemAnew) {
+  PriceDifferenceWindow* w = Open();
+  QLineEdit* entry = w->literEntries()[0];
+  QTest::keyClicks(entry, "1000");
+  entry->setCursorPosition(2);
+  Click(w, "Hesapla");
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_EQ(w->literEntries()[0], entry);
+  EXPECT_EQ(entry->cursorPosition(), 2);
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
+
+  Click(w, "Tarih Aralıklarını Yenile");
+  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_NE(w->literEntries()[0], entry);
+  EXPECT_EQ(w->literEntries()[0]->text(), "1000");
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 }
 
 TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
@@ -285,7 +303,7 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   fx_->Drain();
   ASSERT_EQ(fx_->dialogs().records.size(), 1u);
   EXPECT_TRUE(fx_->dialogs().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
-  EXPECT_EQ(w->work().PeriodEnd(), "02.03.2026");
+  EXPECT_EQ(w->session().PeriodEnd(), "02.03.2026");
   EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
   // Only the first period's draft exists, from the calculation.
   auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
@@ -303,7 +321,7 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
   }
   EXPECT_TRUE(Button(w, "Geçmiş Çalışmalar")->isEnabled());
   EXPECT_FALSE(w->literEntries()[0]->isEnabled());
-  EXPECT_FALSE(w->calculate(true));
+  EXPECT_FALSE(w->calculate());
   w->exportExcel();
   fx_->Drain();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),

@@ -419,7 +419,7 @@ PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
   PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
   const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
   for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
-  w->calculate(true);
+  w->calculate();
   return w;
 }
 
@@ -692,7 +692,7 @@ const std::vector<Shot>& Shots() {
       {"pricediff-history",
        [](testing::AppFixture& f) {
          PriceDifferenceWindow* w = CalculatedWindow(f);
-         const int64_t file_id = w->work().Opening().FileID;
+         const int64_t file_id = w->session().Opening().FileID;
          w->close();
          return OpenDialog(f, [&](Dialogs& d) {
            QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);

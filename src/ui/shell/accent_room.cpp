@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QVariant>
 
@@ -45,6 +46,9 @@ class AccentRoomFilter final : public QObject {
 }  // namespace
 
 QMargins AccentRoom(const QFont& font) {
+  // Every label asks on its polish, and a page has few fonts; UI thread only.
+  static QHash<QFont, QMargins> known;
+  if (auto it = known.constFind(font); it != known.constEnd()) return *it;
   const QFontMetrics fm(font);
   int top = 0;
   int bottom = 0;
@@ -53,7 +57,7 @@ QMargins AccentRoom(const QFont& font) {
     top = std::max(top, -ink.top() - fm.ascent());
     bottom = std::max(bottom, ink.bottom() + 1 - fm.descent());
   }
-  return QMargins(0, top, 0, bottom);
+  return *known.insert(font, QMargins(0, top, 0, bottom));
 }
 
 void InstallAccentRoom(QApplication& qapp, QObject* owner) { qapp.installEventFilter(new AccentRoomFilter(owner)); }

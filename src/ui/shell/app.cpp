@@ -157,7 +157,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
   app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
   SetCurrentThemeName(app->theme_name_);
-  InstallTheme(qapp, app->theme_name_, app->scale_);
+  InstallThemeBase(qapp, app->theme_name_, app->scale_);
   const QIcon icon = ProgramIcon();
   if (!icon.isNull()) qapp.setWindowIcon(icon);
 
@@ -192,6 +192,8 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     if (self->ActivePage() == Destination::Dashboard && self->frame_) self->Open(Destination::Dashboard);
   }));
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
+  // The sheet last: put on the finished tree, each widget is polished once.
+  InstallThemeSheet(qapp, app->theme_name_, app->scale_);
   // Posted: it starts once the event loop runs, after Run has shown the window.
   if (app->archive_preparing_) app->Post([self] { self->startArchivePreparation(); });
   return app;

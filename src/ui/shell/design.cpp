@@ -194,46 +194,52 @@ QWidget* sectionLabel(const Palette& p, const QString& text, std::string_view ic
 TappableRow* navItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                      std::function<void()> on_tap) {
   auto* row = new TappableRow(label, std::move(on_tap));
-  const bool active = key == active_key;
   row->setObjectName(QStringLiteral("nav_") + Q(key));
   row->TextSize = 12;
-  row->TextColor = ToQColor(active ? p.Accent : p.Text);
-  row->Bold = active;
-  row->Background = ToQColor(active ? tint(p, 0.94f) : p.CardBG);
   row->HoverColor = ToQColor(tint(p, 0.88f));
-  if (!active) {
-    row->BorderColor = ToQColor(p.Border);
-    row->BorderWidth = 1;
-  }
   row->CornerRadius = 8;
   row->MinHeight = 34;
   row->Indent = 12;
-  if (active) row->AccentBar = ToQColor(p.Accent);
   row->FocusColor = ToQColor(ThemeColor(p, "focus"));
+  markNavItem(row, p, key == active_key);
+  return row;
+}
+
+void markNavItem(TappableRow* row, const Palette& p, bool active) {
+  row->TextColor = ToQColor(active ? p.Accent : p.Text);
+  row->Bold = active;
+  row->Background = ToQColor(active ? tint(p, 0.94f) : p.CardBG);
+  row->BorderColor = active ? QColor() : ToQColor(p.Border);
+  row->BorderWidth = active ? 0 : 1;
+  row->AccentBar = active ? ToQColor(p.Accent) : QColor();
   row->setProperty("active", active);
   row->refresh();
-  return row;
 }
 
 TappableRow* navSubItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                         std::function<void()> on_tap) {
   auto* row = new TappableRow(QStringLiteral("• ") + label, std::move(on_tap));
-  const bool active = key == active_key;
   row->setObjectName(QStringLiteral("nav_") + Q(key));
   row->TextSize = 12;
-  row->TextColor = ToQColor(active ? p.Accent : p.Text);
-  row->Bold = active;
-  if (active) row->Background = ToQColor(tint(p, 0.93f));
   row->HoverColor = ToQColor(tint(p, 0.9f));
   row->CornerRadius = 8;
   row->MinHeight = 28;
   row->Indent = 26;
-  if (active) row->AccentBar = ToQColor(p.Accent);
   row->FocusColor = ToQColor(ThemeColor(p, "focus"));
-  row->setProperty("active", active);
-  row->refresh();
+  markNavSubItem(row, p, key == active_key);
   row->setAccessibleName(label);
   return row;
+}
+
+void markNavSubItem(TappableRow* row, const Palette& p, bool active) {
+  row->TextColor = ToQColor(active ? p.Accent : p.Text);
+  row->Bold = active;
+  row->Background = active ? ToQColor(tint(p, 0.93f)) : QColor();
+  row->AccentBar = active ? ToQColor(p.Accent) : QColor();
+  row->setProperty("active", active);
+  const QString name = row->accessibleName();
+  row->refresh();
+  row->setAccessibleName(name);
 }
 
 TappableRow* navGroupHeader(const Palette& p, const QString& title, bool open, std::function<void()> on_tap) {

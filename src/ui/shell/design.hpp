@@ -58,6 +58,9 @@ TappableRow* navItem(const Palette& p, const std::string& key, const std::string
 TappableRow* navSubItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                         std::function<void()> on_tap);
 TappableRow* navGroupHeader(const Palette& p, const QString& title, bool open, std::function<void()> on_tap);
+// Restyles a row made by navItem / navSubItem as active or not.
+void markNavItem(TappableRow* row, const Palette& p, bool active);
+void markNavSubItem(TappableRow* row, const Palette& p, bool active);
 
 // The dark banner on top of the secondary windows; blank lines are skipped.
 QWidget* windowHeader(const Palette& p, const QString& title, const QString& subtitle, const QStringList& lines);

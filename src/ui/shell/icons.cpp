@@ -203,8 +203,12 @@ QIcon mutedIcon(std::string_view name, const Palette& p) {
 }
 
 QPixmap ProgramPixmap() {
-  InitResources();
-  return QPixmap(QStringLiteral(":/zorvet.png"));
+  // Decoded once: the window icon and the header both use it; UI thread only.
+  static const QPixmap pm = [] {
+    InitResources();
+    return QPixmap(QStringLiteral(":/zorvet.png"));
+  }();
+  return pm;
 }
 
 QIcon ProgramIcon() {

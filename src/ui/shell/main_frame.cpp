@@ -194,14 +194,21 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   box->setSpacing(4);
 
   const std::string active(RowOf(active_).key);
+  nav_rows_.clear();
+  nav_active_ = active_;
+  nav_fuel_ = host_.frameFuelWork();
   auto go = [this](Destination where) { return [this, where] { host_.frameOpen(where); }; };
   auto row = [&](Destination where) {
     const DestinationRow& r = RowOf(where);
-    box->addWidget(navItem(p, std::string(r.key), active, Q(r.label), go(where)));
+    TappableRow* item = navItem(p, std::string(r.key), active, Q(r.label), go(where));
+    nav_rows_.push_back({where, false, item});
+    box->addWidget(item);
   };
   auto sub = [&](Destination where) {
     const DestinationRow& r = RowOf(where);
-    box->addWidget(navSubItem(p, std::string(r.key), active, Q(r.label), go(where)));
+    TappableRow* item = navSubItem(p, std::string(r.key), active, Q(r.label), go(where));
+    nav_rows_.push_back({where, true, item});
+    box->addWidget(item);
   };
   auto group = [&](const char* group_key, const char* title) {
     const bool open = nav_expanded_[group_key];
@@ -219,7 +226,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   box->addWidget(sectionLabel(p, QStringLiteral("YÖNETİM"), "folder"));
   row(D::Files);
   row(D::Contracts);
-  if (host_.frameFuelWork()) {
+  if (nav_fuel_) {
     if (group("akaryakit", "AKARYAKIT İŞLEMLERİ")) {
       sub(D::Prices);
       sub(D::PriceDifference);
@@ -354,6 +361,22 @@ void MainFrame::refreshLeftNav() {
   applyNavStatus();
 }
 
+void MainFrame::markActiveNav() {
+  if (!nav_column_ || host_.frameFuelWork() != nav_fuel_) return refreshLeftNav();
+  const Palette p = host_.framePalette();
+  for (const NavRow& r : nav_rows_) {
+    if (!r.row || (r.where != nav_active_ && r.where != active_)) continue;
+    const bool active = RowOf(r.where).key == RowOf(active_).key;
+    if (r.sub) {
+      markNavSubItem(r.row, p, active);
+    } else {
+      markNavItem(r.row, p, active);
+    }
+  }
+  nav_active_ = active_;
+  applyNavStatus();
+}
+
 void MainFrame::applyNavStatus() {
   if (!nav_status_) return;
   const std::string no = host_.frameOpenFileNo();
@@ -393,7 +416,7 @@ void MainFrame::installPage(Destination where, std::string_view title, QWidget* 
     content_host_->insertWidget(0, shared_scroll_);
     content_host_->setCurrentWidget(scroll);
   }
-  refreshLeftNav();
+  markActiveNav();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);
   QTimer::singleShot(0, page, [shown] {

@@ -26,6 +26,8 @@ class QMenuBar;
 
 namespace zorvet::ui {
 
+class TappableRow;
+
 // What the frame needs of the App.
 class FrameHost {
  public:
@@ -83,16 +85,27 @@ class MainFrame : public QObject {
   QMenuBar* buildMenu();
   void installPage(Destination where, std::string_view title, QWidget* page, bool fixed);
   void toggleGroup(const std::string& group);
+  // The rows follow the page shown; rebuilt only when the rows themselves change.
+  void markActiveNav();
 
   QMainWindow* win_;
   FrameHost& host_;
   Destination active_ = Destination::Dashboard;
   std::map<std::string, bool> nav_expanded_;
+  // What the navigation rows were last built for.
+  Destination nav_active_ = Destination::Dashboard;
+  bool nav_fuel_ = false;
 
   QPointer<QStackedWidget> nav_host_;
   QPointer<QStackedWidget> content_host_;
   QPointer<QScrollArea> shared_scroll_;
   QPointer<QWidget> nav_column_;
+  struct NavRow {
+    Destination where;
+    bool sub;
+    QPointer<TappableRow> row;
+  };
+  std::vector<NavRow> nav_rows_;  // of the nav built last
   QPointer<QWidget> page_;
   QPointer<QLabel> status_label_;
   QPointer<QLabel> breadcrumb_;

@@ -156,7 +156,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
   return s;
 }
 
-void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
+void InstallThemeBase(QApplication& qapp, std::string_view name, float scale) {
   if (scale <= 0) scale = 1;
   const Palette p = PaletteFor(name);
   SetCurrentScale(scale);
@@ -171,7 +171,15 @@ void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
   font.setPixelSize(static_cast<int>(std::lround(ThemeSize("text", scale))));
   qapp.setFont(font);
   qapp.setPalette(QtPaletteFor(p));
-  qapp.setStyleSheet(StyleSheetFor(p, scale));
+}
+
+void InstallThemeSheet(QApplication& qapp, std::string_view name, float scale) {
+  qapp.setStyleSheet(StyleSheetFor(PaletteFor(name), scale > 0 ? scale : 1));
+}
+
+void InstallTheme(QApplication& qapp, std::string_view name, float scale) {
+  InstallThemeBase(qapp, name, scale);
+  InstallThemeSheet(qapp, name, scale);
 }
 
 void ApplyTheme(App& app, std::string name, float scale) {

@@ -27,6 +27,10 @@ QString StyleSheetFor(const Palette& p, float scale);
 // Fusion with the palette of `name` and the sheet; the application font
 // follows the scale. Also records the scale components read.
 void InstallTheme(QApplication& qapp, std::string_view name, float scale);
+// InstallTheme in two steps, for a start that builds its widgets between
+// them: every widget added to a tree under a sheet polishes that subtree again.
+void InstallThemeBase(QApplication& qapp, std::string_view name, float scale);
+void InstallThemeSheet(QApplication& qapp, std::string_view name, float scale);
 
 // Stores the choice in the App, installs it and rebuilds the main frame.
 void ApplyTheme(App& app, std::string name, float scale);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <system_error>
 
 #include "core/paths.hpp"
@@ -85,99 +86,107 @@ std::filesystem::path ArchiveCopyPath(const std::filesystem::path& archive_dir, 
                                                       core::PathText(written.filename())));
 }
 
-PriceDiffWork::PriceDiffWork(store::Store& store, Messages& messages, const core::Clock& clock,
-                             PriceDiffOpening opening, std::filesystem::path archive_dir, PriceLoader loader)
+Decimal PriceDiffVatRate(std::string_view text) {
+  auto rate = core::PercentRateFromText(text, Decimal(20));
+  return rate.ok() ? *rate : core::DefaultKDVRate();
+}
+
+PriceDiffSession::PriceDiffSession(store::Store& store, Messages& messages, const core::Clock& clock,
+                                   PriceDiffOpening opening, std::filesystem::path archive_dir, PriceLoader loader)
     : store_(store),
       messages_(messages),
       clock_(clock),
       opening_(std::move(opening)),
       archive_dir_(std::move(archive_dir)),
-      loader_(std::move(loader)) {
-  Reset(core::kFilterBoth);
-}
+      loader_(std::move(loader)),
+      save_status_(opening_.ReadOnly ? kLockedSaveStatus : kNotSaved),
+      b_placeholder_(kBothFuelsPlaceholder),
+      a1_placeholder_(kBothFuelsPlaceholder) {}
 
-void PriceDiffWork::Reset(std::string_view shared_filter) {
-  FuelFilter = FuelFilterOrDefault(shared_filter);
-  Firma = opening_.CompanyName;
-  BText.clear();
-  A1Text.clear();
-  KdvText = core::DecimalTR(opening_.ContractKdvRate * Decimal(100), 2, 0);
-  LoadFuelSettings();
+PriceDiffForm PriceDiffSession::Start(const PriceDiffForm& typed, std::string_view shared_filter,
+                                      const PriceDiffPeriod& period) {
+  PriceDiffForm form;
+  form.FuelFilter = FuelFilterOrDefault(shared_filter);
+  form.Company = opening_.CompanyName;
+  form.VatRate = core::DecimalTR(opening_.ContractKdvRate * Decimal(100), 2, 0);
+  form.Liters = typed.Liters;
+  LoadFuelSettings(form);
   row_status_.clear();
   save_status_ = std::string(opening_.ReadOnly ? kLockedSaveStatus : kNotSaved);
   total_text_ = "Toplam: 0,00 TL";
   // A rebuilt window belongs to no draft until it saves or restores one.
   draft_id_ = 0;
+  BuildRows(form, period);
+  RestoreDraft(form);
+  return form;
 }
 
-void PriceDiffWork::LoadFuelSettings() {
-  const std::string canonical = core::CanonicalFuelFilterName(FuelFilter);
+void PriceDiffSession::ChangeFuel(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  LoadFuelSettings(form);
+  BuildRows(form, period);
+}
+
+void PriceDiffSession::LoadFuelSettings(PriceDiffForm& form) {
+  const std::string canonical = core::CanonicalFuelFilterName(form.FuelFilter);
   if (canonical.empty() || canonical == core::kFilterBoth) {
-    BText.clear();
-    A1Text.clear();
-    BPlaceholder = A1Placeholder = std::string(kBothFuelsPlaceholder);
+    form.ContractPrice.clear();
+    form.A1Net.clear();
+    b_placeholder_ = a1_placeholder_ = std::string(kBothFuelsPlaceholder);
     return;
   }
-  BPlaceholder = "Sözleşme fiyatı (B)";
-  A1Placeholder = "İhale tarihi KDV hariç fiyat (A1)";
+  b_placeholder_ = "Sözleşme fiyatı (B)";
+  a1_placeholder_ = "İhale tarihi KDV hariç fiyat (A1)";
   auto setting = store::ResolveFuelSetting(store_, opening_.ContractID, canonical);
   if (setting.ok() && setting->has_value()) {
-    BText = (*setting)->ContractPrice;
-    A1Text = (*setting)->A1Net;
+    form.ContractPrice = (*setting)->ContractPrice;
+    form.A1Net = (*setting)->A1Net;
   }
 }
 
-Decimal PriceDiffWork::KdvRate() const {
-  auto rate = core::PercentRateFromText(KdvText, Decimal(20));
-  return rate.ok() ? *rate : core::DefaultKDVRate();
-}
-
-core::Result<std::pair<Decimal, Decimal>> PriceDiffWork::FuelValuesForGroup(const PriceGroup& group) const {
+core::Result<std::pair<Decimal, Decimal>> PriceDiffSession::FuelValuesForGroup(const PriceDiffForm& form,
+                                                                               const PriceGroup& group) const {
   auto setting = store::ResolveFuelSetting(store_, opening_.ContractID, group.YakitTipi);
   if (setting.ok() && setting->has_value()) {
     return std::pair{ValueOf((*setting)->ContractPrice), ValueOf((*setting)->A1Net)};
   }
-  const Decimal b = core::MustDecimalFromText(core::TrimSpace(BText));
-  const Decimal a1 = core::MustDecimalFromText(core::TrimSpace(A1Text));
+  const Decimal b = core::MustDecimalFromText(core::TrimSpace(form.ContractPrice));
+  const Decimal a1 = core::MustDecimalFromText(core::TrimSpace(form.A1Net));
   if (!b.IsZero() && !a1.IsZero()) return std::pair{b, a1};
   return core::NewUserInputError(group.YakitTipi +
                                  " için Sözleşme Fiyatı (B) / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları "
                                  "ekranından kaydedin.");
 }
 
-std::map<std::string, std::string> PriceDiffWork::ExistingLiters() const {
-  std::map<std::string, std::string> out;
-  for (std::size_t i = 0; i < groups_.size() && i < Liters.size(); ++i) {
-    out[groups_[i].Key()] = core::TrimSpace(Liters[i]);
+bool PriceDiffSession::BuildRows(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  // Group key -> trimmed liters text of the rows being replaced.
+  std::map<std::string, std::string> typed;
+  for (std::size_t i = 0; i < groups_.size() && i < form.Liters.size(); ++i) {
+    typed[groups_[i].Key()] = core::TrimSpace(form.Liters[i]);
   }
-  return out;
-}
-
-bool PriceDiffWork::BuildGroupRows(std::string_view start, std::string_view end) {
-  const std::map<std::string, std::string> typed = ExistingLiters();
   const std::vector<core::FuelPrice> prices =
-      loader_ ? loader_(start, end, FuelFilter) : std::vector<core::FuelPrice>{};
-  auto s = core::ParseTRDate(start);
-  auto e = core::ParseTRDate(end);
+      loader_ ? loader_(period.Start, period.End, form.FuelFilter) : std::vector<core::FuelPrice>{};
+  auto s = core::ParseTRDate(period.Start);
+  auto e = core::ParseTRDate(period.End);
   if (!s.ok() || !e.ok()) {
     row_status_ = "Dönem tarihleri geçersiz.";
     return false;
   }
-  const std::string new_start = core::TrimSpace(start), new_end = core::TrimSpace(end);
-  if (new_start != period_start_ || new_end != period_end_ || FuelFilter != built_filter_) draft_id_ = 0;
+  const std::string new_start = core::TrimSpace(period.Start), new_end = core::TrimSpace(period.End);
+  if (new_start != period_start_ || new_end != period_end_ || form.FuelFilter != built_filter_) draft_id_ = 0;
   period_start_ = new_start;
   period_end_ = new_end;
-  built_filter_ = FuelFilter;
+  built_filter_ = form.FuelFilter;
 
-  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, *s, *e, FuelFilter);
+  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, *s, *e, form.FuelFilter);
   groups_ = diag.Groups;
-  Liters.assign(groups_.size(), std::string());
+  ++rows_build_;
+  form.Liters.assign(groups_.size(), std::string());
   for (std::size_t i = 0; i < groups_.size(); ++i) {
-    if (auto it = typed.find(groups_[i].Key()); it != typed.end()) Liters[i] = it->second;
+    if (auto it = typed.find(groups_[i].Key()); it != typed.end()) form.Liters[i] = it->second;
   }
   results_.clear();
   has_results_ = false;
-  built_rate_ = KdvRate();
+  built_rate_ = PriceDiffVatRate(form.VatRate);
 
   row_status_ = fmt::format("{} EPDK kaydı / {}-{} gün / {} tarih aralığı", diag.PriceCount, diag.CompleteDays,
                             diag.TotalDays, groups_.size());
@@ -185,31 +194,54 @@ bool PriceDiffWork::BuildGroupRows(std::string_view start, std::string_view end)
   return true;
 }
 
-bool PriceDiffWork::PeriodDiffers(std::string_view start, std::string_view end) const {
-  return core::TrimSpace(start) != period_start_ || core::TrimSpace(end) != period_end_;
-}
-
-bool PriceDiffWork::FollowSharedPeriod(std::string_view start, std::string_view end) {
-  if (!PeriodDiffers(start, end)) return true;
+bool PriceDiffSession::FollowPeriod(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  if (core::TrimSpace(period.Start) == period_start_ && core::TrimSpace(period.End) == period_end_) return true;
   const std::string before = period_start_ + " - " + period_end_;
-  if (!BuildGroupRows(start, end)) {
+  if (!BuildRows(form, period)) {
     messages_.ShowWarning("Dönem tarihleri geçersiz.");
-    return false;
+  } else {
+    messages_.ShowInfo("Bilgi", "Dönem değiştiği için tarih aralıkları yenilendi (" + before + " yerine " +
+                                    period_start_ + " - " + period_end_ +
+                                    "). Satırları kontrol edip işlemi yeniden başlatın.");
   }
-  messages_.ShowInfo("Bilgi", "Dönem değiştiği için tarih aralıkları yenilendi (" + before + " yerine " +
-                                  period_start_ + " - " + period_end_ +
-                                  "). Satırları kontrol edip işlemi yeniden başlatın.");
+  RestoreDraft(form);
   return false;
 }
 
-bool PriceDiffWork::Calculate(bool save) {
+bool PriceDiffSession::Calculate(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  return FollowPeriod(form, period) && Compute(form, true);
+}
+
+bool PriceDiffSession::Save(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  return FollowPeriod(form, period) && SaveWork(form, false, kStatusDraft);
+}
+
+bool PriceDiffSession::NextStep(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  if (!FollowPeriod(form, period)) return false;
+  if (!opening_.ReadOnly) SaveWork(form, false, kStatusCalculated);
+  return true;
+}
+
+bool PriceDiffSession::PrepareWorkbook(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  if (opening_.ReadOnly) {
+    messages_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
+    return false;
+  }
+  return FollowPeriod(form, period) && EnsureResults(form);
+}
+
+bool PriceDiffSession::PreparePdf(PriceDiffForm& form, const PriceDiffPeriod& period) {
+  return FollowPeriod(form, period) && EnsureResults(form);
+}
+
+bool PriceDiffSession::Compute(const PriceDiffForm& form, bool save) {
   if (opening_.ReadOnly) return false;
-  const Decimal rate = KdvRate();
+  const Decimal rate = PriceDiffVatRate(form.VatRate);
   std::vector<core::PriceDiffRow> rows;
   rows.reserve(groups_.size());
   for (std::size_t i = 0; i < groups_.size(); ++i) {
-    const Decimal liters = core::MustDecimalFromText(core::TrimSpace(i < Liters.size() ? Liters[i] : ""));
-    auto values = FuelValuesForGroup(groups_[i]);
+    const Decimal liters = core::MustDecimalFromText(core::TrimSpace(i < form.Liters.size() ? form.Liters[i] : ""));
+    auto values = FuelValuesForGroup(form, groups_[i]);
     if (!values.ok()) {
       messages_.ShowError(values.error());
       return false;
@@ -218,59 +250,67 @@ bool PriceDiffWork::Calculate(bool save) {
   }
   results_ = std::move(rows);
   has_results_ = true;
-  calc_b_ = core::MustDecimalFromText(core::TrimSpace(BText));
-  calc_a1_ = core::MustDecimalFromText(core::TrimSpace(A1Text));
+  calc_b_ = core::MustDecimalFromText(core::TrimSpace(form.ContractPrice));
+  calc_a1_ = core::MustDecimalFromText(core::TrimSpace(form.A1Net));
   calc_rate_ = rate;
-  const report::PriceDiffOptions options = DocumentOptions();
   Decimal total;
-  for (const core::PriceDiffRow& row : results_) {
-    total += core::PriceDiffLineValues(row, calc_b_, options.A1, options.VATRate).Total;
-  }
+  for (const core::PriceDiffRow& row : results_) total += LineOf(row).Total;
   total_text_ = "Toplam: " + core::MoneyTR(total, 2) + " TL";
-  if (save) SaveWork(true, kStatusCalculated);
+  if (save) SaveWork(form, true, kStatusCalculated);
   return true;
 }
 
-const std::vector<std::string>& PriceDiffWork::HeaderRow() {
+// The line rule the documents print by, so the window never shows another figure.
+core::PriceDiffLine PriceDiffSession::LineOf(const core::PriceDiffRow& row) const {
+  return core::PriceDiffLineValues(row, calc_b_, calc_a1_, calc_rate_);
+}
+
+const std::vector<std::string>& PriceDiffSession::HeaderRow() {
   static const std::vector<std::string> header{
       "Tarih Aralığı", "Yakıt", "A2 EPDK (KDV Hariç)", "Güncel Tutar (KDV Dahil)", "Litre (M)", "Fiyat Farkı",
       "KDV",           "Toplam"};
   return header;
 }
 
-std::vector<std::string> PriceDiffWork::GroupCells(std::size_t index) const {
-  const PriceGroup& g = groups_.at(index);
-  return {g.TarihAraligi(), g.YakitTipi, core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, built_rate_), 5, 2),
-          core::DecimalTR(g.EpdkGross, 5, 0)};
-}
-
-std::string PriceDiffWork::ResultText(std::size_t index, ResultField field) const {
-  if (!has_results_ || index >= results_.size()) return "-";
-  // The line rule the documents print by, so the window never shows another figure.
-  const report::PriceDiffOptions options = DocumentOptions();
-  const core::PriceDiffLine line = core::PriceDiffLineValues(results_[index], calc_b_, options.A1, options.VATRate);
-  switch (field) {
-    case ResultField::PriceDiff:
-      return core::MoneyTR(line.PriceDiff, 2);
-    case ResultField::VAT:
-      return core::MoneyTR(line.VAT, 2);
-    case ResultField::Total:
-      return core::MoneyTR(line.Total, 2);
+PriceDiffView PriceDiffSession::View() const {
+  PriceDiffView view;
+  view.RowsBuild = rows_build_;
+  view.Rows.reserve(groups_.size());
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    const PriceGroup& g = groups_[i];
+    PriceDiffRowView row;
+    row.Key = g.Key();
+    row.Cells = {g.TarihAraligi(), g.YakitTipi,
+                 core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, built_rate_), 5, 2),
+                 core::DecimalTR(g.EpdkGross, 5, 0)};
+    row.PriceDiff = row.VAT = row.Total = "-";
+    if (has_results_ && i < results_.size()) {
+      const core::PriceDiffLine line = LineOf(results_[i]);
+      row.PriceDiff = core::MoneyTR(line.PriceDiff, 2);
+      row.VAT = core::MoneyTR(line.VAT, 2);
+      row.Total = core::MoneyTR(line.Total, 2);
+    }
+    view.Rows.push_back(std::move(row));
   }
-  return "-";
+  view.RowStatus = row_status_;
+  view.SaveStatus = save_status_;
+  view.TotalText = total_text_;
+  view.ContractPricePlaceholder = b_placeholder_;
+  view.A1Placeholder = a1_placeholder_;
+  return view;
 }
 
-store::PriceDraftPayload PriceDiffWork::Payload() const {
+store::PriceDraftPayload PriceDiffSession::Payload(const PriceDiffForm& form) const {
   store::PriceDraftPayload p;
   p.FileID = opening_.FileID;
   p.FileNo = opening_.File ? opening_.File->FileNo : std::string();
   p.StartDate = period_start_;
   p.EndDate = period_end_;
   p.FuelFilter = built_filter_;
-  p.Firma = core::TrimSpace(Firma);
-  p.ContractPrice = core::TrimSpace(BText);
-  p.A1Net = core::TrimSpace(A1Text);
-  const Decimal rate = KdvRate();
+  p.Firma = core::TrimSpace(form.Company);
+  p.ContractPrice = core::TrimSpace(form.ContractPrice);
+  p.A1Net = core::TrimSpace(form.A1Net);
+  const Decimal rate = PriceDiffVatRate(form.VatRate);
   p.KDVRate = rate.PlainText();
   std::map<std::string, const core::PriceDiffRow*> by_key;
   for (const core::PriceDiffRow& row : results_) by_key[row.Group.Key()] = &row;
@@ -282,7 +322,7 @@ store::PriceDraftPayload PriceDiffWork::Payload() const {
     r.YakitTipi = g.YakitTipi;
     r.EpdkGross = g.EpdkGross.PlainText();
     r.A2Net = core::NetPriceFromGross(g.EpdkGross, rate).PlainText();
-    r.Liters = i < Liters.size() ? core::TrimSpace(Liters[i]) : std::string();
+    r.Liters = i < form.Liters.size() ? core::TrimSpace(form.Liters[i]) : std::string();
     r.ContractPrice = r.A1Net = r.PriceDiff = r.VAT = r.Total = "0";
     if (auto it = by_key.find(g.Key()); it != by_key.end()) {
       r.ContractPrice = it->second->ContractPrice.PlainText();
@@ -296,7 +336,7 @@ store::PriceDraftPayload PriceDiffWork::Payload() const {
   return p;
 }
 
-bool PriceDiffWork::SaveWork(bool silent, std::string_view status) {
+bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::string_view status) {
   if (opening_.ReadOnly) {
     if (!silent)
       messages_.ShowWarning("Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi uygulanmalıdır.");
@@ -307,8 +347,9 @@ bool PriceDiffWork::SaveWork(bool silent, std::string_view status) {
     return false;
   }
   auto saved = store::SavePriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_,
-                                               core::TrimSpace(Firma), core::TrimSpace(BText), core::TrimSpace(A1Text),
-                                               KdvRate(), Payload(), status, "");
+                                               core::TrimSpace(form.Company), core::TrimSpace(form.ContractPrice),
+                                               core::TrimSpace(form.A1Net), PriceDiffVatRate(form.VatRate),
+                                               Payload(form), status, "");
   std::optional<core::Error> failure;
   if (!saved.ok()) {
     failure = saved.error();
@@ -330,7 +371,7 @@ bool PriceDiffWork::SaveWork(bool silent, std::string_view status) {
   return true;
 }
 
-bool PriceDiffWork::RestoreDraft() {
+bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
   if (opening_.FileID <= 0) return false;
   auto loaded =
       store::LoadPriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_, true);
@@ -343,10 +384,12 @@ bool PriceDiffWork::RestoreDraft() {
     liters[row.StartDate + "|" + row.EndDate + "|" + row.YakitTipi] = row.Liters;
     if (!core::TrimSpace(row.PriceDiff).empty() && !ValueOf(row.PriceDiff).IsZero()) had_results = true;
   }
-  for (std::size_t i = 0; i < groups_.size() && i < Liters.size(); ++i) {
-    if (auto it = liters.find(groups_[i].Key()); it != liters.end()) Liters[i] = normalizeLitersForEntry(it->second);
+  for (std::size_t i = 0; i < groups_.size() && i < form.Liters.size(); ++i) {
+    if (auto it = liters.find(groups_[i].Key()); it != liters.end()) {
+      form.Liters[i] = normalizeLitersForEntry(it->second);
+    }
   }
-  if (!core::TrimSpace(draft.Firma).empty()) Firma = draft.Firma;
+  if (!core::TrimSpace(draft.Firma).empty()) form.Company = draft.Firma;
 
   // Another period's draft lends its liters, never its identity: a later
   // save or report of this work must not overwrite or mark it.
@@ -357,19 +400,19 @@ bool PriceDiffWork::RestoreDraft() {
     draft_id_ = draft.ID;
     save_status_ = "Son kayıt: " + TimeText(draft.UpdatedAt) + " / " + draft.Status;
   }
-  if (had_results) Calculate(false);
+  if (had_results) Compute(form, false);
   return true;
 }
 
-bool PriceDiffWork::EnsureResults() { return has_results_ || Calculate(true); }
+bool PriceDiffSession::EnsureResults(const PriceDiffForm& form) { return has_results_ || Compute(form, true); }
 
-std::string PriceDiffWork::ProposedXlsxName() const {
+std::string PriceDiffSession::ProposedXlsxName() const {
   return ProposedPriceDiffXlsxName(built_filter_, period_start_, period_end_);
 }
 
-std::string PriceDiffWork::ProposedPdfName() const { return ProposedPriceDiffPdfName(period_start_, period_end_); }
+std::string PriceDiffSession::ProposedPdfName() const { return ProposedPriceDiffPdfName(period_start_, period_end_); }
 
-report::PriceDiffOptions PriceDiffWork::DocumentOptions() const {
+report::PriceDiffOptions PriceDiffSession::DocumentOptions() const {
   report::PriceDiffOptions options;
   options.A1 = calc_a1_;
   options.VATRate = calc_rate_;
@@ -377,19 +420,19 @@ report::PriceDiffOptions PriceDiffWork::DocumentOptions() const {
   return options;
 }
 
-bool PriceDiffWork::ExportWorkbook(const std::filesystem::path& path) {
-  auto st =
-      report::ExportPriceDifferenceXLSX(results_, path, core::TrimSpace(Firma), calc_b_, DocumentOptions(), clock_);
+bool PriceDiffSession::ExportWorkbook(const PriceDiffForm& form, const std::filesystem::path& path) {
+  const std::string company = core::TrimSpace(form.Company);
+  auto st = report::ExportPriceDifferenceXLSX(results_, path, company, calc_b_, DocumentOptions(), clock_);
   if (!st.ok()) {
     messages_.ShowError(st.error());
     return false;
   }
-  ArchiveAndRegister(path);
+  ArchiveAndRegister(company, path);
   return true;
 }
 
-bool PriceDiffWork::ExportPdf(const std::filesystem::path& path) {
-  auto st = report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(Firma), calc_b_, DocumentOptions());
+bool PriceDiffSession::ExportPdf(const PriceDiffForm& form, const std::filesystem::path& path) {
+  auto st = report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(form.Company), calc_b_, DocumentOptions());
   if (!st.ok()) {
     messages_.ShowError(st.error());
     return false;
@@ -399,7 +442,7 @@ bool PriceDiffWork::ExportPdf(const std::filesystem::path& path) {
   return true;
 }
 
-void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
+void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std::filesystem::path& written) {
   std::vector<std::string> failed_steps;
   const std::filesystem::path copy = ArchiveCopyPath(archive_dir_, clock_.Now(), written);
   auto copied = copyFile(written, copy);
@@ -409,8 +452,8 @@ void PriceDiffWork::ArchiveAndRegister(const std::filesystem::path& written) {
   }
   const std::string recorded = core::PathText(copied.ok() ? copy : written);
 
-  auto report = store::SavePriceDiffReport(store_, period_start_, period_end_, built_filter_, core::TrimSpace(Firma),
-                                           calc_b_, calc_a1_, calc_rate_, results_, recorded, opening_.FileID);
+  auto report = store::SavePriceDiffReport(store_, period_start_, period_end_, built_filter_, company, calc_b_,
+                                           calc_a1_, calc_rate_, results_, recorded, opening_.FileID);
   if (!report.ok()) {
     messages_.Log("Fiyat farkı raporu geçmişe yazılamadı: " + report.error().Text());
     failed_steps.push_back("Rapor geçmişe yazılamadı: " + report.error().Text());

@@ -1,12 +1,12 @@
 #pragma once
 // The price-difference window's work without widgets: period groups, liters
 // kept by group key, the calculation, the draft, the two documents, the
-// archive copy and the report record. The window copies its entries into the
-// public fields before an action and shows the texts this gives back.
+// archive copy and the report record. The window reads its entries into a
+// PriceDiffForm, hands it to an action of the session and shows the form and
+// the view that come back.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,87 +58,129 @@ struct PriceDiffOpening {
   core::Decimal ContractKdvRate;  // the active contract's rate as a fraction (0.20 without one)
 };
 
-enum class ResultField { PriceDiff, VAT, Total };
+// The window's entries as typed, read from its widgets once per action. An
+// action may change them (a fuel's settings, a restored draft); the window
+// then shows what comes back.
+struct PriceDiffForm {
+  std::string FuelFilter;
+  std::string Company;              // "Yüklenici"
+  std::string ContractPrice;        // "Sözleşme Fiyatı (B)"
+  std::string A1Net;                // "A1 (KDV Hariç)"
+  std::string VatRate;              // "KDV Oranı (%)"
+  std::vector<std::string> Liters;  // one per group row, in row order
+};
 
-class PriceDiffWork {
+// The VAT entry as a fraction; 0.20 for a blank or unusable text.
+core::Decimal PriceDiffVatRate(std::string_view text);
+
+// The shared period as typed (day.month.year).
+struct PriceDiffPeriod {
+  std::string Start;
+  std::string End;
+};
+
+// One group row as the window shows it.
+struct PriceDiffRowView {
+  std::string Key;                 // the group key, in its liters entry's name
+  std::vector<std::string> Cells;  // period, product, A2 net, gross
+  // The document's values of the row as money, "-" without a result.
+  std::string PriceDiff, VAT, Total;
+};
+
+// What the window shows beside its entries after an action.
+struct PriceDiffView {
+  // Counts the rebuilds of the rows: the window makes its row widgets anew
+  // only when this moved, so a calculation leaves the entries being typed in.
+  int RowsBuild = 0;
+  std::vector<PriceDiffRowView> Rows;
+  std::string RowStatus;
+  std::string SaveStatus;
+  std::string TotalText;
+  std::string ContractPricePlaceholder;
+  std::string A1Placeholder;
+};
+
+// The session of one window: the rows, the results and the saved work of the
+// period the rows were built for. Each action takes the form as read and
+// leaves in it what the window shows; the actions behind the buttons follow
+// the shared period first, and stop when it moved so the user looks at the
+// new rows before anything is saved or written.
+class PriceDiffSession {
  public:
   // Prices of a period (typed dates) for a filter, as the shell knows them offline.
   using PriceLoader =
       std::function<std::vector<core::FuelPrice>(std::string_view start, std::string_view end, std::string_view fuel)>;
 
-  PriceDiffWork(store::Store& store, Messages& messages, const core::Clock& clock, PriceDiffOpening opening,
-                std::filesystem::path archive_dir, PriceLoader loader);
-
-  // ---- entries (the window keeps these equal to its widgets) ----
-  std::string FuelFilter;
-  std::string Firma;
-  std::string BText, A1Text, KdvText;
-  std::string BPlaceholder = "Sözleşme fiyatı (B)";
-  std::string A1Placeholder = "İhale tarihi KDV hariç fiyat (A1)";
-  std::vector<std::string> Liters;  // one per group
+  PriceDiffSession(store::Store& store, Messages& messages, const core::Clock& clock, PriceDiffOpening opening,
+                   std::filesystem::path archive_dir, PriceLoader loader);
 
   const PriceDiffOpening& Opening() const { return opening_; }
   bool ReadOnly() const { return opening_.ReadOnly; }
 
-  // The first state of a build: filter, firm, VAT text, fuel settings, labels.
-  void Reset(std::string_view shared_filter);
-  // Fills B and A1 from the setting of the window's filter (or clears them for both fuels).
-  void LoadFuelSettings();
-  // The VAT entry as a fraction; 0.20 for a blank or unusable text.
-  core::Decimal KdvRate() const;
-  // B and A1 of a group: its product's setting, else both entries when non-zero.
-  core::Result<std::pair<core::Decimal, core::Decimal>> FuelValuesForGroup(const core::PriceGroup& group) const;
-  // Group key -> trimmed liters text.
-  std::map<std::string, std::string> ExistingLiters() const;
-
-  // Rebuilds the groups of the period for the window's filter; liters stay by
-  // group key, results are dropped. False (rows unchanged) for dates that do not read.
-  bool BuildGroupRows(std::string_view start, std::string_view end);
-  // True when the shared period differs from the one the rows were built for.
-  bool PeriodDiffers(std::string_view start, std::string_view end) const;
-  // Rebuilds for the shared period when it changed, and says so; false then,
-  // so the action that asked stops and the user looks at the new rows first.
-  bool FollowSharedPeriod(std::string_view start, std::string_view end);
-
-  // Computes every group; false (results untouched) when a group has no B/A1.
-  bool Calculate(bool save);
-  bool HasResults() const { return has_results_; }
+  // ---- the window's actions ----
+  // Opening, and loading a saved work of the same file: a first form for the
+  // shared filter (the firm, the contract's VAT, the fuel's B and A1), the rows
+  // of the period with the liters of `typed` kept by group key, and the saved
+  // work of the period restored.
+  PriceDiffForm Start(const PriceDiffForm& typed, std::string_view shared_filter, const PriceDiffPeriod& period);
+  // Another fuel filter: its B and A1 setting (none for both fuels), then the rows anew.
+  void ChangeFuel(PriceDiffForm& form, const PriceDiffPeriod& period);
+  // "Tarih Aralıklarını Yenile": the groups of the period for the form's
+  // filter; liters stay by group key, results are dropped. False (rows
+  // unchanged) for dates that do not read.
+  bool BuildRows(PriceDiffForm& form, const PriceDiffPeriod& period);
+  // "Hesapla": computes every group and saves the work silently; false when
+  // the period moved or a group has no B/A1 (the results stay as they were).
+  bool Calculate(PriceDiffForm& form, const PriceDiffPeriod& period);
+  // "Çalışmayı Kaydet": the work as a draft; false when the period moved or it was not saved.
+  bool Save(PriceDiffForm& form, const PriceDiffPeriod& period);
+  // "Sıradaki Adım: Hakediş": the work saved as calculated (a locked file
+  // saves nothing); false only when the period moved, and the next step waits.
+  bool NextStep(PriceDiffForm& form, const PriceDiffPeriod& period);
+  // Before the save dialog of "Excel Raporu" / "PDF Raporu": the results,
+  // calculated and saved first when there are none; false when the period
+  // moved, the file is locked (the workbook only, told) or the calculation failed.
+  bool PrepareWorkbook(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool PreparePdf(PriceDiffForm& form, const PriceDiffPeriod& period);
+  std::string ProposedXlsxName() const;
+  std::string ProposedPdfName() const;
+  // The documents of the last calculation, written from any thread; the
+  // workbook is then archived and recorded. False when the document failed.
+  bool ExportWorkbook(const PriceDiffForm& form, const std::filesystem::path& path);
+  bool ExportPdf(const PriceDiffForm& form, const std::filesystem::path& path);
 
   // ---- what the window shows ----
   static const std::vector<std::string>& HeaderRow();
+  PriceDiffView View() const;
+
+  // ---- the state behind it ----
   const std::vector<core::PriceGroup>& Groups() const { return groups_; }
-  // Period, product, A2 net, gross of the group, as the rows show them.
-  std::vector<std::string> GroupCells(std::size_t index) const;
-  // The document's value of the row as money, "-" without a result.
-  std::string ResultText(std::size_t index, ResultField field) const;
   const std::vector<core::PriceDiffRow>& Results() const { return results_; }
-  const std::string& RowStatus() const { return row_status_; }
-  const std::string& SaveStatus() const { return save_status_; }
-  const std::string& TotalText() const { return total_text_; }
+  bool HasResults() const { return has_results_; }
   const std::string& PeriodStart() const { return period_start_; }
   const std::string& PeriodEnd() const { return period_end_; }
   const std::string& BuiltFilter() const { return built_filter_; }
   int64_t DraftID() const { return draft_id_; }
-
-  // ---- work ----
-  store::PriceDraftPayload Payload() const;
-  bool SaveWork(bool silent, std::string_view status);
-  // Liters, firm and results of the saved work; false when none was found.
-  bool RestoreDraft();
-
-  // ---- documents ----
-  // Calculates (and saves) first when there are no results yet; false when that fails.
-  bool EnsureResults();
-  std::string ProposedXlsxName() const;
-  std::string ProposedPdfName() const;
-  // Writes the workbook, then archives and records it; false when the document failed.
-  bool ExportWorkbook(const std::filesystem::path& path);
-  bool ExportPdf(const std::filesystem::path& path);
-  // The steps after a written workbook; a failed copy or record is told, never hidden.
-  void ArchiveAndRegister(const std::filesystem::path& written);
+  // The draft of the work as it would be saved with this form.
+  store::PriceDraftPayload Payload(const PriceDiffForm& form) const;
 
  private:
+  void LoadFuelSettings(PriceDiffForm& form);
+  // B and A1 of a group: its product's setting, else both entries when non-zero.
+  core::Result<std::pair<core::Decimal, core::Decimal>> FuelValuesForGroup(const PriceDiffForm& form,
+                                                                           const core::PriceGroup& group) const;
+  // Rebuilds for the shared period when it moved, restores that period's work
+  // and says so; false then.
+  bool FollowPeriod(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool Compute(const PriceDiffForm& form, bool save);
+  bool SaveWork(const PriceDiffForm& form, bool silent, std::string_view status);
+  // Liters, firm and results of the saved work; false when none was found.
+  bool RestoreDraft(PriceDiffForm& form);
+  bool EnsureResults(const PriceDiffForm& form);
+  // The steps after a written workbook; a failed copy or record is told, never hidden.
+  void ArchiveAndRegister(const std::string& company, const std::filesystem::path& written);
   report::PriceDiffOptions DocumentOptions() const;
+  core::PriceDiffLine LineOf(const core::PriceDiffRow& row) const;
 
   store::Store& store_;
   Messages& messages_;
@@ -151,6 +193,7 @@ class PriceDiffWork {
   std::string period_start_, period_end_, built_filter_;
   core::Decimal built_rate_;
   std::vector<core::PriceGroup> groups_;
+  int rows_build_ = 0;
   // Fixed at the last calculation: what the results and the documents use.
   std::vector<core::PriceDiffRow> results_;
   bool has_results_ = false;
@@ -160,6 +203,7 @@ class PriceDiffWork {
   std::string row_status_;
   std::string save_status_{kNotSaved};
   std::string total_text_ = "Toplam: 0,00 TL";
+  std::string b_placeholder_, a1_placeholder_;
 };
 
 // ---- history ----

@@ -41,6 +41,11 @@ QLabel* NamedLabel(const QString& name, const QString& caption) {
   return label;
 }
 
+void SetIfChanged(QLineEdit* entry, const std::string& text) {
+  const QString shown = Q(text);
+  if (entry->text() != shown) entry->setText(shown);
+}
+
 void ClearLayout(QVBoxLayout* box) {
   while (QLayoutItem* item = box->takeAt(0)) {
     if (QWidget* w = item->widget()) {
@@ -56,10 +61,10 @@ void ClearLayout(QVBoxLayout* box) {
 PriceDifferenceWindow::PriceDifferenceWindow(App& app, PriceDiffOpening opening)
     : QWidget(app.mainWindow(), Qt::Window),
       app_(app),
-      work_(app.store(), app, app.clock(), std::move(opening), app.paths().HistoryReportDir,
-            [&app](std::string_view s, std::string_view e, std::string_view f) {
-              return app.LoadPeriodPricesOffline(s, e, f);
-            }) {
+      session_(app.store(), app, app.clock(), std::move(opening), app.paths().HistoryReportDir,
+               [&app](std::string_view s, std::string_view e, std::string_view f) {
+                 return app.LoadPeriodPricesOffline(s, e, f);
+               }) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("pricediff");
   setWindowTitle(Q(kPriceDiffTitle));
@@ -73,7 +78,8 @@ PriceDifferenceWindow::PriceDifferenceWindow(App& app, PriceDiffOpening opening)
 PriceDifferenceWindow::~PriceDifferenceWindow() = default;
 
 void PriceDifferenceWindow::build() {
-  work_.Reset(FuelFilter(app_));
+  const PriceDiffForm typed = fuel_ ? readForm() : PriceDiffForm{};
+  const PriceDiffForm form = session_.Start(typed, FuelFilter(app_), sharedPeriod());
   const Palette p = app_.Palette();
   if (content_) {
     layout()->removeWidget(content_);
@@ -87,16 +93,16 @@ void PriceDifferenceWindow::build() {
 
   fuel_ = new QComboBox;
   for (const std::string& option : FuelFilterOptions()) fuel_->addItem(Q(option));
-  fuel_->setCurrentIndex(fuel_->findText(Q(work_.FuelFilter)));
+  fuel_->setCurrentIndex(fuel_->findText(Q(form.FuelFilter)));
   nameControl(fuel_, "Yakıt Filtresi");
-  firma_ = entryWith(work_.Firma);
+  firma_ = entryWith(form.Company);
   firma_->setPlaceholderText("Yüklenici firma adı");
   nameControl(firma_, "Yüklenici");
-  b_ = entryWith(std::string());
+  b_ = entryWith(form.ContractPrice);
   nameControl(b_, "Sözleşme Fiyatı (B)");
-  a1_ = entryWith(std::string());
+  a1_ = entryWith(form.A1Net);
   nameControl(a1_, "A1 (KDV Hariç)");
-  kdv_ = entryWith(work_.KdvText);
+  kdv_ = entryWith(form.VatRate);
   nameControl(kdv_, "KDV Oranı (%)");
   row_status_ = NamedLabel("rowStatus", "Dönem tanısı");
   // Elided: a long "Son kayıt" line keeps to its row.
@@ -108,26 +114,21 @@ void PriceDifferenceWindow::build() {
   bold.setBold(true);
   total_label_->setFont(bold);
   total_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  pushEntries();
 
-  const PriceDiffOpening& opening = work_.Opening();
+  const PriceDiffOpening& opening = session_.Opening();
   const std::string file_line =
       opening.File ? "Dosya: " + opening.File->FileNo + " (" + opening.File->Status + ")" : std::string("Dosya: -");
   const std::string period_line = "Dönem: " + PeriodStart(app_) + " - " + PeriodEnd(app_);
 
-  QPushButton* calc = newButton("Hesapla", "confirm", [this] {
-    if (followSharedPeriod()) calculate(true);
-  });
+  QPushButton* calc = newButton("Hesapla", "confirm", [this] { calculate(); });
   setImportance(calc, 1);
   QPushButton* refresh = newButton("Tarih Aralıklarını Yenile", "viewRefresh", [this] { buildGroupRows(); });
   QPushButton* history = newButton("Geçmiş Çalışmalar", "search", [this] { showHistory(); });
   QPushButton* next = newButton("Sıradaki Adım: Hakediş", "confirm", [this] { goToHakedis(); });
-  QPushButton* save = newButton("Çalışmayı Kaydet", "documentSave", [this] {
-    if (followSharedPeriod()) saveWork(false, kStatusDraft);
-  });
+  QPushButton* save = newButton("Çalışmayı Kaydet", "documentSave", [this] { saveWork(); });
   QPushButton* excel = newButton("Excel Raporu", "document", [this] { exportExcel(); });
   QPushButton* pdf = newButton("PDF Raporu", "document", [this] { exportPDF(); });
-  if (work_.ReadOnly()) {
+  if (session_.ReadOnly()) {
     for (QPushButton* b : {calc, save, excel, pdf}) b->setEnabled(false);
   }
 
@@ -199,38 +200,49 @@ void PriceDifferenceWindow::build() {
   content->setWidget(inner);
   content_ = content;
   layout()->addWidget(content);
-  refreshLabels();
+  shown_rows_build_ = -1;  // the rows card is new
+  showState(form);
 
-  QObject::connect(fuel_, &QComboBox::currentIndexChanged, this, [this] {
-    pull();
-    work_.LoadFuelSettings();
-    pushEntries();
-    buildGroupRows();
-  });
+  QObject::connect(fuel_, &QComboBox::currentIndexChanged, this, [this] { changeFuel(); });
 }
 
-void PriceDifferenceWindow::pull() {
-  if (!fuel_) return;
-  work_.FuelFilter = fuel_->currentText().toStdString();
-  work_.Firma = firma_->text().toStdString();
-  work_.BText = b_->text().toStdString();
-  work_.A1Text = a1_->text().toStdString();
-  work_.KdvText = kdv_->text().toStdString();
-  for (std::size_t i = 0; i < liters_.size() && i < work_.Liters.size(); ++i) {
-    work_.Liters[i] = liters_[i]->text().toStdString();
+PriceDiffForm PriceDifferenceWindow::readForm() const {
+  PriceDiffForm form;
+  form.FuelFilter = fuel_->currentText().toStdString();
+  form.Company = firma_->text().toStdString();
+  form.ContractPrice = b_->text().toStdString();
+  form.A1Net = a1_->text().toStdString();
+  form.VatRate = kdv_->text().toStdString();
+  form.Liters.reserve(liters_.size());
+  for (QLineEdit* entry : liters_) form.Liters.push_back(entry->text().toStdString());
+  return form;
+}
+
+PriceDiffPeriod PriceDifferenceWindow::sharedPeriod() const { return {PeriodStart(app_), PeriodEnd(app_)}; }
+
+void PriceDifferenceWindow::showState(const PriceDiffForm& form) {
+  const PriceDiffView view = session_.View();
+  SetIfChanged(firma_, form.Company);
+  SetIfChanged(b_, form.ContractPrice);
+  SetIfChanged(a1_, form.A1Net);
+  SetIfChanged(kdv_, form.VatRate);
+  b_->setPlaceholderText(Q(view.ContractPricePlaceholder));
+  a1_->setPlaceholderText(Q(view.A1Placeholder));
+  if (view.RowsBuild != shown_rows_build_) {
+    renderRows(form, view);
+  } else {
+    for (std::size_t i = 0; i < liters_.size() && i < form.Liters.size(); ++i) SetIfChanged(liters_[i], form.Liters[i]);
+    for (std::size_t i = 0; i < diff_.size() && i < view.Rows.size(); ++i) {
+      diff_[i]->setText(Q(view.Rows[i].PriceDiff));
+      vat_[i]->setText(Q(view.Rows[i].VAT));
+      total_[i]->setText(Q(view.Rows[i].Total));
+    }
+    rows_host_->update();
   }
+  showLabels(view);
 }
 
-void PriceDifferenceWindow::pushEntries() {
-  firma_->setText(Q(work_.Firma));
-  b_->setText(Q(work_.BText));
-  b_->setPlaceholderText(Q(work_.BPlaceholder));
-  a1_->setText(Q(work_.A1Text));
-  a1_->setPlaceholderText(Q(work_.A1Placeholder));
-  for (std::size_t i = 0; i < liters_.size() && i < work_.Liters.size(); ++i) liters_[i]->setText(Q(work_.Liters[i]));
-}
-
-void PriceDifferenceWindow::renderRows() {
+void PriceDifferenceWindow::renderRows(const PriceDiffForm& form, const PriceDiffView& view) {
   const Palette p = app_.Palette();
   ClearLayout(rows_box_);
   liters_.clear();
@@ -238,128 +250,97 @@ void PriceDifferenceWindow::renderRows() {
   vat_.clear();
   total_.clear();
   QStringList titles;
-  for (const std::string& t : PriceDiffWork::HeaderRow()) titles << Q(t);
+  for (const std::string& t : PriceDiffSession::HeaderRow()) titles << Q(t);
   rows_box_->addWidget(tableHeaderRow(p, titles));
-  const auto& groups = work_.Groups();
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const std::vector<std::string> cells = work_.GroupCells(i);
-    auto* entry = entryWith(work_.Liters[i]);
+  for (std::size_t i = 0; i < view.Rows.size(); ++i) {
+    const PriceDiffRowView& row = view.Rows[i];
+    auto* entry = entryWith(i < form.Liters.size() ? form.Liters[i] : std::string());
     entry->setPlaceholderText("0");
-    entry->setEnabled(!work_.ReadOnly());
-    nameControl(entry, Q("Litre " + groups[i].Key()));
+    entry->setEnabled(!session_.ReadOnly());
+    nameControl(entry, Q("Litre " + row.Key));
     entry->setMinimumWidth(120);
     liters_.push_back(entry);
-    QLabel* diff = Cell(work_.ResultText(i, ResultField::PriceDiff), Qt::AlignRight);
-    QLabel* vat = Cell(work_.ResultText(i, ResultField::VAT), Qt::AlignRight);
-    QLabel* total = Cell(work_.ResultText(i, ResultField::Total), Qt::AlignRight);
+    QLabel* diff = Cell(row.PriceDiff, Qt::AlignRight);
+    QLabel* vat = Cell(row.VAT, Qt::AlignRight);
+    QLabel* total = Cell(row.Total, Qt::AlignRight);
     diff_.push_back(diff);
     vat_.push_back(vat);
     total_.push_back(total);
     rows_box_->addWidget(
         tableDataRow(p,
-                     {Cell(cells[0], Qt::AlignLeft), Cell(cells[1], Qt::AlignLeft), Cell(cells[2], Qt::AlignRight),
-                      Cell(cells[3], Qt::AlignRight), entry, diff, vat, total},
+                     {Cell(row.Cells[0], Qt::AlignLeft), Cell(row.Cells[1], Qt::AlignLeft),
+                      Cell(row.Cells[2], Qt::AlignRight), Cell(row.Cells[3], Qt::AlignRight), entry, diff, vat, total},
                      i % 2 == 1));
   }
-  if (groups.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
+  if (view.Rows.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
   rows_box_->addStretch(1);
+  shown_rows_build_ = view.RowsBuild;
 }
 
-void PriceDifferenceWindow::refreshLabels() {
-  row_status_->setText(Q(work_.RowStatus()));
-  save_status_->setText(Q(work_.SaveStatus()));
-  total_label_->setText(Q(work_.TotalText()));
+void PriceDifferenceWindow::showLabels(const PriceDiffView& view) {
+  row_status_->setText(Q(view.RowStatus));
+  save_status_->setText(Q(view.SaveStatus));
+  total_label_->setText(Q(view.TotalText));
 }
 
-void PriceDifferenceWindow::refreshResultColumns() {
-  for (std::size_t i = 0; i < diff_.size(); ++i) {
-    diff_[i]->setText(Q(work_.ResultText(i, ResultField::PriceDiff)));
-    vat_[i]->setText(Q(work_.ResultText(i, ResultField::VAT)));
-    total_[i]->setText(Q(work_.ResultText(i, ResultField::Total)));
-  }
-  rows_host_->update();
+void PriceDifferenceWindow::changeFuel() {
+  PriceDiffForm form = readForm();
+  session_.ChangeFuel(form, sharedPeriod());
+  showState(form);
 }
 
 void PriceDifferenceWindow::buildGroupRows() {
-  pull();
-  work_.BuildGroupRows(PeriodStart(app_), PeriodEnd(app_));
-  renderRows();
-  refreshLabels();
+  PriceDiffForm form = readForm();
+  session_.BuildRows(form, sharedPeriod());
+  showState(form);
 }
 
-void PriceDifferenceWindow::restoreDraft() {
-  pull();
-  work_.RestoreDraft();
-  pushEntries();
-  refreshResultColumns();
-  refreshLabels();
-}
-
-bool PriceDifferenceWindow::followSharedPeriod() {
-  pull();
-  if (!work_.PeriodDiffers(PeriodStart(app_), PeriodEnd(app_))) return true;
-  work_.FollowSharedPeriod(PeriodStart(app_), PeriodEnd(app_));
-  work_.RestoreDraft();
-  renderRows();
-  pushEntries();
-  refreshLabels();
-  return false;
-}
-
-bool PriceDifferenceWindow::calculate(bool save) {
-  pull();
-  const bool ok = work_.Calculate(save);
-  refreshResultColumns();
-  refreshLabels();
+bool PriceDifferenceWindow::calculate() {
+  PriceDiffForm form = readForm();
+  const bool ok = session_.Calculate(form, sharedPeriod());
+  showState(form);
   return ok;
 }
 
-bool PriceDifferenceWindow::saveWork(bool silent, std::string_view status) {
-  pull();
-  const bool ok = work_.SaveWork(silent, status);
-  refreshLabels();
-  return ok;
-}
-
-// The period the window follows, with its results computed and shown.
-bool PriceDifferenceWindow::readyForExport() {
-  if (!followSharedPeriod()) return false;
-  const bool ready = work_.EnsureResults();
-  refreshResultColumns();
-  refreshLabels();
-  return ready;
+void PriceDifferenceWindow::saveWork() {
+  PriceDiffForm form = readForm();
+  session_.Save(form, sharedPeriod());
+  showState(form);
 }
 
 void PriceDifferenceWindow::exportExcel() {
-  if (work_.ReadOnly()) {
-    app_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
-    return;
-  }
-  if (!readyForExport()) return;
+  PriceDiffForm form = readForm();
+  const bool ready = session_.PrepareWorkbook(form, sharedPeriod());
+  showState(form);
+  if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
+  app_.saveFileDialog(session_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
     if (!self) return;
-    self->pull();
-    PriceDiffWork* work = &self->work_;
+    // The entries as they are once the file is chosen, for the worker to keep.
+    PriceDiffSession* session = &self->session_;
     self->runTask({"Fiyat farkı Excel raporu", "Fiyat farkı Excel raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportWorkbook(path); },
+                   [session, form = self->readForm(), path](std::stop_token) { session->ExportWorkbook(form, path); },
                    [self] {
                      if (!self) return;
-                     self->refreshLabels();
+                     self->showLabels(self->session_.View());
                      self->app_.StoreChanged();
                    }});
   });
 }
 
 void PriceDifferenceWindow::exportPDF() {
-  if (!readyForExport()) return;
+  PriceDiffForm form = readForm();
+  const bool ready = session_.PreparePdf(form, sharedPeriod());
+  showState(form);
+  if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(work_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
+  app_.saveFileDialog(session_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
     if (!self) return;
-    self->pull();
-    PriceDiffWork* work = &self->work_;
-    self->runTask({"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
-                   [work, path](std::stop_token) { work->ExportPdf(path); }, {}});
+    PriceDiffSession* session = &self->session_;
+    self->runTask({"Fiyat farkı PDF raporu",
+                   "Fiyat farkı PDF raporu yazılıyor...",
+                   [session, form = self->readForm(), path](std::stop_token) { session->ExportPdf(form, path); },
+                   {}});
   });
 }
 
@@ -372,20 +353,21 @@ void PriceDifferenceWindow::runTask(WindowTask task) {
 }
 
 void PriceDifferenceWindow::goToHakedis() {
-  if (!followSharedPeriod()) return;
-  if (!work_.ReadOnly()) saveWork(false, kStatusCalculated);
-  app_.Open(Destination::Hakedis);
+  PriceDiffForm form = readForm();
+  const bool next = session_.NextStep(form, sharedPeriod());
+  showState(form);
+  if (next) app_.Open(Destination::Hakedis);
 }
 
 void PriceDifferenceWindow::showHistory() {
   QPointer<PriceDifferenceWindow> self(this);
-  ShowPriceDiffHistory(app_, work_.Opening().FileID, [self](const store::PriceDiffHistoryItem& item) {
+  ShowPriceDiffHistory(app_, session_.Opening().FileID, [self](const store::PriceDiffHistoryItem& item) {
     if (self) self->loadHistoryItem(item);
   });
 }
 
 void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& item) {
-  if (item.FileID > 0 && item.FileID != work_.Opening().FileID) {
+  if (item.FileID > 0 && item.FileID != session_.Opening().FileID) {
     App& app = app_;
     const store::PriceDiffHistoryItem chosen = item;
     close();
@@ -395,8 +377,6 @@ void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& i
   SetSharedPeriod(app_, item.StartDate, item.EndDate);
   SelectSharedFuel(app_, item.FuelFilter);
   build();
-  buildGroupRows();
-  restoreDraft();
   app_.Log("Geçmiş fiyat farkı çalışması yüklendi: " + item.PeriodLabel());
 }
 
@@ -415,8 +395,6 @@ PriceDifferenceWindow* OpenPriceDifferenceWindow(App& app) {
   opening.ContractKdvRate = currentKDVRate(app);
   auto* window = new PriceDifferenceWindow(app, std::move(opening));
   window->build();
-  window->buildGroupRows();
-  window->restoreDraft();
   PlaceSubWindow(window, app.mainWindow());
   window->show();
   return window;

@@ -28,20 +28,21 @@ class PriceDifferenceWindow : public QWidget {
   PriceDifferenceWindow(App& app, PriceDiffOpening opening);
   ~PriceDifferenceWindow() override;
 
-  // Creates every widget anew from the work's state.
+  // Starts the work anew for the shared period and filter (the liters typed
+  // so far kept by group key) and makes every widget from it.
   void build();
+
+  // The buttons' actions.
   void buildGroupRows();
-  void restoreDraft();
-  bool calculate(bool save);
-  void refreshResultColumns();
-  bool saveWork(bool silent, std::string_view status);
+  bool calculate();
+  void saveWork();
   void exportExcel();
   void exportPDF();
   void goToHakedis();
   void showHistory();
   void loadHistoryItem(const store::PriceDiffHistoryItem& item);
 
-  PriceDiffWork& work() { return work_; }
+  PriceDiffSession& session() { return session_; }
   QComboBox* fuelSelect() const { return fuel_; }
   QLineEdit* firmaEntry() const { return firma_; }
   QLineEdit* bEntry() const { return b_; }
@@ -54,19 +55,20 @@ class PriceDifferenceWindow : public QWidget {
   QLabel* saveStatus() const { return save_status_; }
 
  private:
-  // Entries into the work before an action, the work's texts back after it.
-  void pull();
-  void pushEntries();
-  void renderRows();
-  void refreshLabels();
-  // False (and the rows rebuilt) when the shared period moved since the rows were built.
-  bool followSharedPeriod();
-  bool readyForExport();
+  PriceDiffForm readForm() const;
+  PriceDiffPeriod sharedPeriod() const;
+  void changeFuel();
+  // Shows what the last action left: the form's entries where they changed,
+  // the rows (made anew only after a rebuild), their results and the labels.
+  void showState(const PriceDiffForm& form);
+  void renderRows(const PriceDiffForm& form, const PriceDiffView& view);
+  void showLabels(const PriceDiffView& view);
   // Writes a document off the UI thread with the window's controls disabled.
   void runTask(WindowTask task);
 
   App& app_;
-  PriceDiffWork work_;
+  PriceDiffSession session_;
+  int shown_rows_build_ = -1;
   QPointer<QWidget> content_;
   QComboBox* fuel_ = nullptr;
   QLineEdit* firma_ = nullptr;
