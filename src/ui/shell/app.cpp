@@ -1,9 +1,7 @@
 #include "ui/shell/app.hpp"
 
-#include <condition_variable>
 #include <cstdio>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <QApplication>
@@ -67,41 +65,6 @@ class QuitOnMainWindowClose final : public QObject {
 
 }  // namespace
 
-// ---- the long-job slot ----
-
-struct LongJob::Slot {
-  std::mutex mu;
-  std::condition_variable cv;
-  bool busy = false;
-  std::string name;
-  std::stop_source stop;
-};
-
-LongJob::LongJob(LongJob&& other) noexcept : slot_(std::move(other.slot_)) {}
-
-LongJob& LongJob::operator=(LongJob&& other) noexcept {
-  if (this != &other) {
-    Release();
-    slot_ = std::move(other.slot_);
-  }
-  return *this;
-}
-
-LongJob::~LongJob() { Release(); }
-
-std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
-
-void LongJob::Release() {
-  if (!slot_) return;
-  {
-    std::lock_guard lock(slot_->mu);
-    slot_->busy = false;
-    slot_->name.clear();
-  }
-  slot_->cv.notify_all();
-  slot_.reset();
-}
-
 // ---- the frame's view of the App ----
 
 class App::Host final : public FrameHost {
@@ -146,8 +109,7 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
       dialogs_(deps.dialogs ? std::move(deps.dialogs) : std::make_unique<QtDialogs>()),
       platform_(deps.platform ? std::move(deps.platform) : NewSystemPlatform()),
       alive_(std::make_shared<std::atomic<bool>>(true)),
-      selection_(clock_->Today()),
-      job_slot_(std::make_shared<LongJob::Slot>()) {}
+      selection_(clock_->Today()) {}
 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
@@ -240,7 +202,7 @@ void App::startArchivePreparation() {
 
 App::~App() {
   *alive_ = false;
-  waitForLongJob();
+  jobs_.StopAndWait();
   clock_timer_.reset();
   frame_.reset();
   delete win_;
@@ -251,7 +213,7 @@ int App::Run() {
   startClock();
   win_->show();
   const int rc = qapp_.exec();
-  waitForLongJob();
+  jobs_.StopAndWait();
   return rc;
 }
 
@@ -273,7 +235,7 @@ void App::Post(std::function<void()> fn) const {
       Qt::QueuedConnection);
 }
 
-void App::Post(QObject* context, std::function<void()> fn) {
+void PageContext::Post(QObject* context, std::function<void()> fn) {
   QCoreApplication* qa = QCoreApplication::instance();
   if (!qa || !context) return;
   QMetaObject::invokeMethod(
@@ -508,40 +470,14 @@ void App::saveFileDialog(std::string_view proposed_name, std::string_view extens
 
 // ---- long jobs ----
 
-core::Result<LongJob> App::TryBeginLongJob(std::string_view name) {
-  std::lock_guard lock(job_slot_->mu);
-  if (job_slot_->stop.stop_requested())
-    return core::NewUserInputError("Program kapanıyor; yeni bir işlem başlatılamaz.");
-  if (job_slot_->busy)
-    return core::NewUserInputError("Şu anda \"" + job_slot_->name + "\" işlemi sürüyor. Bitmesini bekleyin.");
-  job_slot_->busy = true;
-  job_slot_->name = std::string(name);
-  return LongJob(job_slot_);
-}
-
-std::string App::RunningLongJob() const {
-  std::lock_guard lock(job_slot_->mu);
-  return job_slot_->busy ? job_slot_->name : std::string();
-}
-
 bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) {
-  auto job = TryBeginLongJob(name);
+  auto job = jobs_.TryBegin(name);
   if (!job.ok()) {
     ShowWarning(job.error().message);
     return false;
   }
-  // Detached: closing the program waits for the slot, so the thread never outlives the App.
-  std::jthread([job = std::move(*job), body = std::move(body)]() mutable {
-    body(job.stop_token());
-    job.Release();
-  }).detach();
+  jobs_.Run(std::move(*job), std::move(body));
   return true;
-}
-
-void App::waitForLongJob() {
-  std::unique_lock lock(job_slot_->mu);
-  job_slot_->stop.request_stop();
-  job_slot_->cv.wait(lock, [this] { return !job_slot_->busy; });
 }
 
 // ---- pages ----
@@ -559,6 +495,10 @@ void App::Open(Destination where) {
   }
   if (frame_) frame_->showPlaceholder(where);
 }
+
+QWidget* App::currentPage() const { return frame_ ? frame_->currentPage() : nullptr; }
+
+QString App::statusText() const { return frame_ && frame_->statusLabel() ? frame_->statusLabel()->text() : QString(); }
 
 Destination App::ActivePage() const { return frame_ ? frame_->activePage() : Destination::Dashboard; }
 
