@@ -191,7 +191,8 @@ TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
   QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 2, 20000);
   Click("Verileri Çek");
   WaitIdle();
-  EXPECT_EQ(ScreenStatus(), "4 kayıt alındı, 1 gün hatalı.");
+  // The stop frees the slot at once; the stopped fetch's last steps and summary come after.
+  QTRY_COMPARE_WITH_TIMEOUT(ScreenStatus(), std::string("4 kayıt alındı, 1 gün hatalı."), 20000);
   EXPECT_EQ(store::LoadPricesBetween(fx_->store(), "01.03.2026", "05.03.2026", "")->size(), 4u);
 }
 

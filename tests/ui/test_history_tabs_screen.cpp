@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 class HistoryTabsTest : public ScreenTest {
  protected:
-  std::unique_ptr<QWidget> Build(QWidget* (*builder)(App&)) {
+  std::unique_ptr<QWidget> Build(QWidget* (*builder)(PageContext&)) {
     std::unique_ptr<QWidget> tab(builder(app()));
     tab->resize(1180, 640);
     f.Drain();

@@ -31,7 +31,11 @@ const char* kIntegrateItem = "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / N
 
 AppFixtureOptions WithActions() {
   AppFixtureOptions o;
-  o.register_actions = RegisterImportActions;
+  o.register_actions = [](App& app) {
+    app.SetOpener(Destination::Regenerate, RegenerateHakedisDocuments);
+    app.SetOpener(Destination::Import, ImportDolmiraRecords);
+    app.SetOpener(Destination::Integrate, IntegrateDolmiraRecords);
+  };
   return o;
 }
 

@@ -2,12 +2,12 @@
 #include <QLineEdit>
 
 #include "core/text.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/windows/hakedis_window.hpp"
 
 namespace zorvet::ui {
 
-HakedisWindow* OpenHakedisRecord(App& app, int64_t record_id) {
+HakedisWindow* OpenHakedisRecord(PageContext& app, int64_t record_id) {
   std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
   auto found = hakedis::LoadRecordToEdit(*host, record_id);
   if (!found) return nullptr;

@@ -12,7 +12,7 @@
 
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/window_task.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -27,7 +27,7 @@ using hakedis::Field;
 
 class AppHost final : public hakedis::Host {
  public:
-  explicit AppHost(App& app) : app_(app) {}
+  explicit AppHost(PageContext& app) : app_(app) {}
   store::Store& Store() override { return app_.store(); }
   store::Archive* Archive() override { return app_.archive(); }
   const core::Clock& Clock() override { return app_.clock(); }
@@ -44,14 +44,14 @@ class AppHost final : public hakedis::Host {
   void StoreChanged() override { app_.StoreChanged(); }
 
  private:
-  App& app_;
+  PageContext& app_;
 };
 
 constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
 
 }  // namespace
 
-void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title) {
+void ShowHakedisWindow(HakedisWindow* w, PageContext& app, const std::string& title) {
   w->setWindowTitle(Q(title));
   WindowSize size = fitSubWindowSize(app.platform(), 1320, 880);
   w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -59,9 +59,9 @@ void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title) {
   w->show();
 }
 
-std::unique_ptr<hakedis::Host> MakeAppHost(App& app) { return std::make_unique<AppHost>(app); }
+std::unique_ptr<hakedis::Host> MakeAppHost(PageContext& app) { return std::make_unique<AppHost>(app); }
 
-HakedisWindow::HakedisWindow(App& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened)
+HakedisWindow::HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened)
     : QWidget(app.mainWindow(), Qt::Window), app_(app), host_(std::move(host)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("HakedisWindow");
@@ -272,7 +272,7 @@ void HakedisWindow::exportPDF() {
   });
 }
 
-HakedisWindow* OpenHakedisWindow(App& app) {
+HakedisWindow* OpenHakedisWindow(PageContext& app) {
   auto contract = app.ActiveContract();
   if (!contract) {
     app.Open(Destination::Contracts);

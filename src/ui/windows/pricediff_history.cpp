@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "store/workfiles.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/table.hpp"
@@ -35,7 +35,7 @@ struct HistoryState {
 
 }  // namespace
 
-QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
+QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
                                       std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   auto listed = store::ListPriceDifferenceHistory(app.store(), file_id, 200);
   if (!listed.ok()) {
@@ -84,7 +84,7 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
     const store::PriceDiffHistoryItem picked = *item;
     // Close first; the callback rebuilds windows and must not run inside the dialog.
     QPointer<QWidget> dialog = content->window();
-    App::Post(app.mainWindow(), [dialog, chosen, picked] {
+    PageContext::Post(app.mainWindow(), [dialog, chosen, picked] {
       if (dialog) dialog->close();
       if (chosen) chosen(picked);
     });
@@ -106,12 +106,13 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
   return content;
 }
 
-void ShowPriceDiffHistory(App& app, int64_t file_id, std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
+void ShowPriceDiffHistory(PageContext& app, int64_t file_id,
+                          std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   QWidget* content = BuildPriceDiffHistoryContent(app, file_id, std::move(chosen));
   if (content) app.dialogs().ShowCustom(app.mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
 }
 
-void OpenPriceDiffWork(App& app, const store::PriceDiffHistoryItem& item) {
+void OpenPriceDiffWork(PageContext& app, const store::PriceDiffHistoryItem& item) {
   if (!app.requireFuelWork("Fiyat farkı hesabı")) return;
   SetSharedPeriod(app, item.StartDate, item.EndDate);
   SelectSharedFuel(app, item.FuelFilter);

@@ -13,7 +13,7 @@
 #include "ui/screens/contracts/workitems.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
@@ -37,7 +37,7 @@ std::vector<TableRow> RowsOf(const std::vector<RegistryEntry>& entries) {
 
 }  // namespace
 
-ContractsScreen::ContractsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
   RegistryRead read = ReadRegistry(app.store());
   Replay(app, read.Messages);
@@ -229,7 +229,7 @@ void ContractsScreen::saveContract(bool activate) {
   app_.StoreChanged();
   if (app_.ActiveWorkUsesFuelPricing() == shows_fuel_card_) return;
   // The active work changed kind: the last card follows, the forms show what was saved.
-  App& app = app_;
+  PageContext& app = app_;
   const int64_t id = *out.ContractID;
   ContractsScreen* page = ShowContractsScreen(app);
   auto contract = store::GetContract(app.store(), id);
@@ -241,7 +241,7 @@ void ContractsScreen::saveContract(bool activate) {
   page->markLoaded({(*contract)->CompanyID, id});
 }
 
-ContractsScreen* ShowContractsScreen(App& app) {
+ContractsScreen* ShowContractsScreen(PageContext& app) {
   auto* page = new ContractsScreen(app);
   app.setContent(Destination::Contracts, page);
   return page;

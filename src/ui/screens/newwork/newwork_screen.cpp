@@ -8,7 +8,7 @@
 #include "core/hakedis_types.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
@@ -28,7 +28,7 @@ QWidget* Padded(QLabel* label) {
 
 }  // namespace
 
-NewWorkScreen::NewWorkScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("newWorkScreen"));
   NewWorkStart start = ReadNewWorkStart(app.store(), app.clock());
   Replay(app, start.Messages);
@@ -180,7 +180,7 @@ void NewWorkScreen::createNewWork() {
   app_.Open(Destination::Workflow);
 }
 
-NewWorkScreen* ShowNewWorkScreen(App& app) {
+NewWorkScreen* ShowNewWorkScreen(PageContext& app) {
   auto* page = new NewWorkScreen(app);
   app.setContent(Destination::NewWork, page);
   return page;

@@ -18,7 +18,7 @@
 
 #include "core/paths.hpp"
 #include "core/text.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/calendar.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -37,7 +37,7 @@ namespace {
 constexpr const char* kFetchText = "Verileri Çek (EPDK)";
 constexpr int kProgressSteps = 1000;
 
-// What the page keeps between its builds, in the App's page state: the view
+// What the page keeps between its builds, in the shell's page state: the view
 // mode, the stop slot and the running fetches, and the newest widgets.
 struct EpdkState {
   std::string view_mode;
@@ -62,7 +62,7 @@ struct EpdkState {
   }
 };
 
-std::shared_ptr<EpdkState> State(App& app) {
+std::shared_ptr<EpdkState> State(PageContext& app) {
   std::any& slot = app.PageState("epdk");
   if (auto* state = std::any_cast<std::shared_ptr<EpdkState>>(&slot)) return *state;
   auto state = std::make_shared<EpdkState>();
@@ -85,7 +85,7 @@ class EpdkPage : public QWidget {
 
 // Entries and select show the selection; what the user picks goes to it.
 // An entry whose text already means the selected day keeps the text typed.
-void BindSelection(App& app, EpdkPage* page, QLineEdit* start, QLineEdit* end, QComboBox* fuel) {
+void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit* end, QComboBox* fuel) {
   auto typed = [&app, start, end] {
     app.selection().SetPeriodText(start->text().toStdString(), end->text().toStdString());
   };
@@ -141,62 +141,62 @@ std::string TypedOr(const QPointer<QLineEdit>& entry, const std::string& selecte
   return entry ? core::TrimSpace(entry->text().toStdString()) : selected;
 }
 
-std::string TypedStart(App& app) { return TypedOr(State(app)->start_entry, app.selection().StartText()); }
-std::string TypedEnd(App& app) { return TypedOr(State(app)->end_entry, app.selection().EndText()); }
+std::string TypedStart(PageContext& app) { return TypedOr(State(app)->start_entry, app.selection().StartText()); }
+std::string TypedEnd(PageContext& app) { return TypedOr(State(app)->end_entry, app.selection().EndText()); }
 
 }  // namespace
 
 // ---- the shared selection ----
 
-std::string PeriodStart(App& app) { return app.selection().StartText(); }
-std::string PeriodEnd(App& app) { return app.selection().EndText(); }
-std::string FuelFilter(App& app) { return app.selection().fuel(); }
+std::string PeriodStart(PageContext& app) { return app.selection().StartText(); }
+std::string PeriodEnd(PageContext& app) { return app.selection().EndText(); }
+std::string FuelFilter(PageContext& app) { return app.selection().fuel(); }
 
-void SetSharedPeriod(App& app, const std::string& start, const std::string& end) {
+void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end) {
   PeriodSelection& sel = app.selection();
   sel.SetPeriodText(core::TrimSpace(start).empty() ? sel.StartText() : start,
                     core::TrimSpace(end).empty() ? sel.EndText() : end);
 }
 
-void SelectSharedFuel(App& app, const std::string& filter) { app.selection().SetFuel(filter); }
+void SelectSharedFuel(PageContext& app, const std::string& filter) { app.selection().SetFuel(filter); }
 
-void setPeriod(App& app, int month_offset) {
+void setPeriod(PageContext& app, int month_offset) {
   const core::Period period = MonthPeriod(app.clock().Today(), month_offset);
   app.selection().SetPeriod(period);
   app.SetStatus(PeriodChosenText(period));
 }
 
-core::Decimal currentKDVRate(App& app) {
+core::Decimal currentKDVRate(PageContext& app) {
   auto contract = app.ActiveContract();
   return contract ? contract->KDVRateDecimal() : core::DefaultKDVRate();
 }
 
-std::vector<core::FuelPrice> selectedPrices(App& app, const std::vector<core::FuelPrice>& prices) {
+std::vector<core::FuelPrice> selectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   return SelectedPrices(prices, FuelFilter(app));
 }
 
 // ---- the page's widgets ----
 
-std::string EpdkViewMode(App& app) {
+std::string EpdkViewMode(PageContext& app) {
   const std::string& mode = State(app)->view_mode;
   return mode.empty() ? std::string(kViewGrouped) : mode;
 }
 
-void SetEpdkViewMode(App& app, const std::string& mode) {
+void SetEpdkViewMode(PageContext& app, const std::string& mode) {
   State(app)->view_mode = mode;
   renderPriceTable(app, app.Prices());
 }
 
-DataTable* EpdkTable(App& app) { return State(app)->table; }
-QLabel* EpdkStatus(App& app) { return State(app)->status; }
-QProgressBar* EpdkProgress(App& app) { return State(app)->progress; }
-QPushButton* EpdkFetchButton(App& app) { return State(app)->fetch_button; }
-QLineEdit* EpdkStartEntry(App& app) { return State(app)->start_entry; }
-QLineEdit* EpdkEndEntry(App& app) { return State(app)->end_entry; }
-QComboBox* EpdkFuelSelect(App& app) { return State(app)->fuel_select; }
-bool EpdkFetchRunning(App& app) { return State(app)->slot_seq != 0; }
+DataTable* EpdkTable(PageContext& app) { return State(app)->table; }
+QLabel* EpdkStatus(PageContext& app) { return State(app)->status; }
+QProgressBar* EpdkProgress(PageContext& app) { return State(app)->progress; }
+QPushButton* EpdkFetchButton(PageContext& app) { return State(app)->fetch_button; }
+QLineEdit* EpdkStartEntry(PageContext& app) { return State(app)->start_entry; }
+QLineEdit* EpdkEndEntry(PageContext& app) { return State(app)->end_entry; }
+QComboBox* EpdkFuelSelect(PageContext& app) { return State(app)->fuel_select; }
+bool EpdkFetchRunning(PageContext& app) { return State(app)->slot_seq != 0; }
 
-void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices) {
+void renderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   DataTable* table = State(app)->table;
   if (!table) return;
   TextTable texts = PriceTableTexts(prices, FuelFilter(app), currentKDVRate(app), EpdkViewMode(app));
@@ -204,7 +204,7 @@ void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices) {
   table->SetRows(std::move(texts.Rows));
 }
 
-void applyFuelFilterToTable(App& app) {
+void applyFuelFilterToTable(PageContext& app) {
   auto state = State(app);
   if (!state->table) return;
   const std::vector<core::FuelPrice> prices = app.Prices();
@@ -212,7 +212,7 @@ void applyFuelFilterToTable(App& app) {
   SetStatusText(*state, FilterStatusText(prices, FuelFilter(app)));
 }
 
-void startFetch(App& app) {
+void startFetch(PageContext& app) {
   auto state = State(app);
   if (state->slot_seq != 0) {
     if (auto it = state->fetches.find(state->slot_seq); it != state->fetches.end()) it->second->Stop();
@@ -274,7 +274,7 @@ void startFetch(App& app) {
       std::make_unique<PriceFetch>(app.client(), std::move(env), std::move(*range), filter, std::move(callbacks));
 }
 
-void loadLocalPrices(App& app) {
+void loadLocalPrices(PageContext& app) {
   const std::string filter = FuelFilter(app);
   std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(TypedStart(app), TypedEnd(app), filter);
   const std::string text = LocalLoadText(prices.size(), filter);
@@ -284,18 +284,18 @@ void loadLocalPrices(App& app) {
   app.Log(text);
 }
 
-void clearPrices(App& app) {
+void clearPrices(PageContext& app) {
   app.SetPrices({});
   renderPriceTable(app, {});
   SetStatusText(*State(app), std::string(kClearedText));
 }
 
-core::Status writePricesCSV(App& app, const std::filesystem::path& path) {
+core::Status writePricesCSV(PageContext& app, const std::filesystem::path& path) {
   const std::string bytes = PriceCsvBytes(app.Prices(), FuelFilter(app), currentKDVRate(app), EpdkViewMode(app));
   return WriteFileReplacing(path, bytes);
 }
 
-void exportPricesCSV(App& app) {
+void exportPricesCSV(PageContext& app) {
   if (app.Prices().empty()) {
     app.ShowWarning(kNothingToExport);
     return;
@@ -303,7 +303,7 @@ void exportPricesCSV(App& app) {
   app.saveFileDialog(ProposedCsvName(TypedStart(app), TypedEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
     // What the table shows is read here; the file is made on the task's thread.
     std::vector<QPointer<QWidget>> controls;
-    if (QWidget* page = app.frame() ? app.frame()->currentPage() : nullptr)
+    if (QWidget* page = app.currentPage())
       for (QPushButton* b : page->findChildren<QPushButton*>()) controls.emplace_back(b);
     RunWindowTask(app, nullptr, std::move(controls),
                   {"CSV dışa aktarımı", "Fiyat listesi CSV olarak yazılıyor...",
@@ -323,7 +323,7 @@ void exportPricesCSV(App& app) {
 
 // ---- building the page ----
 
-void ShowEpdkScreen(App& app) {
+void ShowEpdkScreen(PageContext& app) {
   if (!app.requireFuelWork("EPDK fiyat sorgusu")) return;
   auto state = State(app);
   const Palette p = app.Palette();
