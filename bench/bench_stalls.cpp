@@ -100,15 +100,15 @@ int main(int argc, char** argv) {
     ui::ScriptedDialogs* dialogs = scripted.get();
     deps.dialogs = std::move(scripted);
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
-    app->mainWindow()->resize(1366, 768);
-    app->mainWindow()->show();
+    app->context().mainWindow()->resize(1366, 768);
+    app->context().mainWindow()->show();
     QCoreApplication::processEvents();
-    auto idle = [&] { return app->RunningLongJob().empty(); };
+    auto idle = [&] { return app->context().RunningLongJob().empty(); };
 
     std::printf("%d contracts, %d statements, %d prices\n", sizes.Contracts, sizes.Statements(), sizes.Prices);
-    if (app->archive()) {
-      ui::ArchiveService* archive = app->archive();
-      app->StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
+    if (app->context().archive()) {
+      ui::ArchiveService* archive = app->context().archive();
+      app->context().StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
       const double gap = LongestGap(idle, [&] { bench::OpenByKey(*app, ++turn % 2 ? "history" : "dashboard"); });
       Print("backup, switching pages meanwhile", gap);

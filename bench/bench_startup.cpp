@@ -77,7 +77,7 @@ int RunChild(int argc, char** argv, const fs::path& root) {
   deps.register_actions = ui::RegisterAllPages;
   auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
   FirstPaint probe;
-  app->mainWindow()->installEventFilter(&probe);
+  app->context().mainWindow()->installEventFilter(&probe);
   return app->Run();
 }
 

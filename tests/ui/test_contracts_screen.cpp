@@ -23,7 +23,7 @@ namespace {
 class ContractsScreenTest : public ScreenTest {
  protected:
   ContractsScreen* Open() {
-    app().Open(Destination::Contracts);
+    app().context().Open(Destination::Contracts);
     ContractsScreen* page = Shown<ContractsScreen>();
     EXPECT_NE(page, nullptr);
     return page;

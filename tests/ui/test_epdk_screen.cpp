@@ -80,7 +80,8 @@ class EpdkScreenTest : public ::testing::Test {
   // for the writing, then runs what it posted.
   void Settle() {
     fx_->Drain();
-    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().RunningLongJob().empty(); }));
+    EXPECT_TRUE(
+        zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().context().RunningLongJob().empty(); }));
     fx_->Drain();
   }
   void Make(std::vector<std::string> addresses, core::DateTime now = {{2026, 3, 14}, 9, 5, 7, 0}) {
@@ -103,7 +104,7 @@ class EpdkScreenTest : public ::testing::Test {
     c.HakedisType = type;
     auto id = store::UpsertContract(fx_->store(), c);
     auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    EXPECT_TRUE(app().SetActiveFile(file->ID).ok());
+    EXPECT_TRUE(app().context().SetActiveFile(file->ID).ok());
     return file->ID;
   }
 
@@ -168,7 +169,7 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   EXPECT_EQ(ops->front().FileID, file_id);
   auto file = store::GetFile(fx_->store(), file_id);
   EXPECT_EQ((*file)->LastAction, "EPDK fiyatları çekildi");
-  EXPECT_EQ(app().Prices().size(), 6u);
+  EXPECT_EQ(app().context().Prices().size(), 6u);
 }
 
 TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
@@ -297,14 +298,14 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   diesel.Fiyat = core::Decimal(48);
   core::FuelPrice unleaded = diesel;
   unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
-  app().SetPrices({diesel, unleaded, diesel});
+  app().context().SetPrices({diesel, unleaded, diesel});
   EpdkFuelSelect(app())->setCurrentIndex(0);
   EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
   SetEpdkViewMode(app(), "Günlük");
 
   // Another page, then this one again: the old entries went with their page,
   // the new ones show the selection, the same view.
-  app().Open(Destination::Settings);
+  app().context().Open(Destination::Settings);
   fx_->Drain();
   EXPECT_FALSE(start);
   EXPECT_EQ(FuelFilter(app()), "Motorin");
@@ -324,7 +325,7 @@ TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {
   ShowEpdkScreen(app());
   fx_->Drain();
   EXPECT_FALSE(EpdkStartEntry(app()));
-  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(fx_->dialogs().records.size(), 1u);
 }
 
@@ -340,7 +341,7 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
     p.Fiyat = *core::Decimal::Parse("48.5");
     prices.push_back(p);
   }
-  app().SetPrices(prices);
+  app().context().SetPrices(prices);
   const auto dir = fx_->root() / "cikti";
   std::filesystem::create_directories(dir);
 

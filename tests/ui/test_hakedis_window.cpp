@@ -37,7 +37,7 @@ class HakedisWindowTest : public ::testing::Test {
   // the writing, then runs what it posted.
   void Settle() {
     f_.Drain();
-    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return f_.app().RunningLongJob().empty(); }));
+    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return f_.app().context().RunningLongJob().empty(); }));
     f_.Drain();
   }
   static testing::AppFixtureOptions Options() {
@@ -61,7 +61,9 @@ class HakedisWindowTest : public ::testing::Test {
     return id;
   }
   // The shared period, as the official-price page sets it.
-  void SharedPeriod(const char* start, const char* end) { ASSERT_TRUE(f_.app().selection().SetPeriodText(start, end)); }
+  void SharedPeriod(const char* start, const char* end) {
+    ASSERT_TRUE(f_.app().context().selection().SetPeriodText(start, end));
+  }
   void MarchMotorin(int64_t contract_id) {
     std::vector<core::FuelPrice> prices;
     for (int d = 0; d < 31; ++d) {
@@ -113,7 +115,7 @@ TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
   EXPECT_EQ(OpenHakedisWindow(f_.app()), nullptr);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"Hakediş oluşturmak için önce iş / sözleşme tanımlayın."});
-  EXPECT_EQ(f_.app().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(f_.app().context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
@@ -180,10 +182,10 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
 TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePage) {
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   MarchMotorin(id);
-  ASSERT_TRUE(f_.app().selection().SetPeriodText("01.03.2026", "15.03.2026"));
+  ASSERT_TRUE(f_.app().context().selection().SetPeriodText("01.03.2026", "15.03.2026"));
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  EXPECT_EQ(f_.app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(f_.app().context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->session().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
   ASSERT_EQ(w->literEntries().size(), 1u);
 }
@@ -326,8 +328,8 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
   HakedisWindow* w = Track(OpenHakedisRecord(f_.app(), saved->RecordID));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(f_.app().selection().StartText(), "01.03.2026");
-  EXPECT_EQ(f_.app().selection().EndText(), "31.03.2026");
+  EXPECT_EQ(f_.app().context().selection().StartText(), "01.03.2026");
+  EXPECT_EQ(f_.app().context().selection().EndText(), "31.03.2026");
   EXPECT_EQ(w->entry(Field::Kdv)->text(), "18");
   ASSERT_EQ(w->literEntries().size(), 1u);
   EXPECT_EQ(w->literEntries()[0]->text(), "750");

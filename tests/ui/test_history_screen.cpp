@@ -48,7 +48,7 @@ class HistoryScreenTest : public ScreenTest {
     ASSERT_TRUE(store::SaveAppSetting(store(), "active_contract_id", std::to_string(contract)).ok());
   }
   QTabWidget* Open(Destination where) {
-    app().Open(where);
+    app().context().Open(where);
     f.Drain();
     auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
     EXPECT_NE(tabs, nullptr) << RowOf(where).key;
@@ -79,7 +79,8 @@ class HistoryScreenTest : public ScreenTest {
   }
   int Backups() {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(app().archive()->BackupDir())) n += e.path().extension() == ".zip";
+    for (const auto& e : fs::directory_iterator(app().context().archive()->BackupDir()))
+      n += e.path().extension() == ".zip";
     return n;
   }
 };
@@ -99,7 +100,7 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
     EXPECT_EQ(Titles(tabs), (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Sürüm Arşivi", "Takvim",
                                                       "Dosya Hareketleri", "Yedekleme"}));
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
-    EXPECT_EQ(app().ActivePage(), Destination::History);
+    EXPECT_EQ(app().context().ActivePage(), Destination::History);
   }
   EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
   ShowHistoryScreen(app(), "Calendar");
@@ -269,7 +270,7 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
   Activate(id);
   QWidget* page = Open(Destination::History);
-  auto held = app().TryBeginLongJob("Yedekleme");
+  auto held = app().context().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(held.ok());
   f.dialogs().fills.push_back([&](QWidget* content) {
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
@@ -289,7 +290,7 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, Kind::Confirm);
-  EXPECT_EQ(app().RunningLongJob(), "");
+  EXPECT_EQ(app().context().RunningLongJob(), "");
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
@@ -330,8 +331,8 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
                             "SELECT RAISE(ABORT, 'engel'); END");
   };
   zorvet::testing::AppFixture f(std::move(o));
-  ASSERT_EQ(f.app().archive(), nullptr);
-  f.app().Open(Destination::Calendar);
+  ASSERT_EQ(f.app().context().archive(), nullptr);
+  f.app().context().Open(Destination::Calendar);
   f.Drain();
   auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->currentPage());
   ASSERT_NE(tabs, nullptr);

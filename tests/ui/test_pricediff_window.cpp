@@ -45,7 +45,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   // the writing, then runs what it posted.
   void Settle() {
     fx_->Drain();
-    EXPECT_TRUE(AppFixture::WaitUntil([this] { return fx_->app().RunningLongJob().empty(); }));
+    EXPECT_TRUE(AppFixture::WaitUntil([this] { return fx_->app().context().RunningLongJob().empty(); }));
     fx_->Drain();
   }
   void SetUp() override {
@@ -62,11 +62,11 @@ class PriceDiffWindowTest : public ::testing::Test {
     auto id = store::UpsertContract(fx_->store(), c);
     auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
     file_id_ = file->ID;
-    ASSERT_TRUE(app().SetActiveFile(file_id_).ok());
+    ASSERT_TRUE(app().context().SetActiveFile(file_id_).ok());
     ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
-    app().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
-                     Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
-                     Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
+    app().context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
+                               Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
+                               Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
     // The price page is never shown: the windows read the shell's selection.
     SetSharedPeriod(app(), "01.03.2026", "03.03.2026");
     SelectSharedFuel(app(), "Motorin");
@@ -116,7 +116,7 @@ class PriceDiffWindowTest : public ::testing::Test {
 
 TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWhereItWas) {
   PriceDifferenceWindow* w = Open();
-  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
   EXPECT_EQ(w->session().PeriodStart(), "01.03.2026");
   EXPECT_EQ(w->session().PeriodEnd(), "03.03.2026");
@@ -127,7 +127,7 @@ TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWh
   SetSharedPeriod(app(), "02.03.2026", "03.03.2026");
   SelectSharedFuel(app(), "Kurşunsuz Benzin");
   w = Open();
-  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->fuelSelect()->currentText(), "Kurşunsuz Benzin");
   EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 2 tarih aralığı");
 }
@@ -218,7 +218,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   ASSERT_EQ(fx_->dialogs().records.size(), 2u);
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
-  const auto copy = app().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
+  const auto copy = app().context().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
   EXPECT_TRUE(std::filesystem::exists(copy));
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
             QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
@@ -231,7 +231,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.pdf"));
   int archived = 0;
-  for (const auto& e : std::filesystem::directory_iterator(app().paths().HistoryReportDir)) {
+  for (const auto& e : std::filesystem::directory_iterator(app().context().paths().HistoryReportDir)) {
     (void)e;
     ++archived;
   }
@@ -330,7 +330,7 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
 
 TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
   PriceDifferenceWindow* w = Open();
-  const Destination shown = app().ActivePage();
+  const Destination shown = app().context().ActivePage();
   Click(w, "Sıradaki Adım: Hakediş");
   fx_->Drain();
   HakedisWindow* next = nullptr;
@@ -338,7 +338,7 @@ TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
     if (auto* h = dynamic_cast<HakedisWindow*>(top); h && h->isVisible()) next = h;
   }
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(app().ActivePage(), shown);  // the main window stays on its page
+  EXPECT_EQ(app().context().ActivePage(), shown);  // the main window stays on its page
   next->close();
   fx_->Drain();
 }

@@ -82,7 +82,7 @@ class PlacementTest : public ::testing::Test {
     }
     fx_->Drain();
   }
-  QMainWindow* main() { return fx_->app().mainWindow(); }
+  QMainWindow* main() { return fx_->app().context().mainWindow(); }
   App& app() { return fx_->app(); }
   QWidget* Keep(QWidget* w) {
     opened_.emplace_back(w);
@@ -97,7 +97,7 @@ class PlacementTest : public ::testing::Test {
     auto id = store::UpsertContract(fx_->store(), c);
     ASSERT_TRUE(store::SetActiveContract(fx_->store(), *id).ok());
     auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    ASSERT_TRUE(app().SetActiveFile(file->ID).ok());
+    ASSERT_TRUE(app().context().SetActiveFile(file->ID).ok());
   }
   // The one visible top-level of the type opened by `open`.
   template <class W>
@@ -159,7 +159,7 @@ TEST_F(PlacementTest, AContentDialogOpensAtTheAskedSizeCentredOverItsParent) {
   for (QSize asked : {QSize(420, 300), QSize(5000, 3000)}) {
     SCOPED_TRACE(asked.width());
     auto* content = new QLabel("İçerik");
-    RequestDialogSize(app().platform(), content, static_cast<float>(asked.width()),
+    RequestDialogSize(app().context().platform(), content, static_cast<float>(asked.width()),
                       static_cast<float>(asked.height()));
     const QSize fitted = RequestedDialogSize(content);
     ASSERT_TRUE(fitted.isValid());

@@ -128,7 +128,8 @@ class App final : public PageContext {
   void SetOpener(Destination where, Action open);
   bool HasOpener(Destination where) const;
 
-  // ---- PageContext ----
+ private:
+  // ---- PageContext: reached through context() ----
   store::Store& store() override { return store_; }
   ArchiveService* archive() override { return archive_.get(); }
   bool ArchivePreparing() const override { return archive_preparing_.load(); }
@@ -180,7 +181,6 @@ class App final : public PageContext {
   }
   std::any& PageState(const std::string& key) override { return page_state_[key]; }
 
- private:
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
   void handOverLog(std::string joined, std::string text);
   // The archive service, with the first versions written now when few are
