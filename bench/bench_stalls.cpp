@@ -1,11 +1,14 @@
 // The UI thread's longest silence on the ten-year store, measured by a 2 ms
-// heartbeat timer: while a full backup runs and the user switches pages,
-// while the hakediş window writes its workbook and its PDF, and over a round
-// of every page key. Goal: no gap over 50 ms. Offscreen, 1366 x 768.
+// heartbeat timer: while a full backup runs and the user switches pages;
+// while the hakediş window calculates, saves its draft, writes its workbook
+// and its PDF, and closes; while the price list is written as CSV; while the
+// chain check of the active contract runs; and over a round of every page
+// key. Goal: no gap over 50 ms. Offscreen, 1366 x 768.
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include "store/contracts.hpp"
 #include "store/store.hpp"
 #include "ui/pages.hpp"
+#include "ui/screens/history/chain_dialogs.hpp"
 #include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/destination.hpp"
@@ -42,18 +46,28 @@ namespace {
 
 constexpr double kGoalMs = 50.0;
 
+// What ran last before the longest gap, for the printout.
+const char* g_step = "";
+
+struct Gap {
+  double ms = 0;
+  std::string after;  // the step that ran last before it
+};
+
 // Runs the event loop with a 2 ms heartbeat until `done` holds (or 120 s);
 // `step` runs every `every_ms` meanwhile. Gives the longest gap between beats.
-double LongestGap(const std::function<bool()>& done, const std::function<void()>& step = {}, int every_ms = 100) {
-  double longest = 0;
+Gap LongestGap(const std::function<bool()>& done, const std::function<void()>& step = {}, int every_ms = 100) {
+  Gap longest;
   Clock::time_point last = Clock::now();
+  auto beat_now = [&] {
+    const Clock::time_point now = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - last).count();
+    if (ms > longest.ms) longest = {ms, g_step};
+    last = now;
+  };
   QTimer beat;
   beat.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&beat, &QTimer::timeout, [&] {
-    const Clock::time_point now = Clock::now();
-    longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-    last = now;
-  });
+  QObject::connect(&beat, &QTimer::timeout, beat_now);
   QTimer stepper;
   if (step) QObject::connect(&stepper, &QTimer::timeout, step);
   beat.start(2);
@@ -61,13 +75,42 @@ double LongestGap(const std::function<bool()>& done, const std::function<void()>
   const Clock::time_point until = Clock::now() + std::chrono::seconds(120);
   while (!done() && Clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   // The last stretch counts too.
-  longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - last).count());
+  beat_now();
   return longest;
 }
 
-void Print(const char* what, double ms) {
-  std::printf("%-44s longest UI-thread gap %7.1f ms  (goal <= %.0f ms)%s\n", what, ms, kGoalMs,
-              ms <= kGoalMs ? "" : "  ** over the goal **");
+// Runs `start` (its own part counts as a gap too), then the event loop until
+// `done`.
+Gap GapOf(const std::function<void()>& start, const std::function<bool()>& done) {
+  const Clock::time_point t0 = Clock::now();
+  start();
+  const double before = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  Gap after = LongestGap(done);
+  return before > after.ms ? Gap{before, "its start"} : after;
+}
+
+void Print(const char* what, const Gap& gap, bool name_step = false) {
+  std::printf("%-44s longest UI-thread gap %7.1f ms  (goal <= %.0f ms)%s", what, gap.ms, kGoalMs,
+              gap.ms <= kGoalMs ? "" : "  ** over the goal **");
+  if (name_step && !gap.after.empty()) std::printf("  [after %s]", gap.after.c_str());
+  std::printf("\n");
+}
+
+// The dialogs of a flow that are not the expected save dialog and final note.
+void PrintSaid(const ui::ScriptedDialogs& dialogs) {
+  for (const auto& r : dialogs.records)
+    if (r.kind == ui::ScriptedDialogs::Kind::Information)
+      std::printf("  (%s)\n", r.text.left(120).toLocal8Bit().constData());
+    else if (r.kind != ui::ScriptedDialogs::Kind::SaveFile && r.kind != ui::ScriptedDialogs::Kind::Custom)
+      std::printf("  %s\n", r.text.toLocal8Bit().constData());
+}
+
+bool Said(const ui::ScriptedDialogs& dialogs) {
+  for (const auto& r : dialogs.records)
+    if (r.kind == ui::ScriptedDialogs::Kind::Information || r.kind == ui::ScriptedDialogs::Kind::Error ||
+        r.kind == ui::ScriptedDialogs::Kind::Custom)
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -105,13 +148,19 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     auto idle = [&] { return app->context().RunningLongJob().empty(); };
 
+    // A flow has ended when no job runs and it has said its last word.
+    auto finished = [&] { return idle() && Said(*dialogs); };
+
     std::printf("%d contracts, %d statements, %d prices\n", sizes.Contracts, sizes.Statements(), sizes.Prices);
     if (app->context().archive()) {
       ui::ArchiveService* archive = app->context().archive();
       app->context().StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
-      const double gap = LongestGap(idle, [&] { bench::OpenByKey(*app, ++turn % 2 ? "history" : "dashboard"); });
-      Print("backup, switching pages meanwhile", gap);
+      const Gap gap = LongestGap(idle, [&] {
+        g_step = ++turn % 2 ? "history" : "dashboard";
+        bench::OpenByKey(*app, g_step);
+      });
+      Print("backup, switching pages meanwhile", gap, true);
     } else {
       std::printf("backup: no archive service\n");
     }
@@ -122,39 +171,51 @@ int main(int argc, char** argv) {
       QCoreApplication::processEvents();
       for (QLineEdit* e : w->literEntries()) e->setText(QStringLiteral("1000"));
       std::printf("hakediş window: %zu rows\n", w->literEntries().size());
+      auto flow = [&](const char* what, const std::function<void()>& start, const std::function<bool()>& done) {
+        dialogs->Clear();
+        Print(what, GapOf(start, done));
+        QCoreApplication::processEvents();
+        PrintSaid(*dialogs);
+      };
+      // Each button's own part and what it leaves to the event loop.
+      flow("hakediş \"Hesapla\" (calculation and draft)", [&] { w->calculate(); }, idle);
+      flow("hakediş \"Taslağı Kaydet\"", [&] { w->saveDraft(); }, idle);
       dialogs->answers.push_back(true);
       dialogs->files.push_back(QString::fromStdString((root / "bench.xlsx").string()));
-      // The export's own part before its task starts counts too.
-      auto export_gap = [&](const char* what, const std::function<void()>& start) {
-        dialogs->Clear();
-        const Clock::time_point t0 = Clock::now();
-        start();
-        const double before = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        Print(what, std::max(before, LongestGap(idle)));
-        QCoreApplication::processEvents();
-        for (const auto& r : dialogs->records)
-          if (r.kind != ui::ScriptedDialogs::Kind::SaveFile && r.kind != ui::ScriptedDialogs::Kind::Information)
-            std::printf("  %s\n", r.text.toLocal8Bit().constData());
-          else if (r.kind == ui::ScriptedDialogs::Kind::Information)
-            std::printf("  (%s)\n", r.text.left(120).toLocal8Bit().constData());
-      };
-      export_gap("hakediş workbook export", [&] { w->exportExcel(); });
+      flow("hakediş workbook export", [&] { w->exportExcel(); }, finished);
       dialogs->files.push_back(QString::fromStdString((root / "bench.pdf").string()));
-      export_gap("hakediş PDF export", [&] { w->exportPDF(); });
-      w->close();
+      flow("hakediş PDF export", [&] { w->exportPDF(); }, finished);
+      QPointer<QWidget> gone(w);
+      flow("closing the hakediş window", [&] { w->close(); }, [&] { return gone.isNull(); });
     } else {
       std::printf("export: the hakediş window did not open\n");
     }
 
+    // The prices of the two years on the official-price page, written as CSV.
+    bench::OpenByKey(*app, "epdk");
+    app->context().SetPrices(app->context().LoadPeriodPricesOffline("01.01.2024", "31.12.2025", ""));
+    dialogs->Clear();
+    dialogs->files.push_back(QString::fromStdString((root / "bench.csv").string()));
+    Print("price list CSV export", GapOf([&] { ui::exportPricesCSV(*app); }, finished));
+    PrintSaid(*dialogs);
+
+    // "Tutarlılık Denetimi" on the active contract's statements.
+    bench::OpenByKey(*app, "history");
+    QCoreApplication::processEvents();
+    dialogs->Clear();
+    Print("chain check of the active contract", GapOf([&] { ui::ShowChainReportDialog(*app); }, finished));
+
     static const char* const kKeys[] = {"dashboard", "workflow", "newwork", "files", "contracts", "epdk",
                                         "history",   "drafts",   "reports", "calendar", "settings", "backup"};
     size_t next = 0;
-    const double gap = LongestGap([&] { return next >= std::size(kKeys); },
-                                  [&] {
-                                    if (next < std::size(kKeys)) bench::OpenByKey(*app, kKeys[next++]);
-                                  },
-                                  60);
-    Print("a round of every page key", gap);
+    const Gap gap = LongestGap([&] { return next >= std::size(kKeys); },
+                               [&] {
+                                 if (next >= std::size(kKeys)) return;
+                                 g_step = kKeys[next++];
+                                 bench::OpenByKey(*app, g_step);
+                               },
+                               60);
+    Print("a round of every page key", gap, true);
     app.reset();
     rc = store->Close().ok() ? 0 : 2;
   }

@@ -1,6 +1,7 @@
 // From the start of the process to the main window's first paint
 // (offscreen), on an empty store and on the ten-year store, in turn with a
-// bare Qt window built beside this bench. Goal: the program's median at most
+// bare Qt window built beside this bench. The child runs the program's own
+// start, ui::RunProgram, as main() does. Goal: the program's median at most
 // 1.5 times the bare window's. ZORVET_BENCH_ROUNDS sets the rounds (7).
 #include <fcntl.h>
 #include <poll.h>
@@ -8,12 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QEvent>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMainWindow>
-#include <QTranslator>
 
 #include <algorithm>
 #include <chrono>
@@ -26,12 +23,10 @@
 #include <vector>
 
 #include "config/paths.hpp"
-#include "config/process_log.hpp"
 #include "core/clock.hpp"
 #include "store/store.hpp"
-#include "ui/pages.hpp"
+#include "ui/program.hpp"
 #include "ui/shell/app.hpp"
-#include "ui/shell/icons.hpp"
 
 #include "bench_store_fill.hpp"
 
@@ -58,27 +53,11 @@ class FirstPaint : public QObject {
   }
 };
 
-// What main() does, up to the first paint.
+// The program's own start (what main() runs), up to the first paint.
 int RunChild(int argc, char** argv, const fs::path& root) {
-  const config::Paths paths = config::InitFor(root, "");
-  config::ProcessLog log(core::DefaultClock());
-  log.SetupLogFile(paths.LogDir);
-  auto opened = store::Store::Open(paths.DBPath, core::DefaultClock());
-  if (!opened.ok()) return 2;
-  auto store = std::move(opened.value());
-  auto qapp = ui::NewToolkitApplication(argc, argv);
-  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-  QTranslator qt_turkish;
-  if (qt_turkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    qapp->installTranslator(&qt_turkish);
-  ui::LoadIconFont();
-  ui::AppDeps deps;
-  deps.register_actions = ui::RegisterAllPages;
-  auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
   FirstPaint probe;
-  app->context().mainWindow()->installEventFilter(&probe);
-  return app->Run();
+  return ui::RunProgram(argc, argv, config::InitFor(root, ""),
+                        [&probe](ui::App& app) { app.context().mainWindow()->installEventFilter(&probe); });
 }
 
 // Milliseconds from the spawn to the child's "painted" line; negative on a failure.

@@ -18,6 +18,7 @@
 #include "store/hakedis_records.hpp"
 #include "store/archive.hpp"
 #include "store/store.hpp"
+#include "support/contracts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::seed::testing {
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 class SeedTest : public ::testing::Test {
  protected:
+  using ContractBuilder = zorvet::testing::ContractBuilder;
+
   void SetUp() override {
     fs::create_directories(root() / "data");
     auto s = store::Store::Open(root() / "data" / "zorvet.db", clock_);
@@ -102,7 +105,8 @@ class SeedTest : public ::testing::Test {
   std::string Sql(const std::string& sql) {
     sqlite3* h = nullptr;
     std::string out;
-    if (sqlite3_open_v2(core::PathText(root() / "data" / "zorvet.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(core::PathText(root() / "data" / "zorvet.db").c_str(), &h, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
       sqlite3_busy_timeout(h, 8000);
       auto collect = [](void* o, int n, char** values, char**) {
         auto* text = static_cast<std::string*>(o);

@@ -210,19 +210,14 @@ TEST_F(ImportTest, StoredStatementsStayAsTheyAreAndAnEarlierOneShiftsTheNumbers)
 }
 
 TEST_F(ImportTest, AnActiveWorkFileStaysActive) {
-  store::Contract other;
-  other.CompanyName = "Orvakent Su";
-  other.ContractNo = "2026/5";
-  other.WorkName = "Su Alımı";
-  auto cid = store::UpsertContract(store(), other);
-  ASSERT_TRUE(cid.ok());
-  auto file = store::EnsureFileForContract(store(), *cid, 2026);
-  ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(store::SetActiveFile(store(), file->ID).ok());
+  const store::WorkFile file =
+      ContractBuilder().Company("Orvakent Su").Number("2026/5").Work("Su Alımı").AddWithFile(store());
+  ASSERT_NE(file.ID, 0);
+  ASSERT_TRUE(store::SetActiveFile(store(), file.ID).ok());
   ImportResult r = Import();
   EXPECT_EQ(r.FileNo, "2026/2");
-  EXPECT_EQ(store::GetActiveFileID(store()), file->ID);
-  EXPECT_EQ(store::GetActiveContractID(store()), *cid);
+  EXPECT_EQ(store::GetActiveFileID(store()), file.ID);
+  EXPECT_EQ(store::GetActiveContractID(store()), file.ContractID);
 }
 
 TEST_F(ImportTest, ChecksNameTheStatementKeyAndBothFigures) {

@@ -196,13 +196,9 @@ TEST_F(SharedSteps, ContractIsMadeOnceAndItsFixedFieldsAreSetBack) {
 }
 
 TEST_F(SharedSteps, WorkFileTakes2026Slash1OnlyWhenItIsFree) {
-  store::Contract other;
-  other.CompanyName = "Orvakent Su";
-  other.ContractNo = "2026/5";
-  other.WorkName = "Su Alımı";
-  auto other_id = store::UpsertContract(store(), other);
-  ASSERT_TRUE(other_id.ok());
-  ASSERT_TRUE(store::CreateOrUpdateFile(store(), *other_id, "2026/1", "Su", "Devam Ediyor", false).ok());
+  const int64_t other_id = ContractBuilder().Company("Orvakent Su").Number("2026/5").Work("Su Alımı").Add(store());
+  ASSERT_NE(other_id, 0);
+  ASSERT_TRUE(store::CreateOrUpdateFile(store(), other_id, "2026/1", "Su", "Devam Ediyor", false).ok());
 
   auto id = ensureContract(store());
   ASSERT_TRUE(id.ok());
@@ -251,19 +247,16 @@ TEST_F(SharedSteps, StoredStatementOfAPeriodAndTheNumberToUse) {
   } cases[] = {{"", "3"}, {"3", "1"}, {"1 3", "2"}, {"1 2 3", "4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.taken);
-    store::Contract other;
-    other.CompanyName = "Numara Firması";
-    other.ContractNo = std::string("N-") + c.taken;
-    other.WorkName = "Numara";
-    auto cid = store::UpsertContract(store(), other);
-    ASSERT_TRUE(cid.ok());
+    const int64_t cid =
+        ContractBuilder().Company("Numara Firması").Number(std::string("N-") + c.taken).Work("Numara").Add(store());
+    ASSERT_NE(cid, 0);
     std::string taken = c.taken;
     int month = 7;
     for (size_t p = 0; p < taken.size(); p += 2, ++month) {
       std::string mm = (month < 10 ? "0" : "") + std::to_string(month);
-      storeOther(*cid, taken.substr(p, 1), "01." + mm + ".2026", "28." + mm + ".2026", "5");
+      storeOther(cid, taken.substr(p, 1), "01." + mm + ".2026", "28." + mm + ".2026", "5");
     }
-    EXPECT_EQ(freeHakedisNo(store(), *cid, OfficialStatements()[2]), c.want);
+    EXPECT_EQ(freeHakedisNo(store(), cid, OfficialStatements()[2]), c.want);
   }
 }
 

@@ -33,16 +33,14 @@ class RegenerationTest : public SeedTest {
  protected:
   void SetUp() override {
     SeedTest::SetUp();
-    store::Contract c;
-    c.CompanyName = "Brevol Petrol";
-    c.ContractNo = "2026/44";
-    c.WorkName = "Belediye Akaryakıt Alımı";
-    auto id = store::UpsertContract(store(), c);
-    ASSERT_TRUE(id.ok());
-    cid_ = *id;
-    auto f = store::EnsureFileForContract(store(), cid_, 2026);
-    ASSERT_TRUE(f.ok());
-    file_id_ = f->ID;
+    const store::WorkFile f = ContractBuilder()
+                                  .Company("Brevol Petrol")
+                                  .Number("2026/44")
+                                  .Work("Belediye Akaryakıt Alımı")
+                                  .AddWithFile(store());
+    ASSERT_NE(f.ID, 0);
+    cid_ = f.ContractID;
+    file_id_ = f.ID;
   }
   fs::path exportDir() const { return root() / "exports" / "Hakedis_Evraklari"; }
   DocumentRun Regenerate(const Progress& p = {}) {
@@ -179,14 +177,10 @@ TEST_F(RegenerationTest, AWorkbookUnderTheReportArchiveIsRewrittenInPlace) {
 }
 
 TEST_F(RegenerationTest, AnotherContractsDocumentIsNeverTaken) {
-  store::Contract c;
-  c.CompanyName = "Orvakent Su";
-  c.ContractNo = "2026/45";
-  c.WorkName = "Su Alımı";
-  auto other = store::UpsertContract(store(), c);
-  ASSERT_TRUE(other.ok());
-  storeOther(*other, "1", "01.01.2026", "31.01.2026", "500");
-  ASSERT_TRUE(RegenerateContractDocuments(store(), *other, exportDir(), root()).status.ok());
+  const int64_t other = ContractBuilder().Company("Orvakent Su").Number("2026/45").Work("Su Alımı").Add(store());
+  ASSERT_NE(other, 0);
+  storeOther(other, "1", "01.01.2026", "31.01.2026", "500");
+  ASSERT_TRUE(RegenerateContractDocuments(store(), other, exportDir(), root()).status.ok());
   const fs::path theirs = exportDir() / "Zorvet_Hakedis_1_31-01-2026.xlsx";
   ASSERT_TRUE(fs::exists(theirs));
   const std::string their_bytes = slurp(theirs);
@@ -265,8 +259,7 @@ TEST_F(RegenerationTest, AStopEndsTheRunBeforeTheNextStatement) {
 }
 
 TEST_F(RegenerationTest, TaskAndConfirmationTexts) {
-  store::Contract c;
-  c.WorkName = "Belediye Akaryakıt Alımı";
+  const store::Contract c = ContractBuilder().Work("Belediye Akaryakıt Alımı").Build();
   EXPECT_EQ(RegenerationConfirmText(c, {}),
             "Belediye Akaryakıt Alımı işinin hakediş evrakları güncel zincire göre yeniden üretilecek.\n\n"
             "Tüm evraklar güncel görünüyor. Yine de yeniden üretilsin mi?");

@@ -10,8 +10,8 @@
 
 #include "core/clock.hpp"
 #include "core/paths.hpp"
-#include "store/contracts.hpp"
 #include "store/store.hpp"
+#include "support/contracts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::store::testing {
@@ -66,6 +66,8 @@ inline const std::filesystem::path& TemplateDb() {
 
 class StoreTest : public ::testing::Test {
  protected:
+  using ContractBuilder = zorvet::testing::ContractBuilder;
+
   void SetUp() override {
     std::filesystem::copy_file(TemplateDb(), path());
     Reopen();
@@ -78,18 +80,6 @@ class StoreTest : public ::testing::Test {
     store_ = std::move(*s);
   }
   Store& store() { return *store_; }
-  // Saves a contract through the store and gives its id.
-  int64_t AddContract(const std::string& company, const std::string& number, const std::string& work,
-                      const std::string& vat_rate = "") {
-    Contract c;
-    c.CompanyName = company;
-    c.ContractNo = number;
-    c.WorkName = work;
-    c.KDVRate = vat_rate;
-    auto id = UpsertContract(*store_, c);
-    EXPECT_TRUE(id.ok()) << id.error().Text();
-    return id.value_or(0);
-  }
   std::filesystem::path path() const { return dir_ / "brevol.db"; }
   RawRows Sql(const std::string& sql) { return Raw(path(), sql); }
   std::string SqlOne(const std::string& sql) { return RawOne(path(), sql); }

@@ -6,6 +6,7 @@
 #include "core/sha256.hpp"
 #include "store/contracts.hpp"
 #include "store/hakedis_records.hpp"
+#include "support/contracts.hpp"
 
 namespace zorvet::store {
 namespace {
@@ -20,13 +21,9 @@ class VersionsTest : public ArchiveFixture {
     co.Name = "Akdeniz Petrol";
     auto company = UpsertCompany(*store, co);
     ASSERT_TRUE(company.ok()) << company.error().Text();
-    Contract c;
-    c.CompanyName = co.Name;
-    c.ContractNo = "2026/12";
-    c.WorkName = "Araç Akaryakıt Alımı";
-    auto contract = UpsertContract(*store, c);
-    ASSERT_TRUE(contract.ok()) << contract.error().Text();
-    contract_id = *contract;
+    contract_id =
+        zorvet::testing::ContractBuilder().Company(co.Name).Number("2026/12").Work("Araç Akaryakıt Alımı").Add(*store);
+    ASSERT_NE(contract_id, 0);
     auto file = store->Write([&](auto& db) {
       return store::Exec(db,
                          "INSERT INTO work_files(file_year, file_seq, file_no, contract_id, status, created_at, "

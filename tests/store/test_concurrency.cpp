@@ -32,7 +32,7 @@ std::vector<zc::Row> Rows(int n, bool fail_last) {
 // write of the second thread may be lost with a rolled-back transaction, and
 // no read may see a statement half written.
 TEST_F(ConcurrencyTest, WritesFromTwoThreadsAreNeitherLostNorInterleaved) {
-  int64_t contract = AddContract("", "", "İş");
+  int64_t contract = ContractBuilder().Work("İş").Add(store());
   ASSERT_GT(contract, 0);
   Sql("CREATE TRIGGER refuse BEFORE INSERT ON hakedis_record_items WHEN NEW.quantity='FAIL' "
       "BEGIN SELECT RAISE(ABORT, 'reddedildi'); END");

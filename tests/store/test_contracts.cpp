@@ -64,8 +64,8 @@ TEST_F(ContractsTest, CompaniesListInByteOrderAndMissingOnesAreAbsent) {
 }
 
 TEST_F(ContractsTest, BlankContractTakesTheDefaultNamesAndReadsTheDefaults) {
-  int64_t id = AddContract("  ", "", "  ");
-  EXPECT_EQ(AddContract("", "", ""), id);
+  int64_t id = ContractBuilder().Company("  ").Work("  ").Add(store());
+  EXPECT_EQ(ContractBuilder().Add(store()), id);
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM contracts"), "1");
   auto c = zs::GetContract(store(), id);
   ASSERT_TRUE(c.ok() && *c);
@@ -85,7 +85,7 @@ TEST_F(ContractsTest, BlankContractTakesTheDefaultNamesAndReadsTheDefaults) {
 }
 
 TEST_F(ContractsTest, ContractIdentityIsNumberWorkNameAndCompany) {
-  int64_t first = AddContract("Akın", "K-45", "Yakıt Alımı");
+  int64_t first = ContractBuilder().Company("Akın").Number("K-45").Work("Yakıt Alımı").Add(store());
   zs::Contract update;
   update.CompanyName = " Akın ";
   update.ContractNo = " K-45 ";
@@ -99,23 +99,23 @@ TEST_F(ContractsTest, ContractIdentityIsNumberWorkNameAndCompany) {
   EXPECT_EQ(SqlOne("SELECT kdv_rate || '|' || advance_given_total || '|' || created_at FROM contracts WHERE id=" +
                    std::to_string(first)),
             "0.18| 100 |2026-03-14T09:05:07");
-  int64_t renamed = AddContract("Akın", "K-45", "Yakıt Alımı 2026");
+  int64_t renamed = ContractBuilder().Company("Akın").Number("K-45").Work("Yakıt Alımı 2026").Add(store());
   EXPECT_NE(renamed, first);
-  EXPECT_NE(AddContract("Başka Firma", "K-45", "Yakıt Alımı"), first);
+  EXPECT_NE(ContractBuilder().Company("Başka Firma").Number("K-45").Work("Yakıt Alımı").Add(store()), first);
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM contracts"), "3");
 }
 
 TEST_F(ContractsTest, SavingAContractKeepsTheDetailsOfAnExistingCompany) {
   ASSERT_TRUE(zs::UpsertCompany(store(), {0, "Akın", "123", "", "555"}).ok());
-  AddContract("Akın", "1", "İş");
+  ContractBuilder().Company("Akın").Number("1").Work("İş").Add(store());
   EXPECT_EQ(SqlOne("SELECT tax_no || '|' || phone FROM companies WHERE name='Akın'"), "123|555");
 }
 
 TEST_F(ContractsTest, ListContractsFiltersAndOrdersMostRecentFirst) {
-  int64_t a = AddContract("A", "1", "Bir");
-  int64_t b = AddContract("A", "2", "İki");
+  int64_t a = ContractBuilder().Company("A").Number("1").Work("Bir").Add(store());
+  int64_t b = ContractBuilder().Company("A").Number("2").Work("İki").Add(store());
   At(15, 9, 0, 0);
-  int64_t c = AddContract("B", "3", "Üç");
+  int64_t c = ContractBuilder().Company("B").Number("3").Work("Üç").Add(store());
   Sql("UPDATE contracts SET status=NULL WHERE id=" + std::to_string(b));
   auto all = zs::ListContracts(store(), 0, "");
   ASSERT_TRUE(all.ok());
@@ -130,7 +130,7 @@ TEST_F(ContractsTest, ListContractsFiltersAndOrdersMostRecentFirst) {
 }
 
 TEST_F(ContractsTest, ActiveContractIsTheStoredIdOrNothing) {
-  int64_t id = AddContract("A", "1", "Bir");
+  int64_t id = ContractBuilder().Company("A").Number("1").Work("Bir").Add(store());
   EXPECT_EQ(zs::GetActiveContractID(store()), 0);
   ASSERT_TRUE(zs::SetActiveContract(store(), id).ok());
   EXPECT_EQ(SqlOne("SELECT value FROM app_settings WHERE key='active_contract_id'"), std::to_string(id));
@@ -164,7 +164,7 @@ TEST(ContractRate, KDVRateDecimalReadsFractionsAndPercentages) {
 }
 
 TEST_F(ContractsTest, FuelItemUpsertDefaultsUnitAndProductAndRewritesTheLine) {
-  int64_t id = AddContract("A", "1", "Bir");
+  int64_t id = ContractBuilder().Company("A").Number("1").Work("Bir").Add(store());
   AddFuelItem(id, " Motorin ", "49,00000", "47,00000", 2);
   EXPECT_EQ(SqlOne("SELECT fuel_name || '|' || unit || '|' || epdk_product_name FROM contract_fuel_items"),
             "Motorin|Litre|Motorin");
@@ -188,7 +188,7 @@ TEST_F(ContractsTest, FuelItemUpsertDefaultsUnitAndProductAndRewritesTheLine) {
 }
 
 TEST_F(ContractsTest, FirstMatchingItemDecidesTheContractSetting) {
-  int64_t id = AddContract("A", "1", "Bir");
+  int64_t id = ContractBuilder().Company("A").Number("1").Work("Bir").Add(store());
   AddFuelItem(id, "Motorin", "49,00000", "", 1);
   AddFuelItem(id, "Motorin (Dizel)", "50,00000", "48,00000", 2, true, "Motorin");
   auto own = zs::GetContractFuelSetting(store(), id, "Motorin");
@@ -201,7 +201,7 @@ TEST_F(ContractsTest, FirstMatchingItemDecidesTheContractSetting) {
 }
 
 TEST_F(ContractsTest, ItemsMatchByOfficialProductOrByFoldedName) {
-  int64_t id = AddContract("A", "1", "Bir");
+  int64_t id = ContractBuilder().Company("A").Number("1").Work("Bir").Add(store());
   AddFuelItem(id, "KURŞUNSUZ BENZİN 95 OKTANLI", "52,00000", "50,00000", 1);
   AddFuelItem(id, "Özel Yakıt", "10,00000", "9,00000", 2);
   auto benzin = zs::GetContractFuelSetting(store(), id, "Kurşunsuz Benzin 95 Oktan");
@@ -236,16 +236,12 @@ TEST_F(ContractsTest, AnUpsertIsOneCommitWithItsCompany) {
     });
   };
   ASSERT_TRUE(hook(true).ok());
-  zs::Contract c;
-  c.CompanyName = "Yeni Firma";
-  c.ContractNo = "K-1";
-  c.WorkName = "Akaryakıt Alımı";
-  c.ContractAmount = "1000";
-  auto id = zs::UpsertContract(store(), c);
+  ContractBuilder contract;
+  contract.Company("Yeni Firma").Number("K-1").Work("Akaryakıt Alımı").Amount("1000");
+  auto id = zs::UpsertContract(store(), contract.Build());
   ASSERT_TRUE(id.ok()) << id.error().Text();
   EXPECT_EQ(commits, 1);
-  c.Notes = "ikinci kayıt";
-  auto again = zs::UpsertContract(store(), c);
+  auto again = zs::UpsertContract(store(), contract.Notes("ikinci kayıt").Build());
   ASSERT_TRUE(again.ok()) << again.error().Text();
   EXPECT_EQ(*again, *id);
   EXPECT_EQ(commits, 2);

@@ -14,7 +14,7 @@ class DraftsTest : public zs::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    contract_ = AddContract("Akın Petrol", "K-45", "Akaryakıt Alımı");
+    contract_ = ContractBuilder().Company("Akın Petrol").Number("K-45").Work("Akaryakıt Alımı").Add(store());
     ASSERT_GT(contract_, 0);
     // Drafts of contract 12 need that contract row for the joins only.
     Sql("INSERT INTO contracts(id, company_id, work_name, created_at, updated_at) VALUES(12, 1, 'On İki', 't', 't')");

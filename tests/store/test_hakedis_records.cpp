@@ -24,7 +24,8 @@ class HakedisRecordsTest : public zs::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    contract_ = AddContract("Akın Petrol", "K-45", "Akaryakıt Alımı", "18");
+    contract_ =
+        ContractBuilder().Company("Akın Petrol").Number("K-45").Work("Akaryakıt Alımı").VATRate("18").Add(store());
     ASSERT_GT(contract_, 0);
   }
   int64_t Save(const std::string& no, zc::Meta header, std::vector<zc::Row> rows = {FuelRow("1")},

@@ -14,7 +14,7 @@ class WorkItemsTest : public zs::testing::StoreTest {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    contract_ = AddContract("A", "", "Bakım");
+    contract_ = ContractBuilder().Company("A").Work("Bakım").Add(store());
     ASSERT_GT(contract_, 0);
   }
   static zs::ContractWorkItem Item(const std::string& name, const std::string& price = "10") {

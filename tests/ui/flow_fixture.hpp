@@ -29,7 +29,8 @@ class FlowTest : public store::testing::StoreTest {
  protected:
   // A contract with its work file made active; gives the file id.
   int64_t ActiveFuelFile(const std::string& kdv_rate = "") {
-    const int64_t contract = AddContract("Deneme Petrol", "S-1", "Akaryakıt Alımı", kdv_rate);
+    const int64_t contract =
+        ContractBuilder().Company("Deneme Petrol").Number("S-1").Work("Akaryakıt Alımı").VATRate(kdv_rate).Add(store());
     auto file = store::EnsureFileForContract(store(), contract, 2026);
     EXPECT_TRUE(file.ok()) << file.error().Text();
     auto active = store::SetActiveFile(store(), file->ID);

@@ -86,20 +86,9 @@ class FlowTest : public store::testing::StoreTest {
   }
   RecordingHost& host() { return *host_; }
 
-  // A contract saved through the store and read back as the window reads it.
-  store::Contract MakeContract(const std::string& type, const std::string& kdv = "",
-                               const std::string& number = "S-1") {
-    store::Contract c;
-    c.CompanyName = "Deniz Akaryakıt Ltd.";
-    c.ContractNo = number;
-    c.WorkName = "Araç yakıtı alımı";
-    c.HakedisType = type;
-    c.KDVRate = kdv;
-    auto id = store::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok()) << id.error().Text();
-    auto read = store::GetContract(store(), id.value_or(0));
-    EXPECT_TRUE(read.ok() && read->has_value());
-    return read.ok() && read->has_value() ? **read : c;
+  // The contract of these statements, to be completed and saved.
+  static ContractBuilder DenizContract() {
+    return ContractBuilder().Company("Deniz Akaryakıt Ltd.").Number("S-1").Work("Araç yakıtı alımı");
   }
   store::WorkFile MakeFile(int64_t contract_id) {
     auto f = store::EnsureFileForContract(store(), contract_id, 2026);
@@ -156,11 +145,11 @@ class FlowTest : public store::testing::StoreTest {
 
   // The contract of the statement; the session opens with OpenWith.
   void FuelContract(const std::string& number = "S-1") {
-    contract_ = MakeContract("Akaryakıt Mal Alımı", "", number);
+    contract_ = DenizContract().Fuel().Number(number).AddAndRead(store());
     contract_id_ = contract_.ID;
   }
   void WorkContract() {
-    contract_ = MakeContract("Yapım İşi");
+    contract_ = DenizContract().Type("Yapım İşi").AddAndRead(store());
     contract_id_ = contract_.ID;
   }
   Session& OpenWith(bool with_file) {

@@ -13,12 +13,14 @@
 
 #include "store/store_fixture.hpp"
 #include "ui/pages.hpp"
+#include "ui/shell/choice_box.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/support/app_fixture.hpp"
 
 namespace zorvet::ui::testing {
 
 using Kind = ScriptedDialogs::Kind;
+using zorvet::testing::ContractBuilder;
 
 inline zorvet::testing::AppFixtureOptions WithPages() {
   zorvet::testing::AppFixtureOptions o;
@@ -52,6 +54,7 @@ class ScreenTest : public ::testing::Test {
   void Choose(QWidget* page, const std::string& name, const std::string& option) {
     auto* c = Find<QComboBox>(page, name);
     if (!c) return;
+    if (auto* lazy = dynamic_cast<ChoiceBox*>(c)) lazy->fill();  // as opening it would
     int i = c->findText(QString::fromStdString(option));
     EXPECT_GE(i, 0) << option;
     c->setCurrentIndex(i);
@@ -59,6 +62,15 @@ class ScreenTest : public ::testing::Test {
   void Click(QWidget* page, const std::string& button) {
     if (auto* b = Find<QPushButton>(page, button)) b->click();
     f.Drain();
+  }
+  // Waits for the long-job slot's work, one task after another, running what each posts.
+  void Settle() {
+    auto idle = [this] { return app().context().RunningLongJob().empty(); };
+    do {
+      f.Drain();
+      EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
+      f.Drain();
+    } while (!idle());
   }
   std::string EntryText(QWidget* page, const std::string& name) {
     auto* e = Find<QLineEdit>(page, name);

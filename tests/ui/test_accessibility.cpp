@@ -24,15 +24,11 @@ QAccessibleInterface* Reader(QObject* o) { return QAccessible::queryAccessibleIn
 class AccessibilityTest : public ScreenTest {
  protected:
   void SetUp() override {
-    store::Contract c;
-    c.CompanyName = "Alfa Petrol";
-    c.WorkName = "Akaryakıt Alımı";
-    c.ContractNo = "K-1";
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(store(), c);
-    ASSERT_TRUE(id.ok());
-    ASSERT_TRUE(store::CreateOrUpdateFile(store(), *id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
-    ASSERT_TRUE(store::SetActiveContract(store(), *id).ok());
+    const int64_t id =
+        ContractBuilder().Company("Alfa Petrol").Work("Akaryakıt Alımı").Number("K-1").Fuel().Add(store());
+    ASSERT_NE(id, 0);
+    ASSERT_TRUE(store::CreateOrUpdateFile(store(), id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
+    ASSERT_TRUE(store::SetActiveContract(store(), id).ok());
     app().context().StoreChanged();  // a fuel work: its group shows
   }
 };

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using namespace zorvet;
 using zorvet::testing::AppFixture;
 using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ContractBuilder;
 using Kind = ui::ScriptedDialogs::Kind;
 
 namespace {
@@ -45,17 +46,6 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross, const char* 
   p.Fiyat = *core::Decimal::Parse(gross);
   p.Kaynak = source;
   return p;
-}
-
-int64_t AddContract(store::Store& s, const char* work, const char* type) {
-  store::Contract c;
-  c.ContractNo = "2026/15";
-  c.WorkName = work;
-  c.CompanyName = "Deneme Petrol";
-  c.HakedisType = type;
-  auto id = store::UpsertContract(s, c);
-  EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().Text());
-  return id.ok() ? id.value() : 0;
 }
 
 }  // namespace
@@ -138,7 +128,8 @@ TEST(App, InterfaceScaleFromTheStoredSetting) {
 TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   AppFixture f(Bare());
   store::Store& s = f.store();
-  const int64_t contract = AddContract(s, "Akaryakıt Alımı", "Akaryakıt Mal Alımı");
+  const int64_t contract =
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Fuel().Add(s);
   auto file = store::EnsureFileForContract(s, contract, 2026);
   ASSERT_TRUE(file.ok());
   ASSERT_TRUE(store::SetActiveFile(s, file->ID).ok());
@@ -207,7 +198,8 @@ TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
   };
   for (const auto& c : cases) {
     AppFixture f(Bare());
-    const int64_t id = AddContract(f.store(), c.work, c.type);
+    const int64_t id =
+        ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work(c.work).Type(c.type).Add(f.store());
     ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
     EXPECT_FALSE(f.app().context().ActiveWorkUsesFuelPricing());
     EXPECT_EQ(f.app().context().ActiveWorkType(), c.shown_type);
@@ -229,7 +221,8 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
   AppFixtureOptions o = Bare();
   o.now = core::DateTime{{2027, 1, 2}, 10, 0, 0, 0};
   AppFixture f(std::move(o));
-  const int64_t id = AddContract(f.store(), "Akaryakıt Alımı", "");
+  const int64_t id =
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
   ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
   auto file = f.app().context().EnsureActiveFile();
   ASSERT_TRUE(file.has_value());
@@ -245,7 +238,8 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
 
 TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
   AppFixture f(Bare());
-  const int64_t id = AddContract(f.store(), "Akaryakıt Alımı", "");
+  const int64_t id =
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
   ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
   ASSERT_TRUE(f.store()
                   .Write([](store::Db& db) {
@@ -263,12 +257,8 @@ TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
 
 TEST(App, SetActiveFileWritesTheFileAndItsContract) {
   AppFixture f(Bare());
-  const int64_t a = AddContract(f.store(), "Birinci", "");
-  store::Contract other;
-  other.ContractNo = "2026/16";
-  other.WorkName = "İkinci";
-  other.CompanyName = "Başka";
-  const int64_t b = store::UpsertContract(f.store(), other).value();
+  const int64_t a = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
+  const int64_t b = ContractBuilder().Number("2026/16").Work("İkinci").Company("Başka").Add(f.store());
   auto file_b = store::EnsureFileForContract(f.store(), b, 2026);
   ASSERT_TRUE(file_b.ok());
   ASSERT_TRUE(store::SetActiveContract(f.store(), a).ok());
@@ -432,7 +422,7 @@ TEST(AppFrame, AWriteRaisesOneStoreChangeThatTheDashboardAndTheNavigationFollow)
   ASSERT_TRUE(dashboard);
   EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), "Seçilmedi");
 
-  const int64_t id = AddContract(f.store(), "Birinci", "");
+  const int64_t id = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
   auto file = store::EnsureFileForContract(f.store(), id, 2026);
   ASSERT_TRUE(file.ok());
   ASSERT_TRUE(f.app().context().SetActiveFile(file->ID).ok());

@@ -28,17 +28,6 @@ class ContractsScreenTest : public ScreenTest {
     EXPECT_NE(page, nullptr);
     return page;
   }
-  int64_t AddContract(const std::string& company, const std::string& work, const std::string& number,
-                      const std::string& type = "Akaryakıt Mal Alımı") {
-    store::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.ContractNo = number;
-    c.HakedisType = type;
-    auto id = store::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok());
-    return id.value_or(0);
-  }
   std::vector<std::string> Row(ContractsScreen* page, int row) {
     return page->registryTable()->model()->rows().at(static_cast<size_t>(row));
   }
@@ -79,7 +68,7 @@ TEST_F(ContractsScreenTest, CompanySaveListsTheCompanyAndOffersItToTheContractFo
 }
 
 TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStoredNow) {
-  int64_t c = AddContract("Alfa", "Yol Bakımı", "2026/4", "Yapım İşi");
+  int64_t c = ContractBuilder().Company("Alfa").Work("Yol Bakımı").Number("2026/4").Type("Yapım İşi").Add(store());
   ContractsScreen* page = Open();
   // The company changes after the list was read.
   ASSERT_TRUE(store::UpsertCompany(store(), {0, "Alfa", "999", "", "0312", "", "", ""}).ok());
@@ -91,7 +80,7 @@ TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStor
   EXPECT_EQ(EntryText(page, "Phone"), "0312");
 
   // Another work's select values never leak into this one.
-  int64_t odd = AddContract("Alfa", "Garip", "X", "Özel Tür");
+  int64_t odd = ContractBuilder().Company("Alfa").Work("Garip").Number("X").Type("Özel Tür").Add(store());
   store::testing::Raw(store().Path(), "UPDATE contracts SET status = 'Devam Ediyor' WHERE id = " + std::to_string(odd));
   Click(page, "Yenile");
   Choose(page, "Status", "Askıda");
@@ -107,9 +96,9 @@ TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStor
 }
 
 TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersTheRows) {
-  int64_t first = AddContract("Alfa", "Birinci", "1", "Yapım İşi");
+  int64_t first = ContractBuilder().Company("Alfa").Work("Birinci").Number("1").Type("Yapım İşi").Add(store());
   f.clock().Set(core::DateTime{{2026, 3, 14}, 10, 0, 0, 0});
-  int64_t second = AddContract("Alfa", "İkinci", "2", "Yapım İşi");
+  int64_t second = ContractBuilder().Company("Alfa").Work("İkinci").Number("2").Type("Yapım İşi").Add(store());
   ContractsScreen* page = Open();
   ASSERT_EQ(Row(page, 2)[1], "    Birinci");
   page->registryTable()->SelectRow(2);
@@ -181,7 +170,7 @@ TEST_F(ContractsScreenTest, SaveAndActivateWithAChangedKindRebuildsThePageAndRef
 }
 
 TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThreeEmptyRows) {
-  int64_t c = AddContract("Alfa", "Yol", "", "Yapım İşi");
+  int64_t c = ContractBuilder().Company("Alfa").Work("Yol").Type("Yapım İşi").Add(store());
   ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
   ContractsScreen* page = Open();
   WorkItemsCard* card = page->workItemsCard();
@@ -211,7 +200,7 @@ TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThree
 }
 
 TEST_F(ContractsScreenTest, FuelPricesAreSavedForTheActiveWorkAndTheGeneralSetting) {
-  int64_t c = AddContract("Alfa", "Akaryakıt Alımı", "2026/1");
+  int64_t c = ContractBuilder().Company("Alfa").Work("Akaryakıt Alımı").Number("2026/1").Fuel().Add(store());
   ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
   ContractsScreen* page = Open();
   ASSERT_NE(page->fuelCard(), nullptr);
@@ -230,7 +219,7 @@ TEST_F(ContractsScreenTest, FuelPricesAreSavedForTheActiveWorkAndTheGeneralSetti
 }
 
 TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
-  int64_t c = AddContract("<b>X</b>", "<i>İş</i>", "");
+  int64_t c = ContractBuilder().Company("<b>X</b>").Work("<i>İş</i>").Fuel().Add(store());
   ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
   ContractsScreen* page = Open();
   auto* note = Find<QLabel>(page, "fuelActiveNote");

@@ -72,9 +72,12 @@ TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
 }
 
 TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
-  const int64_t file = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  const int64_t file = AddFile(
+      store(),
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   Sql("INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, payload, created_at, "
-      "updated_at) VALUES (" + std::to_string(file) + ", '2026-03-01', '2026-03-31', 'Motorin', '{}', 'x', 'x')");
+      "updated_at) VALUES (" +
+      std::to_string(file) + ", '2026-03-01', '2026-03-31', 'Motorin', '{}', 'x', 'x')");
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: hakediş oluştur.");
@@ -86,8 +89,12 @@ TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
 }
 
 TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
-  const int64_t first = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"), false);
-  const int64_t second = AddFile(store(), AddWork(store(), "Beta", "Başka İş"), false);
+  const int64_t first = AddFile(
+      store(),
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()),
+      false);
+  const int64_t second = AddFile(
+      store(), ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store()), false);
   ASSERT_TRUE(store::SetActiveFile(store(), first).ok());
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -107,7 +114,9 @@ TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
 }
 
 TEST_F(DashboardScreenTest, ALockedFileInRevisionTwoShowsItsBadgesAndRevision) {
-  const int64_t file = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  const int64_t file = AddFile(
+      store(),
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   Sql("UPDATE work_files SET status = 'Kilitli', is_locked = 1, revision_no = 2 WHERE id = " + std::to_string(file));
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);

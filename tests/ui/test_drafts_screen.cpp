@@ -26,7 +26,8 @@ class DraftsScreenTest : public ScreenTest {
   }
   int64_t Draft(int64_t contract_id, const std::string& no, const std::string& updated) {
     Sql("INSERT INTO hakedis_drafts (draft_key, contract_id, hakedis_no, status, payload, created_at, updated_at) "
-        "VALUES ('ID" + std::to_string(contract_id) + "::" + no + "', " + std::to_string(contract_id) + ", '" + no +
+        "VALUES ('ID" +
+        std::to_string(contract_id) + "::" + no + "', " + std::to_string(contract_id) + ", '" + no +
         "', 'Taslak', '{}', '" + updated + "', '" + updated + "')");
     return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_drafts"));
   }
@@ -42,8 +43,8 @@ TEST_F(DraftsScreenTest, WithoutDraftsThePageSaysSoAndBothButtonsAskForASelectio
   DraftsScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Açık Taslaklar");
-  EXPECT_TRUE(HasLabel(page, QStringLiteral(
-                                 "Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")));
+  EXPECT_TRUE(HasLabel(
+      page, QStringLiteral("Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")));
   EXPECT_TRUE(page->table()->emptyShown());
   EXPECT_EQ(page->table()->emptyText().toStdString(), "Açık taslak yok.");
   Click(page, "Seçili Taslağa Devam Et");
@@ -53,8 +54,9 @@ TEST_F(DraftsScreenTest, WithoutDraftsThePageSaysSoAndBothButtonsAskForASelectio
 }
 
 TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
-  const int64_t mine = AddWork(store(), "Yıldız Petrol", "Yakıt Alımı");
-  const int64_t other = AddWork(store(), "Beta", "Başka İş");
+  const int64_t mine =
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store());
+  const int64_t other = ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store());
   const int64_t mine_file = AddFile(store(), mine, false);
   const int64_t other_file = AddFile(store(), other, false);
   ASSERT_TRUE(store::SetActiveFile(store(), mine_file).ok());
@@ -65,8 +67,7 @@ TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(HasLabel(page, QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.")));
   ASSERT_EQ(page->table()->rowCount(), 2);
-  EXPECT_EQ(page->table()->model()->rows()[0],
-            (TableRow{"5", "-", "Başka İş", "Beta", "-", "2026-03-12 10:00:00"}));
+  EXPECT_EQ(page->table()->model()->rows()[0], (TableRow{"5", "-", "Başka İş", "Beta", "-", "2026-03-12 10:00:00"}));
 
   page->table()->SelectRow(0);
   Click(page, "Seçili Taslağa Devam Et");
@@ -78,7 +79,8 @@ TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
 }
 
 TEST_F(DraftsScreenTest, DeletingAsksFirstThenRemovesTheRowAndLogsIt) {
-  const int64_t mine = AddWork(store(), "Yıldız Petrol", "Yakıt Alımı");
+  const int64_t mine =
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store());
   const int64_t keep = Draft(mine, "3", "2026-03-10T10:00:00");
   Draft(mine, "4", "2026-03-12T10:00:00");
   DraftsScreen* page = Open();

@@ -33,6 +33,7 @@ using namespace std::chrono_literals;
 using Kind = ScriptedDialogs::Kind;
 using zorvet::testing::AppFixture;
 using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ContractBuilder;
 using zorvet::testing::FakeSoapServer;
 using zorvet::testing::Received;
 
@@ -97,15 +98,9 @@ class EpdkScreenTest : public ::testing::Test {
   App& app() { return fx_->app(); }
 
   int64_t ActiveFile(const char* type = "Akaryakıt Mal Alımı") {
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = type;
-    auto id = store::UpsertContract(fx_->store(), c);
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    EXPECT_TRUE(app().context().SetActiveFile(file->ID).ok());
-    return file->ID;
+    return fx_
+        ->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Type(type))
+        .ID;
   }
 
   void Show(const char* start, const char* end) {

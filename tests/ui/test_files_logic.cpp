@@ -20,19 +20,6 @@ const char* kSeq = "Dosya sıra numarası 1 veya daha büyük olmalıdır.";
 
 class FilesLogic : public LogicTest {
  protected:
-  int64_t Work(const std::string& work, const std::string& type = "Akaryakıt Mal Alımı",
-               const std::string& company = "Yıldız Petrol", const std::string& contract_no = "",
-               const std::string& kdv = "") {
-    zs::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.HakedisType = type;
-    c.ContractNo = contract_no;
-    c.KDVRate = kdv;
-    auto id = zs::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok()) << (id.ok() ? "" : id.error().Text());
-    return id.ok() ? *id : 0;
-  }
   zs::WorkFile File(int64_t contract_id, const std::string& number, const std::string& name = "") {
     auto r = zs::CreateOrUpdateFile(store(), contract_id, number, name, "Devam Ediyor", false);
     if (!r.ok()) ADD_FAILURE() << r.error().Text();
@@ -50,7 +37,7 @@ class FilesLogic : public LogicTest {
 // ---- lookup card ----
 
 TEST_F(FilesLogic, TheLookupFollowsEveryTypedNumber) {
-  File(Work("Akaryakıt Alımı"), "2026/12", "Ana depo");
+  File(ContractBuilder().Work("Akaryakıt Alımı").Fuel().Company("Yıldız Petrol").Add(store()), "2026/12", "Ana depo");
   struct Case {
     const char* year;
     const char* code;
@@ -115,18 +102,18 @@ TEST_F(FilesLogic, AmountsShowTwoDecimalsOrADash) {
 
 TEST_F(FilesLogic, AFuelWorkWithoutStatementsShowsItsContractAndNoStatementRows) {
   ASSERT_TRUE(zs::UpsertCompany(store(), {0, "Yıldız Petrol", "1234567890", "", "", "", "", ""}).ok());
-  zs::Contract c;
-  c.CompanyName = "Yıldız Petrol";
-  c.WorkName = "Akaryakıt Alımı";
-  c.HakedisType = "Akaryakıt Mal Alımı";
-  c.ContractNo = "K-45";
-  c.IdareName = "Karayolları";
-  c.ContractDate = "2026-01-05";
-  c.ContractAmount = "1500000";
-  c.KDVRate = "0.2";
-  auto id = zs::UpsertContract(store(), c);
-  ASSERT_TRUE(id.ok());
-  File(*id, "2026/12");
+  const int64_t id = ContractBuilder()
+                         .Company("Yıldız Petrol")
+                         .Work("Akaryakıt Alımı")
+                         .Fuel()
+                         .Number("K-45")
+                         .Administration("Karayolları")
+                         .Date("2026-01-05")
+                         .Amount("1500000")
+                         .VATRate("0.2")
+                         .Add(store());
+  ASSERT_NE(id, 0);
+  File(id, "2026/12");
   ASSERT_TRUE(zs::GetFileByNo(store(), "2026/12").ok());
 
   LookupOutcome out = LookupTyped(store(), "2026", "12", 2026);
@@ -157,7 +144,7 @@ TEST_F(FilesLogic, AFuelWorkWithoutStatementsShowsItsContractAndNoStatementRows)
 }
 
 TEST_F(FilesLogic, AnotherWorkWithStatementsShowsTheirTotalsAndItsItemCount) {
-  int64_t id = Work("Yol Yapımı", "Yapım İşi", "Kuzey Yapı");
+  int64_t id = ContractBuilder().Work("Yol Yapımı").Type("Yapım İşi").Company("Kuzey Yapı").Add(store());
   File(id, "2026/3", "Yol");
   ASSERT_TRUE(zs::LockFile(store(), zs::GetFileForContract(store(), id).value()->ID).ok());
   store::testing::StatementRow row;
@@ -196,7 +183,8 @@ TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     const std::string number = "2026/" + std::to_string(++seq);
-    File(Work("İş " + number, "Hizmet Alımı", "Firma", "", c.stored), number);
+    File(ContractBuilder().Work("İş " + number).Type("Hizmet Alımı").Company("Firma").VATRate(c.stored).Add(store()),
+         number);
     LookupOutcome out = LookupTyped(store(), "", std::to_string(seq), 2026);
     ASSERT_TRUE(out.Found);
     EXPECT_EQ(SummaryView(*out.Found).WorkRows.back(), (SummaryRow{"KDV Oranı", c.shown}));
@@ -206,7 +194,7 @@ TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
 // ---- opening by number ----
 
 TEST_F(FilesLogic, OpeningRefusesWhatIsNotAnExistingNumber) {
-  File(Work("Akaryakıt Alımı"), "2026/1");
+  File(ContractBuilder().Work("Akaryakıt Alımı").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
   struct Case {
     const char* typed;
     Expected said;
@@ -232,8 +220,8 @@ TEST_F(FilesLogic, OpeningRefusesWhatIsNotAnExistingNumber) {
 }
 
 TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
-  File(Work("Birinci"), "2026/1");
-  int64_t second = Work("Temizlik", "Hizmet Alımı", "Beta");
+  File(ContractBuilder().Work("Birinci").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
+  int64_t second = ContractBuilder().Work("Temizlik").Type("Hizmet Alımı").Company("Beta").Add(store());
   zs::WorkFile file = File(second, "2026/7");
   OpenByNoOutcome out = OpenFileByNo(store(), " 2026 / 007 ", 2026);
   ASSERT_TRUE(out.Opened);
@@ -250,10 +238,10 @@ TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
 }
 
 TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesTheEarlierWorkActive) {
-  int64_t first = Work("Birinci");
+  int64_t first = ContractBuilder().Work("Birinci").Fuel().Company("Yıldız Petrol").Add(store());
   zs::WorkFile before = File(first, "2026/1");
   ASSERT_TRUE(zs::SetActiveFile(store(), before.ID).ok());
-  int64_t second = Work("İkinci");
+  int64_t second = ContractBuilder().Work("İkinci").Fuel().Company("Yıldız Petrol").Add(store());
   File(second, "2026/2");
   RefuseInserts("app_settings", "NEW.key = 'active_file_id'");
   RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
@@ -267,7 +255,9 @@ TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesTheEarlierWorkActive) {
 
 TEST_F(FilesLogic, TheRecentNumbersAreTheSixNewest) {
   EXPECT_EQ(RecentFileNoText(store()), "-");
-  for (int i = 1; i <= 9; ++i) File(Work("İş " + std::to_string(i)), "2026/" + std::to_string(i));
+  for (int i = 1; i <= 9; ++i)
+    File(ContractBuilder().Work("İş " + std::to_string(i)).Fuel().Company("Yıldız Petrol").Add(store()),
+         "2026/" + std::to_string(i));
   EXPECT_EQ(RecentFileNoText(store()), "2026/9, 2026/8, 2026/7, 2026/6, 2026/5, 2026/4");
 }
 
@@ -294,17 +284,15 @@ TEST_F(FilesLogic, CellsDetailAndChoiceTexts) {
   EXPECT_EQ(FileCells(f)[6], "Hakediş kaydedildi");
   EXPECT_NE(FileDetailText(f).find("Bulunulan Bölüm: hakedis   |   Hakediş No: 3"), std::string::npos);
 
-  zs::Contract c;
-  c.WorkName = "Yol";
-  c.CompanyName = "Kuzey";
-  EXPECT_EQ(ContractChoiceText(c), "Yol — Kuzey");
-  c.ContractNo = "K-1";
-  EXPECT_EQ(ContractChoiceText(c), "K-1 — Yol");
+  ContractBuilder c;
+  c.Work("Yol").Company("Kuzey");
+  EXPECT_EQ(ContractChoiceText(c.Build()), "Yol — Kuzey");
+  EXPECT_EQ(ContractChoiceText(c.Number("K-1").Build()), "K-1 — Yol");
 }
 
 TEST_F(FilesLogic, CreateOrUpdateNumbersTheChosenWork) {
-  int64_t work = Work("Akaryakıt Alımı", "Akaryakıt Mal Alımı", "Yıldız", "K-1");
-  int64_t other = Work("Temizlik", "Hizmet Alımı", "Beta", "K-2");
+  int64_t work = ContractBuilder().Work("Akaryakıt Alımı").Fuel().Company("Yıldız").Number("K-1").Add(store());
+  int64_t other = ContractBuilder().Work("Temizlik").Type("Hizmet Alımı").Company("Beta").Number("K-2").Add(store());
   File(other, "2026/1");
   zs::WorkFile mine = File(work, "2026/2");
   ASSERT_TRUE(zs::UpdateFileProgress(store(), mine.ID, "", "", "", "Onay Bekliyor").ok());
@@ -323,7 +311,7 @@ TEST_F(FilesLogic, CreateOrUpdateNumbersTheChosenWork) {
   EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(mine.ID)),
             (store::testing::RawRows{{"2026/7", "Ana depo", "Devam Ediyor"}}));
 
-  int64_t fresh = Work("Yeni İş", "Hizmet Alımı", "Gama", "K-3");
+  int64_t fresh = ContractBuilder().Work("Yeni İş").Type("Hizmet Alımı").Company("Gama").Number("K-3").Add(store());
   out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-3 — Yeni İş", "5", "");
   EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "Dosya 2026/5 oluşturuldu."}}));
   EXPECT_EQ(SqlOne("SELECT file_name FROM work_files WHERE contract_id = " + std::to_string(fresh)), "Yeni İş");
@@ -336,8 +324,8 @@ TEST_F(FilesLogic, CreateOrUpdateNumbersTheChosenWork) {
 }
 
 TEST_F(FilesLogic, TwoEqualChoiceTextsUseTheFirstContractOfTheList) {
-  int64_t a = Work("Aynı", "Hizmet Alımı", "Alfa", "K-9");
-  int64_t b = Work("Aynı", "Hizmet Alımı", "Beta", "K-9");
+  int64_t a = ContractBuilder().Work("Aynı").Type("Hizmet Alımı").Company("Alfa").Number("K-9").Add(store());
+  int64_t b = ContractBuilder().Work("Aynı").Type("Hizmet Alımı").Company("Beta").Number("K-9").Add(store());
   auto contracts = ReadContractChoices(store());
   ASSERT_EQ(contracts.size(), 2u);
   ASSERT_EQ(ContractChoiceText(contracts[0]), ContractChoiceText(contracts[1]));
@@ -348,7 +336,7 @@ TEST_F(FilesLogic, TwoEqualChoiceTextsUseTheFirstContractOfTheList) {
 }
 
 TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
-  zs::WorkFile f = File(Work("İş"), "2026/1");
+  zs::WorkFile f = File(ContractBuilder().Work("İş").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
   EXPECT_EQ(LockSelectedFile(store(), std::nullopt).Messages.items(),
             (Expected{{K::Warning, "Önce bir dosya seçin."}}));
   EXPECT_TRUE(LockSelectedFile(store(), f.ID).Rebuild);
@@ -370,7 +358,7 @@ TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
 }
 
 TEST_F(FilesLogic, AnUnreadableListIsLoggedAndEmpty) {
-  File(Work("İş"), "2026/1");
+  File(ContractBuilder().Work("İş").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
   EXPECT_EQ(ReadFileIds(store(), "").Ids.size(), 1u);
   Sql("ALTER TABLE work_files RENAME TO work_files_gone");
   FilesRead read = ReadFileIds(store(), "");

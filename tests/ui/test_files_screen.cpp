@@ -35,20 +35,10 @@ FileLookupCard* CardIn(QWidget* w) {
 class FilesScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
-    alfa = Work("Akaryakıt Alımı", "Alfa Petrol", "K-1");
-    kuzey = Work("Yol Yapımı", "Kuzey Yapı", "K-2");
+    alfa = ContractBuilder().Work("Akaryakıt Alımı").Company("Alfa Petrol").Number("K-1").Fuel().Add(store());
+    kuzey = ContractBuilder().Work("Yol Yapımı").Company("Kuzey Yapı").Number("K-2").Fuel().Add(store());
     alfa_file = FileOf(alfa, "2026/12", "Ana depo");
     kuzey_file = FileOf(kuzey, "2026/3", "");
-  }
-  int64_t Work(const std::string& work, const std::string& company, const std::string& no) {
-    store::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.ContractNo = no;
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok());
-    return id.ok() ? *id : 0;
   }
   int64_t FileOf(int64_t contract, const std::string& no, const std::string& name) {
     auto r = store::CreateOrUpdateFile(store(), contract, no, name, "Devam Ediyor", false);
@@ -212,7 +202,7 @@ TEST_F(FilesScreenTest, TheDialogWithoutFilesSaysDash) {
 TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
   ASSERT_TRUE(store::LockFile(store(), kuzey_file).ok());
   ASSERT_TRUE(store::UpdateFileProgress(store(), alfa_file, "", "", "", "Onay Bekliyor").ok());
-  int64_t third = Work("Temizlik", "Beta", "K-3");
+  int64_t third = ContractBuilder().Work("Temizlik").Company("Beta").Number("K-3").Fuel().Add(store());
   FileOf(third, "2026/1", "");
   FilesScreen* page = Open();
   EXPECT_EQ(Numbers(page), (std::vector<std::string>{"2026/12", "2026/3", "2026/1"}));
@@ -237,7 +227,12 @@ TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
 TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
   int64_t oldest = 0;
   for (int i = 1; i <= 150; ++i) {
-    int64_t id = FileOf(Work("İş " + std::to_string(i), "Firma", "U-" + std::to_string(i)),
+    int64_t id = FileOf(ContractBuilder()
+                            .Work("İş " + std::to_string(i))
+                            .Company("Firma")
+                            .Number("U-" + std::to_string(i))
+                            .Fuel()
+                            .Add(store()),
                         "2025/" + std::to_string(i), "");
     if (i == 1) oldest = id;
   }
@@ -294,8 +289,8 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
 }
 
 TEST_F(FilesScreenTest, ASearchForPercentOrUnderscoreFindsOnlyThoseCharacters) {
-  FileOf(Work("Yüzde %20 iş", "Gama", "K-4"), "2026/4", "");
-  FileOf(Work("Depo_B", "Delta", "K-5"), "2026/5", "");
+  FileOf(ContractBuilder().Work("Yüzde %20 iş").Company("Gama").Number("K-4").Fuel().Add(store()), "2026/4", "");
+  FileOf(ContractBuilder().Work("Depo_B").Company("Delta").Number("K-5").Fuel().Add(store()), "2026/5", "");
   FilesScreen* page = Open();
   for (auto [search, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"%", {"2026/4"}}, {"_", {"2026/5"}}, {"", {"2026/12", "2026/5", "2026/4", "2026/3"}}}) {
@@ -332,6 +327,29 @@ TEST_F(FilesScreenTest, CreateOrUpdateWritesTheChosenWorkAndShowsRefusals) {
   EXPECT_EQ(Said(Kind::Error),
             std::vector<std::string>{"Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."});
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+}
+
+// The work select holds only its first work until it is reached for; what it
+// shows and what a save uses is that work, and the keyboard brings the rest.
+TEST_F(FilesScreenTest, TheWorkSelectShowsItsFirstWorkBeforeItIsOpened) {
+  FilesScreen* page = Open();
+  auto* select = Find<QComboBox>(page, "ContractSelect");
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(select->currentText().toStdString(), "K-2 — Yol Yapımı");
+  Type(page, "FileNo", "8");
+  Click(page, "Dosya Oluştur / Güncelle");
+  EXPECT_TRUE(Said(Kind::Error).empty());
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+
+  page = Open();
+  select = Find<QComboBox>(page, "ContractSelect");
+  ASSERT_NE(select, nullptr);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(select, &in);
+  ASSERT_EQ(select->count(), 2);
+  EXPECT_EQ(select->currentText().toStdString(), "K-2 — Yol Yapımı");
+  QTest::keyClick(select, Qt::Key_Down);
+  EXPECT_EQ(select->currentText().toStdString(), "K-1 — Akaryakıt Alımı");
 }
 
 TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {

@@ -26,6 +26,7 @@ namespace {
 AppFixtureOptions WithStatements(int n) {
   AppFixtureOptions o;
   o.prepare_store = [n](store::Store& s) {
+    if (n == 0) return;
     auto done = s.Write([&](store::Db& db) {
       return store::Exec(db,
                          "WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < ?) "
@@ -82,7 +83,8 @@ TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstStart,
-                         ::testing::Values(Case{"FewBeforeTheWindow", 200, false}, Case{"ManyAfterIt", 201, true},
+                         ::testing::Values(Case{"NoneMissing", 0, false}, Case{"FewBeforeTheWindow", 200, false},
+                                           Case{"ManyAfterIt", 201, true},
                                            Case{"TenYearsAfterIt", 5000, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 

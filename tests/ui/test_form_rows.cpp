@@ -98,15 +98,8 @@ class FormRowsTest : public ::testing::Test {
     o.show_dashboard = false;
     o.register_actions = RegisterAllPages;
     fx_ = std::make_unique<zorvet::testing::AppFixture>(std::move(o));
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(fx_->store(), c);
-    ASSERT_TRUE(store::SetActiveContract(fx_->store(), *id).ok());
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    ASSERT_TRUE(app().context().SetActiveFile(file->ID).ok());
+    fx_->ActivateWork(
+        zorvet::testing::ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel());
     app().context().mainWindow()->resize(1366, 768);
     app().context().mainWindow()->show();
   }

@@ -32,7 +32,8 @@ bool HasNav(testing::AppFixture& f, const QString& name) {
   return Frame(f).navColumn()->findChild<TappableRow*>(name) != nullptr;
 }
 
-void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
+// Makes the work active in the store only; the navigation is not told.
+void StoreActiveWork(testing::AppFixture& f, const std::string& type) {
   store::Contract c;
   c.CompanyName = "Vexal Temizlik";
   c.ContractNo = "2026/7";
@@ -41,6 +42,17 @@ void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
   auto id = store::UpsertContract(f.store(), c);
   ASSERT_TRUE(id) << id.error().message;
   ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
+  ASSERT_TRUE(f.app().context().EnsureActiveFile().has_value());
+}
+
+void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
+  const int64_t id = testing::ContractBuilder()
+                         .Company("Vexal Temizlik")
+                         .Number("2026/7")
+                         .Work("Bina Temizliği")
+                         .Type(type)
+                         .AddActive(f.store());
+  ASSERT_NE(id, 0);
   ASSERT_TRUE(f.app().context().EnsureActiveFile().has_value());
   f.app().context().StoreChanged();
 }
@@ -100,6 +112,22 @@ TEST(Frame, FuelWorkShowsTheGroup) {
   testing::AppFixture f;
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
   EXPECT_TRUE(HasNav(f, "nav_epdk"));
+}
+
+// Opening a page brings the rows in line with work made active meanwhile:
+// the open file when the rows stay, the fuel group when the kind changed.
+TEST(Frame, OpeningAPageFollowsWorkChangedMeanwhile) {
+  testing::AppFixture f;
+  ASSERT_TRUE(HasNav(f, "nav_epdk"));
+  ASSERT_EQ(Frame(f).navStatusLabel()->text(), "Seçilmedi");
+  StoreActiveWork(f, "Akaryakıt Mal Alımı");
+  f.app().context().Open(Destination::Dashboard);
+  EXPECT_TRUE(HasNav(f, "nav_epdk"));
+  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().context().ActiveFile()->FileNo);
+  StoreActiveWork(f, "Hizmet Alımı");
+  f.app().context().Open(Destination::Dashboard);
+  EXPECT_FALSE(HasNav(f, "nav_epdk"));
+  EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
 }
 
 TEST(Frame, MenusAndTheirItems) {
@@ -197,10 +225,14 @@ std::string KindShown(testing::AppFixture& f, const std::function<void()>& open)
 
 std::string KindName(DestinationKind kind) {
   switch (kind) {
-    case DestinationKind::Page: return "page";
-    case DestinationKind::Window: return "window";
-    case DestinationKind::Dialog: return "dialog";
-    case DestinationKind::Action: return "action";
+    case DestinationKind::Page:
+      return "page";
+    case DestinationKind::Window:
+      return "window";
+    case DestinationKind::Dialog:
+      return "dialog";
+    case DestinationKind::Action:
+      return "action";
   }
   return "?";
 }
@@ -331,7 +363,7 @@ TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
   ASSERT_TRUE(open->isVisible());
   EXPECT_EQ(open->text().toStdString(), f.app().context().ActiveFile()->FileNo);
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
-  QScrollArea* scroll = nullptr;  // the one around the rows shown now
+  QScrollArea* scroll = nullptr;                                  // the one around the rows shown now
   for (QWidget* w = Frame(f).navColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->objectName(), "navScroll");

@@ -134,7 +134,7 @@ TEST_F(EditTest, EditingUsesTheWorkFileOfTheRecordsOwnContract) {
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->ID, active_file.ID);
   // A contract without a file: none.
-  store::Contract bare = MakeContract("Akaryakıt Mal Alımı", "", "BARE");
+  store::Contract bare = DenizContract().Fuel().Number("BARE").AddAndRead(store());
   EXPECT_FALSE(EditingWorkFile(store(), bare.ID, contract_id_, ensure_active));
 }
 

@@ -57,7 +57,8 @@ TEST_F(HeaderTest, VatEntryAndRate) {
   };
   for (const Case& c : std::vector<Case>{{"18", "18"}, {"0.18", "18"}, {"", "20"}, {"0", "20"}, {"8.5", "8,5"}}) {
     SCOPED_TRACE(c.stored);
-    store::Contract contract = MakeContract("Akaryakıt Mal Alımı", c.stored, std::string("K-") + c.stored);
+    store::Contract contract =
+        DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
     StatementContext ctx = MakeContext(store(), contract, std::nullopt);
     EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(host().selection.period()), clock_)[Field::Kdv], c.shown);
   }
@@ -99,7 +100,7 @@ TEST_F(HeaderTest, AdministrationFromContractBeforeSetting) {
   ASSERT_TRUE(store::SaveAppSetting(store(), "idare_name", "Genel İdare").ok());
   ASSERT_TRUE(store::SaveAppSetting(store(), "department_name", "Destek Birimi").ok());
   ASSERT_TRUE(store::SaveAppSetting(store(), "deduction_note", "Not").ok());
-  store::Contract c = MakeContract("Akaryakıt Mal Alımı");
+  store::Contract c = DenizContract().Fuel().AddAndRead(store());
   c.IdareName = "Belediye";
   StatementContext ctx = MakeContext(store(), c, std::nullopt);
   Form f = InitialForm(store(), ctx, "1", std::nullopt, clock_);

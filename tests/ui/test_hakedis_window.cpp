@@ -20,6 +20,8 @@
 #include "store/work_items.hpp"
 #include "store/workfiles.hpp"
 #include "support/xlsx_reader.hpp"
+#include "ui/held_writer.hpp"
+#include "ui/shell/main_frame.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/support/app_fixture.hpp"
 #include "ui/windows/hakedis_window.hpp"
@@ -33,12 +35,25 @@ using hakedis::Field;
 class HakedisWindowTest : public ::testing::Test {
  protected:
   HakedisWindowTest() : f_(Options()) {}
-  // Documents are written off the UI thread: starts what was posted, waits for
-  // the writing, then runs what it posted.
+  // Documents are calculated and written off the UI thread, one task after
+  // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    f_.Drain();
-    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return f_.app().context().RunningLongJob().empty(); }));
-    f_.Drain();
+    auto idle = [this] { return f_.app().context().RunningLongJob().empty(); };
+    do {
+      f_.Drain();
+      EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
+      f_.Drain();
+    } while (!idle());
+  }
+  std::string Status() { return f_.app().frame()->statusLabel()->text().toStdString(); }
+  // A work-item contract with one priced item "Kazı".
+  void KaziWork() {
+    int64_t id = ActiveContract("Yapım İşi");
+    store::ContractWorkItem item;
+    item.ContractID = id;
+    item.ItemName = "Kazı";
+    item.UnitPrice = "10";
+    ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
   }
   static testing::AppFixtureOptions Options() {
     testing::AppFixtureOptions o;
@@ -51,14 +66,12 @@ class HakedisWindowTest : public ::testing::Test {
 
   // The active contract of the type; gives its id.
   int64_t ActiveContract(const std::string& type, const std::string& number = "S-1") {
-    store::Contract c;
-    c.CompanyName = "Deniz Ltd.";
-    c.ContractNo = number;
-    c.WorkName = "Yakıt alımı";
-    c.HakedisType = type;
-    int64_t id = store::UpsertContract(f_.store(), c).value_or(0);
-    EXPECT_TRUE(store::SetActiveContract(f_.store(), id).ok());
-    return id;
+    return zorvet::testing::ContractBuilder()
+        .Company("Deniz Ltd.")
+        .Number(number)
+        .Work("Yakıt alımı")
+        .Type(type)
+        .AddActive(f_.store());
   }
   // The shared period, as the official-price page sets it.
   void SharedPeriod(const char* start, const char* end) {
@@ -142,7 +155,7 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   ASSERT_EQ(w->literEntries().size(), 1u);
   QTest::keyClicks(w->literEntries()[0], "100");
   QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
-  f_.Drain();
+  Settle();
   EXPECT_TRUE(f_.dialogs().records.empty());
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
   EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
@@ -175,6 +188,7 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   EXPECT_FALSE(w->literEntries()[0]->isEnabled());
   EXPECT_EQ(Label(w, "literSource"), "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
   w->calculate();
+  Settle();
   // 1200 x 48 = 57.600; A2 = 50 = A1: no price difference; VAT 20 %.
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 69.120,00 TL");
 }
@@ -249,6 +263,98 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   ASSERT_TRUE(records.ok() && records->size() == 1);
   EXPECT_EQ(core::Decimal::Parse((*records)[0].NetTotal).value_or(core::Decimal()), core::Decimal(2000))
       << (*records)[0].NetTotal;
+}
+
+// The statement of a document is calculated on the task's thread: while it
+// runs (here: waiting to save its draft) the buttons wait, the window stays
+// and nothing is asked yet; then the save dialog and the writing follow.
+TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
+  KaziWork();
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  w->literEntries()[0]->setText("100");
+  const std::filesystem::path path = f_.root() / "hakedis.xlsx";
+  f_.dialogs().files.push_back(QString::fromStdString(path.string()));
+  testing::HeldWriter writer(f_.store());
+  w->exportExcel();
+  f_.Drain();
+  EXPECT_EQ(f_.app().context().RunningLongJob(), "Excel hakediş dosyası");
+  EXPECT_EQ(Status(), "Hakediş hesaplanıyor...");
+  for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
+    EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
+  }
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(f_.dialogs().records.empty());
+  EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 0,00 TL");
+
+  writer.Release();
+  Settle();
+  EXPECT_EQ(Texts(Kind::SaveFile).size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(Count("hakedis_records"), 1);
+  EXPECT_EQ(Count("hakedis_drafts"), 1);
+  EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
+  EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
+  EXPECT_TRUE(Button(w, "Excel Hakediş Dosyası")->isEnabled());
+  EXPECT_TRUE(w->close());
+}
+
+// "Hesapla" and "Taslağı Kaydet" store the draft on the task's thread: while
+// the writer is busy the buttons wait and the window stays; then the labels
+// show what was stored.
+TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
+  KaziWork();
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  w->literEntries()[0]->setText("100");
+  struct Case {
+    const char* button;
+    const char* status;
+    const char* total;
+    const char* saved;
+  } cases[] = {
+      {"Hesapla", "Hakediş hesaplanıyor...", "Hakediş Toplamı: 1.200,00 TL", "Hesaplandı"},
+      {"Taslağı Kaydet", "Hakediş taslağı kaydediliyor...", "Hakediş Toplamı: 1.200,00 TL", "Taslak"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    auto writer = std::make_unique<zorvet::testing::HeldWriter>(f_.store());
+    Button(w, c.button)->click();
+    f_.Drain();
+    EXPECT_EQ(Status(), c.status);
+    for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
+      EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
+    }
+    EXPECT_FALSE(w->close());
+    writer.reset();
+    Settle();
+    EXPECT_EQ(Label(w, "totalLabel"), c.total);
+    EXPECT_TRUE(Label(w, "autosaveInfo").endsWith(QString(" / ") + c.saved)) << Label(w, "autosaveInfo").toStdString();
+    EXPECT_TRUE(Button(w, c.button)->isEnabled());
+    EXPECT_TRUE(f_.dialogs().records.empty());
+  }
+  EXPECT_EQ(Count("hakedis_drafts"), 1);
+  EXPECT_TRUE(w->close());
+}
+
+// A statement that cannot be calculated says why once the task ends, asks
+// for no file and leaves the window usable.
+TEST_F(HakedisWindowTest, ADocumentWithoutQuantitiesSaysSoAndAsksForNoFile) {
+  KaziWork();
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  for (void (HakedisWindow::*exporter)() : {&HakedisWindow::exportExcel, &HakedisWindow::exportPDF}) {
+    f_.dialogs().Clear();
+    (w->*exporter)();
+    Settle();
+    EXPECT_EQ(Texts(Kind::Information),
+              std::vector<QString>{"Hakediş oluşturmak için miktar girilmiş en az bir iş kalemi bulunmalı."});
+    EXPECT_TRUE(Texts(Kind::SaveFile).empty());
+    EXPECT_TRUE(Button(w, "PDF Hakediş Raporu")->isEnabled());
+    EXPECT_EQ(Status(), "Hazır.");
+  }
+  EXPECT_EQ(Count("hakedis_records"), 0);
+  EXPECT_TRUE(w->close());
 }
 
 // Turkish letters in the chosen folder and name reach the disk, the stored

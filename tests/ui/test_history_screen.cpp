@@ -5,13 +5,18 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
+#include "ui/held_writer.hpp"
 #include "ui/screen_helpers.hpp"
 #include "ui/screens/history/history_screen.hpp"
 #include "ui/shell/table.hpp"
@@ -25,15 +30,6 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 
 class HistoryScreenTest : public ScreenTest {
  protected:
-  int64_t Contract(const std::string& company, const std::string& work, const std::string& number) {
-    store::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.ContractNo = number;
-    auto id = store::UpsertContract(store(), c);
-    EXPECT_TRUE(id.ok());
-    return id.value_or(0);
-  }
   int64_t Statement(int64_t contract, const std::string& no, const std::string& start, const std::string& end,
                     const std::string& net, const std::string& cumulative, const std::string& path = "",
                     const std::string& status = "Excel Oluşturuldu") {
@@ -114,8 +110,8 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   fs::path doc = f.root() / "exports" / "hakedis_1.xlsx";
   fs::create_directories(doc.parent_path());
   std::ofstream(doc) << "x";
-  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
-  Contract("Boş Firma", "Başka iş", "S-2");
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
+  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(store());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000", doc.string(), " Kesinleşti ");
   Statement(acar, "2", "01.02.2026", "28.02.2026", "", "", "", "Taslak");
 
@@ -169,7 +165,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
 }
 
 TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
-  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
   Statement(acar, "7", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   Click(page, "Seçili Hakedişi Düzenle");
@@ -187,7 +183,7 @@ TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
 }
 
 TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Statement(id, "2", "01.02.2026", "28.02.2026", "100", "250");
   Statement(id, "3", "01.03.2026", "31.03.2026", "100", "350");
@@ -209,7 +205,21 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   });
   f.dialogs().fills.push_back([&](QWidget* content) { repair = Labels(content); });
   f.dialogs().answers.push_back(true);
-  Click(page, "Tutarlılık Denetimi");
+  // The check, the plan and the repair run in the long-job slot in turn;
+  // the backup of the repair waits here until the writer is free.
+  auto writer = std::make_unique<zorvet::testing::HeldWriter>(store());
+  QPointer<QPushButton> button = Find<QPushButton>(page, "Tutarlılık Denetimi");
+  button->click();
+  EXPECT_FALSE(button->isEnabled());  // until its end runs on this thread
+  ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] {
+    return app().context().RunningLongJob() == "Hakediş zinciri onarımı" &&
+           Status() == "Yedek alınıyor, hakediş zinciri onarılıyor...";
+  }));
+  EXPECT_EQ(Backups(), 0);
+  EXPECT_EQ(Cumulatives(id), (std::vector<std::string>{"100", "250", "350"}));
+  writer.reset();
+  Settle();
+  EXPECT_TRUE(button.isNull() || button->isEnabled());
 
   ASSERT_GE(check.size(), 4u);
   EXPECT_TRUE(StartsWith(check[1], "1) UYARI — ")) << check[1];
@@ -238,7 +248,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
 }
 
 TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Activate(id);
   QWidget* page = Open(Destination::History);
@@ -250,33 +260,39 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
     has_button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…")) != nullptr;
   });
   Click(page, "Tutarlılık Denetimi");
+  Settle();
   EXPECT_EQ(check, (std::vector<std::string>{"Hakediş zinciri tutarlı (1 kayıt).",
                                              "Dönemler tekrar etmiyor, kümülatif toplamlar zincirle uyumlu."}));
   EXPECT_FALSE(has_button);
 }
 
 TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "999");
   QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
   Click(page, "Tutarlılık Denetimi");
+  Settle();
   EXPECT_EQ(Said(Kind::Error),
             std::vector<std::string>{"Hakediş zincirini denetlemek için önce bir iş / sözleşme seçin."});
 }
 
 TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
-  int64_t id = Contract("Acar Petrol", "Zincir işi", "S-1");
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
   Activate(id);
   QWidget* page = Open(Destination::History);
-  auto held = app().context().TryBeginLongJob("Yedekleme");
-  ASSERT_TRUE(held.ok());
+  std::optional<LongJob> held;
   f.dialogs().fills.push_back([&](QWidget* content) {
+    auto job = app().context().TryBeginLongJob("Yedekleme");
+    ASSERT_TRUE(job.ok());
+    held = std::move(*job);
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
   });
   f.dialogs().answers.push_back(true);
   Click(page, "Tutarlılık Denetimi");
+  ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] { return held.has_value(); }));
+  f.Drain();
   EXPECT_EQ(Said(Kind::Information),
             std::vector<std::string>{"Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin."});
   EXPECT_EQ(Cumulatives(id), std::vector<std::string>{"150"});
@@ -294,7 +310,7 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
-  int64_t acar = Contract("Acar Petrol", "Akaryakıt alımı", "S-1");
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   DataTable* table = Table(page);
@@ -316,11 +332,7 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   int64_t contract = 0;
   zorvet::testing::AppFixtureOptions o = WithPages();
   o.prepare_store = [&contract](store::Store& s) {
-    store::Contract c;
-    c.CompanyName = "Acar Petrol";
-    c.WorkName = "Zincir işi";
-    c.ContractNo = "S-1";
-    contract = store::UpsertContract(s, c).value_or(0);
+    contract = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(s);
     ASSERT_TRUE(store::SaveAppSetting(s, "active_contract_id", std::to_string(contract)).ok());
     store::testing::Raw(s.Path(),
                         "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, net_total, "
@@ -347,7 +359,13 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   });
   f.dialogs().answers.push_back(true);
   if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
-  f.Drain();
+  // The check, the plan and the refused repair run in the long-job slot in turn.
+  auto idle = [&f] { return f.app().context().RunningLongJob().empty(); };
+  do {
+    f.Drain();
+    ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
+    f.Drain();
+  } while (!idle());
   EXPECT_EQ(f.dialogs().Texts(Kind::Error),
             QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
   EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");

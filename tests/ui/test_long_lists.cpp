@@ -67,11 +67,8 @@ class LongHistory : public ScreenTest {
  protected:
   // `n` statements of one contract, numbered 1..n.
   int64_t Statements(int n) {
-    store::Contract c;
-    c.CompanyName = "Acar Petrol";
-    c.WorkName = "Akaryakıt alımı";
-    c.ContractNo = "S-1";
-    int64_t contract = store::UpsertContract(store(), c).value_or(0);
+    const int64_t contract =
+        ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
     Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
         ") INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, status, "
         "net_total, payload, created_at, updated_at) SELECT " +
@@ -103,8 +100,7 @@ TEST_F(LongHistory, ATabIsBuiltWhenFirstShown) {
   struct Case {
     const char* key;
     std::set<std::string> built;
-  } cases[] = {
-      {"history", {"records"}}, {"reports", {"reports"}}, {"calendar", {"calendar"}}, {"backup", {"backup"}}};
+  } cases[] = {{"history", {"records"}}, {"reports", {"reports"}}, {"calendar", {"calendar"}}, {"backup", {"backup"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     QTabWidget* tabs = Open(c.key);

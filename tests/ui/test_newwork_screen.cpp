@@ -68,12 +68,9 @@ TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
 }
 
 TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompanyOrContract) {
-  store::Contract other;
-  other.CompanyName = "Beta";
-  other.WorkName = "Başka";
-  auto other_id = store::UpsertContract(store(), other);
-  ASSERT_TRUE(other_id.ok());
-  ASSERT_TRUE(store::CreateOrUpdateFile(store(), *other_id, "2026/1", "Başka", "Devam Ediyor", false).ok());
+  const int64_t other_id = ContractBuilder().Company("Beta").Work("Başka").Add(store());
+  ASSERT_NE(other_id, 0);
+  ASSERT_TRUE(store::CreateOrUpdateFile(store(), other_id, "2026/1", "Başka", "Devam Ediyor", false).ok());
 
   NewWorkScreen* page = Open();
   Fill(page);

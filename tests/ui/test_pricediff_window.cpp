@@ -15,7 +15,9 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
+#include "ui/held_writer.hpp"
 #include "ui/pages.hpp"
+#include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"
 #include "ui/screens/prices/epdk_screen.hpp"
@@ -29,6 +31,7 @@ namespace {
 using Kind = ScriptedDialogs::Kind;
 using zorvet::testing::AppFixture;
 using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ContractBuilder;
 
 core::FuelPrice Price(int day, const char* fuel, const char* gross) {
   core::FuelPrice p;
@@ -41,12 +44,15 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross) {
 
 class PriceDiffWindowTest : public ::testing::Test {
  protected:
-  // Documents are written off the UI thread: starts what was posted, waits for
-  // the writing, then runs what it posted.
+  // Documents are calculated and written off the UI thread, one task after
+  // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    fx_->Drain();
-    EXPECT_TRUE(AppFixture::WaitUntil([this] { return fx_->app().context().RunningLongJob().empty(); }));
-    fx_->Drain();
+    auto idle = [this] { return fx_->app().context().RunningLongJob().empty(); };
+    do {
+      fx_->Drain();
+      EXPECT_TRUE(AppFixture::WaitUntil(idle));
+      fx_->Drain();
+    } while (!idle());
   }
   void SetUp() override {
     AppFixtureOptions o;
@@ -54,15 +60,9 @@ class PriceDiffWindowTest : public ::testing::Test {
     o.show_dashboard = false;
     o.register_actions = RegisterAllPages;
     fx_ = std::make_unique<AppFixture>(std::move(o));
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = "Akaryakıt Mal Alımı";
-    auto id = store::UpsertContract(fx_->store(), c);
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    file_id_ = file->ID;
-    ASSERT_TRUE(app().context().SetActiveFile(file_id_).ok());
+    file_id_ =
+        fx_->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel()).ID;
+    ASSERT_NE(file_id_, 0);
     ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
     app().context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
                                Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
@@ -273,6 +273,36 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   EXPECT_EQ(fx_->platform().opened.size(), 1u);
 }
 
+// A document's first calculation (and its draft) runs on the task's thread:
+// the controls wait, the window stays, nothing is asked until it ends.
+TEST_F(PriceDiffWindowTest, TheDocumentsResultsAreCalculatedOffTheUIThread) {
+  PriceDifferenceWindow* w = Open();
+  QTest::keyClicks(w->literEntries()[0], "1000");
+  const auto out = fx_->root() / "ff.pdf";
+  fx_->dialogs().files.push_back(QString::fromStdString(out.string()));
+  zorvet::testing::HeldWriter writer(fx_->store());
+  Click(w, "PDF Raporu");
+  fx_->Drain();
+  EXPECT_EQ(app().context().RunningLongJob(), "Fiyat farkı PDF raporu");
+  EXPECT_EQ(app().frame()->statusLabel()->text(), "Fiyat farkı hesaplanıyor...");
+  for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(Button(w, name)->isEnabled());
+  }
+  EXPECT_FALSE(w->fuelSelect()->isEnabled());
+  EXPECT_FALSE(w->close());
+  EXPECT_TRUE(fx_->dialogs().records.empty());
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
+
+  writer.Release();
+  Settle();
+  EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
+  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"PDF raporu oluşturuldu."});
+  EXPECT_TRUE(std::filesystem::exists(out));
+  EXPECT_TRUE(Button(w, "PDF Raporu")->isEnabled());
+  EXPECT_TRUE(w->fuelSelect()->isEnabled());
+}
+
 TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   PriceDifferenceWindow* w = Open();
   w->literEntries()[0]->setText("1000");
@@ -323,7 +353,7 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
   EXPECT_FALSE(w->literEntries()[0]->isEnabled());
   EXPECT_FALSE(w->calculate());
   w->exportExcel();
-  fx_->Drain();
+  Settle();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
             QStringList{"Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir."});
 }

@@ -260,23 +260,40 @@ QWidget* CalculationRows(testing::AppFixture& f) {
 // A few companies and works, one of them active, for the management pages.
 int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
   store::Store& s = f.store();
-  auto contract = [&s](const char* company, const char* work, const char* no, const char* type, const char* rate) {
-    store::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.ContractNo = no;
-    c.HakedisType = type;
-    c.KDVRate = rate;
-    c.Status = "Aktif";
-    return store::UpsertContract(s, c).value_or(0);
-  };
   (void)store::UpsertCompany(s, {0, "Vexal Akaryakıt Ltd. Şti.", "1234567890", "Çankaya / Ankara", "0312 555 48 20",
                                  "info@vexal.com.tr", "Ayşe Demir", ""});
-  int64_t fuel =
-      contract("Vexal Akaryakıt Ltd. Şti.", "2026 Yılı Akaryakıt Alımı İşi", "2026/15", "Akaryakıt Mal Alımı", "0.2");
-  int64_t build = contract("Kuzey Yapı A.Ş.", "Hizmet Binası Onarımı", "2026/22", "Yapım İşi", "0.2");
-  contract("Kuzey Yapı A.Ş.", "Bahçe Düzenlemesi", "", "Bakım / Onarım", "0.185");
-  contract("Yıldız Temizlik", "Temizlik Hizmeti", "2026/8", "Hizmet Alımı", "0.2");
+  using testing::ContractBuilder;
+  int64_t fuel = ContractBuilder()
+                     .Company("Vexal Akaryakıt Ltd. Şti.")
+                     .Work("2026 Yılı Akaryakıt Alımı İşi")
+                     .Number("2026/15")
+                     .Fuel()
+                     .VATRate("0.2")
+                     .Status("Aktif")
+                     .Add(s);
+  int64_t build = ContractBuilder()
+                      .Company("Kuzey Yapı A.Ş.")
+                      .Work("Hizmet Binası Onarımı")
+                      .Number("2026/22")
+                      .Type("Yapım İşi")
+                      .VATRate("0.2")
+                      .Status("Aktif")
+                      .Add(s);
+  ContractBuilder()
+      .Company("Kuzey Yapı A.Ş.")
+      .Work("Bahçe Düzenlemesi")
+      .Type("Bakım / Onarım")
+      .VATRate("0.185")
+      .Status("Aktif")
+      .Add(s);
+  ContractBuilder()
+      .Company("Yıldız Temizlik")
+      .Work("Temizlik Hizmeti")
+      .Number("2026/8")
+      .Type("Hizmet Alımı")
+      .VATRate("0.2")
+      .Status("Aktif")
+      .Add(s);
   int64_t active = fuel_active ? fuel : build;
   if (auto file = store::EnsureFileForContract(s, active, 0); file.ok()) (void)store::SetActiveFile(s, file->ID);
   if (fuel_active) {
@@ -364,15 +381,8 @@ QWidget* SettingsOn(testing::AppFixture& f) {
 
 // A fuel contract "2026/7" of the work with its work file, made active.
 store::WorkFile ActiveFuelWork(testing::AppFixture& f, const char* work) {
-  store::Contract c;
-  c.ContractNo = "2026/7";
-  c.WorkName = work;
-  c.CompanyName = "Vexal Akaryakıt Ltd. Şti.";
-  c.HakedisType = "Akaryakıt Mal Alımı";
-  auto id = store::UpsertContract(f.store(), c);
-  auto file = store::EnsureFileForContract(f.store(), *id, 2026);
-  (void)f.app().context().SetActiveFile(file->ID);
-  return *file;
+  return f.ActivateWork(
+      testing::ContractBuilder().Number("2026/7").Work(work).Company("Vexal Akaryakıt Ltd. Şti.").Fuel());
 }
 
 // A fuel contract with its active work file, the diesel setting, and a
@@ -426,13 +436,12 @@ PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
 // The hakediş window of a work without fuel pricing, calculated: the form
 // closed, the rows with their quantities and the summary A ... NET.
 QWidget* HakedisWindowOn(testing::AppFixture& f) {
-  store::Contract c;
-  c.CompanyName = "Kuzey Yapı Ltd. Şti.";
-  c.ContractNo = "2026/7";
-  c.WorkName = "Okul bahçesi düzenleme işi";
-  c.HakedisType = "Yapım İşi";
-  int64_t id = store::UpsertContract(f.store(), c).value_or(0);
-  (void)store::SetActiveContract(f.store(), id);
+  const int64_t id = testing::ContractBuilder()
+                         .Company("Kuzey Yapı Ltd. Şti.")
+                         .Number("2026/7")
+                         .Work("Okul bahçesi düzenleme işi")
+                         .Type("Yapım İşi")
+                         .AddActive(f.store());
   const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"},
                             {"15.140", "Beton", "m3", "1.850"},
                             {"15.275", "Parke taşı döşeme", "m2", "420"}};
@@ -451,21 +460,23 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   const char* quantities[] = {"240", "36,5", "180"};
   for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
   w->calculate();
+  // The calculation runs in the window's task; its end shows the summary.
+  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().context().RunningLongJob().empty(); }));
+  f.Drain();
   return w;
 }
 
 // Two companies' statements; the active contract's chain has a wrong
 // cumulative and a period stored twice, and one statement has its workbook.
 void HistoryData(testing::AppFixture& f) {
-  auto contract = [&](const char* company, const char* work, const char* number) {
-    store::Contract c;
-    c.CompanyName = company;
-    c.WorkName = work;
-    c.ContractNo = number;
-    return store::UpsertContract(f.store(), c).value_or(0);
-  };
-  const int64_t fuel = contract("Vexal Akaryakıt Ltd. Şti.", "Araç ve jeneratör akaryakıt alımı", "2026/14");
-  const int64_t clean = contract("Yıldız Temizlik", "Hizmet binası temizliği", "2026/3");
+  using testing::ContractBuilder;
+  const int64_t fuel = ContractBuilder()
+                           .Company("Vexal Akaryakıt Ltd. Şti.")
+                           .Work("Araç ve jeneratör akaryakıt alımı")
+                           .Number("2026/14")
+                           .Add(f.store());
+  const int64_t clean =
+      ContractBuilder().Company("Yıldız Temizlik").Work("Hizmet binası temizliği").Number("2026/3").Add(f.store());
   const std::string doc = (f.paths().ExportDir / "hakedis_1.xlsx").string();
   std::filesystem::create_directories(f.paths().ExportDir);
   std::ofstream(doc) << "x";
@@ -588,20 +599,29 @@ void TabsHistoryData(testing::AppFixture& f) {
            "INSERT INTO operations (operation_type, title, record_count, grand_total, price_diff_total, file_path, "
            "created_at) VALUES ('price_query', 'EPDK fiyat sorgusu 01.02.2026 - 28.02.2026', 56, '', '', '', "
            "'2026-02-28T16:40:12'), ('price_diff_report', 'Fiyat farkı Şubat 2026', 5, '', '18450.255', '" +
-               reports + "/20260228_164500_fiyat_farki.xlsx', '2026-02-28T16:45:00'), ('hakedis_report', "
+               reports +
+               "/20260228_164500_fiyat_farki.xlsx', '2026-02-28T16:45:00'), ('hakedis_report', "
                "'Hakediş 2 - Araç Akaryakıt Alımı', 2, '1284350.4', '', '" +
                reports + "/20260301_085540_hakedis_2.xlsx', '2026-03-01T08:55:40')",
            "INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, updated_at) VALUES (" + cid +
                ", '2', '{}', '2026-03-01T08:55:40', '2026-03-01T08:55:40')",
            "INSERT INTO hakedis_versions (record_id, file_id, contract_id, hakedis_no, version_no, status, "
-           "payload_hash, source_action, created_at) SELECT MAX(id), " + fid + ", " + cid +
-               ", '2', v, 'Excel Oluşturuldu', printf('%d3f9a0c71be2d845e6a0f1c2b3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5', v), "
+           "payload_hash, source_action, created_at) SELECT MAX(id), " +
+               fid + ", " + cid +
+               ", '2', v, 'Excel Oluşturuldu', "
+               "printf('%d3f9a0c71be2d845e6a0f1c2b3d4e5f60718293a4b5c6d7e8f90a1b2c3d4e5', v), "
                "'Excel hakediş raporu oluşturuldu', printf('2026-03-0%dT08:55:40', v) FROM hakedis_records, "
                "(SELECT 1 AS v UNION SELECT 2) GROUP BY v",
            "INSERT INTO calendar_events (file_id, hakedis_no, event_date, title, event_type, status, notes, "
-           "created_at, updated_at) VALUES (" + fid + ", '2', '2026-03-05', '2 no.lu hakediş teslimi', 'Teslim', "
-               "'Tamamlandı', '', 'x', 'x'), (" + fid + ", '2', '2026-03-12', '2 no.lu hakediş onayı', 'Onay', "
-               "'Bekliyor', 'Muhasebe onayı', 'x', 'x'), (" + fid + ", '2', '2026-03-12', 'Ödeme talimatı', "
+           "created_at, updated_at) VALUES (" +
+               fid +
+               ", '2', '2026-03-05', '2 no.lu hakediş teslimi', 'Teslim', "
+               "'Tamamlandı', '', 'x', 'x'), (" +
+               fid +
+               ", '2', '2026-03-12', '2 no.lu hakediş onayı', 'Onay', "
+               "'Bekliyor', 'Muhasebe onayı', 'x', 'x'), (" +
+               fid +
+               ", '2', '2026-03-12', 'Ödeme talimatı', "
                "'Ödeme', 'Bekliyor', '', 'x', 'x'), (NULL, '', '2026-03-27', 'Yakıt sayacı kontrolü', "
                "'Hatırlatma', 'İptal', 'Depo sorumlusu ile', 'x', 'x')",
        }) {
@@ -745,8 +765,8 @@ const std::vector<Shot>& Shots() {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
            auto plan = store::PlanHakedisChainRepair(f.app().context().store(), 0);
-           d.ConfirmCustom(f.app().context().mainWindow(), "Hakediş Zinciri Onarımı", "",
-                           BuildChainRepairContent(f.app(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
+           d.ConfirmCustom(f.app().context().mainWindow(), "Hakediş Zinciri Onarımı", "", BuildChainRepairContent(f.app(), *plan),
+                           "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
          });
        },
        false},

@@ -107,14 +107,13 @@ TEST_P(ScaledTextTest, TheOpenFileLineFollowsTheScale) {
   EXPECT_EQ(line->font().pixelSize(), static_cast<int>(std::lround(10 * f.app().Scale())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaledTextTest, ::testing::Values("0.8", "1.0", "1.25", "1.6"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (c == '.') c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledTextTest, ::testing::Values("0.8", "1.0", "1.25", "1.6"), [](const auto& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (c == '.') c = '_';
+  }
+  return name;
+});
 
 TEST(ElidedLabelTest, AsksForTheSameRoomWhateverItSaysAndKeepsTheWholeText) {
   zorvet::testing::TestApplication();
@@ -142,17 +141,6 @@ class StatusLineTest : public ::testing::Test {
     o.register_actions = RegisterAllPages;
     fx_ = std::make_unique<zorvet::testing::AppFixture>(std::move(o));
   }
-  void ActiveWork(const char* type) {
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = type;
-    auto id = store::UpsertContract(fx_->store(), c);
-    ASSERT_TRUE(store::SetActiveContract(fx_->store(), *id).ok());
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    ASSERT_TRUE(fx_->app().context().SetActiveFile(file->ID).ok());
-  }
   static void Settle() {
     for (int i = 0; i < 4; ++i) {
       QCoreApplication::sendPostedEvents();
@@ -175,13 +163,18 @@ TEST_F(StatusLineTest, ALongSaveLineLeavesTheButtonRowOfTheWindowAsItWas) {
          ShowEpdkScreen(a);
          return OpenPriceDifferenceWindow(a);
        }},
-      {"hakediş window", "Yapım İşi", "autosaveInfo", "Hesapla", [](App& a) -> QWidget* { return OpenHakedisWindow(a); }},
+      {"hakediş window", "Yapım İşi", "autosaveInfo", "Hesapla",
+       [](App& a) -> QWidget* { return OpenHakedisWindow(a); }},
   };
   const QString long_line =
       "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak — " + QString("uzun bir kayıt açıklaması ").repeated(8);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ActiveWork(c.work_type);
+    fx_->ActivateWork(zorvet::testing::ContractBuilder()
+                          .Number("S-1")
+                          .Work("Akaryakıt Alımı")
+                          .Company("Deneme Petrol")
+                          .Type(c.work_type));
     QWidget* w = c.open(fx_->app());
     ASSERT_NE(w, nullptr);
     w->resize(1366, 768);

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QStyle>
 #include <cmath>
 
 #include "store/settings.hpp"
+#include "ui/pages.hpp"
 #include "ui/support/app_fixture.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme.hpp"
@@ -162,6 +164,26 @@ TEST(InstallTheme, FusionPaletteAndSheet) {
   EXPECT_TRUE(sheet.contains("QPushButton[importance=\"danger\"] { background: #ef4444"));
   InstallTheme(qapp, "light", 1.0f);
   EXPECT_EQ(qapp.palette().color(QPalette::Window), QColor(0xF5, 0xF5, 0xF5));
+}
+
+// The start puts the stored theme's sheet on once the window is built; the
+// first page's controls are drawn under it.
+TEST(InstallTheme, TheStartEndsWithTheStoredThemesSheet) {
+  QApplication& qapp = testing::TestApplication();
+  qapp.setStyleSheet(QString());
+  testing::AppFixtureOptions opts;
+  opts.settings = {{"ui_theme", "dark"}, {"ui_scale", "1.25"}};
+  opts.register_actions = RegisterAllPages;
+  testing::AppFixture f(std::move(opts));
+  EXPECT_EQ(qapp.styleSheet(), StyleSheetFor(PaletteFor("dark"), 1.25f));
+  EXPECT_EQ(qapp.palette().color(QPalette::Window), QColor(0x10, 0x10, 0x12));
+  QPushButton* start = nullptr;
+  for (QPushButton* b : f.app().frame()->currentPage()->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("Yeni Hakediş Başlat")) start = b;
+  ASSERT_NE(start, nullptr);
+  start->ensurePolished();
+  EXPECT_STREQ(start->style()->metaObject()->className(), "QStyleSheetStyle");
+  InstallTheme(qapp, "light", 1.0f);
 }
 
 // The dialog with the scripted dialogs: `fill` moves the controls, then the

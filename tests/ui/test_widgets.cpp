@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/support/app_fixture.hpp"
+#include "ui/shell/choice_box.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/widgets.hpp"
@@ -316,6 +319,69 @@ TEST_F(WidgetsTest, CardsPillsAndBanners) {
   for (QLabel* l : kpi->findChildren<QLabel*>()) texts << l->text();
   EXPECT_TRUE(texts.contains("AÇIK İŞ"));
   delete kpi;
+}
+
+// A row restyled when the page changes looks as one built for that page.
+TEST_F(WidgetsTest, NavRowsRestyledMatchRowsBuiltFresh) {
+  struct Case {
+    bool sub, from, to;
+  } cases[] = {{false, false, true}, {false, true, false}, {true, false, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    auto make = [&](bool active) {
+      return c.sub ? navSubItem(p, "files", active ? "files" : "x", "Dosyalar", nullptr)
+                   : navItem(p, "files", active ? "files" : "x", "Dosyalar", nullptr);
+    };
+    TappableRow* moved = make(c.from);
+    TappableRow* fresh = make(c.to);
+    c.sub ? markNavSubItem(moved, p, c.to) : markNavItem(moved, p, c.to);
+    SCOPED_TRACE(::testing::Message() << "sub " << c.sub << " to " << c.to);
+    EXPECT_EQ(moved->TextColor, fresh->TextColor);
+    EXPECT_EQ(moved->Bold, fresh->Bold);
+    EXPECT_EQ(moved->Background, fresh->Background);
+    EXPECT_EQ(moved->BorderColor, fresh->BorderColor);
+    EXPECT_EQ(moved->BorderWidth, fresh->BorderWidth);
+    EXPECT_EQ(moved->AccentBar, fresh->AccentBar);
+    EXPECT_EQ(moved->property("active"), fresh->property("active"));
+    EXPECT_EQ(moved->accessibleName(), fresh->accessibleName());
+    delete moved;
+    delete fresh;
+  }
+}
+
+// Only the chosen entry until the user reaches for the list; then every
+// entry in its order, the chosen one still chosen and nothing reported.
+TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
+  const QStringList all{"a", "b", "c", "d"};
+  for (int current : {0, 2, 3}) {
+    for (const char* how : {"popup", "key", "fill"}) {
+      SCOPED_TRACE(::testing::Message() << current << " " << how);
+      ChoiceBox box;
+      box.setChoices(all, current);
+      EXPECT_EQ(box.count(), 1);
+      EXPECT_EQ(box.currentText(), all[current]);
+      EXPECT_FALSE(box.filled());
+      QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
+      if (std::string_view(how) == "popup") {
+        box.showPopup();
+        box.hidePopup();
+      } else if (std::string_view(how) == "key") {
+        QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+        QApplication::sendEvent(&box, &shift);
+      } else {
+        box.fill();
+      }
+      EXPECT_TRUE(box.filled());
+      QStringList items;
+      for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
+      EXPECT_EQ(items, all);
+      EXPECT_EQ(box.currentIndex(), current);
+      EXPECT_EQ(changed.count(), 0);
+    }
+  }
+  ChoiceBox empty;
+  empty.setChoices({});
+  EXPECT_EQ(empty.count(), 0);
+  EXPECT_TRUE(empty.filled());
 }
 
 }  // namespace

@@ -88,17 +88,6 @@ class PlacementTest : public ::testing::Test {
     opened_.emplace_back(w);
     return w;
   }
-  void ActiveWork(const char* type) {
-    store::Contract c;
-    c.ContractNo = "S-1";
-    c.WorkName = "Akaryakıt Alımı";
-    c.CompanyName = "Deneme Petrol";
-    c.HakedisType = type;
-    auto id = store::UpsertContract(fx_->store(), c);
-    ASSERT_TRUE(store::SetActiveContract(fx_->store(), *id).ok());
-    auto file = store::EnsureFileForContract(fx_->store(), *id, 2026);
-    ASSERT_TRUE(app().context().SetActiveFile(file->ID).ok());
-  }
   // The one visible top-level of the type opened by `open`.
   template <class W>
   W* Opened() {
@@ -130,7 +119,11 @@ TEST_F(PlacementTest, SecondaryWindowsOpenCentredOverTheMainWindowWithinTheScree
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ActiveWork(c.work_type);
+    fx_->ActivateWork(zorvet::testing::ContractBuilder()
+                          .Number("S-1")
+                          .Work("Akaryakıt Alımı")
+                          .Company("Deneme Petrol")
+                          .Type(c.work_type));
     QWidget* w = Keep(c.open(app()));
     ASSERT_NE(w, nullptr);
     fx_->Drain();
@@ -159,8 +152,7 @@ TEST_F(PlacementTest, AContentDialogOpensAtTheAskedSizeCentredOverItsParent) {
   for (QSize asked : {QSize(420, 300), QSize(5000, 3000)}) {
     SCOPED_TRACE(asked.width());
     auto* content = new QLabel("İçerik");
-    RequestDialogSize(app().context().platform(), content, static_cast<float>(asked.width()),
-                      static_cast<float>(asked.height()));
+    RequestDialogSize(app().context().platform(), content, static_cast<float>(asked.width()), static_cast<float>(asked.height()));
     const QSize fitted = RequestedDialogSize(content);
     ASSERT_TRUE(fitted.isValid());
     real.ShowCustom(main(), "Deneme", content, "Kapat", {});

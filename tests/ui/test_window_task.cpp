@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +89,30 @@ TEST_F(WindowTaskTest, ABusySlotRefusesTheWorkAndLeavesTheWindowAsItWas) {
   EXPECT_FALSE(done);
   held->Release();
   EXPECT_TRUE(window_->close());
+}
+
+// A document is prepared by one task and written by the next, started from
+// the first one's end: the slot is free by then, however fast the work.
+TEST_F(WindowTaskTest, TheEndMayStartTheNextTask) {
+  int second_done = 0;
+  for (int round = 0; round < 200; ++round) {
+    ASSERT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
+                              {"Excel hakediş dosyası", "Hakediş hesaplanıyor...", [](std::stop_token) {},
+                               [&] {
+                                 EXPECT_EQ(f_.app().context().RunningLongJob(), "");
+                                 EXPECT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
+                                                           {"Excel hakediş dosyası",
+                                                            "Excel hakediş dosyası yazılıyor...",
+                                                            [](std::stop_token) {}, [&] { ++second_done; }}));
+                               }}));
+    // No pause between the events: the end comes as soon as it is posted.
+    QElapsedTimer waited;
+    waited.start();
+    while (second_done != round + 1 && waited.elapsed() < 5000) QCoreApplication::processEvents();
+    ASSERT_EQ(second_done, round + 1);
+  }
+  EXPECT_TRUE(f_.dialogs().Texts(Kind::Information).isEmpty());
+  EXPECT_TRUE(first_->isEnabled());
 }
 
 TEST_F(WindowTaskTest, TheEndIsSkippedByItsOwnerOnceTheWindowIsGone) {

@@ -66,7 +66,8 @@ TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
 }
 
 TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt) {
-  const int64_t contract = AddWork(store(), "Yıldız Petrol", "Yakıt Alımı");
+  const int64_t contract =
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store());
   ASSERT_TRUE(store::SetActiveContract(store(), contract).ok());
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -79,7 +80,8 @@ TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt)
 }
 
 TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport) {
-  const int64_t contract = AddWork(store(), "Acar Petrol", "Zincir işi");
+  const int64_t contract =
+      ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("Zincir işi / S").Fuel().Add(store());
   AddFile(store(), contract);
   // Cumulatives 100 / 250 / 350 over nets of 100: the chain has findings.
   const char* rows[][3] = {{"1", "100", "100"}, {"2", "100", "250"}, {"3", "100", "350"}};
@@ -94,6 +96,7 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
   EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("workflowChainNote")), nullptr);
   f.dialogs().Clear();
   Click(page, "Zincir Raporu");
+  Settle();
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
@@ -101,7 +104,12 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
 }
 
 TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems) {
-  AddFile(store(), AddWork(store(), "Kuzey Yapı", "Hizmet Binası Onarımı", "Yapım İşi"));
+  AddFile(store(), ContractBuilder()
+                       .Company("Kuzey Yapı")
+                       .Work("Hizmet Binası Onarımı")
+                       .Number("Hizmet Binası Onarımı / S")
+                       .Type("Yapım İşi")
+                       .Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   std::vector<std::string> keys;
@@ -114,7 +122,9 @@ TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems)
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
-  const int64_t file = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  const int64_t file = AddFile(
+      store(),
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   FetchedPrices(file);
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -131,8 +141,9 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
     const char* button;
     bool high;
   };
-  for (const Want& w : {Want{"epdk", "Tamamlandı", "Yeniden Aç", false}, Want{"pricediff", "Sırada", "Bu Adıma Geç", true},
-                        Want{"hakedis", "Bekliyor", "Aç", false}, Want{"close", "Bekliyor", "Kapat ve Yedekle", false}}) {
+  for (const Want& w :
+       {Want{"epdk", "Tamamlandı", "Yeniden Aç", false}, Want{"pricediff", "Sırada", "Bu Adıma Geç", true},
+        Want{"hakedis", "Bekliyor", "Aç", false}, Want{"close", "Bekliyor", "Kapat ve Yedekle", false}}) {
     SCOPED_TRACE(w.key);
     EXPECT_EQ(LabelIn(page, std::string("stepState_") + w.key), w.state);
     EXPECT_EQ(ButtonText(page, w.key), w.button);
@@ -143,15 +154,17 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
 }
 
 TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensARevision) {
-  const int64_t file = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  const int64_t file = AddFile(
+      store(),
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
 
   f.dialogs().answers = {false};
   Click(page, "stepButton_close");
-  EXPECT_EQ(Said(Kind::Confirm), (std::vector<std::string>{
-                                     "2026/1 dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\n"
-                                     "Devam edilsin mi?"}));
+  EXPECT_EQ(Said(Kind::Confirm),
+            (std::vector<std::string>{"2026/1 dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\n"
+                                      "Devam edilsin mi?"}));
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "0");
   EXPECT_TRUE(Zips().empty());
 
@@ -188,8 +201,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
 
   f.dialogs().answers = {true};
   Click(page, "stepButton_close");
-  EXPECT_EQ(Said(Kind::Confirm),
-            (std::vector<std::string>{"2026/1 dosyası revize için açılacak. Devam edilsin mi?"}));
+  EXPECT_EQ(Said(Kind::Confirm), (std::vector<std::string>{"2026/1 dosyası revize için açılacak. Devam edilsin mi?"}));
   EXPECT_EQ(Sql("SELECT status, is_locked, revision_no FROM work_files WHERE id = " + std::to_string(file)),
             (store::testing::RawRows{{"Revize Açıldı", "0", "1"}}));
   page = Shown<WorkflowScreen>();
@@ -198,10 +210,15 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
 }
 
 TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMeanwhile) {
-  const int64_t shown = AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  const int64_t shown = AddFile(
+      store(),
+      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  const int64_t other = AddFile(store(), AddWork(store(), "Beta", "Başka İş"));  // another window switched
+  const int64_t other = AddFile(
+      store(),
+      ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store()));  // another window
+                                                                                                       // switched
   f.dialogs().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm).at(0).rfind("2026/1 dosyası kilitlenecek.", 0), 0u);
@@ -211,7 +228,8 @@ TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMe
 }
 
 TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
-  AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  AddFile(store(),
+          ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   const fs::path dir = app().context().archive()->BackupDir();
@@ -227,7 +245,8 @@ TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
 }
 
 TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
-  AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  AddFile(store(),
+          ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   auto restore = app().context().TryBeginLongJob("Geri yükleme");
@@ -251,7 +270,8 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
 }
 
 TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
-  AddFile(store(), AddWork(store(), "Yıldız Petrol", "Yakıt Alımı"));
+  AddFile(store(),
+          ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),

@@ -7,23 +7,12 @@
 
 #include <string>
 
-#include "store/contracts.hpp"
 #include "store/workfiles.hpp"
+#include "support/contracts.hpp"
 
 namespace zorvet::ui::testing {
 
-// A contract of the company and work; gives its id.
-inline int64_t AddWork(store::Store& s, const std::string& company, const std::string& work,
-                       const std::string& type = "Akaryakıt Mal Alımı") {
-  store::Contract c;
-  c.CompanyName = company;
-  c.WorkName = work;
-  c.ContractNo = work + " / S";
-  c.HakedisType = type;
-  auto id = store::UpsertContract(s, c);
-  EXPECT_TRUE(id.ok()) << id.error().Text();
-  return id.value_or(0);
-}
+using zorvet::testing::ContractBuilder;
 
 // The contract's work file, made active when asked; gives its id.
 inline int64_t AddFile(store::Store& s, int64_t contract_id, bool make_active = true) {

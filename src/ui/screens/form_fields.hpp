@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 
 #include "ui/shell/components.hpp"
 #include "ui/shell/widgets.hpp"

@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QLabel>
-#include <QVariant>
 
 namespace zorvet::ui {
 

@@ -1,6 +1,7 @@
 #include "ui/shell/app.hpp"
 
 #include <cstdio>
+#include <future>
 #include <system_error>
 #include <utility>
 
@@ -14,7 +15,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include "config/folders.hpp"
 #include "core/paths.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
@@ -22,17 +22,13 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "ui/shell/accent_room.hpp"
+#include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/platform.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/wheel_guard.hpp"
 #include "ui/shell/window_size.hpp"
 #include "ui/shell/worktype.hpp"
-
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QStackedWidget>
 
 #include "ui/shell/icons.hpp"
 #include "ui/shell/main_frame.hpp"
@@ -42,8 +38,6 @@
 namespace zorvet::ui {
 
 namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string Two(int v) {
   char buf[8];
@@ -114,7 +108,13 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
 
-  app->prepareArchive();
+  // Without the archive service the pages that need it say so themselves.
+  // Counting the statements that lack a first version reads them all, so it
+  // runs beside the building of the frame.
+  auto archive = store::NewArchive(store, app->paths_.UserDataRoot, store::FirstVersions::Later);
+  std::future<core::Result<int>> missing;
+  if (archive.ok())
+    missing = std::async(std::launch::async, [a = archive->get()] { return a->CountMissingInitialVersions(); });
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
   app->scale_ = ParseUiScale(store::GetAppSetting(store, "ui_scale", "1.0"));
@@ -149,6 +149,10 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->frame_->build();
     app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->refreshLeftNav(); }));
   }
+  if (archive.ok()) {
+    core::Result<int> count = missing.get();
+    app->prepareArchive(std::move(*archive), std::move(count));
+  }
   // The dashboard is built anew each time it is shown; only a shown one is stale.
   app->own_listeners_.push_back(app->OnStoreChanged([self] {
     if (self->ActivePage() == Destination::Dashboard && self->frame_) self->Open(Destination::Dashboard);
@@ -161,18 +165,19 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   return app;
 }
 
-void App::prepareArchive() {
-  // Without the archive service the pages that need it say so themselves.
-  auto archive = store::NewArchive(store_, paths_.UserDataRoot, store::FirstVersions::Later);
-  if (!archive.ok()) return;
-  auto missing = (*archive)->CountMissingInitialVersions();
+void App::prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing) {
   if (missing.ok() && *missing > kInlineFirstVersions) {
-    archive_ = std::move(*archive);
+    archive_ = std::move(archive);
     archive_preparing_ = true;
     return;
   }
-  if (!(*archive)->EnsureInitialVersions().ok()) return;
-  archive_ = std::move(*archive);
+  // The usual start: nothing is missing, and the step would count again.
+  if (missing.ok() && *missing == 0) {
+    archive_ = std::move(archive);
+    return;
+  }
+  if (!archive->EnsureInitialVersions().ok()) return;
+  archive_ = std::move(archive);
 }
 
 void App::startArchivePreparation() {
@@ -196,7 +201,7 @@ void App::startArchivePreparation() {
         SetStatus("Sürüm arşivi hazır.");
       }
     });
-  });
+  }, {});
   if (!started) archive_preparing_ = false;
 }
 
@@ -470,13 +475,17 @@ void App::saveFileDialog(std::string_view proposed_name, std::string_view extens
 
 // ---- long jobs ----
 
-bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) {
+bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                       std::function<void()> then) {
   auto job = jobs_.TryBegin(name);
   if (!job.ok()) {
     ShowWarning(job.error().message);
     return false;
   }
-  jobs_.Run(std::move(*job), std::move(body));
+  // `then` is posted while the slot is still locked: closing the program cannot pass in between.
+  std::function<void()> hand_over;
+  if (then) hand_over = [this, then = std::move(then)]() mutable { Post(std::move(then)); };
+  jobs_.Run(std::move(*job), std::move(body), std::move(hand_over));
   return true;
 }
 
@@ -497,6 +506,10 @@ void App::Open(Destination where) {
 }
 
 QWidget* App::currentPage() const { return frame_ ? frame_->currentPage() : nullptr; }
+
+void App::setStatusNow(const QString& text) {
+  if (frame_) frame_->setStatusText(text);
+}
 
 QString App::statusText() const { return frame_ && frame_->statusLabel() ? frame_->statusLabel()->text() : QString(); }
 

@@ -151,6 +151,7 @@ class App final : public PageContext {
   void saveFileDialog(std::string_view proposed_name, std::string_view extension,
                       std::function<void(std::filesystem::path path)> chosen) override;
   QString statusText() const override;
+  void setStatusNow(const QString& text) override;
   using PageContext::Post;
   void Post(std::function<void()> fn) const override;
   std::vector<core::FuelPrice> Prices() const override;
@@ -167,7 +168,8 @@ class App final : public PageContext {
   void ShowAbout() override;
   core::Result<LongJob> TryBeginLongJob(std::string_view name) override { return jobs_.TryBegin(name); }
   std::string RunningLongJob() const override { return jobs_.Running(); }
-  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) override;
+  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                    std::function<void()> then) override;
   // Without an opener a placeholder page shows under the destination.
   void Open(Destination where) override;
   Destination ActivePage() const override;
@@ -183,9 +185,9 @@ class App final : public PageContext {
 
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
   void handOverLog(std::string joined, std::string text);
-  // The archive service, with the first versions written now when few are
-  // missing, else marked for startArchivePreparation.
-  void prepareArchive();
+  // Takes the archive service, with the first versions written now when few
+  // are missing, else marked for startArchivePreparation.
+  void prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
   void startArchivePreparation();
 
   QApplication& qapp_;

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/model.hpp"
 #include "ui/shell/page_context.hpp"
@@ -45,9 +45,7 @@ DatePicker::DatePicker(const Palette& p, core::Date start, core::Date today, std
                        QWidget* parent)
     : QWidget(parent), year_(start.year), month_(start.month), today_(today), on_pick_(std::move(on_pick)) {
   setObjectName(QStringLiteral("datePicker"));
-  auto* box = new QVBoxLayout(this);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(Pad());
+  auto* box = Column(this, Pad());
 
   auto* nav = new QHBoxLayout;
   auto* back = new QPushButton(QStringLiteral("‹"));

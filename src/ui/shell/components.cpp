@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include "ui/shell/icons.hpp"
 
@@ -15,6 +16,13 @@ namespace zorvet::ui {
 
 namespace {
 std::atomic<float> g_scale{1.0f};
+}
+
+QVBoxLayout* Column(QWidget* w, int spacing) {
+  auto* box = new QVBoxLayout(w);
+  box->setContentsMargins(0, 0, 0, 0);
+  box->setSpacing(spacing);
+  return box;
 }
 
 QFont UnitFont(float size, bool bold) {

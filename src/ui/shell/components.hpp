@@ -12,11 +12,15 @@
 #include "ui/shell/theme.hpp"
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
 QColor ToQColor(Rgba c);
+// UTF-8 text as a QString.
 inline QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+// A vertical layout on `w` without margins, its items `spacing` apart.
+QVBoxLayout* Column(QWidget* w, int spacing);
 
 // The application font at a fixed pixel size.
 QFont UnitFont(float size, bool bold);

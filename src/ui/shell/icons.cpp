@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QIconEngine>
+#include <QImageReader>
 #include <QPainter>
 
 // The embedded images and font (qrc_zorvet_ui.cpp in the same library).
@@ -146,6 +147,10 @@ bool LoadIconFont() {
   if (f.tried) return !f.family.isEmpty();
   f.tried = true;
   InitResources();
+  // The system's own copies of the font (a .woff2 among them) share its
+  // family; registered after them, the embedded one is the copy drawn,
+  // without unpacking the woff2 on every start.
+  (void)QFontDatabase::families();
   const QString candidates[] = {
       QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"),
       QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
@@ -204,9 +209,12 @@ QIcon mutedIcon(std::string_view name, const Palette& p) {
 
 QPixmap ProgramPixmap() {
   // Decoded once: the window icon and the header both use it; UI thread only.
+  // Read as the PNG it is: guessing the format loads every image plugin.
   static const QPixmap pm = [] {
     InitResources();
-    return QPixmap(QStringLiteral(":/zorvet.png"));
+    QImageReader reader(QStringLiteral(":/zorvet.png"), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
   }();
   return pm;
 }

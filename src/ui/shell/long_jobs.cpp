@@ -28,12 +28,15 @@ LongJob::~LongJob() { Release(); }
 
 std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
 
-void LongJob::Release() {
+void LongJob::Release() { ReleaseThen({}); }
+
+void LongJob::ReleaseThen(const std::function<void()>& hand_over) {
   if (!slot_) return;
   {
     std::lock_guard lock(slot_->mu);
     slot_->busy = false;
     slot_->name.clear();
+    if (hand_over) hand_over();
   }
   slot_->cv.notify_all();
   slot_.reset();
@@ -56,11 +59,11 @@ std::string LongJobs::Running() const {
   return slot_->busy ? slot_->name : std::string();
 }
 
-void LongJobs::Run(LongJob job, std::function<void(std::stop_token)> body) {
+void LongJobs::Run(LongJob job, std::function<void(std::stop_token)> body, std::function<void()> hand_over) {
   // Detached: StopAndWait waits for the slot, so the thread never outlives its owner.
-  std::jthread([job = std::move(job), body = std::move(body)]() mutable {
+  std::jthread([job = std::move(job), body = std::move(body), hand_over = std::move(hand_over)]() mutable {
     body(job.stop_token());
-    job.Release();
+    job.ReleaseThen(hand_over);
   }).detach();
 }
 

@@ -26,6 +26,9 @@ class LongJob {
   std::stop_token stop_token() const;
   bool active() const { return slot_ != nullptr; }
   void Release();
+  // Frees the slot and calls `hand_over` before anyone waiting sees it free:
+  // closing the program cannot pass in between.
+  void ReleaseThen(const std::function<void()>& hand_over);
 
   struct Slot;
 
@@ -42,8 +45,9 @@ class LongJobs {
   core::Result<LongJob> TryBegin(std::string_view name);
   // The name of the running long job, "" when none.
   std::string Running() const;
-  // Runs body on its own thread while holding `job`; the thread never outlives StopAndWait.
-  void Run(LongJob job, std::function<void(std::stop_token)> body);
+  // Runs body on its own thread while holding `job`, then `hand_over` (may be
+  // empty) as the slot is freed; the thread never outlives StopAndWait.
+  void Run(LongJob job, std::function<void(std::stop_token)> body, std::function<void()> hand_over = {});
   // Asks the running job to stop and waits until the slot is free; nothing starts after it.
   void StopAndWait();
 

@@ -42,13 +42,16 @@ void ReplaceIn(QStackedWidget* stack, QWidget* next) {
   stack->setCurrentWidget(next);
 }
 
-QWidget* PaddedPage(QWidget* page) {
+// The page's margin box, still empty: it goes into the frame first and the
+// page into it last, so the page's widgets are restyled for their final
+// parent once (every reparent under the program's style sheet walks the
+// whole subtree).
+QWidget* PageWrap() {
   auto* wrap = new QWidget;
   wrap->setObjectName(QStringLiteral("pageWrap"));
   auto* box = new QVBoxLayout(wrap);
   const int pad = Pad() * 2;
   box->setContentsMargins(pad + 4, pad, pad + 4, pad);
-  box->addWidget(page);
   return wrap;
 }
 
@@ -87,15 +90,11 @@ void MainFrame::build() {
 
   auto* central = new QWidget;
   central->setObjectName(QStringLiteral("frame"));
-  auto* root = new QVBoxLayout(central);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
+  auto* root = Column(central, 0);
 
   auto* content_box_widget = new QWidget;
   content_box_widget->setObjectName(QStringLiteral("contentBox"));
-  auto* content_box = new QVBoxLayout(content_box_widget);
-  content_box->setContentsMargins(0, 0, 0, 0);
-  content_box->setSpacing(0);
+  auto* content_box = Column(content_box_widget, 0);
   content_box->addStretch(1);
   shared_scroll_ = NewScroll(QStringLiteral("contentScroll"));
   shared_scroll_->setWidget(content_box_widget);
@@ -265,9 +264,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
 
   auto* whole = new QWidget;
   whole->setObjectName(QStringLiteral("navWhole"));
-  auto* stack = new QVBoxLayout(whole);
-  stack->setContentsMargins(0, 0, 0, 0);
-  stack->setSpacing(0);
+  auto* stack = Column(whole, 0);
   stack->addWidget(scroll, 1);
   stack->addWidget(pinned);
   return whole;
@@ -276,9 +273,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
 QWidget* MainFrame::buildStatusBar(const Palette& p) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("statusBar"));
-  auto* box = new QVBoxLayout(bar);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
+  auto* box = Column(bar, 0);
   box->addWidget(dividerLine(p));
 
   auto* inner = new QVBoxLayout;
@@ -402,20 +397,22 @@ void MainFrame::installPage(Destination where, std::string_view title, QWidget* 
   }
   page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page_") + Q(RowOf(where).key) : page->objectName());
   page_ = page;
+  QWidget* wrap = PageWrap();
   if (!fixed) {
-    box->insertWidget(0, PaddedPage(page));
+    box->insertWidget(0, wrap);
     shared_scroll_->verticalScrollBar()->setValue(0);
     shared_scroll_->horizontalScrollBar()->setValue(0);
     ReplaceIn(content_host_, shared_scroll_);
   } else {
     QScrollArea* scroll = NewScroll(QStringLiteral("contentFixed"));
-    scroll->setWidget(PaddedPage(page));
     // The stack must not delete the shared area: take it out first, keep it.
     content_host_->removeWidget(shared_scroll_);
     ReplaceIn(content_host_, scroll);
     content_host_->insertWidget(0, shared_scroll_);
     content_host_->setCurrentWidget(scroll);
+    scroll->setWidget(wrap);
   }
+  wrap->layout()->addWidget(page);
   markActiveNav();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);

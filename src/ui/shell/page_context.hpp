@@ -85,6 +85,8 @@ class PageContext : public Messages {
                               std::function<void(std::filesystem::path path)> chosen) = 0;
   // The status line's text ("" without a main frame).
   virtual QString statusText() const = 0;
+  // Replaces the status line at once, not posted (UI thread).
+  virtual void setStatusNow(const QString& text) = 0;
   // Runs fn on the UI thread later; never waits. Dropped when the shell is gone.
   virtual void Post(std::function<void()> fn) const = 0;
   // The same, dropped when `context` has been destroyed before it runs.
@@ -122,8 +124,10 @@ class PageContext : public Messages {
   virtual std::string RunningLongJob() const = 0;
   // Runs body on its own thread while holding the slot; the stop token is
   // requested when the program closes. A job already running is named in a
-  // warning and nothing starts (false).
-  virtual bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body) = 0;
+  // warning and nothing starts (false). `then` (may be empty) runs on the UI
+  // thread once the slot is free again, so it may start the next job.
+  virtual bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                            std::function<void()> then = {}) = 0;
 
   // ---- the navigator ----
   // Opens a page, window or dialog or runs an action (see Destinations()).

@@ -4,7 +4,6 @@
 // executable again, the user's application-data and temporary folders.
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <utility>
 
 #include "core/errors.hpp"

@@ -6,7 +6,6 @@
 #include <string>
 #include <system_error>
 
-#include "config/folders.hpp"
 #include "core/paths.hpp"
 #include "ui/shell/platform.hpp"
 

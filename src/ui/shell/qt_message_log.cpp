@@ -3,7 +3,6 @@
 #include <atomic>
 #include <string>
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 

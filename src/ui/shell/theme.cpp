@@ -74,16 +74,12 @@ std::string ThemeFromAppsUseLightTheme(const uint32_t* value) {
   return value != nullptr && *value == 0 ? "dark" : "light";
 }
 
-std::string ResolveThemeName(std::string_view name) { return ResolveThemeName(name, detectSystemTheme); }
-
 std::string ResolveThemeName(std::string_view name, const std::function<std::string()>& detect) {
   const std::string n = core::LowerGeneral(core::TrimSpace(name));
   if (n == "dark" || n == "koyu") return "dark";
   if (n.empty() || n == "system" || n == "sistem") return detect() == "dark" ? "dark" : "light";
   return "light";
 }
-
-Palette PaletteFor(std::string_view name) { return ResolveThemeName(name) == "dark" ? DarkPalette() : LightPalette(); }
 
 void SetCurrentThemeName(std::string name) {
   std::lock_guard lock(NameMu());

@@ -203,9 +203,7 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
   static const char* const kOptions[] = {"system", "light", "dark"};
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("themeDialog"));
-  auto* box = new QVBoxLayout(content);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(Pad() * 2);
+  auto* box = Column(content, Pad() * 2);
 
   auto* select = new QComboBox;
   nameControl(select, QStringLiteral("Tema"));

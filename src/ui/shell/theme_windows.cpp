@@ -48,4 +48,10 @@ std::string detectSystemTheme() {
 #endif
 }
 
+// These two ask the system, so they live beside its read, in the toolkit's
+// library: the logic library beneath never calls up into it.
+std::string ResolveThemeName(std::string_view name) { return ResolveThemeName(name, detectSystemTheme); }
+
+Palette PaletteFor(std::string_view name) { return ResolveThemeName(name) == "dark" ? DarkPalette() : LightPalette(); }
+
 }  // namespace zorvet::ui

@@ -1,11 +1,9 @@
 #include "ui/shell/util.hpp"
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <system_error>
 
-#include "config/folders.hpp"
 #include "core/paths.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"

@@ -494,9 +494,7 @@ bool CollapsibleSection::isOpen(int index) const {
 
 QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
   auto* w = new QWidget;
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(Pad() / 2 + 1);
+  auto* box = Column(w, Pad() / 2 + 1);
   box->addWidget(scaledLabel(label, p.Muted, 10, true));
   if (qobject_cast<QLabel*>(field_widget) != nullptr) {
     // A value shown under a caption: the reader reads the value and
@@ -525,9 +523,7 @@ QWidget* field(const Palette& p, const QString& label, QWidget* field_widget) {
 
 QWidget* sectionHeader(const Palette& p, const QString& title) {
   auto* w = new QWidget;
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
+  auto* box = Column(w, 0);
   box->addWidget(transparentSpacer(8));
   box->addWidget(scaledLabel(title, p.Accent, 11, true));
   box->addWidget(transparentSpacer(4));
@@ -538,9 +534,7 @@ QWidget* sectionHeader(const Palette& p, const QString& title) {
 
 QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields) {
   auto* w = new QWidget;
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(Pad());
+  auto* box = Column(w, Pad());
   box->addWidget(sectionHeader(p, title));
   box->addWidget(formGrid(fields, max_columns));
   return w;
@@ -548,9 +542,7 @@ QWidget* formSection(const Palette& p, const QString& title, int max_columns, co
 
 QWidget* labeled(const QString& caption, QWidget* control) {
   auto* w = new QWidget;
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(Pad() / 2 + 1);
+  auto* box = Column(w, Pad() / 2 + 1);
   auto* l = new QLabel(caption);
   QFont f = l->font();
   f.setBold(true);

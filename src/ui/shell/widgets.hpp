@@ -3,7 +3,6 @@
 // the clickable row, the collapsible panel and accordion, and the form
 // elements every page is made of.
 #include <functional>
-#include <initializer_list>
 #include <string_view>
 #include <vector>
 

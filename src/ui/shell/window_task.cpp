@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QEvent>
-#include <QLabel>
 #include <QObject>
 #include <QWidget>
 
@@ -46,8 +45,9 @@ bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidg
   state->done = std::move(task.done);
   state->status = task.status;
   // The end is posted from the task's thread, so it runs after this function
-  // has disabled the controls, however short the work. Closing the program
-  // waits for the slot: the App outlives the task.
+  // has disabled the controls, however short the work, and after the slot is
+  // free, so it may start the next task. Closing the program waits for the
+  // slot: the App outlives the task.
   auto finish = [&app, state] {
     for (const QPointer<QWidget>& c : state->disabled)
       if (c) c->setEnabled(true);
@@ -56,11 +56,7 @@ bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidg
     if (app.statusText() == QString::fromStdString(state->status)) app.SetStatus("Hazır.");
     if (state->done) state->done();
   };
-  const bool started =
-      app.StartLongJob(task.name, [&app, finish, work = std::move(task.work)](std::stop_token stop) {
-        work(stop);
-        app.Post(finish);
-      });
+  const bool started = app.StartLongJob(task.name, std::move(task.work), finish);
   if (!started) return false;
   for (const QPointer<QWidget>& c : controls) {
     if (c && c->isEnabled()) {
@@ -69,7 +65,8 @@ bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidg
     }
   }
   if (window) state->guard = new CloseGuard(window, app, task.status);
-  app.SetStatus(task.status);
+  // Said at once, not posted: the end, posted from the task, must find it.
+  app.setStatusNow(QString::fromStdString(task.status));
   return true;
 }
 

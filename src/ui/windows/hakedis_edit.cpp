@@ -1,7 +1,6 @@
 // Reopening a saved statement in the hakediş window.
 #include <QLineEdit>
 
-#include "core/text.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/windows/hakedis_window.hpp"
 

@@ -1,7 +1,6 @@
 #include "ui/windows/hakedis_window.hpp"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -46,6 +45,8 @@ class AppHost final : public hakedis::Host {
  private:
   PageContext& app_;
 };
+
+constexpr std::string_view kCalculating = "Hakediş hesaplanıyor...";
 
 constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
 
@@ -209,34 +210,60 @@ void HakedisWindow::showState(const hakedis::Form& form) {
   autosaveInfo_->setText(Q(session_->AutosaveText()));
 }
 
+// A statement of many rows takes longer than a frame to calculate and to
+// store as a draft: both run on the task's thread.
 void HakedisWindow::calculate() {
-  hakedis::Form form = readForm();
-  bool done = session_->Calculate(form, readEntries(), true).has_value();
-  showState(form);
-  if (done) renderSummary();
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  auto done = std::make_shared<bool>(false);
+  hakedis::Session* session = session_.get();
+  QPointer<HakedisWindow> self(this);
+  runTask({"Hakediş hesabı", std::string(kCalculating),
+           [session, form, entries = readEntries(), done](std::stop_token) {
+             *done = session->Calculate(*form, entries, true).has_value();
+           },
+           [self, form, done] {
+             if (!self) return;
+             self->showState(*form);
+             if (*done) self->renderSummary();
+           }});
 }
 
 void HakedisWindow::saveDraft() {
-  hakedis::Form form = readForm();
-  session_->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
-  showState(form);
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  hakedis::Session* session = session_.get();
+  QPointer<HakedisWindow> self(this);
+  runTask({"Hakediş taslağı", "Hakediş taslağı kaydediliyor...",
+           [session, form](std::stop_token) { session->SaveDraft(*form, "Kullanıcı taslağı kaydetti", "Taslak"); },
+           [self, form] {
+             if (self) self->showState(*form);
+           }});
 }
 
+// The statement is calculated (and its draft saved) on the task's thread; the
+// window only reads its entries before and shows the result after.
 void HakedisWindow::exportExcel() {
-  hakedis::Form form = readForm();
-  auto plan = session_->BeginWorkbook(form, readEntries());
-  showState(form);
-  if (!plan) return;
-  renderSummary();
-  auto shared = std::make_shared<hakedis::WorkbookPlan>(std::move(*plan));
-  if (!shared->question) {
-    chooseWorkbookPath(shared);
-    return;
-  }
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  auto plan = std::make_shared<std::optional<hakedis::WorkbookPlan>>();
+  hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  app_.Confirm("Zorvet", *shared->question, [self, shared](bool yes) {
-    if (yes && self) self->chooseWorkbookPath(shared);
-  });
+  runTask({"Excel hakediş dosyası", std::string(kCalculating),
+           [session, form, entries = readEntries(), plan](std::stop_token) {
+             *plan = session->BeginWorkbook(*form, entries);
+           },
+           [self, form, plan] {
+             if (!self) return;
+             self->showState(*form);
+             if (!*plan) return;
+             self->renderSummary();
+             auto shared = std::make_shared<hakedis::WorkbookPlan>(std::move(**plan));
+             if (!shared->question) {
+               self->chooseWorkbookPath(shared);
+               return;
+             }
+             self->app_.Confirm("Zorvet", *shared->question, [self, shared](bool yes) {
+               if (yes && self) self->chooseWorkbookPath(shared);
+             });
+           }});
 }
 
 void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
@@ -257,19 +284,27 @@ void HakedisWindow::runTask(WindowTask task) {
 }
 
 void HakedisWindow::exportPDF() {
-  hakedis::Form form = readForm();
-  auto plan = session_->BeginPdf(form, readEntries());
-  showState(form);
-  if (!plan) return;
-  renderSummary();
-  auto shared = std::make_shared<hakedis::PdfPlan>(std::move(*plan));
+  auto form = std::make_shared<hakedis::Form>(readForm());
+  auto plan = std::make_shared<std::optional<hakedis::PdfPlan>>();
+  hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](const std::filesystem::path& path) {
-    if (!self) return;
-    hakedis::Session* session = self->session_.get();
-    self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
-                   [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); }, {}});
-  });
+  runTask({"PDF hakediş raporu", std::string(kCalculating),
+           [session, form, entries = readEntries(), plan](std::stop_token) {
+             *plan = session->BeginPdf(*form, entries);
+           },
+           [self, form, plan] {
+             if (!self) return;
+             self->showState(*form);
+             if (!*plan) return;
+             self->renderSummary();
+             auto shared = std::make_shared<hakedis::PdfPlan>(std::move(**plan));
+             self->app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](const std::filesystem::path& path) {
+               if (!self) return;
+               hakedis::Session* session = self->session_.get();
+               self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
+                              [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); }, {}});
+             });
+           }});
 }
 
 HakedisWindow* OpenHakedisWindow(PageContext& app) {

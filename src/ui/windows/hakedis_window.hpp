@@ -59,7 +59,7 @@ class HakedisWindow : public QWidget {
   // Shows what the last action left: the invoice amount, the total, the draft label.
   void showState(const hakedis::Form& form);
   void chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan);
-  // Writes a document off the UI thread with the window's buttons disabled.
+  // Computes or writes a document off the UI thread with the window's buttons disabled.
   void runTask(WindowTask task);
 
   PageContext& app_;

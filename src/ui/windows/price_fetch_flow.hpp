@@ -1,7 +1,6 @@
 #pragma once
 // The official-price screen's work without widgets: periods, the price table's
 // texts, and a range fetch that stores, merges and records what it got.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stop_token>

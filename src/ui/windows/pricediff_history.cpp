@@ -1,6 +1,5 @@
 #include "ui/windows/pricediff_history.hpp"
 
-#include <QDialog>
 #include <QMainWindow>
 #include <QLabel>
 #include <QPushButton>

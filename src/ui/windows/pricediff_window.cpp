@@ -1,7 +1,6 @@
 #include "ui/windows/pricediff_window.hpp"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,7 +8,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "core/paths.hpp"
 #include "store/workfiles.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/window_task.hpp"
@@ -26,6 +24,9 @@
 namespace zorvet::ui {
 
 namespace {
+
+constexpr const char* kXlsxJob = "Fiyat farkı Excel raporu";
+constexpr const char* kPdfJob = "Fiyat farkı PDF raporu";
 
 QLabel* Cell(const std::string& text, Qt::Alignment align) {
   auto* label = new QLabel(Q(text));
@@ -308,39 +309,53 @@ void PriceDifferenceWindow::saveWork() {
   showState(form);
 }
 
-void PriceDifferenceWindow::exportExcel() {
-  PriceDiffForm form = readForm();
-  const bool ready = session_.PrepareWorkbook(form, sharedPeriod());
-  showState(form);
-  if (!ready) return;
+// The results are made ready (the rows of a moved period rebuilt, a first
+// calculation saved) on the task's thread; the window reads its form before
+// and shows what came after, then `then` runs when the document may follow.
+void PriceDifferenceWindow::prepareExport(const char* job, Prepare prepare, std::function<void()> then) {
+  auto form = std::make_shared<PriceDiffForm>(readForm());
+  auto ready = std::make_shared<bool>(false);
+  PriceDiffSession* session = &session_;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(session_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
-    if (!self) return;
-    // The entries as they are once the file is chosen, for the worker to keep.
-    PriceDiffSession* session = &self->session_;
-    self->runTask({"Fiyat farkı Excel raporu", "Fiyat farkı Excel raporu yazılıyor...",
-                   [session, form = self->readForm(), path](std::stop_token) { session->ExportWorkbook(form, path); },
-                   [self] {
-                     if (!self) return;
-                     self->showLabels(self->session_.View());
-                     self->app_.StoreChanged();
-                   }});
+  runTask({job, "Fiyat farkı hesaplanıyor...",
+           [session, prepare, form, period = sharedPeriod(), ready](std::stop_token) {
+             *ready = (session->*prepare)(*form, period);
+           },
+           [self, form, ready, then = std::move(then)] {
+             if (!self) return;
+             self->showState(*form);
+             if (*ready) then();
+           }});
+}
+
+void PriceDifferenceWindow::exportExcel() {
+  QPointer<PriceDifferenceWindow> self(this);
+  prepareExport(kXlsxJob, &PriceDiffSession::PrepareWorkbook, [self] {
+    self->app_.saveFileDialog(self->session_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
+      if (!self) return;
+      // The entries as they are once the file is chosen, for the worker to keep.
+      PriceDiffSession* session = &self->session_;
+      self->runTask({kXlsxJob, "Fiyat farkı Excel raporu yazılıyor...",
+                     [session, form = self->readForm(), path](std::stop_token) { session->ExportWorkbook(form, path); },
+                     [self] {
+                       if (!self) return;
+                       self->showLabels(self->session_.View());
+                       self->app_.StoreChanged();
+                     }});
+    });
   });
 }
 
 void PriceDifferenceWindow::exportPDF() {
-  PriceDiffForm form = readForm();
-  const bool ready = session_.PreparePdf(form, sharedPeriod());
-  showState(form);
-  if (!ready) return;
   QPointer<PriceDifferenceWindow> self(this);
-  app_.saveFileDialog(session_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
-    if (!self) return;
-    PriceDiffSession* session = &self->session_;
-    self->runTask({"Fiyat farkı PDF raporu",
-                   "Fiyat farkı PDF raporu yazılıyor...",
-                   [session, form = self->readForm(), path](std::stop_token) { session->ExportPdf(form, path); },
-                   {}});
+  prepareExport(kPdfJob, &PriceDiffSession::PreparePdf, [self] {
+    self->app_.saveFileDialog(self->session_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
+      if (!self) return;
+      PriceDiffSession* session = &self->session_;
+      self->runTask({kPdfJob, "Fiyat farkı PDF raporu yazılıyor...",
+                     [session, form = self->readForm(), path](std::stop_token) { session->ExportPdf(form, path); },
+                     {}});
+    });
   });
 }
 

@@ -2,7 +2,6 @@
 // The price-difference window "Fiyat Farkı Hesabı - Zorvet": the period
 // groups of the shared period, liters per group, B, A1 and VAT, the
 // calculation, the saved work, the two documents and the history.
-#include <memory>
 #include <vector>
 
 #include <QPointer>
@@ -63,7 +62,11 @@ class PriceDifferenceWindow : public QWidget {
   void showState(const PriceDiffForm& form);
   void renderRows(const PriceDiffForm& form, const PriceDiffView& view);
   void showLabels(const PriceDiffView& view);
-  // Writes a document off the UI thread with the window's controls disabled.
+  // What a document needs before its save dialog, made ready off the UI
+  // thread; `then` runs on it when the document may follow.
+  using Prepare = bool (PriceDiffSession::*)(PriceDiffForm&, const PriceDiffPeriod&);
+  void prepareExport(const char* job, Prepare prepare, std::function<void()> then);
+  // Computes or writes a document off the UI thread with the window's controls disabled.
   void runTask(WindowTask task);
 
   PageContext& app_;

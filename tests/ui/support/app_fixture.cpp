@@ -90,6 +90,13 @@ AppFixture::~AppFixture() {
   if (store_) (void)store_->Close();
 }
 
+store::WorkFile AppFixture::ActivateWork(const ContractBuilder& contract) {
+  store::WorkFile file = contract.AddWithFile(store());
+  auto active = app().context().SetActiveFile(file.ID);
+  EXPECT_TRUE(active.ok()) << active.error().Text();
+  return file;
+}
+
 void AppFixture::Drain() {
   for (int i = 0; i < 3; ++i) {
     QCoreApplication::sendPostedEvents();

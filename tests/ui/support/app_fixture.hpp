@@ -12,6 +12,8 @@
 #include "config/paths.hpp"
 #include "core/clock.hpp"
 #include "store/store.hpp"
+#include "store/workfiles.hpp"
+#include "support/contracts.hpp"
 #include "support/temp_dir.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/dialogs.hpp"
@@ -68,6 +70,10 @@ class AppFixture {
   core::FixedClock& clock() { return clock_; }
   const config::Paths& paths() const { return paths_; }
   const std::filesystem::path& root() const { return dir_.path(); }
+
+  // Saves the contract with its work file and makes the file active through
+  // the App, as the program does; the file.
+  store::WorkFile ActivateWork(const ContractBuilder& contract);
 
   // Runs the work handed to the UI thread so far (dialogs, status, log box).
   void Drain();

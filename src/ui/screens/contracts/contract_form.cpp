@@ -1,8 +1,6 @@
 #include "ui/screens/contracts/contract_form.hpp"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/hakedis_types.hpp"

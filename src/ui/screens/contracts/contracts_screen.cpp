@@ -1,10 +1,7 @@
 #include "ui/screens/contracts/contracts_screen.hpp"
 
 #include <QHBoxLayout>
-#include <QItemSelectionModel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTableView>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/text.hpp"
@@ -42,9 +39,7 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   RegistryRead read = ReadRegistry(app.store());
   Replay(app, read.Messages);
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = Column(this, 12);
   column->addWidget(buildRegistryCard(read));
   column->addWidget(buildCompanyCard());
   contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); });

@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include <QPointer>
 #include <QWidget>
 
 #include "ui/screens/contracts/contracts_logic.hpp"

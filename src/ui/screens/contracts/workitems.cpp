@@ -1,6 +1,7 @@
 #include "ui/screens/contracts/workitems.hpp"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/screens/feedback_replay.hpp"

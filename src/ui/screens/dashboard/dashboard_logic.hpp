@@ -1,7 +1,6 @@
 #pragma once
 // The dashboard without widgets: the seven figures, the process strip's
 // steps and stepping to the neighbouring work file.
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>

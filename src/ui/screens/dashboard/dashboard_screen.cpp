@@ -15,13 +15,6 @@ namespace zorvet::ui {
 
 namespace {
 
-QVBoxLayout* Column(QWidget* w, int spacing) {
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(spacing);
-  return box;
-}
-
 // A card body that takes the height a taller neighbour gives its card, so the
 // title stays on top.
 QWidget* FillingBody() {

@@ -1,7 +1,6 @@
 #pragma once
 // The open-drafts page without widgets: the list, its table rows, and
 // continuing or deleting the selected draft.
-#include <cstdint>
 #include <vector>
 
 #include "store/drafts.hpp"

@@ -31,9 +31,7 @@ DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent),
   table_->OnSelect = [this](int row) { selected_ = row; };
 
   auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(8);
+  auto* box = Column(body, 8);
   box->addWidget(table_->Fill(200), 1);
   box->addWidget(actionBar({
       primaryButton(QStringLiteral("Seçili Taslağa Devam Et"), "", [this] { continueSelected(); }),

@@ -76,9 +76,7 @@ FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, 
   open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
   PageContext* a = &app;
   auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(0);
+  auto* box = Column(body, 0);
   box->addWidget(
       formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
                   {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),

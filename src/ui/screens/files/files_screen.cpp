@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/screens/feedback_replay.hpp"
@@ -11,6 +12,7 @@
 #include "ui/screens/form_fields.hpp"
 #include "ui/screens/open_by_number/open_by_number.hpp"
 #include "ui/shell/page_context.hpp"
+#include "ui/shell/choice_box.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
@@ -40,9 +42,7 @@ void Finish(PageContext& app, const FilesAction& out) {
 FilesScreen::FilesScreen(PageContext& app, std::string search, QWidget* parent)
     : QWidget(parent), app_(app), search_(std::move(search)) {
   setObjectName(QStringLiteral("filesScreen"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = Column(this, 12);
   column->addWidget(NewFileLookupCard(app));
   column->addWidget(buildSearchCard());
   column->addWidget(buildNewFileCard());
@@ -72,7 +72,7 @@ QWidget* FilesScreen::buildSearchCard() {
 QWidget* FilesScreen::buildNewFileCard() {
   const Palette p = app_.Palette();
   contracts_ = ReadContractChoices(app_.store());
-  contract_select_ = new QComboBox;
+  contract_select_ = new ChoiceBox;
   contract_select_->setObjectName(QStringLiteral("ContractSelect"));
   // Sized from a typical length: measuring thousands of entries costs a frame.
   contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -80,8 +80,7 @@ QWidget* FilesScreen::buildNewFileCard() {
   QStringList choices;
   choices.reserve(static_cast<qsizetype>(contracts_.size()));
   for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
-  contract_select_->addItems(choices);
-  if (!contracts_.empty()) contract_select_->setCurrentIndex(0);
+  contract_select_->setChoices(std::move(choices));
   file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
   file_name_ = NamedEntry("FileName");
 

@@ -20,6 +20,7 @@ class QLineEdit;
 namespace zorvet::ui {
 
 class PageContext;
+class ChoiceBox;
 class DataTable;
 
 class FilesScreen : public QWidget {
@@ -48,7 +49,7 @@ class FilesScreen : public QWidget {
   std::vector<store::Contract> contracts_;
   std::optional<store::WorkFile> selected_;
   QLineEdit *search_entry_ = nullptr, *file_no_ = nullptr, *file_name_ = nullptr;
-  QComboBox* contract_select_ = nullptr;
+  ChoiceBox* contract_select_ = nullptr;
   DataTable* table_ = nullptr;
   QLabel* detail_ = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <QCloseEvent>

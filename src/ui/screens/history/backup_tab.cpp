@@ -1,10 +1,8 @@
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "ui/screens/history/backup_logic.hpp"
 #include "ui/screens/history/backup_restore.hpp"
@@ -47,9 +45,7 @@ BackupTabPage::BackupTabPage(PageContext& app, store::Archive& archive, QWidget*
   table_->OnSelect = [this](int row) { selected_ = row; };
 
   auto* body = new QWidget;
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(Pad());
+  auto* column = Column(body, Pad());
   column->addWidget(labeled(QStringLiteral("Açıklama"), note_));
   QPushButton* backup = primaryButton(QStringLiteral("Tam Yedek Al"), "", [this] { startBackup(); });
   column->addWidget(

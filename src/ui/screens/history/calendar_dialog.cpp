@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "store/workfiles.hpp"
@@ -41,9 +40,7 @@ std::optional<CalendarEntry> EntryOf(QWidget* content) {
 
 QWidget* CalendarEventForm(PageContext& app) {
   auto* content = new QWidget;
-  auto* box = new QVBoxLayout(content);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(8);
+  auto* box = Column(content, 8);
   auto* title = new QLineEdit;
   title->setPlaceholderText(QStringLiteral("Örn: 3 no.lu hakediş ödeme tarihi"));
   auto* type = new QComboBox;

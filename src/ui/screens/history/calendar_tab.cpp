@@ -8,7 +8,6 @@
 #include <QLayoutItem>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -195,9 +194,7 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
 
   auto* view = new QWidget;
   view->setObjectName(QStringLiteral("monthGrid"));
-  auto* column = new QVBoxLayout(view);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(6);
+  auto* column = Column(view, 6);
   QLabel* title = CentredLabel(Q(monthNamesTR[static_cast<size_t>(mon)]) + ' ' + QString::number(year), true);
   title->setObjectName(QStringLiteral("monthTitle"));
   column->addWidget(title);

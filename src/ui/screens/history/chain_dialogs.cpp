@@ -9,6 +9,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <optional>
+
 #include "store/hakedis_chain.hpp"
 #include "store/hakedis_repair.hpp"
 #include "ui/screens/history/chain_logic.hpp"
@@ -19,6 +22,7 @@
 #include "ui/shell/components.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/shell/widgets.hpp"
+#include "ui/shell/window_task.hpp"
 
 namespace zorvet::ui {
 
@@ -102,14 +106,22 @@ QWidget* BuildChainReportContent(PageContext& app, const store::ChainReport& rep
   return content;
 }
 
-void ShowChainReportDialog(PageContext& app) {
-  auto report = store::CheckHakedisChain(app.store(), 0);
-  if (!report.ok()) {
-    app.ShowError(report.error());
-    return;
-  }
-  app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
-                           BuildChainReportContent(app, *report), QStringLiteral("Kapat"), {});
+void ShowChainReportDialog(PageContext& app, QWidget* button) {
+  auto report = std::make_shared<std::optional<core::Result<store::ChainReport>>>();
+  store::Store& store = app.store();
+  RunWindowTask(app, nullptr, {button},
+                {chain::kCheckJobName, chain::kCheckStatus,
+                 [&store, report](std::stop_token) { report->emplace(store::CheckHakedisChain(store, 0)); },
+                 [&app, report] {
+                   if (!report->has_value()) return;
+                   const core::Result<store::ChainReport>& checked = **report;
+                   if (!checked.ok()) {
+                     app.ShowError(checked.error());
+                     return;
+                   }
+                   app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
+                                            BuildChainReportContent(app, *checked), QStringLiteral("Kapat"), {});
+                 }});
 }
 
 QWidget* BuildChainRepairContent(PageContext& app, const store::RepairPlan& plan) {
@@ -129,38 +141,54 @@ void ShowChainRepairDialog(PageContext& app, QWidget* check_content) {
     app.ShowWarning("Önce bir iş / sözleşme seçin.");
     return;
   }
-  auto plan = store::PlanHakedisChainRepair(app.store(), 0);
-  if (!plan.ok()) {
-    app.ShowError(plan.error());
-    return;
-  }
-  if (plan->Empty()) {
-    app.ShowInfo(kProductName, chain::kAlreadyConsistent);
-    return;
-  }
-  QWidget* content = BuildChainRepairContent(app, *plan);
+  auto plan = std::make_shared<std::optional<core::Result<store::RepairPlan>>>();
+  store::Store& store = app.store();
   QPointer<QWidget> check = check_content;
-  app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"), QString(), content,
-                              QStringLiteral("Yedek Al ve Uygula"), QStringLiteral("Vazgeç"),
-                              [&app, plan = std::move(*plan), check](bool yes) {
-                                if (!yes) return;
-                                // The check dialog shows the chain as it was: it closes after a repair.
-                                if (ApplyChainRepair(app, plan)) closeDialogOf(check.data());
-                              });
+  RunWindowTask(app, nullptr, {check},
+                {chain::kJobName, chain::kPlanStatus,
+                 [&store, plan](std::stop_token) { plan->emplace(store::PlanHakedisChainRepair(store, 0)); },
+                 [&app, plan, check] {
+                   if (!plan->has_value()) return;
+                   core::Result<store::RepairPlan>& planned = **plan;
+                   if (!planned.ok()) {
+                     app.ShowError(planned.error());
+                     return;
+                   }
+                   if (planned->Empty()) {
+                     app.ShowInfo(kProductName, chain::kAlreadyConsistent);
+                     return;
+                   }
+                   QWidget* content = BuildChainRepairContent(app, *planned);
+                   app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"), QString(),
+                                               content, QStringLiteral("Yedek Al ve Uygula"), QStringLiteral("Vazgeç"),
+                                               [&app, chosen = std::move(*planned), check](bool yes) {
+                                                 if (yes) ApplyChainRepair(app, chosen, check.data());
+                                               });
+                 }});
 }
 
-bool ApplyChainRepair(PageContext& app, const store::RepairPlan& plan) {
-  auto job = app.TryBeginLongJob(chain::kJobName);
-  if (!job.ok()) {
-    app.ShowWarning(job.error().Text());
-    return false;
-  }
-  Feedbacks out;
-  bool applied = chain::ApplyWithBackup(app.store(), app.archive(), plan, out);
-  job->Release();
-  Replay(app, out);
-  if (applied) app.Open(Destination::History);
-  return applied;
+bool ApplyChainRepair(PageContext& app, const store::RepairPlan& plan, QWidget* check_content) {
+  struct Outcome {
+    Feedbacks out;
+    bool applied = false;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  store::Store& store = app.store();
+  store::Archive* archive = app.archive();
+  QPointer<QWidget> check = check_content;
+  return RunWindowTask(
+      app, nullptr, {check},
+      {chain::kJobName, chain::kRepairStatus,
+       [&store, archive, plan, outcome](std::stop_token) {
+         outcome->applied = chain::ApplyWithBackup(store, archive, plan, outcome->out);
+       },
+       [&app, outcome, check] {
+         Replay(app, outcome->out);
+         if (!outcome->applied) return;
+         // The check dialog shows the chain as it was: it closes after a repair.
+         closeDialogOf(check.data());
+         app.Open(Destination::History);
+       }});
 }
 
 }  // namespace zorvet::ui

@@ -17,6 +17,10 @@ inline constexpr const char* kNoFindings = "Dönemler tekrar etmiyor, kümülati
 inline constexpr const char* kAlreadyConsistent = "Hakediş zinciri zaten tutarlı; onarım gerekmiyor.";
 inline constexpr const char* kBackupNote = "Hakediş zinciri onarımı öncesi";
 inline constexpr const char* kJobName = "Hakediş zinciri onarımı";
+inline constexpr const char* kCheckJobName = "Hakediş zinciri denetimi";
+inline constexpr const char* kCheckStatus = "Hakediş zinciri denetleniyor...";
+inline constexpr const char* kPlanStatus = "Hakediş zinciri onarımı hazırlanıyor...";
+inline constexpr const char* kRepairStatus = "Yedek alınıyor, hakediş zinciri onarılıyor...";
 
 // The strip's text: the summary and where to look further.
 std::string StripText(const store::ChainReport& report);

@@ -4,6 +4,7 @@
 
 #include "core/paths.hpp"
 #include "core/text.hpp"
+#include "ui/screens/files/file_lookup_logic.hpp"
 #include "ui/shell/format.hpp"
 #include "ui/shell/util.hpp"
 

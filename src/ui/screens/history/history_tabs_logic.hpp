@@ -16,7 +16,6 @@
 #include "store/priceflow.hpp"
 #include "store/store.hpp"
 #include "store/workfiles.hpp"
-#include "ui/screens/files/file_lookup_logic.hpp"
 #include "ui/screens/page_feedback.hpp"
 
 namespace zorvet::ui {

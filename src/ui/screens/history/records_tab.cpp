@@ -1,10 +1,12 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@
 #include "ui/screens/history/records_logic.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/page_context.hpp"
+#include "ui/shell/choice_box.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
@@ -41,13 +44,14 @@ class RecordsTab : public QWidget {
     Feedbacks read;
     choices_ = records::CompanyChoices(app.store(), read);
     Replay(app, read);
-    select_ = new QComboBox;
+    select_ = new ChoiceBox;
     // Sized from a typical length: measuring every company's name costs a frame.
     select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     select_->setMinimumContentsLength(24);
     QStringList names;
+    names.reserve(static_cast<qsizetype>(choices_.size()));
     for (const auto& c : choices_) names.push_back(Q(c.name));
-    select_->addItems(names);
+    select_->setChoices(std::move(names));
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("recordsCount"));
     count_->setTextFormat(Qt::PlainText);
@@ -82,9 +86,7 @@ class RecordsTab : public QWidget {
 
   QWidget* buildBody(const Palette& p) {
     auto* body = new QWidget;
-    auto* box = new QVBoxLayout(body);
-    box->setContentsMargins(0, 0, 0, 0);
-    box->setSpacing(0);
+    auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
                     {fieldWithHint(p, QStringLiteral("Firma"),
@@ -116,10 +118,19 @@ class RecordsTab : public QWidget {
                       Replay(app_, records::OpenDocument(app_.platform(), *doc));
                   }),
         newButton(QStringLiteral("Yenile"), "viewRefresh", [this] { loadChosen(); }),
-        newButton(QStringLiteral("Tutarlılık Denetimi"), "warning", [this] { ShowChainReportDialog(app_); }),
+        checkButton(),
         newButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
         newButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download", [this] { app_.Open(Destination::Integrate); }),
     };
+  }
+
+  // "Tutarlılık Denetimi" waits while its check runs.
+  QPushButton* checkButton() {
+    auto self = std::make_shared<QPointer<QWidget>>();
+    QPushButton* button = newButton(QStringLiteral("Tutarlılık Denetimi"), "warning",
+                                    [this, self] { ShowChainReportDialog(app_, self->data()); });
+    *self = button;
+    return button;
   }
 
   // The selected listed statement, or null after the warning.
@@ -181,7 +192,7 @@ class RecordsTab : public QWidget {
   std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
   int selected_ = -1;
   std::vector<records::CompanyChoice> choices_;
-  QComboBox* select_ = nullptr;
+  ChoiceBox* select_ = nullptr;
   QLabel* count_ = nullptr;
   DataTable* table_ = nullptr;
   QLabel* detail_ = nullptr;

@@ -2,7 +2,6 @@
 // selected entry and the archive folder opened through the system.
 #include <vector>
 
-#include <QPushButton>
 #include <QWidget>
 
 #include "ui/screens/feedback_replay.hpp"

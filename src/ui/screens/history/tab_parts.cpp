@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include "ui/shell/components.hpp"
@@ -14,9 +13,7 @@ namespace zorvet::ui {
 QWidget* TableCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* top, DataTable* table,
                    int min_height, QWidget* bottom) {
   auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(8);
+  auto* box = Column(body, 8);
   if (top) box->addWidget(top);
   box->addWidget(table->Fill(min_height), 1);
   if (bottom) box->addWidget(bottom);
@@ -43,9 +40,7 @@ QWidget* ButtonRow(const std::vector<QPushButton*>& buttons) {
 }
 
 void StackCards(QWidget* tab, const std::vector<QWidget*>& cards, int stretch_index) {
-  auto* box = new QVBoxLayout(tab);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(12);
+  auto* box = Column(tab, 12);
   for (int i = 0; i < static_cast<int>(cards.size()); ++i) box->addWidget(cards[i], i == stretch_index ? 1 : 0);
 }
 

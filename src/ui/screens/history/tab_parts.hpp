@@ -2,7 +2,6 @@
 // Pieces the history centre's list tabs share: the card holding a table with
 // an optional row above and below it, the rows of a loaded list, and labels
 // that never read store text as markup.
-#include <functional>
 #include <vector>
 
 #include <QString>

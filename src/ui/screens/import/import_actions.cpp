@@ -1,7 +1,6 @@
 #include "ui/screens/import/import_actions.hpp"
 
 #include <functional>
-#include <thread>
 #include <utility>
 
 #include "seed/tasks.hpp"

@@ -1,5 +1,7 @@
 #include "ui/screens/newwork/newwork_flow.hpp"
 
+#include <cstdint>
+
 #include "core/decimal.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"

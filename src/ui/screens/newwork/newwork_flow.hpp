@@ -1,7 +1,6 @@
 #pragma once
 // The new-work page without widgets: company, contract and numbered work file
 // in one action, then the work made active.
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>

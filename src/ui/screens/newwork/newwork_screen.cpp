@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/hakedis_types.hpp"
@@ -34,9 +35,7 @@ NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent
   Replay(app, start.Messages);
   companies_ = start.Companies;
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(12);
+  auto* column = Column(this, 12);
   column->addWidget(buildCompanyCard(start));
   column->addWidget(buildWorkCard(start));
   column->addWidget(buildFileCard(start));

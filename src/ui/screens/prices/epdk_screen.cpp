@@ -404,9 +404,7 @@ void ShowEpdkScreen(PageContext& app) {
 
   // The query card.
   auto* query = new QWidget;
-  auto* qbox = new QVBoxLayout(query);
-  qbox->setContentsMargins(0, 0, 0, 0);
-  qbox->setSpacing(0);
+  auto* qbox = Column(query, 0);
   qbox->addWidget(formSection(p, "SORGU DÖNEMİ", 3,
                               {dateField(app, "Başlangıç Tarihi", start), dateField(app, "Bitiş Tarihi", end),
                                field(p, "Yakıt Filtresi", fuel)}));

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "config/paths.hpp"
@@ -52,9 +53,7 @@ class PathLabel : public QLabel {
 
 SettingsScreen::SettingsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("settingsScreen"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
+  auto* column = Column(this, 0);
   column->addWidget(buildSignatureCard(ReadSettings(app.store())));
   column->addWidget(transparentSpacer(12));
   column->addWidget(buildLocationsCard());

@@ -1,5 +1,8 @@
 #include "ui/screens/workflow/workflow_screen.hpp"
 
+#include <memory>
+
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,13 +20,6 @@
 namespace zorvet::ui {
 
 namespace {
-
-QVBoxLayout* Column(QWidget* w, int spacing) {
-  auto* box = new QVBoxLayout(w);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->setSpacing(spacing);
-  return box;
-}
 
 QLabel* Named(QLabel* label, const char* name) {
   label->setObjectName(QString::fromLatin1(name));
@@ -142,8 +138,11 @@ QWidget* WorkflowScreen::headerCard() {
     box->addWidget(warning);
     box->addWidget(transparentSpacer(4));
     PageContext& app = app_;
-    box->addWidget(actionBar({newButton(QStringLiteral("Zincir Raporu"), "warning",
-                                        [&app] { ShowChainReportDialog(app); })}));
+    auto self = std::make_shared<QPointer<QWidget>>();
+    QPushButton* report = newButton(QStringLiteral("Zincir Raporu"), "warning",
+                                    [&app, self] { ShowChainReportDialog(app, self->data()); });
+    *self = report;
+    box->addWidget(actionBar({report}));
   }
   return panelCard(p, QStringLiteral("AÇIK İŞ"), QString(), body);
 }

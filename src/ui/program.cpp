@@ -1,0 +1,107 @@
+#include "ui/program.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+
+#include "config/instance_lock.hpp"
+#include "config/process_log.hpp"
+#include "core/clock.hpp"
+#include "core/paths.hpp"
+#include "store/archive.hpp"
+#include "store/store.hpp"
+#include "ui/pages.hpp"
+#include "ui/shell/app.hpp"
+#include "ui/shell/icons.hpp"
+#include "ui/shell/qt_message_log.hpp"
+
+namespace zorvet::ui {
+
+namespace {
+
+void InstallTurkish(QApplication& qapp, QTranslator& qt_turkish) {
+  if (qt_turkish.load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    qapp.installTranslator(&qt_turkish);
+}
+
+// The refusal of a second start, also as a dialog: a desktop user sees no
+// standard error. The offscreen platform has nobody to close the dialog.
+void ShowRefusal(int& argc, char** argv, const std::string& text) {
+  auto qapp = NewToolkitApplication(argc, argv);
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return;
+  QTranslator qt_turkish;
+  InstallTurkish(*qapp, qt_turkish);
+  QMessageBox::warning(nullptr, QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size())),
+                       QString::fromStdString(text));
+}
+
+}  // namespace
+
+int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::function<void(App&)>& before_run) {
+  const core::Clock& clock = core::DefaultClock();
+  config::ProcessLog log(clock);
+  log.SetupLogFile(paths.LogDir);
+  InstallQtMessageLog(&log);
+
+  // Held until the process ends: a second Zorvet on the same data folder is refused.
+  auto instance = config::InstanceLock::Acquire(paths.UserDataRoot);
+  if (!instance.ok()) {
+    const std::string reason = instance.error().Text();
+    log.Write(reason);
+    std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    ShowRefusal(argc, argv, reason);
+    InstallQtMessageLog(nullptr);
+    return 1;
+  }
+
+  // A restore cut off by a crash or power loss is completed before anything reads the database.
+  // Leftovers of killed backups and restores go too; a journal that cannot be finished stops the start.
+  auto repaired = store::FinishInterruptedRestore(paths.UserDataRoot, [&log](const std::string& line) { log.Write(line); });
+  if (!repaired.ok()) {
+    const std::string reason = repaired.error().Text();
+    log.Write("Yarım kalan geri yükleme tamamlanamadı: " + reason);
+    std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    InstallQtMessageLog(nullptr);
+    return 1;
+  }
+
+  auto opened = store::Store::Open(paths.DBPath, clock);
+  if (!opened.ok()) {
+    const std::string reason = opened.error().Text();
+    log.Write("Veritabanı açılamadı: " + reason);
+    std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    InstallQtMessageLog(nullptr);
+    return 1;
+  }
+  std::unique_ptr<store::Store> store = std::move(opened.value());
+  log.Write(std::string(kProductName) + " " + std::string(kVersion) +
+            " başlatıldı. Veri kökü: " + core::PathText(paths.UserDataRoot));
+
+  int rc = 0;
+  {
+    auto qapp = NewToolkitApplication(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTranslator qt_turkish;
+    InstallTurkish(*qapp, qt_turkish);
+    LoadIconFont();
+    AppDeps deps;
+    deps.register_actions = RegisterAllPages;
+    auto app = App::NewAppWith(*qapp, *store, paths, std::move(deps));
+    if (before_run) before_run(*app);
+    rc = app->Run();
+    app.reset();
+  }
+  (void)store->Close();
+  InstallQtMessageLog(nullptr);
+  return rc;
+}
+
+}  // namespace zorvet::ui
