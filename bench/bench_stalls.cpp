@@ -1,9 +1,9 @@
 // The UI thread's longest silence on the ten-year store, measured by a 2 ms
 // heartbeat timer: while a full backup runs and the user switches pages;
 // while the hakediş window calculates, saves its draft, writes its workbook
-// and its PDF, and closes; while the price list is written as CSV; while the
-// chain check of the active contract runs; and over a round of every page
-// key. Goal: no gap over 50 ms. Offscreen, 1366 x 768.
+// and its PDF, rebuilds its rows, and closes; while the price list is written
+// as CSV; while the chain check of the active contract runs; and over a round
+// of every page key. Goal: no gap over 50 ms. Offscreen, 1366 x 768.
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -185,8 +185,16 @@ int main(int argc, char** argv) {
       flow("hakediş workbook export", [&] { w->exportExcel(); }, finished);
       dialogs->files.push_back(QString::fromStdString((root / "bench.pdf").string()));
       flow("hakediş PDF export", [&] { w->exportPDF(); }, finished);
+      // The rows' container (entry, its row, the container): a flow has ended once it is gone.
+      auto rows_of = [w] {
+        return QPointer<QWidget>(w->literEntries().empty() ? nullptr
+                                                           : w->literEntries()[0]->parentWidget()->parentWidget());
+      };
+      QPointer<QWidget> old_rows = rows_of();
+      flow("hakediş rows rebuilt (\"Yenile\")", [&] { w->buildGroupRows(); }, [&] { return old_rows.isNull(); });
       QPointer<QWidget> gone(w);
-      flow("closing the hakediş window", [&] { w->close(); }, [&] { return gone.isNull(); });
+      QPointer<QWidget> rows = rows_of();
+      flow("closing the hakediş window", [&] { w->close(); }, [&] { return gone.isNull() && rows.isNull(); });
     } else {
       std::printf("export: the hakediş window did not open\n");
     }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -198,58 +200,107 @@ std::string CompanyDocumentOrderQuery(int64_t company_id) {
   return sql;
 }
 
+namespace {
+
+// The text trimmed as core::TrimSpace does, without a copy when its ends are
+// plain ASCII (nothing to trim); else trimmed into `scratch`.
+std::string_view trimmedIn(std::string_view text, std::string& scratch) {
+  auto plain = [](char c) { return c > ' ' && c < 0x7f; };
+  if (text.empty() || (plain(text.front()) && plain(text.back()))) return text;
+  scratch = core::TrimSpace(text);
+  return scratch;
+}
+
+// Each distinct name once; a name's rank is its place in byte order among
+// all of them, so comparing ranks compares the names.
+class NamePool {
+ public:
+  int Intern(std::string_view name) {
+    auto it = ids_.find(name);
+    if (it != ids_.end()) return it->second;
+    const int id = static_cast<int>(names_.size());
+    names_.emplace_back(name);
+    ids_.emplace(names_.back(), id);
+    return id;
+  }
+  std::vector<int> Ranks() const {
+    std::vector<int> order(names_.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return names_[a] < names_[b]; });
+    std::vector<int> rank(names_.size());
+    for (size_t i = 0; i < order.size(); ++i) rank[static_cast<size_t>(order[i])] = static_cast<int>(i);
+    return rank;
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::deque<std::string> names_;  // stable: the map's keys view them
+  std::unordered_map<std::string_view, int, Hash, std::equal_to<>> ids_;
+};
+
+}  // namespace
+
 core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t company_id) {
+  NamePool names;
   struct Names {
-    std::string company, work;
+    int company, work;
   };
   std::unordered_map<int64_t, Names> contracts;
   struct Key {
-    int64_t id;
-    std::string company;
-    const std::string* work;
-    int64_t number, cast;
-    int company_rank = 0, work_rank = 0;
+    int company, work;  // names, ranks after the read
+    int64_t number, cast, id;
   };
   std::vector<Key> keys;
-  static const std::string kNoWork;
   auto read = store.Read([&](Db& db) -> core::Status {
+    std::string a, b;
     auto named = QueryEachV(db,
                             "SELECT c.id, COALESCE(co.name, ''), COALESCE(c.work_name, '') FROM contracts c "
                             "LEFT JOIN companies co ON co.id = c.company_id",
                             {}, [&](const RowView& r) {
-                              contracts[r.Int(0)] = {r.Text(1), core::TrimSpace(r.Text(2))};
+                              std::string sa, sb;
+                              const int company = names.Intern(trimmedIn(r.TextIn(1, a), sa));
+                              contracts[r.Int(0)] = {company, names.Intern(trimmedIn(r.TextIn(2, b), sb))};
                             });
     if (!named.ok()) return named;
+    const int blank = names.Intern("");
     std::vector<SqlValue> binds;
     if (company_id > 0) binds.emplace_back(company_id);
+    // The listing's index keeps a contract's statements together: the name
+    // of the row before is nearly always this one's.
+    std::string last_name;
+    int last_id = blank;
     return QueryEachV(db, CompanyDocumentOrderQuery(company_id), binds, [&](const RowView& r) {
       auto it = contracts.find(r.Int(1));
-      const Names* c = it == contracts.end() ? nullptr : &it->second;
-      const std::string number = r.Text(3);
-      keys.push_back({r.Int(0), firstNonBlank(r.Text(2), c ? c->company : ""), c ? &c->work : &kNoWork,
-                      hakedisNoOrder(number), SqlIntegerOf(number)});
+      const Names c = it == contracts.end() ? Names{blank, blank} : it->second;
+      std::string sa, sb;
+      const std::string_view own = trimmedIn(r.TextIn(2, a), sa);
+      int company = c.company;
+      if (!own.empty()) {
+        if (own != last_name) {
+          last_name.assign(own);
+          last_id = names.Intern(own);
+        }
+        company = last_id;
+      }
+      const std::string_view number = r.TextIn(3, b);
+      keys.push_back({company, c.work, hakedisNoOrder(number), SqlIntegerOf(number), r.Int(0)});
     });
   });
   if (!read.ok()) return read.error();
   // Names become ranks once, so the sort compares numbers.
-  std::map<std::string_view, int> companies, works;
-  for (const Key& k : keys) {
-    companies.emplace(k.company, 0);
-    works.emplace(*k.work, 0);
-  }
-  int rank = 0;
-  for (auto& [name, r] : companies) r = rank++;
-  rank = 0;
-  for (auto& [name, r] : works) r = rank++;
+  const std::vector<int> rank = names.Ranks();
   for (Key& k : keys) {
-    k.company_rank = companies[k.company];
-    k.work_rank = works[*k.work];
+    k.company = rank[static_cast<size_t>(k.company)];
+    k.work = rank[static_cast<size_t>(k.work)];
   }
   // As ListCompanyDocuments: by company, work and number, ties in the
   // statements' listing order (the number as SQL reads it, then the id).
   std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-    if (a.company_rank != b.company_rank) return a.company_rank < b.company_rank;
-    if (a.work_rank != b.work_rank) return a.work_rank < b.work_rank;
+    if (a.company != b.company) return a.company < b.company;
+    if (a.work != b.work) return a.work < b.work;
     if (a.number != b.number) return a.number < b.number;
     if (a.cast != b.cast) return a.cast < b.cast;
     return a.id < b.id;

@@ -2,6 +2,7 @@
 #include "store/contracts.hpp"
 
 #include <charconv>
+#include <unordered_map>
 
 #include "core/model.hpp"
 #include "core/text.hpp"
@@ -192,6 +193,45 @@ core::Result<std::optional<Company>> GetCompany(Store& s, int64_t id) {
   return std::optional<Company>(ScanCompany(**row));
 }
 
+core::Result<std::vector<int64_t>> ListCompanyIds(Store& s) {
+  std::vector<int64_t> ids;
+  auto read = s.Read([&](Db& db) {
+    return QueryEachV(db, "SELECT id FROM companies ORDER BY name", {}, [&](const RowView& r) { ids.push_back(r.Int(0)); });
+  });
+  if (!read.ok()) return read.error();
+  return ids;
+}
+
+namespace {
+
+// The rows of `ids` in that order: `scan` makes each, `id_of` gives its id.
+template <class T, class Scan>
+core::Result<std::vector<T>> RowsInOrder(Store& s, std::string_view select_in, const std::vector<int64_t>& ids,
+                                         Scan scan) {
+  auto rows = s.Read([&](Db& db) { return QueryRowsWithIds(db, select_in, ids); });
+  if (!rows) return rows.error();
+  std::unordered_map<int64_t, T> found;
+  found.reserve(rows->size());
+  for (const SqlRow& r : *rows) {
+    T item = scan(r);
+    const int64_t id = item.ID;
+    found.emplace(id, std::move(item));
+  }
+  std::vector<T> out;
+  out.reserve(found.size());
+  for (int64_t id : ids) {
+    auto it = found.find(id);
+    if (it != found.end()) out.push_back(it->second);
+  }
+  return out;
+}
+
+}  // namespace
+
+core::Result<std::vector<Company>> GetCompanies(Store& s, const std::vector<int64_t>& ids) {
+  return RowsInOrder<Company>(s, std::string(kSelectCompany) + " WHERE id IN (", ids, ScanCompany);
+}
+
 // ---- contracts ----
 
 core::Result<int64_t> UpsertContract(Store& s, const Contract& c) {
@@ -254,6 +294,20 @@ core::Result<std::vector<Contract>> ListContractChoices(Store& s) {
   });
   if (!read.ok()) return read.error();
   return out;
+}
+
+core::Result<std::vector<ContractOwner>> ListContractOwners(Store& s) {
+  std::vector<ContractOwner> out;
+  auto read = s.Read([&](Db& db) {
+    return QueryEachV(db, "SELECT id, COALESCE(company_id, 0) FROM contracts ORDER BY updated_at DESC, id DESC", {},
+                      [&](const RowView& r) { out.push_back({r.Int(0), r.Int(1)}); });
+  });
+  if (!read.ok()) return read.error();
+  return out;
+}
+
+core::Result<std::vector<Contract>> GetContracts(Store& s, const std::vector<int64_t>& ids) {
+  return RowsInOrder<Contract>(s, std::string(kSelectContract) + " WHERE c.id IN (", ids, ScanContract);
 }
 
 core::Result<std::optional<Contract>> GetContract(Store& s, int64_t id) {

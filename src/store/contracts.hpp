@@ -53,6 +53,10 @@ core::Result<int64_t> UpsertCompany(Store& s, const Company& c);
 core::Result<std::vector<Company>> ListCompanies(Store& s);
 // The company, absent when no row has the id.
 core::Result<std::optional<Company>> GetCompany(Store& s, int64_t id);
+// ListCompanies' ids alone, in its order.
+core::Result<std::vector<int64_t>> ListCompanyIds(Store& s);
+// The companies of the ids, in the order given; ids without a row are left out.
+core::Result<std::vector<Company>> GetCompanies(Store& s, const std::vector<int64_t>& ids);
 
 // ---- contracts ----
 // Finds or creates the company by name ("Tanımsız Firma" when blank), then
@@ -64,6 +68,16 @@ core::Result<std::vector<Contract>> ListContracts(Store& s, int64_t company_id, 
 // Every contract in ListContracts' order with only ID, CompanyID, CompanyName,
 // ContractNo and WorkName read: what a choice list shows.
 core::Result<std::vector<Contract>> ListContractChoices(Store& s);
+// A contract's id and its company's (0 for none).
+struct ContractOwner {
+  int64_t ID = 0;
+  int64_t CompanyID = 0;
+};
+// Every contract in ListContracts' order, the two ids alone.
+core::Result<std::vector<ContractOwner>> ListContractOwners(Store& s);
+// The contracts of the ids with their company names, in the order given;
+// ids without a row are left out.
+core::Result<std::vector<Contract>> GetContracts(Store& s, const std::vector<int64_t>& ids);
 // The contract with its company name; absent for an id <= 0 or no row.
 core::Result<std::optional<Contract>> GetContract(Store& s, int64_t id);
 core::Status SetActiveContract(Store& s, int64_t id);

@@ -98,6 +98,16 @@ std::string RowView::Text(size_t i, std::string_view fallback) const {
   }
 }
 
+std::string_view RowView::TextIn(size_t i, std::string& scratch) const {
+  int col = static_cast<int>(i);
+  if (sqlite3_column_type(stmt_, col) == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return {text, static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
+  }
+  scratch = Text(i);
+  return scratch;
+}
+
 int64_t RowView::Int(size_t i, int64_t fallback) const {
   int col = static_cast<int>(i);
   switch (sqlite3_column_type(stmt_, col)) {

@@ -87,6 +87,9 @@ class RowView {
   explicit RowView(sqlite3_stmt* stmt) : stmt_(stmt) {}
   bool IsNull(size_t i) const;
   std::string Text(size_t i, std::string_view fallback = "") const;
+  // Text(i) without a copy for a text column: a view of SQLite's own bytes,
+  // valid until the next row; other kinds are printed into `scratch`.
+  std::string_view TextIn(size_t i, std::string& scratch) const;
   int64_t Int(size_t i, int64_t fallback = 0) const;
 
  private:

@@ -62,6 +62,11 @@ class PageReads : public RecordTest {
     Add(blank_no, "1");
     int64_t renamed = Add(blank_no, "2");
     Run("UPDATE hakedis_records SET contractor_name = 'Eski Ad', contract_no = 'E-7' WHERE id = ?", renamed);
+    // Names whose ends need the full trim: a tab, a no-break space.
+    for (auto [no, name] : {std::pair{"5", "\tYıldız Petrol"}, {"6", "Yıldız Petrol\u00a0"}, {"8", " Ankara Yakıt"}}) {
+      int64_t spaced = Add(petrol, no);
+      Run("UPDATE hakedis_records SET contractor_name = ? WHERE id = ?", std::string(name), spaced);
+    }
     int64_t orphan = Add(0, "4");
     Run("UPDATE hakedis_records SET contractor_name = ' Kapanmış Firma ' WHERE id = ?", orphan);
   }
@@ -115,7 +120,7 @@ TEST_F(PageReads, ThePagedListingGivesTheFullListsDocumentsInItsOrder) {
   }
   auto all = zs::ListCompanyDocumentIds(store(), 0);
   ASSERT_TRUE(all.ok());
-  EXPECT_EQ(all->size(), 18u);
+  EXPECT_EQ(all->size(), 21u);
 }
 
 TEST_F(PageReads, DocumentsComeInTheAskedOrderWithoutTheMissingOnes) {
@@ -209,6 +214,45 @@ TEST_F(PageReads, ContractChoicesKeepTheListsOrderAndItsShownFields) {
     EXPECT_EQ((*choices)[i].ContractNo, (*full)[i].ContractNo);
     EXPECT_EQ((*choices)[i].WorkName, (*full)[i].WorkName);
   }
+}
+
+// The registry's ids in the full lists' orders, and the rows read back by id
+// in the order asked, the missing left out.
+TEST_F(PageReads, RegistryIdsKeepTheListsOrdersAndRowsComeBackById) {
+  Run("UPDATE contracts SET updated_at = 'y' WHERE id = ?", fuel);
+  auto companies = zs::ListCompanies(store());
+  auto company_ids = zs::ListCompanyIds(store());
+  auto contracts = zs::ListContracts(store(), 0, "");
+  auto owners = zs::ListContractOwners(store());
+  ASSERT_TRUE(companies.ok() && company_ids.ok() && contracts.ok() && owners.ok());
+  ASSERT_EQ(company_ids->size(), companies->size());
+  for (size_t i = 0; i < companies->size(); ++i) EXPECT_EQ((*company_ids)[i], (*companies)[i].ID);
+  ASSERT_EQ(owners->size(), contracts->size());
+  EXPECT_EQ(owners->front().ID, fuel);
+  for (size_t i = 0; i < contracts->size(); ++i) {
+    EXPECT_EQ((*owners)[i].ID, (*contracts)[i].ID);
+    EXPECT_EQ((*owners)[i].CompanyID, (*contracts)[i].CompanyID);
+  }
+
+  auto some = zs::GetContracts(store(), {blank_no, 9999, fuel});
+  ASSERT_TRUE(some.ok());
+  ASSERT_EQ(some->size(), 2u);
+  EXPECT_EQ((*some)[0].ID, blank_no);
+  EXPECT_EQ((*some)[0].CompanyName, "Ankara Yakıt");
+  EXPECT_EQ((*some)[0].WorkName, " Motorin İşi ");
+  EXPECT_EQ((*some)[1].ID, fuel);
+  auto both = zs::GetCompanies(store(), {yildiz, 0, ankara});
+  ASSERT_TRUE(both.ok());
+  ASSERT_EQ(both->size(), 2u);
+  EXPECT_EQ((*both)[0].Name, "Yıldız Petrol");
+  EXPECT_EQ((*both)[1].Name, "Ankara Yakıt");
+  EXPECT_TRUE(zs::GetContracts(store(), {}).value().empty());
+
+  // The companies' order comes from the name's own index, no sorting; the
+  // contracts' (a few thousand rows at most) is sorted as ListContracts' is.
+  const std::vector<std::string> plan = Plan("SELECT id FROM companies ORDER BY name");
+  EXPECT_TRUE(Mentions(plan, "COVERING INDEX sqlite_autoindex_companies_1")) << ::testing::PrintToString(plan);
+  EXPECT_FALSE(Mentions(plan, "TEMP B-TREE")) << ::testing::PrintToString(plan);
 }
 
 TEST_F(PageReads, TheListingAndTheMonthCountReadIndexesOnly) {

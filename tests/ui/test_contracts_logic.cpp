@@ -63,6 +63,50 @@ TEST_F(ContractsLogicTest, RegistryListsEachCompanyThenItsWorksInStoreOrder) {
   EXPECT_EQ(RegistrySubtitle(0), "Henüz firma yok. Aşağıdaki Firma Bilgileri bölümünden ilk firmayı kaydedin.");
 }
 
+// The keys read from the ids alone give BuildRegistry's rows, and the rows
+// read by key give its cells; a row gone since the keys were read gives none.
+TEST_F(ContractsLogicTest, RegistryKeysAndRowsReadByKeyMatchTheWholeRegistry) {
+  int64_t beta = AddCompany("Beta İnşaat");
+  int64_t alfa = AddCompany("Alfa Yapı");
+  AddCompany("Boş Firma");
+  int64_t a1 = AddContract("Yol Bakımı", "Yapım İşi", alfa, "2026/4");
+  int64_t a2 = AddContract("Akaryakıt Alımı", "Akaryakıt Mal Alımı", alfa, "  ");
+  int64_t b1 = AddContract("Temizlik", "Hizmet Alımı", beta, "T-1");
+  int64_t orphan = AddContract("Sahipsiz", "Mal Alımı", beta, "S");
+  Run("UPDATE contracts SET company_id = NULL WHERE id = ?", orphan);
+  Run("UPDATE contracts SET kdv_rate = '0.185', updated_at = '2026-03-02' WHERE id = ?", a2);
+  Run("UPDATE contracts SET status = 'Aktif', updated_at = '2026-03-01' WHERE id = ?", a1);
+
+  const std::vector<RegistryEntry> whole = Registry();
+  RegistryKeysRead read = ReadRegistryKeys(store());
+  EXPECT_TRUE(read.Complete);
+  EXPECT_EQ(read.CompanyCount, 3u);
+  std::vector<RegistryKey> want_keys;
+  for (const auto& e : whole) want_keys.push_back(KeyOf(e));
+  ASSERT_EQ(read.Keys, want_keys);
+
+  Feedbacks messages;
+  auto entries = ReadRegistryEntries(store(), read.Keys, messages);
+  ASSERT_EQ(entries.size(), whole.size());
+  for (size_t i = 0; i < whole.size(); ++i) {
+    ASSERT_TRUE(entries[i].has_value()) << i;
+    EXPECT_EQ(RegistryCells(*entries[i]), RegistryCells(whole[i])) << i;
+    EXPECT_EQ(KeyOf(*entries[i]), read.Keys[i]);
+  }
+  EXPECT_TRUE(messages.items().empty());
+
+  // Gone, and moved to another company: neither is the row its key names.
+  Run("DELETE FROM contracts WHERE id = ?", b1);
+  Run("UPDATE contracts SET company_id = ? WHERE id = ?", beta, a1);
+  entries = ReadRegistryEntries(store(), read.Keys, messages);
+  for (size_t i = 0; i < read.Keys.size(); ++i) {
+    const bool gone = read.Keys[i].ContractID == b1 || read.Keys[i].ContractID == a1;
+    EXPECT_EQ(entries[i].has_value(), !gone) << i;
+  }
+  EXPECT_EQ(FindRegistryKey(read.Keys, {beta, b1}), 4);  // Alfa, its two works, Beta, this; Boş Firma last
+  EXPECT_EQ(FindRegistryKey(read.Keys, {beta, a1}), -1);
+}
+
 TEST_F(ContractsLogicTest, SelectionIsFoundAgainAfterASaveReordersTheRowsAndClearedWhenGone) {
   int64_t co = AddCompany("Alfa");
   int64_t first = AddContract("Birinci", "Yapım İşi", co, "1");

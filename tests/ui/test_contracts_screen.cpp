@@ -2,9 +2,12 @@
 // after each action.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTest>
 
 #include "store/contracts.hpp"
 #include "store/work_items.hpp"
@@ -93,6 +96,39 @@ TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStor
   EXPECT_EQ(Find<QComboBox>(page, "HakedisType")->currentText().toStdString(), "Akaryakıt Mal Alımı");
   EXPECT_EQ(Find<QComboBox>(page, "Status")->currentText().toStdString(), "Aktif");
   (void)c;
+}
+
+// Rows are read a block at a time as they are shown: a row far down loads
+// its forms when chosen, the arrow keys walk on from it, and a rebuilt page
+// shows it chosen again.
+TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterARebuild) {
+  for (int i = 0; i < 130; ++i) {
+    char n[8];
+    std::snprintf(n, sizeof n, "%03d", i);
+    ContractBuilder().Company(std::string("Firma ") + n).Work(std::string("İş ") + n).Number(std::string("N-") + n).Type("Yapım İşi").Add(store());
+  }
+  ContractsScreen* page = Open();
+  DataTable* table = page->registryTable();
+  ASSERT_EQ(table->rowCount(), 260);
+  EXPECT_TRUE(table->model()->rows().at(201).empty());  // not read yet
+  table->SelectRow(201);
+  EXPECT_EQ(EntryText(page, "WorkName"), "İş 100");
+  EXPECT_EQ(EntryText(page, "ContractNo"), "N-100");
+  EXPECT_EQ(EntryText(page, "Name"), "Firma 100");
+
+  table->Table()->setFocus();
+  QTest::keyClick(table->Table(), Qt::Key_Down);
+  EXPECT_EQ(table->selectedRow(), 202);
+  EXPECT_EQ(EntryText(page, "Name"), "Firma 101");
+  QTest::keyClick(table->Table(), Qt::Key_Down);
+  EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
+
+  app().context().Open(Destination::Dashboard);
+  page = Open();
+  EXPECT_EQ(page->registryTable()->selectedRow(), 203);
+  EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
+  page->registryTable()->model()->ensureRow(203);
+  EXPECT_EQ(Row(page, 203), (std::vector<std::string>{"  İş", "    İş 101", "N-101", "%20", "Aktif"}));
 }
 
 TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersTheRows) {

@@ -1,6 +1,7 @@
 #include "ui/windows/hakedis_window.hpp"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -71,6 +72,17 @@ HakedisWindow::HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> ho
 }
 
 HakedisWindow::~HakedisWindow() = default;
+
+// The window goes out of sight at once; deleted only once its rows are gone,
+// in short batches, it never holds the UI thread for long.
+void HakedisWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (closing_ || !event->isAccepted() || !testAttribute(Qt::WA_DeleteOnClose)) return;
+  closing_ = true;
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  hide();
+  retireRows([this] { deleteLater(); });
+}
 
 void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::string>& autosave) {
   const Palette p = app_.Palette();
@@ -174,7 +186,7 @@ QWidget* HakedisWindow::buildButtons() {
   QPointer<HakedisWindow> self(this);
   auto act = [self](void (HakedisWindow::*fn)()) {
     return [self, fn] {
-      if (self) (self.data()->*fn)();
+      if (self && !self->closing_) (self.data()->*fn)();
     };
   };
   QPushButton* calc = newButton("Hesapla", "confirm", act(&HakedisWindow::calculate));
@@ -267,6 +279,7 @@ void HakedisWindow::exportExcel() {
 }
 
 void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
+  if (closing_) return;
   QPointer<HakedisWindow> self(this);
   app_.saveFileDialog(plan->fileName, ".xlsx", [self, plan](const std::filesystem::path& path) {
     if (!self) return;
@@ -277,6 +290,8 @@ void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> pl
 }
 
 void HakedisWindow::runTask(WindowTask task) {
+  // A closed window's session is about to go with it.
+  if (closing_) return;
   // Every button of the window reaches the session the task is using.
   std::vector<QPointer<QWidget>> controls;
   for (QPushButton* b : findChildren<QPushButton*>()) controls.emplace_back(b);

@@ -4,6 +4,7 @@
 // code of hakedis_flow.hpp; this window reads its entries, calls it and
 // shows what it gives.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 
 #include "ui/shell/window_task.hpp"
 
+class QCloseEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -46,6 +48,10 @@ class HakedisWindow : public QWidget {
   void exportExcel();
   void exportPDF();
 
+ protected:
+  // Hides the window at once and deletes it once its rows are gone.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   void build(const hakedis::Form& form, const std::optional<std::string>& autosave);
   QWidget* buildForm(const hakedis::Form& form);
@@ -53,6 +59,9 @@ class HakedisWindow : public QWidget {
   QWidget* buildRowsCard();
   QWidget* buildSummaryCard();
   void renderRows(const hakedis::RowsView& view);
+  // Takes the rows out of the window's sight and deletes them over the next
+  // event-loop turns; then runs `done`.
+  void retireRows(std::function<void()> done);
   void renderSummary();
   hakedis::Form readForm() const;
   std::vector<std::string> readEntries() const;
@@ -76,6 +85,7 @@ class HakedisWindow : public QWidget {
   QLabel* autosaveInfo_ = nullptr;
   QVBoxLayout* summaryBox_ = nullptr;
   std::vector<QPushButton*> actionButtons_;  // disabled in a locked file
+  bool closing_ = false;                     // closed, its rows going: nothing new starts
 };
 
 // Titles, sizes (1320 x 880 cut to the screen) and shows a built window.

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/shell/page_context.hpp"
+#include "ui/shell/batch_delete.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/windows/hakedis_window.hpp"
@@ -76,9 +77,7 @@ void HakedisWindow::buildGroupRows() { renderRows(session_->BuildRows(readForm()
 
 void HakedisWindow::renderRows(const hakedis::RowsView& view) {
   const Palette p = app_.Palette();
-  clearBox(rowsBox_);
-  literEntries_.clear();
-  literLocked_.clear();
+  retireRows({});
   QStringList headers;
   for (const std::string& h : view.headers) headers << Q(h);
   rowsBox_->addWidget(tableHeaderRow(p, headers));
@@ -108,6 +107,23 @@ void HakedisWindow::renderRows(const hakedis::RowsView& view) {
   if (auto* scroll = qobject_cast<QScrollArea*>(rowsHolder_->parentWidget()->parentWidget())) {
     scroll->setFixedHeight(rowsBox_->sizeHint().height() + scroll->horizontalScrollBar()->sizeHint().height());
   }
+}
+
+// A long statement has thousands of row widgets: they go in short batches.
+void HakedisWindow::retireRows(std::function<void()> done) {
+  literEntries_.clear();
+  literLocked_.clear();
+  const bool shown = isVisible();
+  std::vector<QPointer<QWidget>> rows;
+  rows.reserve(static_cast<size_t>(rowsBox_->count()));
+  while (QLayoutItem* item = rowsBox_->takeAt(rowsBox_->count() - 1)) {
+    if (QWidget* row = item->widget()) {
+      if (shown) row->hide();
+      rows.emplace_back(row);
+    }
+    delete item;
+  }
+  DeleteInBatches(this, std::move(rows), std::move(done));
 }
 
 void HakedisWindow::renderSummary() {

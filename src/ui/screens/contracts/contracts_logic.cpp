@@ -1,6 +1,7 @@
 #include "ui/screens/contracts/contracts_logic.hpp"
 
 #include <map>
+#include <unordered_map>
 
 #include "core/decimal.hpp"
 #include "core/text.hpp"
@@ -71,6 +72,84 @@ RegistryRead ReadRegistry(store::Store& store) {
     read.Messages.Log("Sözleşmeler okunamadı: " + contracts.error().Text());
   }
   return read;
+}
+
+RegistryKeysRead ReadRegistryKeys(store::Store& store) {
+  RegistryKeysRead read;
+  std::vector<int64_t> companies;
+  if (auto ids = store::ListCompanyIds(store); ids.ok()) {
+    companies = std::move(*ids);
+  } else {
+    read.Complete = false;
+    read.Messages.Log("Firmalar okunamadı: " + ids.error().Text());
+  }
+  std::unordered_map<int64_t, std::vector<int64_t>> by_company;
+  size_t contracts = 0;
+  if (auto owners = store::ListContractOwners(store); owners.ok()) {
+    contracts = owners->size();
+    for (const auto& o : *owners) by_company[o.CompanyID].push_back(o.ID);
+  } else {
+    read.Complete = false;
+    read.Messages.Log("Sözleşmeler okunamadı: " + owners.error().Text());
+  }
+  read.CompanyCount = companies.size();
+  read.Keys.reserve(companies.size() + contracts);
+  for (int64_t company : companies) {
+    read.Keys.push_back({company, 0});
+    auto it = by_company.find(company);
+    if (it == by_company.end()) continue;
+    for (int64_t contract : it->second) read.Keys.push_back({company, contract});
+  }
+  return read;
+}
+
+std::vector<std::optional<RegistryEntry>> ReadRegistryEntries(store::Store& store,
+                                                              const std::vector<RegistryKey>& keys,
+                                                              Feedbacks& messages) {
+  std::vector<std::optional<RegistryEntry>> out(keys.size());
+  std::vector<int64_t> company_ids, contract_ids;
+  for (const RegistryKey& k : keys) {
+    company_ids.push_back(k.CompanyID);
+    if (k.ContractID != 0) contract_ids.push_back(k.ContractID);
+  }
+  auto companies = store::GetCompanies(store, company_ids);
+  if (!companies.ok()) {
+    messages.Log("Firmalar okunamadı: " + companies.error().Text());
+    return out;
+  }
+  std::vector<store::Contract> contracts;
+  if (!contract_ids.empty()) {
+    auto read = store::GetContracts(store, contract_ids);
+    if (!read.ok()) {
+      messages.Log("Sözleşmeler okunamadı: " + read.error().Text());
+      return out;
+    }
+    contracts = std::move(*read);
+  }
+  std::unordered_map<int64_t, const store::Company*> company_of;
+  for (const auto& c : *companies) company_of.emplace(c.ID, &c);
+  std::unordered_map<int64_t, const store::Contract*> contract_of;
+  for (const auto& c : contracts) contract_of.emplace(c.ID, &c);
+  for (size_t i = 0; i < keys.size(); ++i) {
+    auto company = company_of.find(keys[i].CompanyID);
+    if (company == company_of.end()) continue;
+    if (keys[i].ContractID == 0) {
+      out[i] = RegistryEntry{*company->second, std::nullopt};
+      continue;
+    }
+    auto contract = contract_of.find(keys[i].ContractID);
+    // A contract moved to another company since: its row is no longer here.
+    if (contract == contract_of.end() || contract->second->CompanyID != keys[i].CompanyID) continue;
+    out[i] = RegistryEntry{*company->second, *contract->second};
+  }
+  return out;
+}
+
+int FindRegistryKey(const std::vector<RegistryKey>& keys, const RegistryKey& key) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i] == key) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 Activation ActivateWork(store::Store& store, int64_t contract_id) {

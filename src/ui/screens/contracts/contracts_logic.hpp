@@ -59,6 +59,23 @@ struct RegistryRead {
 };
 RegistryRead ReadRegistry(store::Store& store);
 
+// The registry as keys, in BuildRegistry's order, read from the ids alone:
+// the rows are read by id as they are shown.
+struct RegistryKeysRead {
+  std::vector<RegistryKey> Keys;
+  size_t CompanyCount = 0;
+  bool Complete = true;
+  Feedbacks Messages;
+};
+RegistryKeysRead ReadRegistryKeys(store::Store& store);
+// The entries of the keys in their order; a row gone since the keys were
+// read gives none. A failed read is logged and gives none for every key.
+std::vector<std::optional<RegistryEntry>> ReadRegistryEntries(store::Store& store,
+                                                              const std::vector<RegistryKey>& keys,
+                                                              Feedbacks& messages);
+// The position of the key, or -1 when it is gone.
+int FindRegistryKey(const std::vector<RegistryKey>& keys, const RegistryKey& key);
+
 // ---- active work ----
 
 // Makes the contract the active one with its work file, created when

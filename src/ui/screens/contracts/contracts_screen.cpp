@@ -22,21 +22,11 @@ namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
 
-std::vector<TableRow> RowsOf(const std::vector<RegistryEntry>& entries) {
-  std::vector<TableRow> rows;
-  rows.reserve(entries.size());
-  for (const auto& e : entries) {
-    auto cells = RegistryCells(e);
-    rows.emplace_back(cells.begin(), cells.end());
-  }
-  return rows;
-}
-
 }  // namespace
 
 ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
-  RegistryRead read = ReadRegistry(app.store());
+  RegistryKeysRead read = ReadRegistryKeys(app.store());
   Replay(app, read.Messages);
 
   auto* column = Column(this, 12);
@@ -63,7 +53,7 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   }
   // The row kept from the last build is shown loaded, never only highlighted.
   if (auto key = selected()) {
-    const int row = FindRegistryRow(entries_, *key);
+    const int row = FindRegistryKey(keys_, *key);
     if (row >= 0) {
       table_->MarkRow(row);
       selectRegistryRow(row);
@@ -73,13 +63,14 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   }
 }
 
-QWidget* ContractsScreen::buildRegistryCard(const RegistryRead& read) {
+QWidget* ContractsScreen::buildRegistryCard(const RegistryKeysRead& read) {
   const Palette p = app_.Palette();
-  entries_ = BuildRegistry(read.Companies, read.Contracts);
+  keys_ = read.Keys;
   table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130});
   table_->setObjectName(QStringLiteral("registryTable"));
   table_->SetEmptyText(Q(kRegistryEmptyText));
-  table_->SetRows(RowsOf(entries_));
+  // Keys at once, rows a block at a time as they are shown.
+  table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
   table_->OnSelect = [this](int row) { selectRegistryRow(row); };
 
   auto* body = new QWidget;
@@ -92,7 +83,26 @@ QWidget* ContractsScreen::buildRegistryCard(const RegistryRead& read) {
   buttons->addWidget(primaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { activateSelected(); }));
   buttons->addStretch(1);
   box->addLayout(buttons);
-  return panelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.Companies.size())), body);
+  return panelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.CompanyCount)), body);
+}
+
+std::vector<TableRow> ContractsScreen::rowsOf(int first, int count) {
+  const std::vector<RegistryKey> wanted(keys_.begin() + first, keys_.begin() + first + count);
+  Feedbacks messages;
+  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.store(), wanted, messages);
+  Replay(app_, messages);
+  std::vector<TableRow> rows;
+  rows.reserve(entries.size());
+  for (const auto& e : entries) {
+    // A row gone since the keys were read stays blank.
+    if (!e) {
+      rows.emplace_back();
+      continue;
+    }
+    auto cells = RegistryCells(*e);
+    rows.emplace_back(cells.begin(), cells.end());
+  }
+  return rows;
 }
 
 QWidget* ContractsScreen::buildCompanyCard() {
@@ -144,7 +154,7 @@ void ContractsScreen::setSelected(const std::optional<RegistryKey>& key) {
 void ContractsScreen::showSelection() {
   auto key = selected();
   if (!key) return;
-  int row = FindRegistryRow(entries_, *key);
+  int row = FindRegistryKey(keys_, *key);
   if (row < 0) {
     setSelected(std::nullopt);
     return;
@@ -158,28 +168,37 @@ void ContractsScreen::markLoaded(const RegistryKey& key) {
 }
 
 void ContractsScreen::refreshRegistry() {
-  RegistryRead read = ReadRegistry(app_.store());
+  RegistryKeysRead read = ReadRegistryKeys(app_.store());
   Replay(app_, read.Messages);
   if (!read.Complete) return;
-  entries_ = BuildRegistry(read.Companies, read.Contracts);
-  table_->SetRows(RowsOf(entries_));
+  keys_ = std::move(read.Keys);
+  table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
   showSelection();
 }
 
 void ContractsScreen::selectRegistryRow(int row) {
-  if (row < 0 || row >= static_cast<int>(entries_.size())) return;
-  const RegistryEntry entry = entries_[static_cast<size_t>(row)];
-  setSelected(KeyOf(entry));
-  fillCompanyForm(entry.Company);
-  if (!entry.Contract) return;
-  contract_form_->fill(*entry.Contract);
-  // The company as stored now, even when the list is older than its last save.
-  auto company = store::GetCompany(app_.store(), entry.Contract->CompanyID);
-  if (company.ok() && company->has_value()) fillCompanyForm(**company);
+  if (row < 0 || row >= static_cast<int>(keys_.size())) return;
+  const RegistryKey key = keys_[static_cast<size_t>(row)];
+  setSelected(key);
+  // Read now, as stored now: the list may be older than the last save.
+  Feedbacks messages;
+  std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.store(), {key}, messages).front());
+  Replay(app_, messages);
+  if (!entry) return;
+  fillCompanyForm(entry->Company);
+  if (entry->Contract) contract_form_->fill(*entry->Contract);
 }
 
 void ContractsScreen::activateSelected() {
-  ActivationOutcome out = ActivateSelected(app_.store(), entries_, selected());
+  // Only the selected row is needed to act on it.
+  std::vector<RegistryEntry> chosen;
+  if (auto key = selected(); key && FindRegistryKey(keys_, *key) >= 0) {
+    Feedbacks messages;
+    std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.store(), {*key}, messages).front());
+    Replay(app_, messages);
+    if (entry) chosen.push_back(std::move(*entry));
+  }
+  ActivationOutcome out = ActivateSelected(app_.store(), chosen, selected());
   Replay(app_, out.Messages);
   if (!out.Rebuild) return;
   app_.StoreChanged();

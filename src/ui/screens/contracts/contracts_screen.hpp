@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "ui/screens/contracts/contracts_logic.hpp"
+#include "ui/shell/table_row.hpp"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,7 +40,8 @@ class ContractsScreen : public QWidget {
   void markLoaded(const RegistryKey& key);
 
   DataTable* registryTable() const { return table_; }
-  const std::vector<RegistryEntry>& registry() const { return entries_; }
+  // The registry's rows as keys; their cells are read as they are shown.
+  const std::vector<RegistryKey>& registry() const { return keys_; }
   ContractForm* contractForm() const { return contract_form_; }
   FuelPricesCard* fuelCard() const { return fuel_card_; }
   WorkItemsCard* workItemsCard() const { return work_items_card_; }
@@ -47,7 +49,9 @@ class ContractsScreen : public QWidget {
   bool showsFuelCard() const { return shows_fuel_card_; }
 
  private:
-  QWidget* buildRegistryCard(const RegistryRead& read);
+  QWidget* buildRegistryCard(const RegistryKeysRead& read);
+  // The table's pager: the cells of `count` rows from `first`.
+  std::vector<TableRow> rowsOf(int first, int count);
   QWidget* buildCompanyCard();
   std::optional<RegistryKey> selected() const;
   void setSelected(const std::optional<RegistryKey>& key);
@@ -55,7 +59,7 @@ class ContractsScreen : public QWidget {
   void showSelection();
 
   PageContext& app_;
-  std::vector<RegistryEntry> entries_;
+  std::vector<RegistryKey> keys_;
   DataTable* table_ = nullptr;
   QLineEdit *name_ = nullptr, *tax_no_ = nullptr, *phone_ = nullptr, *email_ = nullptr, *contact_ = nullptr;
   QPlainTextEdit* address_ = nullptr;
