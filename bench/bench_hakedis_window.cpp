@@ -22,16 +22,18 @@ namespace {
 
 using namespace zorvet;
 using namespace zorvet::ui::hakedis;
+using zorvet::ui::PeriodSelection;
 
 class QuietHost : public Host {
  public:
-  QuietHost(store::Store& s, const core::Clock& c) : store_(s), clock_(c) {}
+  QuietHost(store::Store& s, const core::Clock& c) : store_(s), clock_(c) {
+    selection_.SetPeriod({{2026, 1, 1}, {2026, 3, 1}});
+  }
   store::Store& Store() override { return store_; }
   store::Archive* Archive() override { return nullptr; }
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return {}; }
-  std::optional<Period> SharedPeriod() override { return Period{"01.01.2026", "01.03.2026"}; }
-  void SetSharedPeriod(const Period&) override {}
+  PeriodSelection& Selection() override { return selection_; }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                        std::string_view fuel) override {
     auto p = store::LoadPricesBetween(store_, start, end, fuel);
@@ -41,11 +43,12 @@ class QuietHost : public Host {
   void ShowWarning(std::string_view) override {}
   void ShowError(const core::Error&) override {}
   void Log(std::string_view) override {}
-  void RefreshDashboard() override {}
+  void StoreChanged() override {}
 
  private:
   store::Store& store_;
   const core::Clock& clock_;
+  PeriodSelection selection_{core::Date{2026, 1, 1}};
 };
 
 // A fresh folder under the temporary folder, removed at the end.

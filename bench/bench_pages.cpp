@@ -55,7 +55,7 @@ void DrainDeletes() {
 void ShowPage(const char* key) {
   bench::OpenByKey(*g_app, key);
   QCoreApplication::sendPostedEvents();
-  g_app->mainWindow()->repaint();
+  g_app->context().mainWindow()->repaint();
 }
 
 // Opens the window, lays it out and paints it; closed and deleted by the caller.
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     ui::AppDeps deps;
     deps.register_actions = ui::RegisterAllPages;
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
-    app->mainWindow()->resize(1366, 768);
-    app->mainWindow()->show();
+    app->context().mainWindow()->resize(1366, 768);
+    app->context().mainWindow()->show();
     g_app = app.get();
 
     VisitAll();

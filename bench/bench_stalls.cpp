@@ -143,18 +143,18 @@ int main(int argc, char** argv) {
     ui::ScriptedDialogs* dialogs = scripted.get();
     deps.dialogs = std::move(scripted);
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
-    app->mainWindow()->resize(1366, 768);
-    app->mainWindow()->show();
+    app->context().mainWindow()->resize(1366, 768);
+    app->context().mainWindow()->show();
     QCoreApplication::processEvents();
-    auto idle = [&] { return app->RunningLongJob().empty(); };
+    auto idle = [&] { return app->context().RunningLongJob().empty(); };
 
     // A flow has ended when no job runs and it has said its last word.
     auto finished = [&] { return idle() && Said(*dialogs); };
 
     std::printf("%d contracts, %d statements, %d prices\n", sizes.Contracts, sizes.Statements(), sizes.Prices);
-    if (app->archive()) {
-      ui::ArchiveService* archive = app->archive();
-      app->StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
+    if (app->context().archive()) {
+      ui::ArchiveService* archive = app->context().archive();
+      app->context().StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
       const Gap gap = LongestGap(idle, [&] {
         g_step = ++turn % 2 ? "history" : "dashboard";
@@ -166,10 +166,7 @@ int main(int argc, char** argv) {
     }
 
     bench::OpenByKey(*app, "epdk");
-    if (app->shared().startEntry && app->shared().endEntry) {
-      app->shared().startEntry->setText(QStringLiteral("01.01.2024"));
-      app->shared().endEntry->setText(QStringLiteral("31.12.2025"));
-    }
+    ui::SetSharedPeriod(*app, "01.01.2024", "31.12.2025");
     if (ui::HakedisWindow* w = ui::OpenHakedisWindow(*app)) {
       QCoreApplication::processEvents();
       for (QLineEdit* e : w->literEntries()) e->setText(QStringLiteral("1000"));
@@ -204,7 +201,7 @@ int main(int argc, char** argv) {
 
     // The prices of the two years on the official-price page, written as CSV.
     bench::OpenByKey(*app, "epdk");
-    app->SetPrices(app->LoadPeriodPricesOffline("01.01.2024", "31.12.2025", ""));
+    app->context().SetPrices(app->context().LoadPeriodPricesOffline("01.01.2024", "31.12.2025", ""));
     dialogs->Clear();
     dialogs->files.push_back(QString::fromStdString((root / "bench.csv").string()));
     Print("price list CSV export", GapOf([&] { ui::exportPricesCSV(*app); }, finished));

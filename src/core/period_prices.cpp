@@ -3,6 +3,7 @@
 
 #include "core/fuel_match.hpp"
 #include "core/model.hpp"
+#include "core/period.hpp"
 #include "core/text.hpp"
 
 namespace zorvet::core {
@@ -24,13 +25,6 @@ class CanonicalNames {
   std::unordered_map<std::string, std::string> cache_;
 };
 
-struct Period {
-  Date first, last;
-  bool Contains(const Date& d) const { return !(d < first) && !(last < d); }
-};
-
-Period OrderedPeriod(Date start, Date end) { return end < start ? Period{end, start} : Period{start, end}; }
-
 // Day, folded fuel name, unit: the order of merged prices and their key.
 using MergeKey = std::tuple<Date, std::string, std::string>;
 
@@ -49,7 +43,7 @@ Decimal PriceGroup::EpdkNet(const Decimal& rate) const { return NetPriceFromGros
 
 std::vector<FuelPrice> MergePeriodPrices(const std::vector<std::vector<FuelPrice>>& lists, Date start, Date end,
                                          std::string_view filter) {
-  Period period = OrderedPeriod(start, end);
+  const Period period = Period{start, end}.Ordered();
   std::string canonical_filter = filter.empty() ? std::string() : CanonicalFuelFilterName(filter);
   CanonicalNames names;
   std::unordered_map<std::string, std::string> folded;  // canonical name -> NormalizeText
@@ -143,12 +137,12 @@ std::vector<std::string> ExpectedFuels(std::string_view canonical_filter) {
 
 PeriodDiagnostics PricePeriodDiagnostics(const std::vector<FuelPrice>& prices, Date start, Date end,
                                          std::string_view filter) {
-  Period period = OrderedPeriod(start, end);
+  const Period period = Period{start, end}.Ordered();
   std::string canonical_filter = CanonicalFuelFilterName(filter);
   CanonicalNames names;
   PeriodDiagnostics diag;
-  diag.Start = period.first;
-  diag.End = period.last;
+  diag.Start = period.Start;
+  diag.End = period.End;
 
   std::vector<FuelPrice> kept;
   std::set<std::pair<std::string, Date>> covered;
@@ -161,7 +155,7 @@ PeriodDiagnostics PricePeriodDiagnostics(const std::vector<FuelPrice>& prices, D
   }
   diag.PriceCount = static_cast<int>(kept.size());
 
-  Result<std::vector<Date>> range = DateRange(period.first, period.last);
+  Result<std::vector<Date>> range = DateRange(period.Start, period.End);
   std::vector<Date> days = range.ok() ? std::move(range).value() : std::vector<Date>();
   diag.TotalDays = static_cast<int>(days.size());
   std::vector<std::string> expected = ExpectedFuels(canonical_filter);

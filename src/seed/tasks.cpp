@@ -74,7 +74,7 @@ void RunImportTask(store::Store& s, ArchiveService* archive, const std::filesyst
   ImportRun run = ImportDolmira2026(s, archive, user_root, progressOf(sink));
   if (!run.status.ok()) return failWith(sink, run.status.error(), "İçe aktarma başarısız.");
   emit(sink.Log, "Dolmira 2026 aktarımı: " + run.result.Status);
-  if (sink.RefreshDashboard) sink.RefreshDashboard();
+  if (sink.StoreChanged) sink.StoreChanged();
   if (sink.Info) sink.Info("Zorvet", run.result.Summary());
 }
 
@@ -85,7 +85,7 @@ void RunIntegrationTask(store::Store& s, ArchiveService* archive, const std::fil
   if (!run.status.ok()) return failWith(sink, run.status.error(), "Entegrasyon başarısız.");
   emit(sink.Log, fmt::format("Dolmira 2026 entegrasyonu tamamlandı: {} eklendi, {} yeniden numaralandı.",
                              run.result.Added, run.result.Renumbered));
-  if (sink.RefreshDashboard) sink.RefreshDashboard();
+  if (sink.StoreChanged) sink.StoreChanged();
   emit(sink.Status, "Dolmira 2026 hakedişleri entegre edildi.");
   if (sink.Info) sink.Info("Zorvet", run.result.Summary());
 }

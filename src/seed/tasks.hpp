@@ -21,7 +21,7 @@ struct TaskSink {
   std::function<void(const std::string&)> Log;
   std::function<void(const std::string& title, const std::string& text)> Info;
   std::function<void(const core::Error&)> Error;
-  std::function<void()> RefreshDashboard;
+  std::function<void()> StoreChanged;
   // Optional: the step in hand, for a progress line of the caller's own.
   std::function<void(const std::string&)> Step;
   std::stop_token Stop;

@@ -32,8 +32,7 @@ constexpr DestinationRow kDestinations[] = {
     {D::Dashboard, "dashboard", "Genel Bakış", "Ana Sayfa", K::Page, [](App& a) { ShowDashboardScreen(a); }},
     {D::Workflow, "workflow", "İş Akışı", "İş Akışı", K::Page, [](App& a) { ShowWorkflowScreen(a); }},
     {D::NewWork, "newwork", "Yeni İş Oluştur", "Yeni İş Oluştur", K::Page, [](App& a) { ShowNewWorkScreen(a); }},
-    {D::OpenByNumber, "openbyno", "Dosya No ile İş Aç...", "", K::Dialog,
-     [](App& a) { ShowOpenByFileNoDialog(a); }},
+    {D::OpenByNumber, "openbyno", "Dosya No ile İş Aç...", "", K::Dialog, [](App& a) { ShowOpenByFileNoDialog(a); }},
     {D::Files, "files", "Dosyalar", "Dosya Yönetimi", K::Page, [](App& a) { ShowFilesScreen(a); }},
     {D::Contracts, "contracts", "Firma ve Sözleşmeler", "Firmalar / İşler / Sözleşmeler", K::Page,
      [](App& a) { ShowContractsScreen(a); }},
@@ -52,12 +51,13 @@ constexpr DestinationRow kDestinations[] = {
     {D::Theme, "theme", "Tema ve Ölçek", "", K::Dialog, [](App& a) { ShowThemeDialog(a); }},
     {D::Backup, "backup", "Yedekleme", "Hakediş Merkezi / Arşiv", K::Page,
      [](App& a) { ShowHistoryScreen(a, "backup"); }},
-    {D::Import, "import", "Dolmira 2026 Hakedişlerini İçe Aktar", "", K::Action, ImportDolmiraRecords},
+    {D::Import, "import", "Dolmira 2026 Hakedişlerini İçe Aktar", "", K::Action,
+     [](App& a) { ImportDolmiraRecords(a); }},
     {D::Integrate, "integrate", "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)", "", K::Action,
-     IntegrateDolmiraRecords},
-    {D::Regenerate, "regenerate", "Evrakları Yenile", "", K::Action, RegenerateHakedisDocuments},
-    {D::About, "about", "Hakkında", "", K::Dialog, [](App& a) { a.ShowAbout(); }},
-    {D::Quit, "quit", "Çıkış", "", K::Action, [](App& a) { a.mainWindow()->close(); }},
+     [](App& a) { IntegrateDolmiraRecords(a); }},
+    {D::Regenerate, "regenerate", "Evrakları Yenile", "", K::Action, [](App& a) { RegenerateHakedisDocuments(a); }},
+    {D::About, "about", "Hakkında", "", K::Dialog, [](App& a) { a.context().ShowAbout(); }},
+    {D::Quit, "quit", "Çıkış", "", K::Action, [](App& a) { a.context().mainWindow()->close(); }},
 };
 
 constexpr bool InEnumOrder() {

@@ -246,7 +246,7 @@ TEST_F(ImportTest, TaskReportsTheOutcomeAndAFailureStopsWithItsMessage) {
   sink.Log = [&](const std::string& t) { events.push_back("log: " + t); };
   sink.Info = [&](const std::string& title, const std::string& t) { events.push_back("info: " + title + ": " + t); };
   sink.Error = [&](const core::Error& e) { events.push_back("error: " + e.Text()); };
-  sink.RefreshDashboard = [&] { events.push_back("refresh"); };
+  sink.StoreChanged = [&] { events.push_back("refresh"); };
 
   // The workbooks' folder cannot be made: the first statement stays stored, no marker.
   fs::create_directories(reportFolder().parent_path());

@@ -32,7 +32,7 @@ struct Recorder {
     s.Log = [this](const std::string& t) { events.push_back("log: " + t); };
     s.Info = [this](const std::string& title, const std::string& t) { events.push_back("info: " + title + ": " + t); };
     s.Error = [this](const core::Error& e) { events.push_back("error: " + e.Text()); };
-    s.RefreshDashboard = [this] { events.push_back("refresh"); };
+    s.StoreChanged = [this] { events.push_back("refresh"); };
     return s;
   }
 };

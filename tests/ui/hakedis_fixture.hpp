@@ -39,11 +39,9 @@ class RecordingHost : public Host {
   store::Archive* Archive() override { return archive.get(); }
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return root_ / "history_reports"; }
-  std::optional<Period> SharedPeriod() override { return shared; }
-  void SetSharedPeriod(const Period& p) override {
-    if (!shared) return;
-    if (!core::TrimSpace(p.start).empty()) shared->start = p.start;
-    if (!core::TrimSpace(p.end).empty()) shared->end = p.end;
+  PeriodSelection& Selection() override { return selection; }
+  void SelectPeriod(std::string_view start, std::string_view end) {
+    EXPECT_TRUE(selection.SetPeriodText(start, end)) << start << " - " << end;
   }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                        std::string_view fuel) override {
@@ -56,7 +54,7 @@ class RecordingHost : public Host {
   void ShowWarning(std::string_view text) override { shown.push_back({"warning", "Zorvet", std::string(text)}); }
   void ShowError(const core::Error& e) override { shown.push_back({"error", "Zorvet", e.Text()}); }
   void Log(std::string_view text) override { logs.emplace_back(text); }
-  void RefreshDashboard() override { ++refreshes; }
+  void StoreChanged() override { ++store_changes; }
 
   // The one dialog shown since the last call, or a failure.
   Shown Only() {
@@ -66,11 +64,11 @@ class RecordingHost : public Host {
     return s;
   }
 
-  std::optional<Period> shared = Period{"01.03.2026", "31.03.2026"};
+  PeriodSelection selection{core::Date{2026, 3, 1}};
   std::unique_ptr<store::Archive> archive;
   std::vector<Shown> shown;
   std::vector<std::string> logs;
-  int refreshes = 0;
+  int store_changes = 0;
 
  private:
   store::Store& store_;

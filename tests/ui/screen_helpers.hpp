@@ -65,7 +65,7 @@ class ScreenTest : public ::testing::Test {
   }
   // Waits for the long-job slot's work, one task after another, running what each posts.
   void Settle() {
-    auto idle = [this] { return app().RunningLongJob().empty(); };
+    auto idle = [this] { return app().context().RunningLongJob().empty(); };
     do {
       f.Drain();
       EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));

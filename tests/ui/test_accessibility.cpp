@@ -29,12 +29,12 @@ class AccessibilityTest : public ScreenTest {
     ASSERT_NE(id, 0);
     ASSERT_TRUE(store::CreateOrUpdateFile(store(), id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
     ASSERT_TRUE(store::SetActiveContract(store(), id).ok());
-    app().refreshLeftNav();  // a fuel work: its group shows
+    app().context().StoreChanged();  // a fuel work: its group shows
   }
 };
 
 TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
-  app().Open(Destination::Files);
+  app().context().Open(Destination::Files);
   QWidget* page = app().frame()->currentPage();
   ASSERT_NE(page, nullptr);
   QStringList names;
@@ -46,7 +46,7 @@ TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
 }
 
 TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) {
-  app().Open(Destination::Files);
+  app().context().Open(Destination::Files);
   QWidget* page = app().frame()->currentPage();
   auto* card = dynamic_cast<FileLookupCard*>(page->findChild<QWidget*>("fileLookupCard"));
   ASSERT_NE(card, nullptr);
@@ -68,7 +68,7 @@ TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) 
   }
 
   // Any label handed to a form field is a value, not a control.
-  const Palette p = app().Palette();
+  const Palette p = app().context().Palette();
   auto* value = new QLabel("1.250,00 TL");
   std::unique_ptr<QWidget> field(fieldWithHint(p, "Sözleşme Bedeli", "", value));
   EXPECT_EQ(Reader(value)->text(QAccessible::Name), "1.250,00 TL");
@@ -106,7 +106,7 @@ TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
   QAccessibleInterface* files = Reader(column->findChild<QWidget*>("nav_files"));
   files->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   f.Drain();
-  EXPECT_EQ(app().ActivePage(), Destination::Files);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Files);
 }
 
 }  // namespace

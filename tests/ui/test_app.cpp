@@ -17,6 +17,7 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
+#include "ui/pages.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/support/app_fixture.hpp"
@@ -51,23 +52,23 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross, const char* 
 
 TEST(App, MainWindowTitleAndFittedSize) {
   AppFixture f(Bare());
-  QMainWindow* win = f.app().mainWindow();
+  QMainWindow* win = f.app().context().mainWindow();
   ASSERT_NE(win, nullptr);
   EXPECT_EQ(win->windowTitle().toStdString(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
   // The recording platform's screen is 1920 x 1017 at 100 %.
   EXPECT_EQ(win->size(), QSize(1600, 940));
-  EXPECT_NE(f.app().archive(), nullptr);
+  EXPECT_NE(f.app().context().archive(), nullptr);
   EXPECT_TRUE(fs::is_directory(f.root() / "backups"));
 }
 
 TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
   AppFixture f(Bare());
-  f.app().Log("Tema güncellendi: dark");
+  f.app().context().Log("Tema güncellendi: dark");
   auto lines = f.app().LogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "09:05:07  Tema güncellendi: dark");
 
-  for (int i = 2; i <= 501; ++i) f.app().Log("satır " + std::to_string(i));
+  for (int i = 2; i <= 501; ++i) f.app().context().Log("satır " + std::to_string(i));
   lines = f.app().LogLines();
   ASSERT_EQ(lines.size(), 500u);
   EXPECT_EQ(lines.front(), "09:05:07  satır 2");
@@ -80,8 +81,8 @@ TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
 TEST(App, LogFromABackgroundTaskIsKeptAtOnceAndShownLater) {
   AppFixture f(Bare());
   std::thread worker([&] {
-    f.app().Log("arka plan");
-    f.app().ShowWarning("uyarı");
+    f.app().context().Log("arka plan");
+    f.app().context().ShowWarning("uyarı");
   });
   worker.join();
   ASSERT_EQ(f.app().LogLines().size(), 1u);
@@ -94,13 +95,13 @@ TEST(App, LogFromABackgroundTaskIsKeptAtOnceAndShownLater) {
 
 TEST(App, MessagesPostedAfterTheAppIsGoneAreDropped) {
   auto f = std::make_unique<AppFixture>(Bare());
-  f->app().ShowInfo("Başlık", "metin");
-  f->app().ShowError(core::NewError("hata metni"));
+  f->app().context().ShowInfo("Başlık", "metin");
+  f->app().context().ShowError(core::NewError("hata metni"));
   f->Drain();
   ASSERT_EQ(f->dialogs().records.size(), 2u);
   EXPECT_EQ(f->dialogs().records[1].kind, Kind::Error);
   EXPECT_EQ(f->dialogs().records[1].text, "hata metni");
-  f->app().ShowInfo("geç", "geç");
+  f->app().context().ShowInfo("geç", "geç");
   f.reset();  // must not reach the destroyed dialogs
   QCoreApplication::sendPostedEvents();
 }
@@ -139,9 +140,9 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
                                        Price(3, "Motorin", "42", "snapshot")})
                   .ok());
   ASSERT_TRUE(store::UpsertMany(s, {Price(1, "Motorin", "50", "table"), Price(2, "Motorin", "51", "table")}).ok());
-  f.app().SetPrices({Price(1, "Motorin", "60", "cache")});
+  f.app().context().SetPrices({Price(1, "Motorin", "60", "cache")});
 
-  auto merged = f.app().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
+  auto merged = f.app().context().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
   ASSERT_EQ(merged.size(), 3u);
   const char* want[][2] = {{"60", "cache"}, {"51", "table"}, {"42", "snapshot"}};
   for (int i = 0; i < 3; ++i) {
@@ -151,9 +152,9 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   }
 
   // Any typed form of the dates; a date that cannot be gives nothing.
-  EXPECT_EQ(f.app().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
-  EXPECT_TRUE(f.app().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
-  EXPECT_TRUE(f.app().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
+  EXPECT_EQ(f.app().context().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
+  EXPECT_TRUE(f.app().context().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
+  EXPECT_TRUE(f.app().context().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
 }
 
 TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
@@ -161,26 +162,26 @@ TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
   ASSERT_TRUE(store::UpsertMany(
                   f.store(), {Price(1, "Motorin", "50", "table"), Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
                   .ok());
-  f.app().SetPrices({Price(2, "Motorin", "61", "cache")});
-  auto all = f.app().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
+  f.app().context().SetPrices({Price(2, "Motorin", "61", "cache")});
+  auto all = f.app().context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
   ASSERT_EQ(all.size(), 3u);
-  auto diesel = f.app().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
+  auto diesel = f.app().context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
   ASSERT_EQ(diesel.size(), 2u);
   EXPECT_EQ(diesel[1].Kaynak, "cache");
   // The cache hands out copies.
-  auto copy = f.app().Prices();
+  auto copy = f.app().context().Prices();
   copy.clear();
-  EXPECT_EQ(f.app().Prices().size(), 1u);
+  EXPECT_EQ(f.app().context().Prices().size(), 1u);
 }
 
 TEST(App, WithoutActiveContractEveryFuelFeatureIsAllowed) {
   AppFixture f(Bare());
-  EXPECT_FALSE(f.app().ActiveContract().has_value());
-  EXPECT_FALSE(f.app().ActiveFile().has_value());
-  EXPECT_FALSE(f.app().EnsureActiveFile().has_value());
-  EXPECT_EQ(f.app().ActiveWorkType(), "Akaryakıt Mal Alımı");
-  EXPECT_TRUE(f.app().ActiveWorkUsesFuelPricing());
-  EXPECT_TRUE(f.app().requireFuelWork("EPDK fiyat sorgusu"));
+  EXPECT_FALSE(f.app().context().ActiveContract().has_value());
+  EXPECT_FALSE(f.app().context().ActiveFile().has_value());
+  EXPECT_FALSE(f.app().context().EnsureActiveFile().has_value());
+  EXPECT_EQ(f.app().context().ActiveWorkType(), "Akaryakıt Mal Alımı");
+  EXPECT_TRUE(f.app().context().ActiveWorkUsesFuelPricing());
+  EXPECT_TRUE(f.app().context().requireFuelWork("EPDK fiyat sorgusu"));
   f.Drain();
   EXPECT_TRUE(f.dialogs().records.empty());
 }
@@ -200,9 +201,9 @@ TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
     const int64_t id =
         ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work(c.work).Type(c.type).Add(f.store());
     ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-    EXPECT_FALSE(f.app().ActiveWorkUsesFuelPricing());
-    EXPECT_EQ(f.app().ActiveWorkType(), c.shown_type);
-    EXPECT_FALSE(f.app().requireFuelWork("EPDK fiyat sorgusu"));
+    EXPECT_FALSE(f.app().context().ActiveWorkUsesFuelPricing());
+    EXPECT_EQ(f.app().context().ActiveWorkType(), c.shown_type);
+    EXPECT_FALSE(f.app().context().requireFuelWork("EPDK fiyat sorgusu"));
     f.Drain();
     ASSERT_EQ(f.dialogs().records.size(), 1u);
     const auto& r = f.dialogs().records[0];
@@ -223,15 +224,15 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
   const int64_t id =
       ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
   ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-  auto file = f.app().EnsureActiveFile();
+  auto file = f.app().context().EnsureActiveFile();
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->FileYear, 2027);
   EXPECT_EQ(file->ContractID, id);
   EXPECT_EQ(store::GetActiveFileID(f.store()), file->ID);
-  auto again = f.app().EnsureActiveFile();
+  auto again = f.app().context().EnsureActiveFile();
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->ID, file->ID);
-  EXPECT_EQ(f.app().ActiveFile()->FileNo, file->FileNo);
+  EXPECT_EQ(f.app().context().ActiveFile()->FileNo, file->FileNo);
   EXPECT_TRUE(f.app().LogLines().empty());
 }
 
@@ -247,7 +248,7 @@ TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
                                        "BEGIN SELECT RAISE(ABORT, 'engel'); END");
                   })
                   .ok());
-  EXPECT_FALSE(f.app().EnsureActiveFile().has_value());
+  EXPECT_FALSE(f.app().context().EnsureActiveFile().has_value());
   EXPECT_EQ(store::GetActiveContractID(f.store()), id);
   EXPECT_EQ(store::GetActiveFileID(f.store()), 0);
   ASSERT_EQ(f.app().LogLines().size(), 1u);
@@ -261,17 +262,17 @@ TEST(App, SetActiveFileWritesTheFileAndItsContract) {
   auto file_b = store::EnsureFileForContract(f.store(), b, 2026);
   ASSERT_TRUE(file_b.ok());
   ASSERT_TRUE(store::SetActiveContract(f.store(), a).ok());
-  ASSERT_TRUE(f.app().SetActiveFile(file_b->ID).ok());
-  EXPECT_EQ(f.app().ActiveContract()->ID, b);
-  EXPECT_EQ(f.app().ActiveFile()->ID, file_b->ID);
-  auto missing = f.app().SetActiveFile(9999);
+  ASSERT_TRUE(f.app().context().SetActiveFile(file_b->ID).ok());
+  EXPECT_EQ(f.app().context().ActiveContract()->ID, b);
+  EXPECT_EQ(f.app().context().ActiveFile()->ID, file_b->ID);
+  auto missing = f.app().context().SetActiveFile(9999);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "Aktif yapılacak dosya bulunamadı.");
 }
 
 TEST(App, AboutNamesProductVersionAndMaker) {
   AppFixture f(Bare());
-  f.app().ShowAbout();
+  f.app().context().ShowAbout();
   f.Drain();
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].title, "Hakkında");
@@ -292,8 +293,8 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
   std::vector<std::string> chosen;
   auto ask = [&](QString typed) {
     f.dialogs().files.push_back(typed);
-    f.app().saveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
-                           [&](std::string path) { chosen.push_back(path); });
+    f.app().context().saveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
+                                     [&](std::string path) { chosen.push_back(path); });
   };
 
   ask(QString::fromStdString(exports + "/yeni"));
@@ -321,7 +322,7 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
 
   // Cancelled: no callback, no message.
   const std::size_t records = f.dialogs().records.size();
-  f.app().saveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
+  f.app().context().saveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
   EXPECT_EQ(chosen.size(), 4u);
   EXPECT_EQ(f.dialogs().records.size(), records + 1);
 }
@@ -329,32 +330,32 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
 TEST(App, SaveDialogStartsInTheDialogsDefaultWithoutExportFolder) {
   AppFixture f(Bare());
   fs::remove_all(f.paths().ExportDir);
-  f.app().saveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
+  f.app().context().saveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_TRUE(f.dialogs().records[0].folder.isEmpty());
 }
 
 TEST(App, OneLongJobAtATime) {
   AppFixture f(Bare());
-  auto first = f.app().TryBeginLongJob("Yedekleme");
+  auto first = f.app().context().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(first.ok());
-  EXPECT_EQ(f.app().RunningLongJob(), "Yedekleme");
-  auto second = f.app().TryBeginLongJob("Geri yükleme");
+  EXPECT_EQ(f.app().context().RunningLongJob(), "Yedekleme");
+  auto second = f.app().context().TryBeginLongJob("Geri yükleme");
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().message, "Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin.");
 
   // Released from another thread, the slot is free again.
   std::thread worker([job = std::move(first.value())]() mutable { job.Release(); });
   worker.join();
-  EXPECT_EQ(f.app().RunningLongJob(), "");
-  auto third = f.app().TryBeginLongJob("Geri yükleme");
+  EXPECT_EQ(f.app().context().RunningLongJob(), "");
+  auto third = f.app().context().TryBeginLongJob("Geri yükleme");
   ASSERT_TRUE(third.ok());
   EXPECT_FALSE(third->stop_token().stop_requested());
 }
 
 TEST(App, ClosingWaitsForTheLongJobAndAsksItToStop) {
   auto f = std::make_unique<AppFixture>(Bare());
-  auto job = f->app().TryBeginLongJob("İçe aktarma");
+  auto job = f->app().context().TryBeginLongJob("İçe aktarma");
   ASSERT_TRUE(job.ok());
   std::atomic<bool> finished{false};
   std::jthread worker([job = std::move(job.value()), &finished]() mutable {
@@ -374,11 +375,11 @@ TEST(App, DestinationsWithoutAnOpenerShowAPlaceholderAndSetOnesRun) {
     app.SetOpener(ui::Destination::Files, [&ran](ui::App&) { ran.push_back("files"); });
   };
   AppFixture f(std::move(o));
-  f.app().Open(ui::Destination::Files);
-  f.app().ShowDashboard();
-  f.app().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
+  f.app().context().Open(ui::Destination::Files);
+  f.app().context().ShowDashboard();
+  f.app().context().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
   EXPECT_EQ(ran, (std::vector<std::string>{"dashboard", "files", "dashboard"}));
-  EXPECT_EQ(f.app().ActivePage(), ui::Destination::Workflow);
+  EXPECT_EQ(f.app().context().ActivePage(), ui::Destination::Workflow);
   EXPECT_EQ(f.app().frame()->breadcrumb()->text(), "İş Akışı");
   for (ui::Destination own : {ui::Destination::About, ui::Destination::Theme, ui::Destination::Quit})
     EXPECT_TRUE(f.app().HasOpener(own)) << ui::RowOf(own).key;
@@ -392,7 +393,7 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   f.app().startClock();
   EXPECT_EQ(frame->clockLabel()->text(), "01.03.2026 09:05:07");
 
-  for (int i = 1; i <= 501; ++i) f.app().Log("satır " + std::to_string(i));
+  for (int i = 1; i <= 501; ++i) f.app().context().Log("satır " + std::to_string(i));
   f.Drain();
   const QStringList shown = frame->logBox()->toPlainText().split('\n');
   ASSERT_EQ(shown.size(), 500);
@@ -400,7 +401,7 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   EXPECT_EQ(shown.back(), "09:05:07  satır 501");
   EXPECT_EQ(frame->statusLabel()->text(), "satır 501");
 
-  f.app().SetStatus("Hazırlanıyor");
+  f.app().context().SetStatus("Hazırlanıyor");
   EXPECT_EQ(frame->statusLabel()->text(), "satır 501");  // not before the UI thread runs it
   f.Drain();
   EXPECT_EQ(frame->statusLabel()->text(), "Hazırlanıyor");
@@ -411,6 +412,39 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
       << frame->clockLabel()->text().toStdString();
 }
 
+TEST(AppFrame, AWriteRaisesOneStoreChangeThatTheDashboardAndTheNavigationFollow) {
+  AppFixtureOptions opts;
+  opts.register_actions = ui::RegisterAllPages;
+  AppFixture f(std::move(opts));
+  int told = 0;
+  ui::Subscription listening = f.app().context().OnStoreChanged([&] { ++told; });
+  QPointer<QWidget> dashboard = f.app().frame()->currentPage();
+  ASSERT_TRUE(dashboard);
+  EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), "Seçilmedi");
+
+  const int64_t id = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
+  auto file = store::EnsureFileForContract(f.store(), id, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(f.app().context().SetActiveFile(file->ID).ok());
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), QString::fromStdString(file->FileNo));
+  EXPECT_EQ(f.app().context().ActivePage(), ui::Destination::Dashboard);
+  EXPECT_NE(f.app().frame()->currentPage(), dashboard.data());  // built anew on what was written
+
+  // From a task's thread it reaches the listeners on the UI thread.
+  std::thread([&f] { f.app().context().StoreChanged(); }).join();
+  EXPECT_EQ(told, 1);
+  f.Drain();
+  EXPECT_EQ(told, 2);
+
+  // Another page on show stays; a listener that went hears nothing.
+  f.app().context().Open(ui::Destination::Settings);
+  listening.Cancel();
+  f.app().context().StoreChanged();
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(f.app().context().ActivePage(), ui::Destination::Settings);
+}
+
 TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
   AppFixture f;
   auto* secondary = new QWidget(nullptr, Qt::Window);
@@ -419,7 +453,7 @@ TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
   secondary->show();
   ASSERT_TRUE(secondary->isVisible());
   bool timed_out = false;
-  QTimer::singleShot(50, f.app().mainWindow(), [&] { f.app().mainWindow()->close(); });
+  QTimer::singleShot(50, f.app().context().mainWindow(), [&] { f.app().context().mainWindow()->close(); });
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] {

@@ -49,9 +49,9 @@ class CloseCounter final : public QObject {
 class BackupScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(f.app().archive(), nullptr);
+    ASSERT_NE(f.app().context().archive(), nullptr);
     Build();
-    f.app().mainWindow()->installEventFilter(&closes);
+    f.app().context().mainWindow()->installEventFilter(&closes);
   }
   // The tab as the history page shows it, in the main window's content area.
   void Build() {
@@ -65,7 +65,7 @@ class BackupScreen : public ::testing::Test {
     b->click();
   }
   void Finish() {
-    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f.app().RunningLongJob().empty(); }, 20000));
+    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f.app().context().RunningLongJob().empty(); }, 20000));
     f.Drain();
   }
   std::vector<std::string> Texts(Kind kind) {
@@ -74,7 +74,7 @@ class BackupScreen : public ::testing::Test {
     return out;
   }
   std::string Status() { return f.app().frame()->statusLabel()->text().toStdString(); }
-  fs::path BackupDir() { return f.app().archive()->BackupDir(); }
+  fs::path BackupDir() { return f.app().context().archive()->BackupDir(); }
   std::vector<fs::path> Archives() {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -92,7 +92,7 @@ class BackupScreen : public ::testing::Test {
     ASSERT_TRUE(done.ok()) << done.error().Text();
   }
   fs::path Backup() {
-    auto made = f.app().archive()->CreateBackup("");
+    auto made = f.app().context().archive()->CreateBackup("");
     EXPECT_TRUE(made.ok()) << made.status.error().Text();
     f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 30, 0, 0});
     return made.path;
@@ -142,7 +142,7 @@ TEST_F(BackupScreen, AFullBackupKeepsItsNoteEmptiesTheEntryAndIsListed) {
   AddCompany("Dolmira Petrol");
   tab->noteEntry()->setText("  Ay sonu yedeği  ");
   Click("Tam Yedek Al");
-  EXPECT_EQ(f.app().RunningLongJob(), "Tam yedek");
+  EXPECT_EQ(f.app().context().RunningLongJob(), "Tam yedek");
   Finish();
 
   const std::vector<fs::path> archives = Archives();
@@ -229,7 +229,7 @@ TEST_F(BackupScreen, AnUnreadableHistoryIsLoggedAndTheRowsStay) {
 }
 
 TEST_F(BackupScreen, CancellingTheChoiceOrTheQuestionChangesNothing) {
-  f.app().SetStatus("Hazır");
+  f.app().context().SetStatus("Hazır");
   Click("Yedekten Geri Yükle");  // the file dialog is cancelled
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, Kind::OpenFile);
@@ -244,7 +244,7 @@ TEST_F(BackupScreen, CancellingTheChoiceOrTheQuestionChangesNothing) {
   EXPECT_EQ(f.dialogs().records.back().title, "Zorvet");
   EXPECT_EQ(Status(), "Hazır");
   EXPECT_TRUE(Archives().empty());
-  EXPECT_TRUE(f.app().RunningLongJob().empty());
+  EXPECT_TRUE(f.app().context().RunningLongJob().empty());
 }
 
 TEST_F(BackupScreen, AZipWithOnlyATextFileIsRefusedAfterItsSafetyBackup) {
@@ -357,9 +357,9 @@ TEST_F(BackupScreen, ARestoreFailingOnTheClosedStoreOffersOnlyRestartOrQuit) {
 }
 
 TEST_F(BackupScreen, ASecondLongJobIsRefusedWithTheRunningJobsName) {
-  auto held = f.app().TryBeginLongJob("Evrak yenileme");
+  auto held = f.app().context().TryBeginLongJob("Evrak yenileme");
   ASSERT_TRUE(held.ok());
-  f.app().SetStatus("Hazır");
+  f.app().context().SetStatus("Hazır");
   Click("Tam Yedek Al");
   const fs::path zip = f.root() / "metin.zip";
   testing::WriteZip(zip, {{"okubeni.txt", "yalnızca metin"}});
@@ -368,7 +368,7 @@ TEST_F(BackupScreen, ASecondLongJobIsRefusedWithTheRunningJobsName) {
   const std::string refusal = "Şu anda \"Evrak yenileme\" işlemi sürüyor. Bitmesini bekleyin.";
   EXPECT_EQ(Texts(Kind::Information), (std::vector<std::string>{refusal, refusal}));
   EXPECT_TRUE(Texts(Kind::OpenFile).empty());  // refused before the archive is chosen
-  EXPECT_EQ(f.app().RunningLongJob(), "Evrak yenileme");
+  EXPECT_EQ(f.app().context().RunningLongJob(), "Evrak yenileme");
   EXPECT_EQ(Status(), "Hazır");
   EXPECT_EQ(BusyNotice(), nullptr);
   EXPECT_TRUE(Archives().empty());
@@ -397,7 +397,7 @@ TEST_F(BackupScreen, WhileARestoreRunsTheProgramIsBlockedAndNoBackupStarts) {
   testing::WriteZip(zip, {{"okubeni.txt", "yalnızca metin"}});
   Restore(zip);
   f.Drain();
-  EXPECT_EQ(f.app().RunningLongJob(), "Geri yükleme");
+  EXPECT_EQ(f.app().context().RunningLongJob(), "Geri yükleme");
   EXPECT_EQ(Status(), "Geri yükleme sürüyor...");
   QWidget* busy = BusyNotice();
   ASSERT_NE(busy, nullptr);

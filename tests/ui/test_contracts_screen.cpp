@@ -26,7 +26,7 @@ namespace {
 class ContractsScreenTest : public ScreenTest {
  protected:
   ContractsScreen* Open() {
-    app().Open(Destination::Contracts);
+    app().context().Open(Destination::Contracts);
     ContractsScreen* page = Shown<ContractsScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -123,7 +123,7 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
   QTest::keyClick(table->Table(), Qt::Key_Down);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
 
-  app().Open(Destination::Dashboard);
+  app().context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(page->registryTable()->selectedRow(), 203);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");

@@ -16,7 +16,7 @@ namespace {
 class DraftsScreenTest : public ScreenTest {
  protected:
   DraftsScreen* Open() {
-    app().Open(Destination::Drafts);
+    app().context().Open(Destination::Drafts);
     return Shown<DraftsScreen>();
   }
   bool HasLabel(QWidget* page, const QString& text) {

@@ -81,7 +81,8 @@ class EpdkScreenTest : public ::testing::Test {
   // for the writing, then runs what it posted.
   void Settle() {
     fx_->Drain();
-    EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().RunningLongJob().empty(); }));
+    EXPECT_TRUE(
+        zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().context().RunningLongJob().empty(); }));
     fx_->Drain();
   }
   void Make(std::vector<std::string> addresses, core::DateTime now = {{2026, 3, 14}, 9, 5, 7, 0}) {
@@ -105,9 +106,9 @@ class EpdkScreenTest : public ::testing::Test {
   void Show(const char* start, const char* end) {
     ShowEpdkScreen(app());
     fx_->Drain();
-    ASSERT_TRUE(app().shared().startEntry);
-    app().shared().startEntry->setText(start);
-    app().shared().endEntry->setText(end);
+    ASSERT_TRUE(EpdkStartEntry(app()));
+    EpdkStartEntry(app())->setText(start);
+    EpdkEndEntry(app())->setText(end);
   }
   QPushButton* Button(const char* name) { return app().frame()->currentPage()->findChild<QPushButton*>(name); }
   void Click(const char* name) {
@@ -163,7 +164,7 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   EXPECT_EQ(ops->front().FileID, file_id);
   auto file = store::GetFile(fx_->store(), file_id);
   EXPECT_EQ((*file)->LastAction, "EPDK fiyatları çekildi");
-  EXPECT_EQ(app().Prices().size(), 6u);
+  EXPECT_EQ(app().context().Prices().size(), 6u);
 }
 
 TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
@@ -186,7 +187,8 @@ TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
   QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 2, 20000);
   Click("Verileri Çek");
   WaitIdle();
-  EXPECT_EQ(ScreenStatus(), "4 kayıt alındı, 1 gün hatalı.");
+  // The stop frees the slot at once; the stopped fetch's last steps and summary come after.
+  QTRY_COMPARE_WITH_TIMEOUT(ScreenStatus(), std::string("4 kayıt alındı, 1 gün hatalı."), 20000);
   EXPECT_EQ(store::LoadPricesBetween(fx_->store(), "01.03.2026", "05.03.2026", "")->size(), 4u);
 }
 
@@ -270,16 +272,19 @@ TEST_F(EpdkScreenTest, RangeRefusalsStartNothing) {
 TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   Make({zorvet::testing::RefusingUrl()}, {{2026, 1, 15}, 10, 0, 0, 0});
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(app().shared().startEntry->text(), "01.03.2026");
-  QPointer<QLineEdit> start = app().shared().startEntry;
+  EXPECT_EQ(PeriodStart(app()), "01.03.2026");  // typed dates go to the selection
+  EXPECT_EQ(PeriodEnd(app()), "03.03.2026");
+  QPointer<QLineEdit> start = EpdkStartEntry(app());
 
   Click("Geçen Ay");
   fx_->Drain();
   EXPECT_EQ(PeriodStart(app()), "01.12.2025");
   EXPECT_EQ(PeriodEnd(app()), "31.12.2025");
+  EXPECT_EQ(start->text(), "01.12.2025");  // and the selection to the entries
   EXPECT_EQ(MainStatus(), "Dönem seçildi: 01.12.2025 - 31.12.2025");
   Click("Bu Ay");
   EXPECT_EQ(PeriodEnd(app()), "31.01.2026");
+  EXPECT_EQ(EpdkEndEntry(app())->text(), "31.01.2026");
 
   core::FuelPrice diesel;
   diesel.Tarih = {2026, 1, 2};
@@ -288,18 +293,21 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   diesel.Fiyat = core::Decimal(48);
   core::FuelPrice unleaded = diesel;
   unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
-  app().SetPrices({diesel, unleaded, diesel});
-  app().shared().fuelSelect->setCurrentIndex(0);
+  app().context().SetPrices({diesel, unleaded, diesel});
+  EpdkFuelSelect(app())->setCurrentIndex(0);
   EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
   SetEpdkViewMode(app(), "Günlük");
 
-  // Another page, then this one again: the same entries with their texts, the same view.
-  app().Open(Destination::Settings);
+  // Another page, then this one again: the old entries went with their page,
+  // the new ones show the selection, the same view.
+  app().context().Open(Destination::Settings);
   fx_->Drain();
-  ASSERT_TRUE(start);
+  EXPECT_FALSE(start);
+  EXPECT_EQ(FuelFilter(app()), "Motorin");
   ShowEpdkScreen(app());
   fx_->Drain();
-  EXPECT_EQ(app().shared().startEntry.data(), start.data());
+  EXPECT_EQ(EpdkStartEntry(app())->text(), "01.01.2026");
+  EXPECT_EQ(EpdkFuelSelect(app())->currentText(), "Motorin");
   EXPECT_EQ(PeriodStart(app()), "01.01.2026");
   EXPECT_EQ(FuelFilter(app()), "Motorin");
   EXPECT_TRUE(app().frame()->currentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
@@ -311,7 +319,8 @@ TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {
   ActiveFile("Yapım İşi");
   ShowEpdkScreen(app());
   fx_->Drain();
-  EXPECT_FALSE(app().shared().startEntry);
+  EXPECT_FALSE(EpdkStartEntry(app()));
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(fx_->dialogs().records.size(), 1u);
 }
 
@@ -327,7 +336,7 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
     p.Fiyat = *core::Decimal::Parse("48.5");
     prices.push_back(p);
   }
-  app().SetPrices(prices);
+  app().context().SetPrices(prices);
   const auto dir = fx_->root() / "cikti";
   std::filesystem::create_directories(dir);
 

@@ -46,7 +46,7 @@ class FilesScreenTest : public ScreenTest {
     return r.ok() ? r->File.ID : 0;
   }
   FilesScreen* Open() {
-    app().Open(Destination::Files);
+    app().context().Open(Destination::Files);
     FilesScreen* page = Shown<FilesScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -122,7 +122,7 @@ TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
   f.Drain();
   EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(kuzey));
-  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
   EXPECT_EQ(Status(), "2026/3 dosyası açıldı: Yol Yapımı");
   EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
 }
@@ -131,14 +131,14 @@ TEST_F(FilesScreenTest, TheCardsOtherButtonsShowTheFilesWithTheirSearchAndTheNew
   FilesScreen* page = Open();
   Type(page, "Search", "Kuzey");
   Click(page, "Listede Ara");
-  app().Open(Destination::Dashboard);
+  app().context().Open(Destination::Dashboard);
   f.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
-  app().Open(Destination::OpenByNumber);
+  app().context().Open(Destination::OpenByNumber);
   page = Shown<FilesScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(CardIn(page), "Yeni İş");
-  EXPECT_EQ(app().ActivePage(), Destination::NewWork);
+  EXPECT_EQ(app().context().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
@@ -149,12 +149,12 @@ TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
                                       "2026/7 numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu "
                                       "numarayla yeni iş oluşturabilirsiniz."}));
   EXPECT_EQ(store::GetActiveFileID(store()), 0);
-  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
 
   OpenWorkByFileNo(app(), " 2026 / 12 ");
   EXPECT_TRUE(Said(Kind::Information).empty());
   EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
-  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
   EXPECT_EQ(app().frame()->navStatusLabel()->text().contains("2026/12"), true);
 }
 
@@ -166,14 +166,14 @@ TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
     card->codeEntry()->setText("12");
     Click(card, "LookupOpen");
   });
-  app().Open(Destination::OpenByNumber);
+  app().context().Open(Destination::OpenByNumber);
   f.Drain();
   ASSERT_FALSE(f.dialogs().records.empty());
   EXPECT_EQ(f.dialogs().records[0].kind, Kind::Custom);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Dosya No ile İş Aç");
   EXPECT_EQ(f.dialogs().records[0].buttons, QStringList{"Kapat"});
   EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
-  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
 
   // A code no file has: the card's open gives the not-found warning.
   f.dialogs().Clear();
@@ -183,7 +183,7 @@ TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
     card->codeEntry()->setText("40");
     Click(card, "LookupOpen");
   });
-  app().Open(Destination::OpenByNumber);
+  app().context().Open(Destination::OpenByNumber);
   auto said = Said(Kind::Information);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("2026/40 numaralı dosya bulunamadı.", 0), 0u);
@@ -221,7 +221,7 @@ TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
   EXPECT_EQ(page->detailLabel()->text().toStdString().rfind("Dosya No: 2026/3   |   İş: Yol Yapımı   |   ", 0), 0u);
   Click(page, "Dosyayı Aç");
   EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
-  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
@@ -278,11 +278,11 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
   page = Shown<FilesScreen>();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
 
-  app().Open(Destination::Dashboard);
+  app().context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(page, "Aramayı Temizle");
-  app().Open(Destination::Dashboard);
+  app().context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "");
   EXPECT_EQ(Numbers(page).size(), 2u);
@@ -367,10 +367,10 @@ TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
 TEST_F(FilesScreenTest, AfterASwitchTheKeyboardStartsOnThePagesFirstField) {
   for (Destination where : {Destination::Files, Destination::NewWork, Destination::Contracts, Destination::Settings}) {
     SCOPED_TRACE(ui::RowOf(where).key);
-    app().Open(where);
+    app().context().Open(where);
     f.Drain();
     QApplication::processEvents();
-    QWidget* focus = app().mainWindow()->focusWidget();
+    QWidget* focus = app().context().mainWindow()->focusWidget();
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(app().frame()->currentPage()->isAncestorOf(focus));
     EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus)) << focus->metaObject()->className();
@@ -378,7 +378,7 @@ TEST_F(FilesScreenTest, AfterASwitchTheKeyboardStartsOnThePagesFirstField) {
   // The open-by-number dialog starts on "Dosya Kodu", its year comes filled in.
   QPointer<QWidget> content;
   f.dialogs().fills.push_back([&content](QWidget* c) { content = c; });
-  app().Open(Destination::OpenByNumber);
+  app().context().Open(Destination::OpenByNumber);
   ASSERT_FALSE(content.isNull());
   ASSERT_NE(content->focusWidget(), nullptr);
   EXPECT_EQ(content->focusWidget()->objectName(), "LookupCode");

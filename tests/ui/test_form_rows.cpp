@@ -100,8 +100,8 @@ class FormRowsTest : public ::testing::Test {
     fx_ = std::make_unique<zorvet::testing::AppFixture>(std::move(o));
     fx_->ActivateWork(
         zorvet::testing::ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel());
-    app().mainWindow()->resize(1366, 768);
-    app().mainWindow()->show();
+    app().context().mainWindow()->resize(1366, 768);
+    app().context().mainWindow()->show();
   }
   App& app() { return fx_->app(); }
   // Lets the layouts settle at the window's size.
@@ -120,11 +120,14 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
     const char* name;
     std::function<QWidget*(App&)> show;  // gives the window to look at
   } cases[] = {
-      {"new work", [](App& a) -> QWidget* { return a.Open(Destination::NewWork), a.mainWindow(); }},
-      {"contracts", [](App& a) -> QWidget* { return a.Open(Destination::Contracts), a.mainWindow(); }},
-      {"official prices", [](App& a) -> QWidget* { return a.Open(Destination::Prices), a.mainWindow(); }},
-      {"files", [](App& a) -> QWidget* { return a.Open(Destination::Files), a.mainWindow(); }},
-      {"settings", [](App& a) -> QWidget* { return a.Open(Destination::Settings), a.mainWindow(); }},
+      {"new work", [](App& a) -> QWidget* { return a.context().Open(Destination::NewWork), a.context().mainWindow(); }},
+      {"contracts",
+       [](App& a) -> QWidget* { return a.context().Open(Destination::Contracts), a.context().mainWindow(); }},
+      {"official prices",
+       [](App& a) -> QWidget* { return a.context().Open(Destination::Prices), a.context().mainWindow(); }},
+      {"files", [](App& a) -> QWidget* { return a.context().Open(Destination::Files), a.context().mainWindow(); }},
+      {"settings",
+       [](App& a) -> QWidget* { return a.context().Open(Destination::Settings), a.context().mainWindow(); }},
       {"hakediş window", [](App& a) -> QWidget* { return OpenHakedisWindow(a); }},
       {"price-difference window", [](App& a) -> QWidget* { return OpenPriceDifferenceWindow(a); }},
   };
@@ -137,7 +140,7 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
       Settle(w);
       for (const std::string& row : MisalignedRows(w)) misaligned.push_back(row);
     };
-    if (w != app().mainWindow()) {
+    if (w != app().context().mainWindow()) {
       w->resize(1366, 768);
       // The panels have no meta-object of their own: found as widgets.
       for (QWidget* child : w->findChildren<QWidget*>()) {
@@ -154,7 +157,7 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
     }
     look();
     EXPECT_EQ(misaligned, std::vector<std::string>{});
-    if (w != app().mainWindow()) w->close();
+    if (w != app().context().mainWindow()) w->close();
     fx_->Drain();
   }
 }

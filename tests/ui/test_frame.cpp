@@ -42,7 +42,7 @@ void StoreActiveWork(testing::AppFixture& f, const std::string& type) {
   auto id = store::UpsertContract(f.store(), c);
   ASSERT_TRUE(id) << id.error().message;
   ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
-  ASSERT_TRUE(f.app().EnsureActiveFile().has_value());
+  ASSERT_TRUE(f.app().context().EnsureActiveFile().has_value());
 }
 
 void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
@@ -53,8 +53,8 @@ void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
                          .Type(type)
                          .AddActive(f.store());
   ASSERT_NE(id, 0);
-  ASSERT_TRUE(f.app().EnsureActiveFile().has_value());
-  f.app().refreshLeftNav();
+  ASSERT_TRUE(f.app().context().EnsureActiveFile().has_value());
+  f.app().context().StoreChanged();
 }
 
 QStringList MenuTexts(QMenu* m) {
@@ -65,7 +65,7 @@ QStringList MenuTexts(QMenu* m) {
 
 TEST(Frame, WindowHeaderStatusAndFirstPage) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().mainWindow();
+  QMainWindow* win = f.app().context().mainWindow();
   EXPECT_EQ(win->windowTitle(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
   EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
   EXPECT_EQ(Frame(f).activePage(), Destination::Dashboard);
@@ -101,8 +101,8 @@ TEST(Frame, NavigationForServiceWorkHasNoFuelGroupButTheMenuKeepsIt) {
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   EXPECT_FALSE(HasNav(f, "nav_pricediff"));
   EXPECT_NE(Frame(f).navStatusLabel()->text(), "Seçilmedi");
-  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().ActiveFile()->FileNo);
-  QMenu* ops = f.app().mainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
+  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().context().ActiveFile()->FileNo);
+  QMenu* ops = f.app().context().mainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
   ASSERT_NE(ops, nullptr);
   EXPECT_TRUE(MenuTexts(ops).contains("EPDK Fiyatları"));
   EXPECT_TRUE(MenuTexts(ops).contains("Fiyat Farkı"));
@@ -121,18 +121,18 @@ TEST(Frame, OpeningAPageFollowsWorkChangedMeanwhile) {
   ASSERT_TRUE(HasNav(f, "nav_epdk"));
   ASSERT_EQ(Frame(f).navStatusLabel()->text(), "Seçilmedi");
   StoreActiveWork(f, "Akaryakıt Mal Alımı");
-  f.app().Open(Destination::Dashboard);
+  f.app().context().Open(Destination::Dashboard);
   EXPECT_TRUE(HasNav(f, "nav_epdk"));
-  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().ActiveFile()->FileNo);
+  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().context().ActiveFile()->FileNo);
   StoreActiveWork(f, "Hizmet Alımı");
-  f.app().Open(Destination::Dashboard);
+  f.app().context().Open(Destination::Dashboard);
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
 }
 
 TEST(Frame, MenusAndTheirItems) {
   testing::AppFixture f;
-  QMenuBar* bar = f.app().mainWindow()->menuBar();
+  QMenuBar* bar = f.app().context().mainWindow()->menuBar();
   QStringList titles;
   for (QAction* a : bar->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"İşlemler", "Ayarlar", "Yardım"}));
@@ -157,7 +157,7 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
     }
   };
   testing::AppFixture f(std::move(opts));
-  QMenuBar* bar = f.app().mainWindow()->menuBar();
+  QMenuBar* bar = f.app().context().mainWindow()->menuBar();
   for (QAction* a : bar->findChildren<QAction*>()) {
     if (a->text() == "Dosya No ile İş Aç..." || a->text() == "Hakediş / Ödeme İcmali" ||
         a->text() == "Dolmira 2026 Hakedişlerini İçe Aktar" ||
@@ -194,7 +194,7 @@ struct Seen {
 Seen Look(testing::AppFixture& f) {
   Seen s{Frame(f).currentPage(), {}, f.dialogs().records.size()};
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && w != f.app().mainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
+    if (w->isVisible() && w != f.app().context().mainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
   }
   return s;
 }
@@ -242,8 +242,7 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   opts.register_actions = RegisterAllPages;
   testing::AppFixture f(std::move(opts));
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
-  f.app().mainWindow()->show();
-  f.app().Open(Destination::Prices);  // the shared period exists before the windows
+  f.app().context().mainWindow()->show();
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
 
   QStringList rows;
@@ -264,7 +263,7 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
 
   QAction* quit = nullptr;
   int items = 0;
-  for (QAction* a : f.app().mainWindow()->menuBar()->findChildren<QAction*>()) {
+  for (QAction* a : f.app().context().mainWindow()->menuBar()->findChildren<QAction*>()) {
     if (a->isSeparator() || a->menu() || !a->data().isValid()) continue;
     const DestinationRow& row = RowOf(static_cast<Destination>(a->data().toInt()));
     ++items;
@@ -278,7 +277,7 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   EXPECT_EQ(items, 20);
   ASSERT_NE(quit, nullptr);
   quit->trigger();
-  EXPECT_FALSE(f.app().mainWindow()->isVisible());
+  EXPECT_FALSE(f.app().context().mainWindow()->isVisible());
 }
 
 TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
@@ -286,7 +285,7 @@ TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
   for (const char* key : {"nav_settings", "nav_theme", "nav_backup"}) EXPECT_TRUE(HasNav(f, key)) << key;
   EXPECT_TRUE(Frame(f).navExpanded().at("sistem"));
-  f.app().Open(Destination::Files);
+  f.app().context().Open(Destination::Files);
   EXPECT_TRUE(HasNav(f, "nav_settings"));
   // Closing the fuel group survives a theme change too.
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_AKARYAKIT İŞLEMLERİ")->tap();
@@ -309,9 +308,9 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
     });
   };
   testing::AppFixture f(std::move(opts));
-  f.app().Open(Destination::Files);
-  f.app().Log("birinci");
-  f.app().Log("ikinci");
+  f.app().context().Open(Destination::Files);
+  f.app().context().Log("birinci");
+  f.app().context().Log("ikinci");
   f.Drain();
   EXPECT_TRUE(Frame(f).logBox()->toPlainText().contains("ikinci"));
   QPointer<QLabel> old_status = Frame(f).statusLabel();
@@ -325,12 +324,12 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
   EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
   EXPECT_TRUE(Frame(f).logBox()->toPlainText().isEmpty());
   EXPECT_EQ(f.app().LogLines().size(), 2u);
-  f.app().Log("üçüncü");
+  f.app().context().Log("üçüncü");
   f.Drain();
   const QString log = Frame(f).logBox()->toPlainText();
   EXPECT_TRUE(log.contains("birinci") && log.contains("ikinci") && log.contains("üçüncü"));
   EXPECT_EQ(Frame(f).statusLabel()->text(), "üçüncü");
-  EXPECT_EQ(f.app().mainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().AppBG));
+  EXPECT_EQ(f.app().context().mainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().AppBG));
   ApplyTheme(f.app(), "light", 1.0f);
 }
 
@@ -355,14 +354,14 @@ void Settle() {
 TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
   testing::AppFixture f;
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
-  QMainWindow* win = f.app().mainWindow();
+  QMainWindow* win = f.app().context().mainWindow();
   win->resize(1366, 768);
   win->show();
   Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
   Settle();
   QLabel* open = Frame(f).navStatusLabel();
   ASSERT_TRUE(open->isVisible());
-  EXPECT_EQ(open->text().toStdString(), f.app().ActiveFile()->FileNo);
+  EXPECT_EQ(open->text().toStdString(), f.app().context().ActiveFile()->FileNo);
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
   QScrollArea* scroll = nullptr;                                  // the one around the rows shown now
   for (QWidget* w = Frame(f).navColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
@@ -380,7 +379,7 @@ TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
 
 TEST(Frame, PageSizingNaturalAndFixed) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().mainWindow();
+  QMainWindow* win = f.app().context().mainWindow();
   win->resize(1366, 768);
   win->show();
   auto* tall = new QWidget;
@@ -418,7 +417,7 @@ TEST(Frame, PageSizingNaturalAndFixed) {
 
 TEST(Frame, QuitClosesTheMainWindow) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().mainWindow();
+  QMainWindow* win = f.app().context().mainWindow();
   win->show();
   for (QAction* a : win->menuBar()->findChildren<QAction*>()) {
     if (a->text() == "Çıkış") a->trigger();

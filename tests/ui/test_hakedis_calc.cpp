@@ -209,7 +209,7 @@ TEST_F(CalcTest, DraftButtonSavesTheLastCalculationsRowsAndNothingWhenReadOnly) 
   EXPECT_EQ(rows->size(), 1u);
 
   // Another period at the rebuild: the old rows no longer belong to it.
-  host().shared = Period{"01.02.2026", "28.02.2026"};
+  host().SelectPeriod("01.02.2026", "28.02.2026");
   Rebuild();
   session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
   draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
@@ -231,7 +231,7 @@ TEST_F(CalcTest, PeriodIsTheOneTheRowsWereBuiltFor) {
   FuelSession();
   entries_[0] = "100";
   // Another window moves the shared period after the rows were built.
-  host().shared = Period{"01.04.2026", "30.04.2026"};
+  host().SelectPeriod("01.04.2026", "30.04.2026");
   ASSERT_TRUE(session_->Calculate(form_, entries_, true));
   auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
   ASSERT_TRUE(draft.ok() && draft->has_value());

@@ -70,7 +70,7 @@ TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
   // The closing window's buttons start nothing: its session goes with it.
   if (w) {
     if (QPushButton* calc = w->findChild<QPushButton*>("Hesapla")) calc->click();
-    EXPECT_TRUE(f_->app().RunningLongJob().empty());
+    EXPECT_TRUE(f_->app().context().RunningLongJob().empty());
   }
 
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return w.isNull(); }));

@@ -54,14 +54,14 @@ TEST_F(EditTest, FuelRecordSetsTheSharedPeriodTitleFormAndRows) {
   FuelContract();
   MarchMotorin();
   store::WorkFile file = MakeFile(contract_id_);
-  host().shared = Period{"01.01.2026", "31.01.2026"};
+  host().SelectPeriod("01.01.2026", "31.01.2026");
   int64_t id = Record("3", "01.03.2026", "31.03.2026",
                       R"({"kdv_rate":0.18,"invoice_no":"","idare_name":"Kayıtlı İdare","invoice_amount":1200000,)"
                       R"("sgk_deduction":"12,50","rows":[{"start_date":"2026-03-01","end_date":"2026-03-31",)"
                       R"("yakit_tipi":"Motorin","liters":"750"}]})");
   Edit(id, file);
   EXPECT_EQ(title_, "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(host().shared, (Period{"01.03.2026", "31.03.2026"}));
+  EXPECT_EQ(host().selection.period(), (core::Period{{2026, 3, 1}, {2026, 3, 31}}));
   EXPECT_EQ(form_[Field::HakedisNo], "3");
   EXPECT_EQ(form_[Field::Kdv], "18");
   EXPECT_EQ(form_[Field::InvoiceNo], "F-1");  // an empty payload value keeps the column's
@@ -99,16 +99,23 @@ TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
   }
 }
 
-TEST_F(EditTest, WorkRecordWithoutSharedEntriesUsesItsOwnPeriodFields) {
+TEST_F(EditTest, WorkRecordPeriodMovesTheSelectionUnlessItDoesNotRead) {
   WorkContract();
   WorkItem(contract_id_, "Kazı", "10");
-  host().shared.reset();
   int64_t id = Record("2", "01.02.2026", "28.02.2026", R"({"kdv_rate":"0.2"})");
   Edit(id, std::nullopt);
-  EXPECT_FALSE(host().shared);
+  EXPECT_EQ(host().selection.period(), (core::Period{{2026, 2, 1}, {2026, 2, 28}}));
   EXPECT_EQ(form_[Field::PeriodStart], "01.02.2026");
   EXPECT_EQ(form_[Field::PeriodEnd], "28.02.2026");
   EXPECT_EQ(session_->PeriodLine(form_), "Dönem: 01.02.2026 - 28.02.2026");
+
+  // A recorded period that is no date leaves the selection alone and shows as recorded.
+  host().SelectPeriod("01.03.2026", "31.03.2026");
+  int64_t odd = Record("3", "Şubat başı", "28.02.2026", R"({"kdv_rate":"0.2"})");
+  Edit(odd, std::nullopt);
+  EXPECT_EQ(host().selection.StartText(), "01.03.2026");
+  EXPECT_EQ(form_[Field::PeriodStart], "Şubat başı");
+  EXPECT_EQ(form_[Field::PeriodEnd], "28.02.2026");
 }
 
 TEST_F(EditTest, EditingUsesTheWorkFileOfTheRecordsOwnContract) {

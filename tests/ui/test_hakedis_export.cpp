@@ -87,7 +87,7 @@ TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar)
   EXPECT_EQ(s.kind, "info");
   EXPECT_EQ(s.text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
   EXPECT_EQ(host().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->fileName).string());
-  EXPECT_EQ(host().refreshes, 1);
+  EXPECT_EQ(host().store_changes, 1);
 }
 
 TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {

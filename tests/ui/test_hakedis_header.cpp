@@ -60,7 +60,7 @@ TEST_F(HeaderTest, VatEntryAndRate) {
     store::Contract contract =
         DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
     StatementContext ctx = MakeContext(store(), contract, std::nullopt);
-    EXPECT_EQ(InitialForm(store(), ctx, "1", host().shared, clock_)[Field::Kdv], c.shown);
+    EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(host().selection.period()), clock_)[Field::Kdv], c.shown);
   }
   struct Typed {
     const char* text;

@@ -25,7 +25,7 @@ TEST_F(RowsTest, OneRowPerEqualPricePeriodOrderedByFuelThenDay) {
     Price(day, "Motorin", std::string(day) == "03.03.2026" ? "61" : "60");
     Price(day, "Kurşunsuz Benzin 95 Oktan", std::string(day) == "01.03.2026" ? "55" : "56.5");
   }
-  host().shared = Period{"01.03.2026", "03.03.2026"};
+  host().SelectPeriod("01.03.2026", "03.03.2026");
   OpenWith(true);
   ASSERT_EQ(rows_.cells.size(), 4u);
   std::vector<std::vector<std::string>> firsts;
@@ -114,7 +114,7 @@ TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
   FuelContract();
   for (const char* day : {"01.03.2026", "02.03.2026"})
     Price(day, "Motorin", std::string(day) == "01.03.2026" ? "60" : "61");
-  host().shared = Period{"01.03.2026", "02.03.2026"};
+  host().SelectPeriod("01.03.2026", "02.03.2026");
   store::WorkFile file = MakeFile(contract_id_);
   store::PriceDraftPayload p;
   p.StartDate = "01.03.2026";
@@ -133,10 +133,9 @@ TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
 }
 
 TEST_F(RowsTest, NoPricesForThePeriodGiveTheExplanation) {
-  for (std::optional<Period> shared : {std::optional<Period>(Period{"01.05.2026", "31.05.2026"}),
-                                       std::optional<Period>(Period{"31.02.2026", "x"}), std::optional<Period>()}) {
-    host().shared = shared;
-    FuelSession(true, "S-" + (shared ? shared->start : std::string("none")));
+  for (const char* start : {"01.05.2026", "01.03.2025"}) {
+    host().SelectPeriod(start, start);
+    FuelSession(true, std::string("S-") + start);
     EXPECT_TRUE(rows_.cells.empty());
     EXPECT_EQ(rows_.emptyText,
               "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.");

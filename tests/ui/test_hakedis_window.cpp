@@ -38,7 +38,7 @@ class HakedisWindowTest : public ::testing::Test {
   // Documents are calculated and written off the UI thread, one task after
   // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    auto idle = [this] { return f_.app().RunningLongJob().empty(); };
+    auto idle = [this] { return f_.app().context().RunningLongJob().empty(); };
     do {
       f_.Drain();
       EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
@@ -73,12 +73,9 @@ class HakedisWindowTest : public ::testing::Test {
         .Type(type)
         .AddActive(f_.store());
   }
-  // The shared period entries, as the official-price screen makes them.
+  // The shared period, as the official-price page sets it.
   void SharedPeriod(const char* start, const char* end) {
-    start_ = std::make_unique<QLineEdit>(start);
-    end_ = std::make_unique<QLineEdit>(end);
-    f_.app().shared().startEntry = start_.get();
-    f_.app().shared().endEntry = end_.get();
+    ASSERT_TRUE(f_.app().context().selection().SetPeriodText(start, end));
   }
   void MarchMotorin(int64_t contract_id) {
     std::vector<core::FuelPrice> prices;
@@ -124,7 +121,6 @@ class HakedisWindowTest : public ::testing::Test {
   }
 
   testing::AppFixture f_;
-  std::unique_ptr<QLineEdit> start_, end_;
   std::vector<QPointer<QWidget>> windows_;
 };
 
@@ -132,7 +128,7 @@ TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
   EXPECT_EQ(OpenHakedisWindow(f_.app()), nullptr);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"Hakediş oluşturmak için önce iş / sözleşme tanımlayın."});
-  EXPECT_EQ(f_.app().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(f_.app().context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
@@ -195,6 +191,17 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   Settle();
   // 1200 x 48 = 57.600; A2 = 50 = A1: no price difference; VAT 20 %.
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 69.120,00 TL");
+}
+
+TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePage) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  MarchMotorin(id);
+  ASSERT_TRUE(f_.app().context().selection().SetPeriodText("01.03.2026", "15.03.2026"));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(f_.app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->session().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
+  ASSERT_EQ(w->literEntries().size(), 1u);
 }
 
 TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {
@@ -271,7 +278,7 @@ TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
   testing::HeldWriter writer(f_.store());
   w->exportExcel();
   f_.Drain();
-  EXPECT_EQ(f_.app().RunningLongJob(), "Excel hakediş dosyası");
+  EXPECT_EQ(f_.app().context().RunningLongJob(), "Excel hakediş dosyası");
   EXPECT_EQ(Status(), "Hakediş hesaplanıyor...");
   for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
     EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
@@ -427,8 +434,8 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
   HakedisWindow* w = Track(OpenHakedisRecord(f_.app(), saved->RecordID));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(start_->text(), "01.03.2026");
-  EXPECT_EQ(end_->text(), "31.03.2026");
+  EXPECT_EQ(f_.app().context().selection().StartText(), "01.03.2026");
+  EXPECT_EQ(f_.app().context().selection().EndText(), "31.03.2026");
   EXPECT_EQ(w->entry(Field::Kdv)->text(), "18");
   ASSERT_EQ(w->literEntries().size(), 1u);
   EXPECT_EQ(w->literEntries()[0]->text(), "750");

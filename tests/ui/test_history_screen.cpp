@@ -44,7 +44,7 @@ class HistoryScreenTest : public ScreenTest {
     ASSERT_TRUE(store::SaveAppSetting(store(), "active_contract_id", std::to_string(contract)).ok());
   }
   QTabWidget* Open(Destination where) {
-    app().Open(where);
+    app().context().Open(where);
     f.Drain();
     auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
     EXPECT_NE(tabs, nullptr) << RowOf(where).key;
@@ -75,7 +75,8 @@ class HistoryScreenTest : public ScreenTest {
   }
   int Backups() {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(app().archive()->BackupDir())) n += e.path().extension() == ".zip";
+    for (const auto& e : fs::directory_iterator(app().context().archive()->BackupDir()))
+      n += e.path().extension() == ".zip";
     return n;
   }
 };
@@ -95,7 +96,7 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
     EXPECT_EQ(Titles(tabs), (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Sürüm Arşivi", "Takvim",
                                                       "Dosya Hareketleri", "Yedekleme"}));
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
-    EXPECT_EQ(app().ActivePage(), Destination::History);
+    EXPECT_EQ(app().context().ActivePage(), Destination::History);
   }
   EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
   ShowHistoryScreen(app(), "Calendar");
@@ -211,7 +212,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   button->click();
   EXPECT_FALSE(button->isEnabled());  // until its end runs on this thread
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] {
-    return app().RunningLongJob() == "Hakediş zinciri onarımı" &&
+    return app().context().RunningLongJob() == "Hakediş zinciri onarımı" &&
            Status() == "Yedek alınıyor, hakediş zinciri onarılıyor...";
   }));
   EXPECT_EQ(Backups(), 0);
@@ -283,7 +284,7 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
   QWidget* page = Open(Destination::History);
   std::optional<LongJob> held;
   f.dialogs().fills.push_back([&](QWidget* content) {
-    auto job = app().TryBeginLongJob("Yedekleme");
+    auto job = app().context().TryBeginLongJob("Yedekleme");
     ASSERT_TRUE(job.ok());
     held = std::move(*job);
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
@@ -305,7 +306,7 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, Kind::Confirm);
-  EXPECT_EQ(app().RunningLongJob(), "");
+  EXPECT_EQ(app().context().RunningLongJob(), "");
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
@@ -342,8 +343,8 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
                             "SELECT RAISE(ABORT, 'engel'); END");
   };
   zorvet::testing::AppFixture f(std::move(o));
-  ASSERT_EQ(f.app().archive(), nullptr);
-  f.app().Open(Destination::Calendar);
+  ASSERT_EQ(f.app().context().archive(), nullptr);
+  f.app().context().Open(Destination::Calendar);
   f.Drain();
   auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->currentPage());
   ASSERT_NE(tabs, nullptr);
@@ -358,13 +359,15 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   });
   f.dialogs().answers.push_back(true);
   if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
-  // The check, the plan and the refused repair run in the long-job slot in turn.
-  auto idle = [&f] { return f.app().RunningLongJob().empty(); };
-  do {
-    f.Drain();
-    ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
-    f.Drain();
-  } while (!idle());
+  // The check, the plan and the refused repair run in the long-job slot in turn; between two of them the slot is
+  // free for a moment, so wait for the refusal itself.
+  ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(
+      [&f] {
+        f.Drain();
+        return !f.dialogs().Texts(Kind::Error).isEmpty() && f.app().context().RunningLongJob().empty();
+      },
+      15000));
+  f.Drain();
   EXPECT_EQ(f.dialogs().Texts(Kind::Error),
             QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
   EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 class HistoryTabsTest : public ScreenTest {
  protected:
-  std::unique_ptr<QWidget> Build(QWidget* (*builder)(App&)) {
+  std::unique_ptr<QWidget> Build(QWidget* (*builder)(PageContext&)) {
     std::unique_ptr<QWidget> tab(builder(app()));
     tab->resize(1180, 640);
     f.Drain();
@@ -129,7 +129,7 @@ TEST_F(HistoryTabsTest, FileEventsFollowTheActiveFile) {
   Sql("INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + std::to_string(file) +
       ", 'Dosya açıldı', '', '2026-03-01T09:00:00'), (" + std::to_string(file) +
       ", 'Kilitlendi', 'Hakediş 2', '2026-03-05T14:02:11')");
-  ASSERT_TRUE(app().SetActiveFile(file).ok());
+  ASSERT_TRUE(app().context().SetActiveFile(file).ok());
   auto tab = Build(FileEventsTab);
   EXPECT_TRUE(HasLabel(tab.get(), "Dosya 2026/4 hareketleri"));
   EXPECT_TRUE(AllLabelsPlain(tab.get()));
@@ -259,7 +259,7 @@ TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
 
 TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
   const int64_t file = AddFile("Okul <b>Yakıtı</b>", 4);
-  ASSERT_TRUE(app().SetActiveFile(file).ok());
+  ASSERT_TRUE(app().context().SetActiveFile(file).ok());
   auto tab = Build(CalendarTab);
   Fill("05/03/2026", "  3 no.lu ödeme ", "Ödeme", " 3 ", " banka ");
   Click(tab.get(), "Yeni Hatırlatma");

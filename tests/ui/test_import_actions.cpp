@@ -31,7 +31,11 @@ const char* kIntegrateItem = "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / N
 
 AppFixtureOptions WithActions() {
   AppFixtureOptions o;
-  o.register_actions = RegisterImportActions;
+  o.register_actions = [](App& app) {
+    app.SetOpener(Destination::Regenerate, RegenerateHakedisDocuments);
+    app.SetOpener(Destination::Import, ImportDolmiraRecords);
+    app.SetOpener(Destination::Integrate, IntegrateDolmiraRecords);
+  };
   return o;
 }
 
@@ -39,13 +43,13 @@ class ImportActions : public ::testing::Test {
  protected:
   // Triggers the menu item by its text, as a click does.
   void Menu(const char* text) {
-    auto* action = f.app().mainWindow()->findChild<QAction*>(QString::fromUtf8(text));
+    auto* action = f.app().context().mainWindow()->findChild<QAction*>(QString::fromUtf8(text));
     ASSERT_NE(action, nullptr) << text;
     action->trigger();
   }
   // Waits until the running job is over and its reports are on screen.
   void Finish() {
-    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f.app().RunningLongJob().empty(); }, 20000));
+    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f.app().context().RunningLongJob().empty(); }, 20000));
     f.Drain();
   }
   std::string Status() { return f.app().frame()->statusLabel()->text().toStdString(); }
@@ -113,17 +117,17 @@ TEST_F(ImportActions, IntegrationFromTheMenuBacksUpFirstAndReportsTheChain) {
   EXPECT_EQ(Status(), "Dolmira 2026 hakedişleri entegre edildi.");
   EXPECT_TRUE(Logged("Entegrasyon öncesi yedek: "));
   EXPECT_TRUE(Logged("Dolmira 2026 entegrasyonu tamamlandı: 0 eklendi, 0 yeniden numaralandı."));
-  ASSERT_NE(f.app().archive(), nullptr);
-  auto backups = f.app().archive()->ListBackups(0);
+  ASSERT_NE(f.app().context().archive(), nullptr);
+  auto backups = f.app().context().archive()->ListBackups(0);
   ASSERT_TRUE(backups.ok());
   ASSERT_EQ(backups->size(), 1u);
   EXPECT_EQ((*backups)[0].Notes, "Dolmira 2026 entegrasyonu öncesi");
 }
 
 TEST_F(ImportActions, IntegrationWithoutABackupChangesNothingAndSaysSo) {
-  ASSERT_NE(f.app().archive(), nullptr);
-  fs::remove_all(f.app().archive()->BackupDir());
-  { std::ofstream(f.app().archive()->BackupDir()) << "not a folder"; }
+  ASSERT_NE(f.app().context().archive(), nullptr);
+  fs::remove_all(f.app().context().archive()->BackupDir());
+  { std::ofstream(f.app().context().archive()->BackupDir()) << "not a folder"; }
   f.dialogs().answers.push_back(true);
   Menu(kIntegrateItem);
   Finish();
@@ -137,7 +141,7 @@ TEST_F(ImportActions, IntegrationWithoutABackupChangesNothingAndSaysSo) {
 }
 
 TEST_F(ImportActions, ARunningLongJobIsNamedAndNothingStarts) {
-  auto held = f.app().TryBeginLongJob("Yedekleme");
+  auto held = f.app().context().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(held.ok());
   f.dialogs().answers.push_back(true);
   Menu(kImportItem);
@@ -149,14 +153,14 @@ TEST_F(ImportActions, ARunningLongJobIsNamedAndNothingStarts) {
 }
 
 TEST_F(ImportActions, RegenerationNeedsAContractThenRewritesItsDocuments) {
-  f.app().Open(Destination::Regenerate);
+  f.app().context().Open(Destination::Regenerate);
   f.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
 
   Import();  // makes the imported contract active
   f.dialogs().Clear();
   f.dialogs().answers.push_back(true);
-  f.app().Open(Destination::Regenerate);
+  f.app().context().Open(Destination::Regenerate);
   Finish();
   ASSERT_EQ(f.dialogs().records.size(), 2u);
   EXPECT_EQ(f.dialogs().records[0].text.toStdString(),

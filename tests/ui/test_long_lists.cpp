@@ -78,7 +78,7 @@ class LongHistory : public ScreenTest {
   }
   QTabWidget* Open(const std::string& key) {
     for (const DestinationRow& row : Destinations())
-      if (row.key == key) app().Open(row.destination);
+      if (row.key == key) app().context().Open(row.destination);
     f.Drain();
     return dynamic_cast<QTabWidget*>(app().frame()->currentPage());
   }

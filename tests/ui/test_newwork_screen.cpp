@@ -17,7 +17,7 @@ namespace {
 class NewWorkScreenTest : public ScreenTest {
  protected:
   NewWorkScreen* Open() {
-    app().Open(Destination::NewWork);
+    app().context().Open(Destination::NewWork);
     NewWorkScreen* page = Shown<NewWorkScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -64,7 +64,7 @@ TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
             (store::testing::RawRows{{"Akaryakıt Mal Alımı", "0.2", "Devam Ediyor", "2026/3", "Devam Ediyor"}}));
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files"));
   EXPECT_EQ(Setting("active_contract_id"), SqlOne("SELECT id FROM contracts"));
-  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompanyOrContract) {
@@ -117,7 +117,7 @@ TEST_F(NewWorkScreenTest, MissingNamesAreAnsweredInTheInformationDialog) {
             (std::vector<std::string>{"Yüklenici firma unvanı boş bırakılamaz.", "İşin adı boş bırakılamaz."}));
   EXPECT_EQ(Count("companies"), 0);
   Click(page, "Vazgeç");
-  EXPECT_EQ(app().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   // Documents are calculated and written off the UI thread, one task after
   // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    auto idle = [this] { return fx_->app().RunningLongJob().empty(); };
+    auto idle = [this] { return fx_->app().context().RunningLongJob().empty(); };
     do {
       fx_->Drain();
       EXPECT_TRUE(AppFixture::WaitUntil(idle));
@@ -64,13 +64,11 @@ class PriceDiffWindowTest : public ::testing::Test {
         fx_->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel()).ID;
     ASSERT_NE(file_id_, 0);
     ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
-    app().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
-                     Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
-                     Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
-    ShowEpdkScreen(app());
-    fx_->Drain();
-    app().shared().startEntry->setText("01.03.2026");
-    app().shared().endEntry->setText("03.03.2026");
+    app().context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
+                               Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
+                               Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
+    // The price page is never shown: the windows read the shell's selection.
+    SetSharedPeriod(app(), "01.03.2026", "03.03.2026");
     SelectSharedFuel(app(), "Motorin");
   }
   void TearDown() override {
@@ -115,6 +113,24 @@ class PriceDiffWindowTest : public ::testing::Test {
   std::unique_ptr<AppFixture> fx_;
   std::vector<QPointer<PriceDifferenceWindow>> windows_;
 };
+
+TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWhereItWas) {
+  PriceDifferenceWindow* w = Open();
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
+  EXPECT_EQ(w->session().PeriodStart(), "01.03.2026");
+  EXPECT_EQ(w->session().PeriodEnd(), "03.03.2026");
+  w->close();
+  fx_->Drain();
+
+  // A new choice of period and fuel reaches the next window.
+  SetSharedPeriod(app(), "02.03.2026", "03.03.2026");
+  SelectSharedFuel(app(), "Kurşunsuz Benzin");
+  w = Open();
+  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->fuelSelect()->currentText(), "Kurşunsuz Benzin");
+  EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 2 tarih aralığı");
+}
 
 TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   PriceDifferenceWindow* w = Open();
@@ -202,7 +218,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   ASSERT_EQ(fx_->dialogs().records.size(), 2u);
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
-  const auto copy = app().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
+  const auto copy = app().context().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
   EXPECT_TRUE(std::filesystem::exists(copy));
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
             QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
@@ -215,7 +231,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.pdf"));
   int archived = 0;
-  for (const auto& e : std::filesystem::directory_iterator(app().paths().HistoryReportDir)) {
+  for (const auto& e : std::filesystem::directory_iterator(app().context().paths().HistoryReportDir)) {
     (void)e;
     ++archived;
   }
@@ -267,7 +283,7 @@ TEST_F(PriceDiffWindowTest, TheDocumentsResultsAreCalculatedOffTheUIThread) {
   zorvet::testing::HeldWriter writer(fx_->store());
   Click(w, "PDF Raporu");
   fx_->Drain();
-  EXPECT_EQ(app().RunningLongJob(), "Fiyat farkı PDF raporu");
+  EXPECT_EQ(app().context().RunningLongJob(), "Fiyat farkı PDF raporu");
   EXPECT_EQ(app().frame()->statusLabel()->text(), "Fiyat farkı hesaplanıyor...");
   for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
     SCOPED_TRACE(name);
@@ -292,7 +308,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   w->literEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   // Elsewhere the shared period moved; reopening the work brings it back.
-  app().shared().endEntry->setText("02.03.2026");
+  SetSharedPeriod(app(), "", "02.03.2026");
   fx_->dialogs().fills.push_back([](QWidget* content) {
     EXPECT_EQ(content->findChild<QLabel*>("historyCount")->text(), "1 çalışma listeleniyor.");
     Click(content, "Çalışmayı Aç");  // nothing selected
@@ -311,7 +327,7 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   PriceDifferenceWindow* w = Open();
   w->literEntries()[0]->setText("1000");
   Click(w, "Hesapla");
-  app().shared().endEntry->setText("02.03.2026");
+  SetSharedPeriod(app(), "", "02.03.2026");
   fx_->dialogs().Clear();
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
@@ -344,7 +360,7 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
 
 TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
   PriceDifferenceWindow* w = Open();
-  const Destination shown = app().ActivePage();
+  const Destination shown = app().context().ActivePage();
   Click(w, "Sıradaki Adım: Hakediş");
   fx_->Drain();
   HakedisWindow* next = nullptr;
@@ -352,7 +368,7 @@ TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
     if (auto* h = dynamic_cast<HakedisWindow*>(top); h && h->isVisible()) next = h;
   }
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(app().ActivePage(), shown);  // the main window stays on its page
+  EXPECT_EQ(app().context().ActivePage(), shown);  // the main window stays on its page
   next->close();
   fx_->Drain();
 }

@@ -79,15 +79,15 @@ struct Shot {
 };
 
 QWidget* MainWindowOn(testing::AppFixture& f, Destination where) {
-  f.app().Open(where);
-  return f.app().mainWindow();
+  f.app().context().Open(where);
+  return f.app().context().mainWindow();
 }
 
 // A dialog opened over the main window with the program's own Qt dialogs, so
 // the picture shows the real buttons.
 QWidget* OpenDialog(testing::AppFixture& f, const std::function<void(Dialogs&)>& open) {
   static QtDialogs real;
-  f.app().mainWindow()->show();
+  f.app().context().mainWindow()->show();
   open(real);
   QWidget* found = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -97,7 +97,7 @@ QWidget* OpenDialog(testing::AppFixture& f, const std::function<void(Dialogs&)>&
 }
 
 // Every shared component on one page, as the pages use them.
-QWidget* ComponentGallery(App& app) {
+QWidget* ComponentGallery(PageContext& app) {
   const Palette p = app.Palette();
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
@@ -187,7 +187,7 @@ QWidget* ComponentGallery(App& app) {
 
 // A list page: a filling table with tones, a selected row, and an empty one.
 QWidget* TablePageOn(testing::AppFixture& f) {
-  const Palette p = f.app().Palette();
+  const Palette p = f.app().context().Palette();
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
   box->setContentsMargins(0, 0, 0, 0);
@@ -216,16 +216,16 @@ QWidget* TablePageOn(testing::AppFixture& f) {
   empty->SetEmptyText("Bu dosya için kayıtlı olay yok.");
   box->addWidget(panelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
   f.app().frame()->setContentFixed(Destination::Files, "Dosyalar", page);
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 QWidget* GalleryOn(testing::AppFixture& f) {
   f.app().frame()->setContent(Destination::Dashboard, "Bileşenler", ComponentGallery(f.app()));
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 QWidget* CalculationRows(testing::AppFixture& f) {
-  const Palette p = f.app().Palette();
+  const Palette p = f.app().context().Palette();
   auto* win = new QWidget(nullptr, Qt::Window);
   win->setAttribute(Qt::WA_DeleteOnClose);
   auto* box = new QVBoxLayout(win);
@@ -312,14 +312,14 @@ QWidget* ContractsOn(testing::AppFixture& f, bool fuel_active) {
   SeedWorks(f, fuel_active);
   ContractsScreen* page = ShowContractsScreen(f.app());
   page->registryTable()->SelectRow(fuel_active ? 4 : 2);
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 // The whole page, below the fold too: the page widget at its laid-out height.
 QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
   show();
-  f.app().mainWindow()->resize(1366, 768);
-  f.app().mainWindow()->show();
+  f.app().context().mainWindow()->resize(1366, 768);
+  f.app().context().mainWindow()->show();
   return f.app().frame()->currentPage();
 }
 
@@ -351,7 +351,7 @@ QWidget* FilesOn(testing::AppFixture& f) {
   FilesScreen* page = ShowFilesScreen(f.app());
   TypeLookupCode(page, "1");
   page->table()->SelectRow(1);
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 QWidget* NewWorkOn(testing::AppFixture& f) {
@@ -367,7 +367,7 @@ QWidget* NewWorkOn(testing::AppFixture& f) {
   set("ContractNo", "2026/31");
   set("ContractDate", "02.03.2026");
   set("ContractAmount", "4.750.000,00");
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 QWidget* SettingsOn(testing::AppFixture& f) {
@@ -376,7 +376,7 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
   (void)store::SaveAppSetting(f.store(), "report_place", "Ankara");
   ShowSettingsScreen(f.app());
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 // A fuel contract "2026/7" of the work with its work file, made active.
@@ -407,18 +407,21 @@ void FuelWorkWithPrices(testing::AppFixture& f) {
       prices.push_back(p);
     }
   }
-  f.app().SetPrices(prices);
+  f.app().context().SetPrices(prices);
   ShowEpdkScreen(f.app());
   f.Drain();
-  f.app().shared().startEntry->setText("01.03.2026");
-  f.app().shared().endEntry->setText("31.03.2026");
+  EpdkStartEntry(f.app())->setText("01.03.2026");
+  EpdkEndEntry(f.app())->setText("31.03.2026");
 }
 
 QWidget* EpdkScreenOn(testing::AppFixture& f) {
   FuelWorkWithPrices(f);
   ShowEpdkScreen(f.app());
+  // Typed on the page shown, as a user would (the cursor stays at the end).
+  EpdkStartEntry(f.app())->setText("01.03.2026");
+  EpdkEndEntry(f.app())->setText("31.03.2026");
   if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
@@ -458,7 +461,7 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
   w->calculate();
   // The calculation runs in the window's task; its end shows the summary.
-  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().RunningLongJob().empty(); }));
+  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().context().RunningLongJob().empty(); }));
   f.Drain();
   return w;
 }
@@ -504,9 +507,9 @@ QWidget* HistoryOn(testing::AppFixture& f, const char* key, bool select_row) {
   HistoryData(f);
   ShowHistoryScreen(f.app(), key);
   if (select_row) {
-    if (auto* table = f.app().mainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
+    if (auto* table = f.app().context().mainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
   }
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 // The backup tab with three backups in the history, in the content area.
@@ -515,10 +518,10 @@ QWidget* BackupTabOn(testing::AppFixture& f) {
   int minute = 0;
   for (const char* note : notes) {
     f.clock().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
-    if (f.app().archive()) (void)f.app().archive()->CreateBackup(note);
+    if (f.app().context().archive()) (void)f.app().context().archive()->CreateBackup(note);
   }
   f.app().frame()->setContent(Destination::Backup, "Yedekleme", BackupTab(f.app()));
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 // A closing dialog of the restore with the program's own Qt dialogs.
@@ -526,7 +529,7 @@ QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
   const std::filesystem::path safety = f.paths().UserDataRoot / "backups" / "ZORVET_TAM_YEDEK_20260301_090507.zip";
   return OpenDialog(f, [&](Dialogs& d) {
     d.ConfirmCustom(
-        f.app().mainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
+        f.app().context().mainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
         Q(restored
               ? RestoreDoneText(safety)
               : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
@@ -558,12 +561,12 @@ void SeedDesk(testing::AppFixture& f) {
 QWidget* DashboardOn(testing::AppFixture& f) {
   SeedDesk(f);
   ShowDashboardScreen(f.app());
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 QWidget* WorkflowOn(testing::AppFixture& f, bool locked) {
   SeedDesk(f);
-  if (auto file = f.app().ActiveFile()) {
+  if (auto file = f.app().context().ActiveFile()) {
     core::FuelPrice p;
     p.Tarih = {2026, 2, 2};
     p.YakitTipi = "Motorin";
@@ -574,13 +577,13 @@ QWidget* WorkflowOn(testing::AppFixture& f, bool locked) {
     if (locked) (void)store::LockFile(f.store(), file->ID);
   }
   ShowWorkflowScreen(f.app());
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 QWidget* DraftsOn(testing::AppFixture& f) {
   SeedDesk(f);
   ShowDraftsScreen(f.app());
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 // An active work file with its events, logged reports, archived versions
@@ -631,7 +634,7 @@ void TabsHistoryData(testing::AppFixture& f) {
 QWidget* HistoryTabOn(testing::AppFixture& f, const char* tab) {
   TabsHistoryData(f);
   ShowHistoryScreen(f.app(), tab);
-  return f.app().mainWindow();
+  return f.app().context().mainWindow();
 }
 
 const std::vector<Shot>& Shots() {
@@ -641,8 +644,8 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          QWidget* w = MainWindowOn(f, Destination::Dashboard);
          f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
-         f.app().Log("Tema güncellendi: light");
-         f.app().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+         f.app().context().Log("Tema güncellendi: light");
+         f.app().context().Log("Yedek alındı: zorvet_yedek_20260301.zip");
          f.Drain();
          if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
          return w;
@@ -665,7 +668,7 @@ const std::vector<Shot>& Shots() {
       {"files-empty",
        [](testing::AppFixture& f) -> QWidget* {
          ShowFilesScreen(f.app());
-         return f.app().mainWindow();
+         return f.app().context().mainWindow();
        }},
       {"openbyno-dialog",
        [](testing::AppFixture& f) {
@@ -673,7 +676,7 @@ const std::vector<Shot>& Shots() {
          return OpenDialog(f, [&](Dialogs& d) {
            QWidget* content = NewOpenByFileNoContent(f.app());
            TypeLookupCode(content, "1");
-           d.ShowCustom(f.app().mainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
+           d.ShowCustom(f.app().context().mainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
            content->window()->resize(980, 720);
          });
        },
@@ -683,7 +686,7 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
            auto choice = std::make_shared<ThemeChoice>();
-           d.ConfirmCustom(f.app().mainWindow(), "Tema ve Ölçek", "",
+           d.ConfirmCustom(f.app().context().mainWindow(), "Tema ve Ölçek", "",
                            BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
                            [](bool) {});
          });
@@ -694,7 +697,7 @@ const std::vector<Shot>& Shots() {
       {"dashboard-empty",
        [](testing::AppFixture& f) {
          ShowDashboardScreen(f.app());
-         return f.app().mainWindow();
+         return f.app().context().mainWindow();
        }},
       {"workflow", [](testing::AppFixture& f) { return WorkflowOn(f, false); }},
       {"workflow-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { WorkflowOn(f, false); }); }, false},
@@ -702,13 +705,13 @@ const std::vector<Shot>& Shots() {
       {"workflow-empty",
        [](testing::AppFixture& f) {
          ShowWorkflowScreen(f.app());
-         return f.app().mainWindow();
+         return f.app().context().mainWindow();
        }},
       {"drafts", DraftsOn},
       {"drafts-empty",
        [](testing::AppFixture& f) {
          ShowDraftsScreen(f.app());
-         return f.app().mainWindow();
+         return f.app().context().mainWindow();
        }},
       {"epdk-screen", EpdkScreenOn},
       {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
@@ -719,7 +722,7 @@ const std::vector<Shot>& Shots() {
          w->close();
          return OpenDialog(f, [&](Dialogs& d) {
            QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
-           d.ShowCustom(f.app().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
+           d.ShowCustom(f.app().context().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
          });
        },
        false},
@@ -728,8 +731,8 @@ const std::vector<Shot>& Shots() {
       {"backup-store-closed", [](testing::AppFixture& f) { return RestoreEndDialog(f, false); }, false},
       {"backup-restore-busy",
        [](testing::AppFixture& f) -> QWidget* {
-         f.app().mainWindow()->show();
-         auto* notice = new RestoreBusyDialog(f.app().mainWindow());
+         f.app().context().mainWindow()->show();
+         auto* notice = new RestoreBusyDialog(f.app().context().mainWindow());
          notice->show();
          return notice;
        },
@@ -737,9 +740,10 @@ const std::vector<Shot>& Shots() {
       {"date-picker",
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
-           auto* picker = new DatePicker(f.app().Palette(), {2026, 3, 15}, f.app().clock().Today(), nullptr);
-           RequestDialogSize(f.app().platform(), picker, 360, 420);
-           d.ShowCustom(f.app().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+           auto* picker =
+               new DatePicker(f.app().context().Palette(), {2026, 3, 15}, f.app().context().clock().Today(), nullptr);
+           RequestDialogSize(f.app().context().platform(), picker, 360, 420);
+           d.ShowCustom(f.app().context().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
          });
        },
        false},
@@ -750,8 +754,8 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           auto report = store::CheckHakedisChain(f.app().store(), 0);
-           d.ShowCustom(f.app().mainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
+           auto report = store::CheckHakedisChain(f.app().context().store(), 0);
+           d.ShowCustom(f.app().context().mainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
                         BuildChainReportContent(f.app(), *report), "Kapat", nullptr);
          });
        },
@@ -760,8 +764,8 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           auto plan = store::PlanHakedisChainRepair(f.app().store(), 0);
-           d.ConfirmCustom(f.app().mainWindow(), "Hakediş Zinciri Onarımı", "", BuildChainRepairContent(f.app(), *plan),
+           auto plan = store::PlanHakedisChainRepair(f.app().context().store(), 0);
+           d.ConfirmCustom(f.app().context().mainWindow(), "Hakediş Zinciri Onarımı", "", BuildChainRepairContent(f.app(), *plan),
                            "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
          });
        },
@@ -775,8 +779,8 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          TabsHistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           d.ConfirmCustom(f.app().mainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet", "Vazgeç",
-                           [](bool) {});
+           d.ConfirmCustom(f.app().context().mainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet",
+                           "Vazgeç", [](bool) {});
          });
        },
        false},
@@ -808,7 +812,7 @@ TEST_P(ScreenshotTest, RendersThePage) {
   testing::AppFixtureOptions opts;
   opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
   testing::AppFixture f(std::move(opts));
-  f.app().mainWindow()->resize(1366, 768);
+  f.app().context().mainWindow()->resize(1366, 768);
   f.app().frame()->rebuildInterface();                 // the split follows the final window width
   f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
   QWidget* w = shot.build(f);
@@ -820,7 +824,7 @@ TEST_P(ScreenshotTest, RendersThePage) {
   ASSERT_FALSE(pm.isNull());
   const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
   EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
-  if (w != f.app().mainWindow()) w->close();
+  if (w != f.app().context().mainWindow()) w->close();
   f.Drain();
 }
 

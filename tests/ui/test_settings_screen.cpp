@@ -14,7 +14,7 @@ namespace {
 class SettingsScreenTest : public ScreenTest {
  protected:
   SettingsScreen* Open() {
-    app().Open(Destination::Settings);
+    app().context().Open(Destination::Settings);
     SettingsScreen* page = Shown<SettingsScreen>();
     EXPECT_NE(page, nullptr);
     return page;

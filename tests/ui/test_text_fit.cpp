@@ -87,7 +87,7 @@ TEST_P(ScaledTextTest, CaptionsTitlesAndNavigationTextsFollowTheScale) {
   o.build_frame = false;
   zorvet::testing::AppFixture f(std::move(o));
   const float scale = f.app().Scale();
-  const Palette p = f.app().Palette();
+  const Palette p = f.app().context().Palette();
   for (const TextKind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     EXPECT_EQ(kind.pixels(p), static_cast<int>(std::lround(kind.base * scale)));
@@ -102,7 +102,7 @@ TEST_P(ScaledTextTest, TheOpenFileLineFollowsTheScale) {
   zorvet::testing::AppFixtureOptions o;
   o.settings = {{"ui_scale", GetParam()}};
   zorvet::testing::AppFixture f(std::move(o));
-  auto* line = f.app().mainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
+  auto* line = f.app().context().mainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->font().pixelSize(), static_cast<int>(std::lround(10 * f.app().Scale())));
 }

@@ -51,9 +51,9 @@ void Activate(QWidget* window) {
 class WheelOnThePage : public ScreenTest {};
 
 TEST_F(WheelOnThePage, PassingOverTheWorkTypeScrollsThePageAndKeepsTheType) {
-  app().mainWindow()->resize(1366, 768);
-  Activate(app().mainWindow());
-  app().Open(Destination::NewWork);
+  app().context().mainWindow()->resize(1366, 768);
+  Activate(app().context().mainWindow());
+  app().context().Open(Destination::NewWork);
   f.Drain();
   QWidget* page = app().frame()->currentPage();
   auto* type = Find<QComboBox>(page, "HakedisType");

@@ -82,7 +82,7 @@ class PlacementTest : public ::testing::Test {
     }
     fx_->Drain();
   }
-  QMainWindow* main() { return fx_->app().mainWindow(); }
+  QMainWindow* main() { return fx_->app().context().mainWindow(); }
   App& app() { return fx_->app(); }
   QWidget* Keep(QWidget* w) {
     opened_.emplace_back(w);
@@ -152,7 +152,7 @@ TEST_F(PlacementTest, AContentDialogOpensAtTheAskedSizeCentredOverItsParent) {
   for (QSize asked : {QSize(420, 300), QSize(5000, 3000)}) {
     SCOPED_TRACE(asked.width());
     auto* content = new QLabel("İçerik");
-    RequestDialogSize(app().platform(), content, static_cast<float>(asked.width()), static_cast<float>(asked.height()));
+    RequestDialogSize(app().context().platform(), content, static_cast<float>(asked.width()), static_cast<float>(asked.height()));
     const QSize fitted = RequestedDialogSize(content);
     ASSERT_TRUE(fitted.isValid());
     real.ShowCustom(main(), "Deneme", content, "Kapat", {});

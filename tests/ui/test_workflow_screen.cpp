@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class WorkflowScreenTest : public ScreenTest {
  protected:
   WorkflowScreen* Open() {
-    app().Open(Destination::Workflow);
+    app().context().Open(Destination::Workflow);
     return Shown<WorkflowScreen>();
   }
   void FetchedPrices(int64_t file_id) {
@@ -37,7 +37,7 @@ class WorkflowScreenTest : public ScreenTest {
   }
   std::vector<fs::path> Zips() {
     std::vector<fs::path> out;
-    const fs::path dir = app().archive()->BackupDir();
+    const fs::path dir = app().context().archive()->BackupDir();
     if (!fs::is_directory(dir)) return out;
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".zip") out.push_back(e.path());
@@ -54,7 +54,7 @@ class WorkflowScreenTest : public ScreenTest {
 };
 
 TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
-  app().Open(Destination::Workflow);
+  app().context().Open(Destination::Workflow);
   f.Drain();
   QWidget* page = app().frame()->currentPage();
   ASSERT_NE(page, nullptr);
@@ -62,7 +62,7 @@ TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
   EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "İş Akışı");
   EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("stepButton_close")), nullptr);
   Click(page, "Yeni İş Oluştur");
-  EXPECT_EQ(app().ActivePage(), Destination::NewWork);
+  EXPECT_EQ(app().context().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt) {
@@ -100,7 +100,7 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
   EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
-  EXPECT_EQ(app().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems) {
@@ -118,7 +118,7 @@ TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems)
   EXPECT_EQ(LabelIn(page, "workflowLine2"), "İlerleme: 0 / 3 adım tamamlandı.");
   EXPECT_EQ(ButtonText(page, "workitems"), "Bu Adıma Geç");
   Click(page, "stepButton_workitems");
-  EXPECT_EQ(app().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
@@ -150,7 +150,7 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
     EXPECT_EQ(High(page, w.key), w.high);
   }
   Click(page, "stepButton_epdk");
-  EXPECT_EQ(app().ActivePage(), Destination::Prices);
+  EXPECT_EQ(app().context().ActivePage(), Destination::Prices);
 }
 
 TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensARevision) {
@@ -232,7 +232,7 @@ TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
           ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  const fs::path dir = app().archive()->BackupDir();
+  const fs::path dir = app().context().archive()->BackupDir();
   fs::remove_all(dir);
   std::ofstream(dir) << "x";
   f.dialogs().answers = {true};
@@ -249,7 +249,7 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
           ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  auto restore = app().TryBeginLongJob("Geri yükleme");
+  auto restore = app().context().TryBeginLongJob("Geri yükleme");
   ASSERT_TRUE(restore.ok());
   const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
   Click(page, "Şimdi Yedek Al");
@@ -266,7 +266,7 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
   ASSERT_NE(page, nullptr);
   Click(page, "Şimdi Yedek Al");
   EXPECT_EQ(Zips().size(), 1u);
-  EXPECT_EQ(app().RunningLongJob(), "");
+  EXPECT_EQ(app().context().RunningLongJob(), "");
 }
 
 TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
@@ -275,7 +275,7 @@ TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
-            "Henüz yedek alınmadı. Yedek klasörü: " + app().archive()->BackupDir().string());
+            "Henüz yedek alınmadı. Yedek klasörü: " + app().context().archive()->BackupDir().string());
   Click(page, "Şimdi Yedek Al");
   std::vector<fs::path> zips = Zips();
   ASSERT_EQ(zips.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   page = Shown<WorkflowScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
-            "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + app().archive()->BackupDir().string());
+            "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + app().context().archive()->BackupDir().string());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // Shows a page action's feedback through the shell's message operations, in
 // the order it was given.
 #include "ui/screens/page_feedback.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/messages.hpp"
 
 namespace zorvet::ui {

@@ -1,7 +1,7 @@
 #pragma once
 // What a page action wants the user to see, in the order it happened. The
 // page logic returns it instead of calling the shell, so it stays free of Qt
-// and its tests compare the exact texts; the page replays it onto the App.
+// and its tests compare the exact texts; the page replays it onto the shell.
 #include <string>
 #include <utility>
 #include <vector>

@@ -1,10 +1,8 @@
 #include "ui/shell/app.hpp"
 
-#include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <QApplication>
@@ -14,6 +12,7 @@
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
 #include "core/paths.hpp"
@@ -60,44 +59,6 @@ class QuitOnMainWindowClose final : public QObject {
 
 }  // namespace
 
-// ---- the long-job slot ----
-
-struct LongJob::Slot {
-  std::mutex mu;
-  std::condition_variable cv;
-  bool busy = false;
-  std::string name;
-  std::stop_source stop;
-};
-
-LongJob::LongJob(LongJob&& other) noexcept : slot_(std::move(other.slot_)) {}
-
-LongJob& LongJob::operator=(LongJob&& other) noexcept {
-  if (this != &other) {
-    Release();
-    slot_ = std::move(other.slot_);
-  }
-  return *this;
-}
-
-LongJob::~LongJob() { Release(); }
-
-std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
-
-void LongJob::Release() { ReleaseThen({}); }
-
-void LongJob::ReleaseThen(const std::function<void()>& hand_over) {
-  if (!slot_) return;
-  {
-    std::lock_guard lock(slot_->mu);
-    slot_->busy = false;
-    slot_->name.clear();
-    if (hand_over) hand_over();
-  }
-  slot_->cv.notify_all();
-  slot_.reset();
-}
-
 // ---- the frame's view of the App ----
 
 class App::Host final : public FrameHost {
@@ -142,7 +103,7 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
       dialogs_(deps.dialogs ? std::move(deps.dialogs) : std::make_unique<QtDialogs>()),
       platform_(deps.platform ? std::move(deps.platform) : NewSystemPlatform()),
       alive_(std::make_shared<std::atomic<bool>>(true)),
-      job_slot_(std::make_shared<LongJob::Slot>()) {}
+      selection_(clock_->Today()) {}
 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
@@ -186,11 +147,16 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->host_ = std::make_unique<Host>(*self);
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
     app->frame_->build();
+    app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->refreshLeftNav(); }));
   }
   if (archive.ok()) {
     core::Result<int> count = missing.get();
     app->prepareArchive(std::move(*archive), std::move(count));
   }
+  // The dashboard is built anew each time it is shown; only a shown one is stale.
+  app->own_listeners_.push_back(app->OnStoreChanged([self] {
+    if (self->ActivePage() == Destination::Dashboard && self->frame_) self->Open(Destination::Dashboard);
+  }));
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
@@ -235,13 +201,13 @@ void App::startArchivePreparation() {
         SetStatus("Sürüm arşivi hazır.");
       }
     });
-  });
+  }, {});
   if (!started) archive_preparing_ = false;
 }
 
 App::~App() {
   *alive_ = false;
-  waitForLongJob();
+  jobs_.StopAndWait();
   clock_timer_.reset();
   frame_.reset();
   delete win_;
@@ -252,7 +218,7 @@ int App::Run() {
   startClock();
   win_->show();
   const int rc = qapp_.exec();
-  waitForLongJob();
+  jobs_.StopAndWait();
   return rc;
 }
 
@@ -274,7 +240,7 @@ void App::Post(std::function<void()> fn) const {
       Qt::QueuedConnection);
 }
 
-void App::Post(QObject* context, std::function<void()> fn) {
+void PageContext::Post(QObject* context, std::function<void()> fn) {
   QCoreApplication* qa = QCoreApplication::instance();
   if (!qa || !context) return;
   QMetaObject::invokeMethod(
@@ -420,7 +386,11 @@ std::optional<store::WorkFile> App::ActiveFile() {
   return file.value();
 }
 
-core::Result<store::WorkFile> App::SetActiveFile(int64_t file_id) { return store::SetActiveFile(store_, file_id); }
+core::Result<store::WorkFile> App::SetActiveFile(int64_t file_id) {
+  auto file = store::SetActiveFile(store_, file_id);
+  if (file.ok()) StoreChanged();
+  return file;
+}
 
 std::optional<store::WorkFile> App::EnsureActiveFile() {
   if (auto file = ActiveFile()) return file;
@@ -436,6 +406,7 @@ std::optional<store::WorkFile> App::EnsureActiveFile() {
     Log("Dosya aktif yapılamadı: " + active.error().Text());
     return std::nullopt;
   }
+  StoreChanged();
   return *active;
 }
 
@@ -504,46 +475,18 @@ void App::saveFileDialog(std::string_view proposed_name, std::string_view extens
 
 // ---- long jobs ----
 
-core::Result<LongJob> App::TryBeginLongJob(std::string_view name) {
-  std::lock_guard lock(job_slot_->mu);
-  if (job_slot_->stop.stop_requested())
-    return core::NewUserInputError("Program kapanıyor; yeni bir işlem başlatılamaz.");
-  if (job_slot_->busy)
-    return core::NewUserInputError("Şu anda \"" + job_slot_->name + "\" işlemi sürüyor. Bitmesini bekleyin.");
-  job_slot_->busy = true;
-  job_slot_->name = std::string(name);
-  return LongJob(job_slot_);
-}
-
-std::string App::RunningLongJob() const {
-  std::lock_guard lock(job_slot_->mu);
-  return job_slot_->busy ? job_slot_->name : std::string();
-}
-
 bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
                        std::function<void()> then) {
-  auto job = TryBeginLongJob(name);
+  auto job = jobs_.TryBegin(name);
   if (!job.ok()) {
     ShowWarning(job.error().message);
     return false;
   }
-  // Detached: closing the program waits for the slot, so the thread never
-  // outlives the App; `then` is posted while the slot is still locked.
-  std::jthread([this, job = std::move(*job), body = std::move(body), then = std::move(then)]() mutable {
-    body(job.stop_token());
-    if (!then) {
-      job.Release();
-      return;
-    }
-    job.ReleaseThen([&] { Post(std::move(then)); });
-  }).detach();
+  // `then` is posted while the slot is still locked: closing the program cannot pass in between.
+  std::function<void()> hand_over;
+  if (then) hand_over = [this, then = std::move(then)]() mutable { Post(std::move(then)); };
+  jobs_.Run(std::move(*job), std::move(body), std::move(hand_over));
   return true;
-}
-
-void App::waitForLongJob() {
-  std::unique_lock lock(job_slot_->mu);
-  job_slot_->stop.request_stop();
-  job_slot_->cv.wait(lock, [this] { return !job_slot_->busy; });
 }
 
 // ---- pages ----
@@ -561,6 +504,14 @@ void App::Open(Destination where) {
   }
   if (frame_) frame_->showPlaceholder(where);
 }
+
+QWidget* App::currentPage() const { return frame_ ? frame_->currentPage() : nullptr; }
+
+void App::setStatusNow(const QString& text) {
+  if (frame_) frame_->setStatusText(text);
+}
+
+QString App::statusText() const { return frame_ && frame_->statusLabel() ? frame_->statusLabel()->text() : QString(); }
 
 Destination App::ActivePage() const { return frame_ ? frame_->activePage() : Destination::Dashboard; }
 
@@ -580,16 +531,16 @@ void App::setContentFixed(Destination where, QWidget* page) {
   if (page) page->deleteLater();
 }
 
-void App::refreshLeftNav() {
-  if (frame_) frame_->refreshLeftNav();
-}
-
 void App::rebuildInterface() {
   if (frame_) frame_->rebuildInterface();
 }
 
-void App::applyNavStatus() {
-  if (frame_) frame_->applyNavStatus();
+void App::StoreChanged() {
+  if (QThread::currentThread() != qapp_.thread()) {
+    Post([this] { store_changed_.Notify(); });
+    return;
+  }
+  store_changed_.Notify();
 }
 
 }  // namespace zorvet::ui

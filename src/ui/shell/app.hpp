@@ -1,12 +1,10 @@
 #pragma once
-// The one shell object of the process. Every page, window and background
-// action reaches the store, the archive service, the price client, the folder
-// set, the price cache, the dialogs and the main window through it.
+// The one shell object of the process: it builds the services, the main
+// window and its frame, runs the event loop, and is the PageContext every
+// page and window is handed (page_context.hpp); pages never include this.
 //
 // Threads: the event loop runs on the main thread and only it touches
-// widgets. ShowInfo, ShowWarning, ShowError, SetStatus and Log may be called
-// from any thread: they hand their widget work to the UI thread (Post) and
-// return at once. Everything else is called on the UI thread.
+// widgets (see page_context.hpp for what may be called from elsewhere).
 #include <any>
 #include <atomic>
 #include <cstdint>
@@ -36,12 +34,14 @@
 #include "store/workfiles.hpp"
 #include "ui/shell/destination.hpp"
 #include "ui/shell/dialogs.hpp"
+#include "ui/shell/long_jobs.hpp"
 #include "ui/shell/messages.hpp"
+#include "ui/shell/observers.hpp"
+#include "ui/shell/page_context.hpp"
+#include "ui/shell/period_selection.hpp"
 #include "ui/shell/platform.hpp"
 
 class QApplication;
-class QComboBox;
-class QLineEdit;
 class QMainWindow;
 class QObject;
 class QTimer;
@@ -56,56 +56,15 @@ struct Palette;   // theme.hpp
 // The archive service (versions, calendar, dashboard counts, backups, restore).
 using ArchiveService = store::Archive;
 
-inline constexpr std::string_view kProductName = "Zorvet";
-inline constexpr std::string_view kVersion = core::kVersion;
 inline constexpr std::string_view kAppId = "Vexal.Yazilim.Zorvet";
 // "Zorvet <version> - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi".
 std::string MainWindowTitle();
-// The work type used when no contract is active.
-inline constexpr std::string_view kDefaultWorkType = "Akaryakıt Mal Alımı";
 // At most this many operation-log lines are kept.
 inline constexpr std::size_t kLogLimit = 500;
 // Up to this many missing first versions are written before the main window
 // shows; more are written after it, as the long job below.
 inline constexpr int kInlineFirstVersions = 200;
 inline constexpr std::string_view kArchivePreparationJob = "Sürüm arşivi hazırlığı";
-
-// The shared period and fuel selection, made by the official-price screen and
-// read and set by the calculation windows; null until that screen was built.
-struct SharedSelection {
-  QPointer<QLineEdit> startEntry;  // day.month.year
-  QPointer<QLineEdit> endEntry;
-  QPointer<QComboBox> fuelSelect;
-};
-
-// The application-wide slot for one long job (backup, restore, import,
-// regeneration). Move-only; the slot is free again when the guard is released
-// or destroyed, from any thread. Closing the program requests the stop and
-// waits until the slot is free.
-class LongJob {
- public:
-  LongJob() = default;
-  LongJob(LongJob&& other) noexcept;
-  LongJob& operator=(LongJob&& other) noexcept;
-  LongJob(const LongJob&) = delete;
-  LongJob& operator=(const LongJob&) = delete;
-  ~LongJob();
-
-  // Requested when the program is closing.
-  std::stop_token stop_token() const;
-  bool active() const { return slot_ != nullptr; }
-  void Release();
-  // Frees the slot and calls `hand_over` before anyone waiting sees it free:
-  // closing the program cannot pass in between.
-  void ReleaseThen(const std::function<void()>& hand_over);
-
-  struct Slot;
-
- private:
-  friend class App;
-  explicit LongJob(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
-  std::shared_ptr<Slot> slot_;
-};
 
 // What opens a destination (see App::SetOpener).
 using Action = std::function<void(App&)>;
@@ -124,7 +83,7 @@ struct AppDeps {
   bool show_dashboard = true;  // open the dashboard after the frame is built
 };
 
-class App final : public Messages {
+class App final : public PageContext {
  public:
   // Builds the App on a running QApplication: client, archive service, theme
   // settings, main window (title, icon, fitted size, centred), frame and the
@@ -140,131 +99,92 @@ class App final : public Messages {
   // loop's exit code.
   int Run();
 
-  // ---- services ----
-  store::Store& store() { return store_; }
-  ArchiveService* archive() { return archive_.get(); }  // null when it could not be prepared
-  // True while the first versions are still being written after the start;
-  // the version list is incomplete until then.
-  bool ArchivePreparing() const { return archive_preparing_.load(); }
-  epdk::Client& client() { return *client_; }
-  const config::Paths& paths() const { return paths_; }
-  const core::Clock& clock() const { return *clock_; }
-  Dialogs& dialogs() { return *dialogs_; }
-  Platform& platform() { return *platform_; }
-  // The main window: the parent of every dialog, also of secondary windows' ones.
-  QMainWindow* mainWindow() const { return win_; }
+  // What pages and windows are handed.
+  PageContext& context() { return *this; }
   MainFrame* frame() const { return frame_.get(); }  // null without a frame
   QApplication& qapp() const { return qapp_; }
 
-  // ---- theme settings (read at start; the theme page changes them) ----
+  // ---- theme settings (read at start; the theme dialog changes them) ----
   const std::string& ThemeName() const { return theme_name_; }
   float Scale() const { return scale_; }
   void SetThemeSettings(std::string name, float scale);
-  // The palette of the current theme (defined with the theme).
-  ui::Palette Palette() const;
+  // Builds the frame anew and reopens the page shown.
+  void rebuildInterface();
 
-  // ---- messages (Messages) ----
-  void ShowInfo(std::string_view title, std::string_view message) override;
-  void ShowWarning(std::string_view message) override;
-  void ShowError(const core::Error& error) override;
-  void SetStatus(std::string_view text) override;
-  void Log(std::string_view text) override;
-  void Confirm(std::string_view title, std::string_view message, std::function<void(bool)> answer) override;
-  // Confirmation with own button texts.
-  void ConfirmCustom(std::string_view title, std::string_view message, std::string_view confirm_text,
-                     std::string_view dismiss_text, std::function<void(bool)> answer);
+  // ---- the operation log ----
   // The whole log after adding one line (oldest first, joined by "\n").
   std::string appendLog(std::string_view text);
   // A copy of the kept log lines.
   std::vector<std::string> LogLines() const;
-
-  // Runs fn on the UI thread later; never waits. Dropped when the App is gone.
-  void Post(std::function<void()> fn) const;
-  // The same, dropped when `context` has been destroyed before it runs.
-  static void Post(QObject* context, std::function<void()> fn);
 
   // ---- header clock ----
   void startClock();
   // "dd.MM.yyyy hh:mm:ss" of the App's clock.
   QString ClockText() const;
 
-  // ---- price cache ----
-  std::vector<core::FuelPrice> Prices() const;
-  void SetPrices(std::vector<core::FuelPrice> prices);
-  // Snapshot of the active file, then the stored table, then the cache; later
-  // lists win. Dates typed day.month.year, day/month/year or year-month-day;
-  // a date that does not read gives an empty list.
-  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
-                                                       std::string_view fuel);
-
-  // ---- active contract and work file (read from the store on every use) ----
-  std::optional<store::Contract> ActiveContract();
-  std::optional<store::WorkFile> ActiveFile();
-  // Makes the file and its contract active together.
-  core::Result<store::WorkFile> SetActiveFile(int64_t file_id);
-  // The active file, or the active contract's file created (numbered in the
-  // current year) and made active; none without an active contract or when
-  // that fails (logged).
-  std::optional<store::WorkFile> EnsureActiveFile();
-  std::string ActiveWorkType();
-  bool ActiveWorkUsesFuelPricing();
-  // True for fuel work; otherwise explains why `feature` is not available and gives false.
-  bool requireFuelWork(std::string_view feature);
-  // "Hakkında".
-  void ShowAbout();
-
   // ---- destinations ----
-  // Asks where to save: starts in the export folder with the proposed name;
-  // the given extension (".csv", ".xlsx", ".pdf") is appended when the chosen
-  // name lacks it (compared without case) before any overwrite question;
-  // `chosen` runs on the UI thread with the final path. Cancel: nothing.
-  void saveFileDialog(std::string_view proposed_name, std::string_view extension,
-                      std::function<void(std::filesystem::path path)> chosen);
-
-  // ---- long jobs ----
-  // The slot, or an error naming the job that holds it.
-  core::Result<LongJob> TryBeginLongJob(std::string_view name);
-  // The name of the running long job, "" when none.
-  std::string RunningLongJob() const;
-  // Runs body on its own thread while holding the slot; the stop token is
-  // requested when the program closes. A job already running is named in a
-  // warning and nothing starts (false). `then` (may be empty) runs on the UI
-  // thread once the slot is free again, so it may start the next job.
-  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
-                    std::function<void()> then = {});
-
-  // ---- pages and windows ----
   // Sets what opens a destination; a later call replaces an earlier one. The
   // App itself sets "Hakkında", "Tema ve Ölçek" and "Çıkış".
   void SetOpener(Destination where, Action open);
   bool HasOpener(Destination where) const;
-  // Opens a page, window or dialog or runs an action; without an opener a
-  // placeholder page shows under the destination. The navigation rows, the
-  // menu items and the pages go everywhere through this.
-  void Open(Destination where);
-  void ShowDashboard() { Open(Destination::Dashboard); }
-  // The page shown (the dashboard before any).
-  Destination ActivePage() const;
-
-  // Forwarded to the frame; skipped without one. The App keeps no page widgets.
-  // A page at its natural height / stretched over the content area, under the
-  // destination's title.
-  void setContent(Destination where, QWidget* page);
-  void setContentFixed(Destination where, QWidget* page);
-  void refreshLeftNav();
-  void rebuildInterface();
-  void applyNavStatus();
-
-  // The shared period and fuel selection of the calculation screens.
-  SharedSelection& shared() { return shared_; }
-  // State a page keeps between its builds (for example a selected row),
-  // by the page's own key; empty until the page stores something.
-  std::any& PageState(const std::string& key) { return page_state_[key]; }
 
  private:
+  // ---- PageContext: reached through context() ----
+  store::Store& store() override { return store_; }
+  ArchiveService* archive() override { return archive_.get(); }
+  bool ArchivePreparing() const override { return archive_preparing_.load(); }
+  epdk::Client& client() override { return *client_; }
+  const config::Paths& paths() const override { return paths_; }
+  const core::Clock& clock() const override { return *clock_; }
+  Platform& platform() override { return *platform_; }
+  ui::Palette Palette() const override;
+  Dialogs& dialogs() override { return *dialogs_; }
+  QMainWindow* mainWindow() const override { return win_; }
+  void ShowInfo(std::string_view title, std::string_view message) override;
+  void ShowWarning(std::string_view message) override;
+  void ShowError(const core::Error& error) override;
+  void SetStatus(std::string_view text) override;
+  void Log(std::string_view text) override;
+  void Confirm(std::string_view title, std::string_view message, std::function<void(bool)> answer) override;
+  void ConfirmCustom(std::string_view title, std::string_view message, std::string_view confirm_text,
+                     std::string_view dismiss_text, std::function<void(bool)> answer) override;
+  void saveFileDialog(std::string_view proposed_name, std::string_view extension,
+                      std::function<void(std::filesystem::path path)> chosen) override;
+  QString statusText() const override;
+  void setStatusNow(const QString& text) override;
+  using PageContext::Post;
+  void Post(std::function<void()> fn) const override;
+  std::vector<core::FuelPrice> Prices() const override;
+  void SetPrices(std::vector<core::FuelPrice> prices) override;
+  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
+                                                       std::string_view fuel) override;
+  std::optional<store::Contract> ActiveContract() override;
+  std::optional<store::WorkFile> ActiveFile() override;
+  core::Result<store::WorkFile> SetActiveFile(int64_t file_id) override;
+  std::optional<store::WorkFile> EnsureActiveFile() override;
+  std::string ActiveWorkType() override;
+  bool ActiveWorkUsesFuelPricing() override;
+  bool requireFuelWork(std::string_view feature) override;
+  void ShowAbout() override;
+  core::Result<LongJob> TryBeginLongJob(std::string_view name) override { return jobs_.TryBegin(name); }
+  std::string RunningLongJob() const override { return jobs_.Running(); }
+  bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
+                    std::function<void()> then) override;
+  // Without an opener a placeholder page shows under the destination.
+  void Open(Destination where) override;
+  Destination ActivePage() const override;
+  void setContent(Destination where, QWidget* page) override;
+  void setContentFixed(Destination where, QWidget* page) override;
+  QWidget* currentPage() const override;
+  PeriodSelection& selection() override { return selection_; }
+  void StoreChanged() override;
+  [[nodiscard]] Subscription OnStoreChanged(std::function<void()> listener) override {
+    return store_changed_.Listen(std::move(listener));
+  }
+  std::any& PageState(const std::string& key) override { return page_state_[key]; }
+
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
   void handOverLog(std::string joined, std::string text);
-  void waitForLongJob();
   // Takes the archive service, with the first versions written now when few
   // are missing, else marked for startArchivePreparation.
   void prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
@@ -295,9 +215,11 @@ class App final : public Messages {
   std::shared_ptr<std::atomic<bool>> alive_;  // false once the App is gone: posted work is dropped
   std::unique_ptr<QTimer> clock_timer_;
   std::map<Destination, Action> openers_;
-  SharedSelection shared_;
+  PeriodSelection selection_;
+  Observers store_changed_;
+  std::vector<Subscription> own_listeners_;
   std::map<std::string, std::any> page_state_;
-  std::shared_ptr<LongJob::Slot> job_slot_;
+  LongJobs jobs_;
 };
 
 // The About text.

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "core/model.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/icons.hpp"
@@ -148,7 +148,7 @@ void DatePicker::pick(core::Date day) {
   if (on_pick_) on_pick_(day);
 }
 
-void ShowDatePicker(App& app, const QString& title, QLineEdit* entry, std::function<void()> changed) {
+void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, std::function<void()> changed) {
   const core::Date today = app.clock().Today();
   QPointer<QLineEdit> target(entry);
   const core::Date start = PickerStart(entry != nullptr ? entry->text() : QString(), today);
@@ -166,7 +166,7 @@ void ShowDatePicker(App& app, const QString& title, QLineEdit* entry, std::funct
   app.dialogs().ShowCustom(app.mainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
 }
 
-QWidget* dateField(App& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
+QWidget* dateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
   const Palette p = app.Palette();
   auto* row = new QWidget;
   auto* box = new QHBoxLayout(row);
@@ -182,7 +182,7 @@ QWidget* dateField(App& app, const QString& label, QLineEdit* entry, std::functi
   button->setCursor(Qt::PointingHandCursor);
   if (button->icon().isNull()) button->setText(QStringLiteral("…"));
   QPointer<QLineEdit> target(entry);
-  App* a = &app;
+  PageContext* a = &app;
   QObject::connect(button, &QPushButton::clicked, button, [a, label, target, changed] {
     if (target) ShowDatePicker(*a, label, target, changed);
   });

@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // Entry 0 empty, then "Ocak" ... "Aralık".
 extern const std::array<std::string_view, 13> monthNamesTR;
@@ -66,8 +66,8 @@ core::Date PickerStart(const QString& entry_text, core::Date today);
 
 // Opens the calendar for an entry in a dialog over the main window; picking
 // a day fills the entry, closes the dialog, then runs `changed`.
-void ShowDatePicker(App& app, const QString& title, QLineEdit* entry, std::function<void()> changed = {});
+void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, std::function<void()> changed = {});
 // The labelled entry with its calendar button (the "history" icon).
-QWidget* dateField(App& app, const QString& label, QLineEdit* entry, std::function<void()> changed = {});
+QWidget* dateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed = {});
 
 }  // namespace zorvet::ui

@@ -248,20 +248,20 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
 
 void ApplyThemeChoice(App& app, const ThemeChoice& choice) {
   // A setting that cannot be saved still applies for this run.
-  (void)store::SaveAppSetting(app.store(), "ui_theme", choice.theme);
-  (void)store::SaveAppSetting(app.store(), "ui_scale", FormatUiScale(choice.scale));
+  (void)store::SaveAppSetting(app.context().store(), "ui_theme", choice.theme);
+  (void)store::SaveAppSetting(app.context().store(), "ui_scale", FormatUiScale(choice.scale));
   ApplyTheme(app, choice.theme, static_cast<float>(choice.scale));
-  app.Log("Tema güncellendi: " + app.ThemeName());
+  app.context().Log("Tema güncellendi: " + app.ThemeName());
 }
 
 void ShowThemeDialog(App& app) {
   auto choice = std::make_shared<ThemeChoice>();
   QWidget* content = BuildThemeDialogContent(app.ThemeName(), app.Scale(), choice);
   App* a = &app;
-  app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Tema ve Ölçek"), QString(), content,
-                              QStringLiteral("Uygula"), QStringLiteral("Vazgeç"), [a, choice](bool ok) {
-                                if (ok) ApplyThemeChoice(*a, *choice);
-                              });
+  app.context().dialogs().ConfirmCustom(app.context().mainWindow(), QStringLiteral("Tema ve Ölçek"), QString(), content,
+                                        QStringLiteral("Uygula"), QStringLiteral("Vazgeç"), [a, choice](bool ok) {
+                                          if (ok) ApplyThemeChoice(*a, *choice);
+                                        });
 }
 
 }  // namespace zorvet::ui

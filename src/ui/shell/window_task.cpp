@@ -6,8 +6,7 @@
 #include <QObject>
 #include <QWidget>
 
-#include "ui/shell/app.hpp"
-#include "ui/shell/main_frame.hpp"
+#include "ui/shell/page_context.hpp"
 
 namespace zorvet::ui {
 
@@ -17,7 +16,8 @@ namespace {
 // window owns.
 class CloseGuard final : public QObject {
  public:
-  CloseGuard(QWidget* window, App& app, std::string status) : QObject(window), app_(app), status_(std::move(status)) {
+  CloseGuard(QWidget* window, PageContext& app, std::string status)
+      : QObject(window), app_(app), status_(std::move(status)) {
     window->installEventFilter(this);
   }
   bool eventFilter(QObject*, QEvent* event) override {
@@ -28,13 +28,13 @@ class CloseGuard final : public QObject {
   }
 
  private:
-  App& app_;
+  PageContext& app_;
   std::string status_;
 };
 
 }  // namespace
 
-bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> controls, WindowTask task) {
+bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidget>> controls, WindowTask task) {
   struct State {
     std::vector<QPointer<QWidget>> disabled;
     QPointer<CloseGuard> guard;
@@ -53,8 +53,7 @@ bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> con
       if (c) c->setEnabled(true);
     delete state->guard.data();
     // The status line's own idle text, unless something else was said meanwhile.
-    if (app.frame() && app.frame()->statusLabel()->text() == QString::fromStdString(state->status))
-      app.SetStatus("Hazır.");
+    if (app.statusText() == QString::fromStdString(state->status)) app.SetStatus("Hazır.");
     if (state->done) state->done();
   };
   const bool started = app.StartLongJob(task.name, std::move(task.work), finish);
@@ -67,7 +66,7 @@ bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> con
   }
   if (window) state->guard = new CloseGuard(window, app, task.status);
   // Said at once, not posted: the end, posted from the task, must find it.
-  if (app.frame()) app.frame()->setStatusText(QString::fromStdString(task.status));
+  app.setStatusNow(QString::fromStdString(task.status));
   return true;
 }
 

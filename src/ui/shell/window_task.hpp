@@ -14,22 +14,22 @@ class QWidget;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 struct WindowTask {
   std::string name;    // the long job's name, shown when another job holds the slot
   std::string status;  // the status line while it runs
   // Runs on the task's thread: no widget may be touched; messages go through
-  // the App (they are handed to the UI thread).
+  // the shell (they are handed to the UI thread).
   std::function<void(std::stop_token)> work;
   // Runs on the UI thread after the work; it checks itself (a QPointer) that
   // what it touches still exists.
   std::function<void()> done;
 };
 
-// Starts the task; false (after the App's warning naming the running job)
+// Starts the task; false (after the shell's warning naming the running job)
 // when the slot is taken, and then nothing runs. `window` may be null: then
 // nothing is kept open.
-bool RunWindowTask(App& app, QWidget* window, std::vector<QPointer<QWidget>> controls, WindowTask task);
+bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidget>> controls, WindowTask task);
 
 }  // namespace zorvet::ui

@@ -1,16 +1,15 @@
 // Reopening a saved statement in the hakediş window.
 #include <QLineEdit>
 
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/windows/hakedis_window.hpp"
 
 namespace zorvet::ui {
 
-HakedisWindow* OpenHakedisRecord(App& app, int64_t record_id) {
+HakedisWindow* OpenHakedisRecord(PageContext& app, int64_t record_id) {
   std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
   auto found = hakedis::LoadRecordToEdit(*host, record_id);
   if (!found) return nullptr;
-  if (!app.shared().startEntry) app.Open(Destination::Prices);
   auto active = app.ActiveContract();
   auto file = hakedis::EditingWorkFile(app.store(), found->contract.ID, active ? active->ID : 0,
                                        [&app] { return app.EnsureActiveFile(); });

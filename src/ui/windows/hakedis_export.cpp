@@ -171,7 +171,7 @@ void Session::ReportRegistration(const std::filesystem::path& written, const Reg
     if (!out.recordSaved) text += "\n\nKayıt oluşturulamadığı için geçmiş kaydı, sürüm ve takvim kaydı yapılmadı.";
     host_.ShowWarning(text);
   }
-  host_.RefreshDashboard();
+  host_.StoreChanged();
 }
 
 std::optional<PdfPlan> Session::BeginPdf(Form& form, const std::vector<std::string>& entries) {

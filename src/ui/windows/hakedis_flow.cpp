@@ -137,8 +137,7 @@ Session::Session(Host& host, StatementContext ctx)
 Period Session::StatementPeriod(const Form& form) const {
   if (!usesFuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
   if (rowsPeriod_) return *rowsPeriod_;
-  auto shared = host_.SharedPeriod();
-  return shared ? Period{core::TrimSpace(shared->start), core::TrimSpace(shared->end)} : Period{};
+  return PeriodOf(host_.Selection().period());
 }
 
 std::string Session::FileLine() const {
@@ -177,8 +176,7 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
 }
 
 RowsView Session::BuildFuelRows(const Form& form) {
-  auto shared = host_.SharedPeriod();
-  Period period = shared ? Period{core::TrimSpace(shared->start), core::TrimSpace(shared->end)} : Period{};
+  Period period = PeriodOf(host_.Selection().period());
   // Rows calculated for another period no longer belong to the rows shown.
   if (rowsPeriod_ && *rowsPeriod_ != period) engineRows_.clear();
   rowsPeriod_ = period;

@@ -17,6 +17,7 @@
 #include "core/pricediff.hpp"
 #include "core/value.hpp"
 #include "store/work_items.hpp"
+#include "ui/shell/period_selection.hpp"
 #include "ui/windows/hakedis_header.hpp"
 
 namespace zorvet::store {
@@ -37,10 +38,8 @@ class Host {
   virtual const core::Clock& Clock() = 0;
   // The report archive folder ("history_reports").
   virtual std::filesystem::path HistoryReportDir() = 0;
-  // The shared period entries; absent while they do not exist.
-  virtual std::optional<Period> SharedPeriod() = 0;
-  // Sets the shared entries that exist; a blank text leaves its entry alone.
-  virtual void SetSharedPeriod(const Period& period) = 0;
+  // The period and fuel filter shared with the price page and the other window.
+  virtual PeriodSelection& Selection() = 0;
   // The official prices known locally for the period (all fuels when blank).
   virtual std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                                std::string_view fuel) = 0;
@@ -49,7 +48,8 @@ class Host {
   virtual void ShowWarning(std::string_view text) = 0;
   virtual void ShowError(const core::Error& error) = 0;
   virtual void Log(std::string_view text) = 0;
-  virtual void RefreshDashboard() = 0;
+  // After a write the dashboard and the navigation show (any thread).
+  virtual void StoreChanged() = 0;
 };
 
 // The rows card as texts: one line per data row, its entry and its lock.

@@ -157,6 +157,8 @@ NumberProposal ProposeHakedisNo(store::Store& store, const StatementContext& ctx
   return {transition->HakedisNo, std::nullopt};
 }
 
+Period PeriodOf(const core::Period& period) { return {period.Start.TR(), period.End.TR()}; }
+
 std::string DefaultPeriodStart(const core::Clock& clock) {
   core::Date d = clock.Today();
   return core::Date{d.year, d.month, 1}.TR();

@@ -13,6 +13,7 @@
 #include "core/clock.hpp"
 #include "core/decimal.hpp"
 #include "core/errors.hpp"
+#include "core/period.hpp"
 #include "core/value.hpp"
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
@@ -90,6 +91,9 @@ struct Period {
   bool operator==(const Period&) const = default;
 };
 
+// The selected period as the entries show it.
+Period PeriodOf(const core::Period& period);
+
 // What the window was opened for: fixed for its whole life.
 struct StatementContext {
   store::Contract contract;
@@ -116,8 +120,8 @@ std::string DefaultPeriodEnd(const core::Clock& clock);
 // The first value whose trimmed text is not empty, untrimmed; "" when none.
 std::string FirstNonEmpty(std::initializer_list<std::string_view> values);
 
-// The first texts of every entry. `shared` is the shared period entries'
-// text, absent while those entries do not exist.
+// The first texts of every entry. `shared` is the shared period's text,
+// absent when the statement does not follow it.
 Form InitialForm(store::Store& store, const StatementContext& ctx, const std::string& number,
                  const std::optional<Period>& shared, const core::Clock& clock);
 

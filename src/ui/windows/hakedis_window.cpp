@@ -8,12 +8,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/window_task.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -28,21 +27,12 @@ using hakedis::Field;
 
 class AppHost final : public hakedis::Host {
  public:
-  explicit AppHost(App& app) : app_(app) {}
+  explicit AppHost(PageContext& app) : app_(app) {}
   store::Store& Store() override { return app_.store(); }
   store::Archive* Archive() override { return app_.archive(); }
   const core::Clock& Clock() override { return app_.clock(); }
   std::filesystem::path HistoryReportDir() override { return app_.paths().HistoryReportDir; }
-  std::optional<hakedis::Period> SharedPeriod() override {
-    SharedSelection& s = app_.shared();
-    if (!s.startEntry || !s.endEntry) return std::nullopt;
-    return hakedis::Period{s.startEntry->text().toStdString(), s.endEntry->text().toStdString()};
-  }
-  void SetSharedPeriod(const hakedis::Period& p) override {
-    SharedSelection& s = app_.shared();
-    if (s.startEntry && !core::TrimSpace(p.start).empty()) s.startEntry->setText(Q(p.start));
-    if (s.endEntry && !core::TrimSpace(p.end).empty()) s.endEntry->setText(Q(p.end));
-  }
+  PeriodSelection& Selection() override { return app_.selection(); }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                        std::string_view fuel) override {
     return app_.LoadPeriodPricesOffline(start, end, fuel);
@@ -51,22 +41,10 @@ class AppHost final : public hakedis::Host {
   void ShowWarning(std::string_view text) override { app_.ShowWarning(text); }
   void ShowError(const core::Error& error) override { app_.ShowError(error); }
   void Log(std::string_view text) override { app_.Log(text); }
-  // The dashboard is built anew each time it is shown; only a shown one is stale.
-  // Documents are written on a task's thread: the page is rebuilt on the UI thread.
-  void RefreshDashboard() override {
-    App& app = app_;
-    auto refresh = [&app] {
-      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
-    };
-    if (QThread::currentThread() == app.qapp().thread()) {
-      refresh();
-    } else {
-      app.Post(refresh);
-    }
-  }
+  void StoreChanged() override { app_.StoreChanged(); }
 
  private:
-  App& app_;
+  PageContext& app_;
 };
 
 constexpr std::string_view kCalculating = "Hakediş hesaplanıyor...";
@@ -75,7 +53,7 @@ constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Küm�
 
 }  // namespace
 
-void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title) {
+void ShowHakedisWindow(HakedisWindow* w, PageContext& app, const std::string& title) {
   w->setWindowTitle(Q(title));
   WindowSize size = fitSubWindowSize(app.platform(), 1320, 880);
   w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -83,9 +61,9 @@ void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title) {
   w->show();
 }
 
-std::unique_ptr<hakedis::Host> MakeAppHost(App& app) { return std::make_unique<AppHost>(app); }
+std::unique_ptr<hakedis::Host> MakeAppHost(PageContext& app) { return std::make_unique<AppHost>(app); }
 
-HakedisWindow::HakedisWindow(App& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened)
+HakedisWindow::HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened)
     : QWidget(app.mainWindow(), Qt::Window), app_(app), host_(std::move(host)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("HakedisWindow");
@@ -344,14 +322,13 @@ void HakedisWindow::exportPDF() {
            }});
 }
 
-HakedisWindow* OpenHakedisWindow(App& app) {
+HakedisWindow* OpenHakedisWindow(PageContext& app) {
   auto contract = app.ActiveContract();
   if (!contract) {
     app.Open(Destination::Contracts);
     app.ShowWarning("Hakediş oluşturmak için önce iş / sözleşme tanımlayın.");
     return nullptr;
   }
-  if (core::UsesFuelPricing(contract->HakedisType) && !app.shared().startEntry) app.Open(Destination::Prices);
   std::unique_ptr<hakedis::Host> host = MakeAppHost(app);
   hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
   std::string title = opened.title;

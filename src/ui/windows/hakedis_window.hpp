@@ -25,15 +25,15 @@ class QVBoxLayout;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 class CollapsibleSection;
 
-// The statement's surroundings as the App gives them.
-std::unique_ptr<hakedis::Host> MakeAppHost(App& app);
+// The statement's surroundings as the shell gives them.
+std::unique_ptr<hakedis::Host> MakeAppHost(PageContext& app);
 
 class HakedisWindow : public QWidget {
  public:
-  HakedisWindow(App& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened);
+  HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened);
   ~HakedisWindow() override;
 
   hakedis::Session& session() { return *session_; }
@@ -71,7 +71,7 @@ class HakedisWindow : public QWidget {
   // Computes or writes a document off the UI thread with the window's buttons disabled.
   void runTask(WindowTask task);
 
-  App& app_;
+  PageContext& app_;
   std::unique_ptr<hakedis::Host> host_;
   std::unique_ptr<hakedis::Session> session_;
   std::array<QLineEdit*, hakedis::kFieldCount> entries_{};
@@ -89,13 +89,13 @@ class HakedisWindow : public QWidget {
 };
 
 // Titles, sizes (1320 x 880 cut to the screen) and shows a built window.
-void ShowHakedisWindow(HakedisWindow* w, App& app, const std::string& title);
+void ShowHakedisWindow(HakedisWindow* w, PageContext& app, const std::string& title);
 
 // Opens a window for a new statement of the active contract; nullptr when
 // there is no active contract (after its warning and the contracts page).
-HakedisWindow* OpenHakedisWindow(App& app);
+HakedisWindow* OpenHakedisWindow(PageContext& app);
 
 // Opens a window that edits the saved statement; nullptr after a message.
-HakedisWindow* OpenHakedisRecord(App& app, int64_t record_id);
+HakedisWindow* OpenHakedisRecord(PageContext& app, int64_t record_id);
 
 }  // namespace zorvet::ui

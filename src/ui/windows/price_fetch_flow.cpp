@@ -28,19 +28,19 @@ std::string FuelFilterOrDefault(std::string_view filter) {
   return std::string(core::kFilterBoth);
 }
 
-Period MonthPeriod(const Date& today, int month_offset) {
+core::Period MonthPeriod(const Date& today, int month_offset) {
   const int64_t months = int64_t{today.year} * 12 + (today.month - 1) + month_offset;
   auto first_of = [](int64_t index) {
     const int64_t year = index >= 0 ? index / 12 : -((-index + 11) / 12);
     return Date{static_cast<int>(year), static_cast<int>(index - year * 12) + 1, 1};
   };
-  return Period{first_of(months), first_of(months + 1).AddDays(-1)};
+  return core::Period{first_of(months), first_of(months + 1).AddDays(-1)};
 }
 
 std::string DefaultPeriodStart(const Date& today) { return MonthPeriod(today, 0).Start.TR(); }
 std::string DefaultPeriodEnd(const Date& today) { return MonthPeriod(today, 0).End.TR(); }
 
-std::string PeriodChosenText(const Period& period) {
+std::string PeriodChosenText(const core::Period& period) {
   return "Dönem seçildi: " + period.Start.TR() + " - " + period.End.TR();
 }
 

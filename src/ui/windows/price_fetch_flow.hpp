@@ -13,6 +13,7 @@
 #include "core/decimal.hpp"
 #include "core/errors.hpp"
 #include "core/model.hpp"
+#include "core/period.hpp"
 #include "epdk/client.hpp"
 
 namespace zorvet::store {
@@ -30,17 +31,13 @@ inline constexpr std::string_view kViewGrouped = "Tarih Aralığı";
 inline constexpr std::string_view kViewDaily = "Günlük";
 
 // ---- periods ----
-struct Period {
-  core::Date Start;
-  core::Date End;
-};
 // The whole calendar month `month_offset` months from the month of `today`.
-Period MonthPeriod(const core::Date& today, int month_offset);
+core::Period MonthPeriod(const core::Date& today, int month_offset);
 // The first and last day of the month of `today` as day.month.year.
 std::string DefaultPeriodStart(const core::Date& today);
 std::string DefaultPeriodEnd(const core::Date& today);
 // "Dönem seçildi: 01.03.2026 - 31.03.2026"
-std::string PeriodChosenText(const Period& period);
+std::string PeriodChosenText(const core::Period& period);
 
 // The days of a typed range; the parser's or the range's refusal unchanged.
 struct FetchRange {

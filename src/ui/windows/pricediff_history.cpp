@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "store/workfiles.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/table.hpp"
@@ -34,7 +34,7 @@ struct HistoryState {
 
 }  // namespace
 
-QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
+QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
                                       std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   auto listed = store::ListPriceDifferenceHistory(app.store(), file_id, 200);
   if (!listed.ok()) {
@@ -83,7 +83,7 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
     const store::PriceDiffHistoryItem picked = *item;
     // Close first; the callback rebuilds windows and must not run inside the dialog.
     QPointer<QWidget> dialog = content->window();
-    App::Post(app.mainWindow(), [dialog, chosen, picked] {
+    PageContext::Post(app.mainWindow(), [dialog, chosen, picked] {
       if (dialog) dialog->close();
       if (chosen) chosen(picked);
     });
@@ -105,23 +105,19 @@ QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
   return content;
 }
 
-void ShowPriceDiffHistory(App& app, int64_t file_id, std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
+void ShowPriceDiffHistory(PageContext& app, int64_t file_id,
+                          std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   QWidget* content = BuildPriceDiffHistoryContent(app, file_id, std::move(chosen));
   if (content) app.dialogs().ShowCustom(app.mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
 }
 
-void OpenPriceDiffWork(App& app, const store::PriceDiffHistoryItem& item) {
+void OpenPriceDiffWork(PageContext& app, const store::PriceDiffHistoryItem& item) {
   if (!app.requireFuelWork("Fiyat farkı hesabı")) return;
-  if (!SharedSelectionExists(app)) ShowEpdkScreen(app);
   SetSharedPeriod(app, item.StartDate, item.EndDate);
   SelectSharedFuel(app, item.FuelFilter);
   if (item.FileID > 0 && item.FileID != store::GetActiveFileID(app.store())) {
     auto switched = app.SetActiveFile(item.FileID);
-    if (!switched.ok()) {
-      app.Log("Çalışma dosyası değiştirilemedi: " + switched.error().Text());
-    } else {
-      app.refreshLeftNav();
-    }
+    if (!switched.ok()) app.Log("Çalışma dosyası değiştirilemedi: " + switched.error().Text());
   }
   OpenPriceDifferenceWindow(app);
   app.Log("Geçmiş fiyat farkı çalışması açıldı: " + item.PeriodLabel());

@@ -11,14 +11,15 @@ class QWidget;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // The dialog's content; null (the error shown) when the list cannot be read.
-QWidget* BuildPriceDiffHistoryContent(App& app, int64_t file_id,
+QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
                                       std::function<void(const store::PriceDiffHistoryItem&)> chosen);
-void ShowPriceDiffHistory(App& app, int64_t file_id, std::function<void(const store::PriceDiffHistoryItem&)> chosen);
+void ShowPriceDiffHistory(PageContext& app, int64_t file_id,
+                          std::function<void(const store::PriceDiffHistoryItem&)> chosen);
 // Reopens a saved work: the shared period and filter, its file made active,
 // then a new price-difference window.
-void OpenPriceDiffWork(App& app, const store::PriceDiffHistoryItem& item);
+void OpenPriceDiffWork(PageContext& app, const store::PriceDiffHistoryItem& item);
 
 }  // namespace zorvet::ui

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "store/workfiles.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/window_task.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -59,7 +59,7 @@ void ClearLayout(QVBoxLayout* box) {
 
 }  // namespace
 
-PriceDifferenceWindow::PriceDifferenceWindow(App& app, PriceDiffOpening opening)
+PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening opening)
     : QWidget(app.mainWindow(), Qt::Window),
       app_(app),
       session_(app.store(), app, app.clock(), std::move(opening), app.paths().HistoryReportDir,
@@ -340,7 +340,7 @@ void PriceDifferenceWindow::exportExcel() {
                      [self] {
                        if (!self) return;
                        self->showLabels(self->session_.View());
-                       RefreshDashboard(self->app_);
+                       self->app_.StoreChanged();
                      }});
     });
   });
@@ -383,7 +383,7 @@ void PriceDifferenceWindow::showHistory() {
 
 void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& item) {
   if (item.FileID > 0 && item.FileID != session_.Opening().FileID) {
-    App& app = app_;
+    PageContext& app = app_;
     const store::PriceDiffHistoryItem chosen = item;
     close();
     OpenPriceDiffWork(app, chosen);
@@ -395,9 +395,8 @@ void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& i
   app_.Log("Geçmiş fiyat farkı çalışması yüklendi: " + item.PeriodLabel());
 }
 
-PriceDifferenceWindow* OpenPriceDifferenceWindow(App& app) {
+PriceDifferenceWindow* OpenPriceDifferenceWindow(PageContext& app) {
   if (!app.requireFuelWork("Fiyat farkı hesabı")) return nullptr;
-  if (!SharedSelectionExists(app)) ShowEpdkScreen(app);
   PriceDiffOpening opening;
   if (auto file = app.EnsureActiveFile()) {
     opening.FileID = file->ID;

@@ -20,11 +20,11 @@ class QVBoxLayout;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 class PriceDifferenceWindow : public QWidget {
  public:
-  PriceDifferenceWindow(App& app, PriceDiffOpening opening);
+  PriceDifferenceWindow(PageContext& app, PriceDiffOpening opening);
   ~PriceDifferenceWindow() override;
 
   // Starts the work anew for the shared period and filter (the liters typed
@@ -69,7 +69,7 @@ class PriceDifferenceWindow : public QWidget {
   // Computes or writes a document off the UI thread with the window's controls disabled.
   void runTask(WindowTask task);
 
-  App& app_;
+  PageContext& app_;
   PriceDiffSession session_;
   int shown_rows_build_ = -1;
   QPointer<QWidget> content_;
@@ -87,8 +87,8 @@ class PriceDifferenceWindow : public QWidget {
   QLabel* total_label_ = nullptr;
 };
 
-// Opens a new window on the active work file (App.OpenPriceDifferenceWindow);
+// Opens a new window on the active work file ;
 // null when the active work is not a fuel work.
-PriceDifferenceWindow* OpenPriceDifferenceWindow(App& app);
+PriceDifferenceWindow* OpenPriceDifferenceWindow(PageContext& app);
 
 }  // namespace zorvet::ui

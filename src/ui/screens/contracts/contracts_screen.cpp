@@ -10,7 +10,7 @@
 #include "ui/screens/contracts/workitems.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
@@ -24,7 +24,7 @@ constexpr const char* kSelectionState = "contracts.selected";
 
 }  // namespace
 
-ContractsScreen::ContractsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
   RegistryKeysRead read = ReadRegistryKeys(app.store());
   Replay(app, read.Messages);
@@ -201,7 +201,7 @@ void ContractsScreen::activateSelected() {
   ActivationOutcome out = ActivateSelected(app_.store(), chosen, selected());
   Replay(app_, out.Messages);
   if (!out.Rebuild) return;
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   ShowContractsScreen(app_);
 }
 
@@ -240,10 +240,10 @@ void ContractsScreen::saveContract(bool activate) {
   Replay(app_, out.Messages);
   if (!out.ContractID) return;
   refreshRegistry();
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   if (app_.ActiveWorkUsesFuelPricing() == shows_fuel_card_) return;
   // The active work changed kind: the last card follows, the forms show what was saved.
-  App& app = app_;
+  PageContext& app = app_;
   const int64_t id = *out.ContractID;
   ContractsScreen* page = ShowContractsScreen(app);
   auto contract = store::GetContract(app.store(), id);
@@ -255,7 +255,7 @@ void ContractsScreen::saveContract(bool activate) {
   page->markLoaded({(*contract)->CompanyID, id});
 }
 
-ContractsScreen* ShowContractsScreen(App& app) {
+ContractsScreen* ShowContractsScreen(PageContext& app) {
   auto* page = new ContractsScreen(app);
   app.setContent(Destination::Contracts, page);
   return page;

@@ -16,7 +16,7 @@ class QPlainTextEdit;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 class ContractForm;
 class DataTable;
 class FuelPricesCard;
@@ -24,7 +24,7 @@ class WorkItemsCard;
 
 class ContractsScreen : public QWidget {
  public:
-  explicit ContractsScreen(App& app, QWidget* parent = nullptr);
+  explicit ContractsScreen(PageContext& app, QWidget* parent = nullptr);
 
   // Re-reads companies and contracts into the table; a failed read keeps it.
   void refreshRegistry();
@@ -58,7 +58,7 @@ class ContractsScreen : public QWidget {
   // Marks the kept selection in the table without loading the forms again.
   void showSelection();
 
-  App& app_;
+  PageContext& app_;
   std::vector<RegistryKey> keys_;
   DataTable* table_ = nullptr;
   QLineEdit *name_ = nullptr, *tax_no_ = nullptr, *phone_ = nullptr, *email_ = nullptr, *contact_ = nullptr;
@@ -70,6 +70,6 @@ class ContractsScreen : public QWidget {
 };
 
 // Builds the page and shows it as its destination; gives the new page.
-ContractsScreen* ShowContractsScreen(App& app);
+ContractsScreen* ShowContractsScreen(PageContext& app);
 
 }  // namespace zorvet::ui

@@ -6,14 +6,14 @@
 
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
 
 namespace zorvet::ui {
 
-FuelPricesCard::FuelPricesCard(App& app, const std::optional<store::Contract>& active, QWidget* parent)
+FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Contract>& active, QWidget* parent)
     : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("fuelPricesCard"));
   const Palette p = app.Palette();

@@ -15,18 +15,18 @@ class QLineEdit;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 class FuelPricesCard : public QWidget {
  public:
-  FuelPricesCard(App& app, const std::optional<store::Contract>& active, QWidget* parent = nullptr);
+  FuelPricesCard(PageContext& app, const std::optional<store::Contract>& active, QWidget* parent = nullptr);
 
   FuelPriceEntries entries() const;
   void save();
   void fillDefaults();
 
  private:
-  App& app_;
+  PageContext& app_;
   std::map<std::string, std::pair<QLineEdit*, QLineEdit*>> entries_;
 };
 

@@ -6,15 +6,15 @@
 
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
 
 namespace zorvet::ui {
 
-WorkItemsCard::WorkItemsCard(App& app, const std::optional<store::Contract>& active, std::function<void()> on_saved,
-                             QWidget* parent)
+WorkItemsCard::WorkItemsCard(PageContext& app, const std::optional<store::Contract>& active,
+                             std::function<void()> on_saved, QWidget* parent)
     : QWidget(parent), app_(app), on_saved_(std::move(on_saved)) {
   setObjectName(QStringLiteral("workItemsCard"));
   const Palette p = app.Palette();

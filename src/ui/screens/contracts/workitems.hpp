@@ -16,12 +16,12 @@ class QVBoxLayout;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 class WorkItemsCard : public QWidget {
  public:
   // on_saved runs after a successful save (the page is built again).
-  WorkItemsCard(App& app, const std::optional<store::Contract>& active, std::function<void()> on_saved,
+  WorkItemsCard(PageContext& app, const std::optional<store::Contract>& active, std::function<void()> on_saved,
                 QWidget* parent = nullptr);
 
   void appendRow(const WorkItemRowTexts& texts);
@@ -30,7 +30,7 @@ class WorkItemsCard : public QWidget {
   void save();
 
  private:
-  App& app_;
+  PageContext& app_;
   std::function<void()> on_saved_;
   QVBoxLayout* row_box_ = nullptr;
   std::vector<std::array<QLineEdit*, 5>> rows_;

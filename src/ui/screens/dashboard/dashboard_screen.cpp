@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ui/screens/feedback_replay.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
@@ -51,23 +51,22 @@ QWidget* Row(const std::vector<QWidget*>& items) {
   return w;
 }
 
-QPushButton* Go(App& app, const char* label, Destination where) {
+QPushButton* Go(PageContext& app, const char* label, Destination where) {
   return newButton(QString::fromUtf8(label), "", [&app, where] { app.Open(where); });
 }
 
-void Step(App& app, int direction) {
+void Step(PageContext& app, int direction) {
   StepFileOutcome out = StepFile(app.store(), app.ActiveFile(), direction);
   Replay(app, out.messages);
   if (!out.moved) return;
-  app.refreshLeftNav();
-  ShowDashboardScreen(app);
+  app.StoreChanged();  // the dashboard on show follows
 }
 
 }  // namespace
 
-void ShowDashboardScreen(App& app) { app.setContent(Destination::Dashboard, new DashboardScreen(app)); }
+void ShowDashboardScreen(PageContext& app) { app.setContent(Destination::Dashboard, new DashboardScreen(app)); }
 
-DashboardScreen::DashboardScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("dashboardScreen"));
   contract_ = app.ActiveContract();
   file_ = app.ActiveFile();
@@ -92,14 +91,14 @@ QWidget* DashboardScreen::heroCard() {
       p, QStringLiteral("Firma, sözleşme, iş kalemleri, hakediş ve rapor süreçlerini tek merkezden yönetin."), 11);
   sub->setWordWrap(true);
   box->addWidget(sub);
-  App& app = app_;
+  PageContext& app = app_;
   QPushButton* start = primaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.Open(Destination::Hakedis); });
   return panelCard(p, QString(), QString(), splitActionBar(centre, start));
 }
 
 QWidget* DashboardScreen::activeFileCard() {
   const Palette p = app_.Palette();
-  App& app = app_;
+  PageContext& app = app_;
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 4);
   box->addWidget(sectionLabel(p, QStringLiteral("AKTİF DOSYA"), "folder"));
@@ -140,7 +139,7 @@ QWidget* DashboardScreen::activeFileCard() {
 
 QWidget* DashboardScreen::processStripCard() {
   const Palette p = app_.Palette();
-  App& app = app_;
+  PageContext& app = app_;
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   box->addWidget(sectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));

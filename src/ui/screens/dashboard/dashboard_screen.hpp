@@ -10,14 +10,14 @@
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // Builds the page and shows it as its destination.
-void ShowDashboardScreen(App& app);
+void ShowDashboardScreen(PageContext& app);
 
 class DashboardScreen : public QWidget {
  public:
-  explicit DashboardScreen(App& app, QWidget* parent = nullptr);
+  explicit DashboardScreen(PageContext& app, QWidget* parent = nullptr);
   const DashboardCounts& counts() const { return counts_; }
   // Steps of the process strip done.
   int completed() const { return completed_; }
@@ -30,7 +30,7 @@ class DashboardScreen : public QWidget {
   QWidget* workflowCard();
   QWidget* quickActionsCard();
 
-  App& app_;
+  PageContext& app_;
   std::optional<store::Contract> contract_;
   std::optional<store::WorkFile> file_;
   DashboardCounts counts_;

@@ -5,16 +5,16 @@
 
 #include "ui/screens/drafts/drafts_logic.hpp"
 #include "ui/screens/feedback_replay.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/shell/widgets.hpp"
 
 namespace zorvet::ui {
 
-void ShowDraftsScreen(App& app) { app.setContentFixed(Destination::Drafts, new DraftsScreen(app)); }
+void ShowDraftsScreen(PageContext& app) { app.setContentFixed(Destination::Drafts, new DraftsScreen(app)); }
 
-DraftsScreen::DraftsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("draftsScreen"));
   OpenDrafts open = LoadOpenDrafts(app.store());
   Replay(app, open.Messages);
@@ -61,15 +61,15 @@ void DraftsScreen::continueSelected() {
   DraftOutcome out = ContinueDraft(app_.store(), *draft);
   Replay(app_, out.messages);
   if (!out.ok) return;
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   app_.Open(Destination::Hakedis);
 }
 
 void DraftsScreen::deleteSelected() {
   const store::HakedisDraft* draft = selected();
   if (!draft) return;
-  // The answer may come after the page is gone: it holds only the App and a copy.
-  App& app = app_;
+  // The answer may come after the page is gone: it holds only the context and a copy.
+  PageContext& app = app_;
   app_.Confirm("Taslak", "Taslak silinsin mi? Bu işlem geri alınamaz.", [&app, chosen = *draft](bool yes) {
     if (!yes) return;
     DraftOutcome out = DeleteDraft(app.store(), chosen);

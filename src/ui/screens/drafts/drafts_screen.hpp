@@ -8,15 +8,15 @@
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 class DataTable;
 
 // Builds the page and shows it as the drafts destination.
-void ShowDraftsScreen(App& app);
+void ShowDraftsScreen(PageContext& app);
 
 class DraftsScreen : public QWidget {
  public:
-  explicit DraftsScreen(App& app, QWidget* parent = nullptr);
+  explicit DraftsScreen(PageContext& app, QWidget* parent = nullptr);
   DataTable* table() const { return table_; }
   const std::vector<store::HakedisDraft>& drafts() const { return drafts_; }
 
@@ -26,7 +26,7 @@ class DraftsScreen : public QWidget {
   void continueSelected();
   void deleteSelected();
 
-  App& app_;
+  PageContext& app_;
   std::vector<store::HakedisDraft> drafts_;  // the list the table shows
   int selected_ = -1;
   DataTable* table_ = nullptr;

@@ -9,7 +9,7 @@
 #include "ui/screens/files/files_screen.hpp"
 #include "ui/screens/form_fields.hpp"
 #include "ui/screens/open_by_number/open_by_number.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
@@ -56,7 +56,7 @@ QWidget* TopAlignedField(QWidget* field) {
   return field;
 }
 
-FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget* parent)
+FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, QWidget* parent)
     : QWidget(parent), app_(app), on_open_(std::move(on_open)) {
   setObjectName(QStringLiteral("fileLookupCard"));
   const Palette p = app.Palette();
@@ -74,7 +74,7 @@ FileLookupCard::FileLookupCard(App& app, std::function<void()> on_open, QWidget*
   // The files page has its own "Dosyayı Aç" for the selected row.
   open_button->setObjectName(QStringLiteral("LookupOpen"));
   open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
-  App* a = &app;
+  PageContext* a = &app;
   auto* body = new QWidget;
   auto* box = Column(body, 0);
   box->addWidget(
@@ -127,14 +127,14 @@ void FileLookupCard::refresh() {
 
 void FileLookupCard::open() {
   // Running the callback may close (and later delete) the dialog holding this card.
-  App& app = app_;
+  PageContext& app = app_;
   const std::string number = found_ ? found_->File.FileNo : LookupFileNo(Text(year_), Text(code_));
   const std::function<void()> on_open = on_open_;
   if (on_open) on_open();
   OpenWorkByFileNo(app, number);
 }
 
-QWidget* NewFileLookupCard(App& app, std::function<void()> on_open) {
+QWidget* NewFileLookupCard(PageContext& app, std::function<void()> on_open) {
   return new FileLookupCard(app, std::move(on_open));
 }
 

@@ -13,11 +13,11 @@ class QVBoxLayout;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 class FileLookupCard : public QWidget {
  public:
-  FileLookupCard(App& app, std::function<void()> on_open, QWidget* parent = nullptr);
+  FileLookupCard(PageContext& app, std::function<void()> on_open, QWidget* parent = nullptr);
 
   // Looks the typed number up and fills the label and the summary.
   void refresh();
@@ -33,7 +33,7 @@ class FileLookupCard : public QWidget {
  private:
   void clearInfo();
 
-  App& app_;
+  PageContext& app_;
   std::function<void()> on_open_;
   QLineEdit* year_ = nullptr;
   QLineEdit* code_ = nullptr;
@@ -49,6 +49,6 @@ QWidget* TopAlignedField(QWidget* field);
 
 // A new lookup card; `on_open` runs first when the card opens a file (a
 // dialog holding the card closes itself there).
-QWidget* NewFileLookupCard(App& app, std::function<void()> on_open = {});
+QWidget* NewFileLookupCard(PageContext& app, std::function<void()> on_open = {});
 
 }  // namespace zorvet::ui

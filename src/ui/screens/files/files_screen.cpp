@@ -11,7 +11,7 @@
 #include "ui/screens/files/files_logic.hpp"
 #include "ui/screens/form_fields.hpp"
 #include "ui/screens/open_by_number/open_by_number.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/choice_box.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -32,14 +32,14 @@ int FileCellTone(int column, const std::string& text) {
 
 // Shows what an action said and, when it changed the store, the page again.
 // Nothing of the old page is touched afterwards: it is being replaced.
-void Finish(App& app, const FilesAction& out) {
+void Finish(PageContext& app, const FilesAction& out) {
   Replay(app, out.Messages);
   if (out.Rebuild) ShowFilesScreen(app);
 }
 
 }  // namespace
 
-FilesScreen::FilesScreen(App& app, std::string search, QWidget* parent)
+FilesScreen::FilesScreen(PageContext& app, std::string search, QWidget* parent)
     : QWidget(parent), app_(app), search_(std::move(search)) {
   setObjectName(QStringLiteral("filesScreen"));
   auto* column = Column(this, 12);
@@ -52,7 +52,7 @@ FilesScreen::FilesScreen(App& app, std::string search, QWidget* parent)
 QWidget* FilesScreen::buildSearchCard() {
   const Palette p = app_.Palette();
   search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
-  App* app = &app_;
+  PageContext* app = &app_;
   QLineEdit* entry = search_entry_;
   connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
   auto* body = new QWidget;
@@ -179,7 +179,7 @@ void FilesScreen::openSelected() {
     app_.ShowWarning(kFilesNoSelection);
     return;
   }
-  App& app = app_;
+  PageContext& app = app_;
   const std::string number = selected_->FileNo;
   OpenWorkByFileNo(app, number);
 }
@@ -195,27 +195,27 @@ void FilesScreen::reopenSelected() {
     app_.ShowWarning(kFilesNoSelection);
     return;
   }
-  // The answer may come after this page was replaced: only the App and the id are kept.
-  App& app = app_;
+  // The answer may come after this page was replaced: only the context and the id are kept.
+  PageContext& app = app_;
   const int64_t id = selected_->ID;
   app.Confirm(kProductName, kReopenQuestion, [&app, id](bool yes) {
     if (yes) Finish(app, ReopenFile(app.store(), id));
   });
 }
 
-std::string LastFilesSearch(App& app) {
+std::string LastFilesSearch(PageContext& app) {
   const std::any& state = app.PageState(kSearchState);
   if (const auto* text = std::any_cast<std::string>(&state)) return *text;
   return {};
 }
 
-FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search) {
+FilesScreen* ShowFilesScreenSearch(PageContext& app, std::string_view search) {
   app.PageState(kSearchState) = std::string(search);
   auto* page = new FilesScreen(app, std::string(search));
   app.setContentFixed(Destination::Files, page);
   return page;
 }
 
-FilesScreen* ShowFilesScreen(App& app) { return ShowFilesScreenSearch(app, LastFilesSearch(app)); }
+FilesScreen* ShowFilesScreen(PageContext& app) { return ShowFilesScreenSearch(app, LastFilesSearch(app)); }
 
 }  // namespace zorvet::ui

@@ -19,13 +19,13 @@ class QLineEdit;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 class ChoiceBox;
 class DataTable;
 
 class FilesScreen : public QWidget {
  public:
-  FilesScreen(App& app, std::string search, QWidget* parent = nullptr);
+  FilesScreen(PageContext& app, std::string search, QWidget* parent = nullptr);
 
   DataTable* table() const { return table_; }
   QLabel* detailLabel() const { return detail_; }
@@ -42,7 +42,7 @@ class FilesScreen : public QWidget {
   void lockSelected();
   void reopenSelected();
 
-  App& app_;
+  PageContext& app_;
   std::string search_;
   std::vector<int64_t> ids_;                  // the listed files, in order
   std::map<int64_t, store::WorkFile> files_;  // those read so far
@@ -55,10 +55,10 @@ class FilesScreen : public QWidget {
 };
 
 // The last search of the process ("" at start).
-std::string LastFilesSearch(App& app);
+std::string LastFilesSearch(PageContext& app);
 // Stores the search as the last one and shows the page filtered by it.
-FilesScreen* ShowFilesScreenSearch(App& app, std::string_view search);
+FilesScreen* ShowFilesScreenSearch(PageContext& app, std::string_view search);
 // The page with the last search.
-FilesScreen* ShowFilesScreen(App& app);
+FilesScreen* ShowFilesScreen(PageContext& app);
 
 }  // namespace zorvet::ui

@@ -14,7 +14,8 @@
 
 #include "core/paths.hpp"
 #include "ui/screens/history/backup_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/util.hpp"
 
@@ -26,7 +27,7 @@ namespace {
 
 // Restart or quit; a failed restart is named and asked again, because the
 // session cannot go on without its store.
-void AskRestartOrQuit(App& app, std::string_view title, const std::string& text, const fs::path& safety) {
+void AskRestartOrQuit(PageContext& app, std::string_view title, const std::string& text, const fs::path& safety) {
   app.ConfirmCustom(title, text, "Yeniden Başlat", "Kapat", [&app, safety](bool restart) {
     if (!restart) {
       QuitProgram(app);
@@ -43,8 +44,8 @@ void AskRestartOrQuit(App& app, std::string_view title, const std::string& text,
   });
 }
 
-void StartRestore(App& app, const fs::path& archive_path) {
-  ArchiveService* archive = app.archive();
+void StartRestore(PageContext& app, const fs::path& archive_path) {
+  store::Archive* archive = app.archive();
   auto busy = std::make_shared<QPointer<RestoreBusyDialog>>();
   RestoreTaskHooks hooks;
   hooks.messages = &app;
@@ -64,14 +65,14 @@ void StartRestore(App& app, const fs::path& archive_path) {
 
 }  // namespace
 
-bool StartLongJob(App& app, std::string_view name, std::string_view status, std::function<void()> body) {
+bool StartLongJob(PageContext& app, std::string_view name, std::string_view status, std::function<void()> body) {
   if (!app.StartLongJob(name, [body = std::move(body)](std::stop_token) { body(); })) return false;
   app.SetStatus(status);
   return true;
 }
 
-void ConfirmAndRestore(App& app) {
-  ArchiveService* archive = app.archive();
+void ConfirmAndRestore(PageContext& app) {
+  store::Archive* archive = app.archive();
   if (archive == nullptr) {
     app.ShowWarning(kNoArchiveService);
     return;
@@ -95,15 +96,15 @@ void ConfirmAndRestore(App& app) {
                          });
 }
 
-void PromptRestartAfterRestore(App& app, const fs::path& safety) {
+void PromptRestartAfterRestore(PageContext& app, const fs::path& safety) {
   AskRestartOrQuit(app, "Geri Yükleme Tamamlandı", RestoreDoneText(safety), safety);
 }
 
-void PromptRestartOnClosedStore(App& app, const std::string& failure, const fs::path& safety) {
+void PromptRestartOnClosedStore(PageContext& app, const std::string& failure, const fs::path& safety) {
   AskRestartOrQuit(app, "Program Yeniden Başlatılmalı", StoreClosedText(failure, safety), safety);
 }
 
-void QuitProgram(App& app) {
+void QuitProgram(PageContext& app) {
   if (QMainWindow* window = app.mainWindow()) window->close();
   // Also when something refused the close: nothing may go on on a closed store.
   QCoreApplication::quit();

@@ -14,29 +14,29 @@ class QCloseEvent;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 inline constexpr std::string_view kNoArchiveService = "Yedekleme hizmeti kullanılamıyor.";
 
 // Takes the long-job slot under `name`, sets the status line and runs `body`
 // on a thread of its own, releasing the slot after it. While another job
 // holds the slot, a warning names it, nothing starts and false is returned.
-// Closing the program waits for the slot, so the thread never outlives the App.
-bool StartLongJob(App& app, std::string_view name, std::string_view status, std::function<void()> body);
+// Closing the program waits for the slot, so the thread never outlives the shell.
+bool StartLongJob(PageContext& app, std::string_view name, std::string_view status, std::function<void()> body);
 
 // Lets the user pick a backup archive, asks, and restores it in the
 // background. Refused with a warning while another long job runs.
-void ConfirmAndRestore(App& app);
+void ConfirmAndRestore(PageContext& app);
 
 // The closing dialog of a successful restore: restart or quit.
-void PromptRestartAfterRestore(App& app, const std::filesystem::path& safety);
+void PromptRestartAfterRestore(PageContext& app, const std::filesystem::path& safety);
 
 // The closing dialog when the store is closed but the restore, or a restart,
 // failed: the failure, the safety backup, restart or quit.
-void PromptRestartOnClosedStore(App& app, const std::string& failure, const std::filesystem::path& safety);
+void PromptRestartOnClosedStore(PageContext& app, const std::string& failure, const std::filesystem::path& safety);
 
 // Ends the program: closes the main window and leaves the event loop.
-void QuitProgram(App& app);
+void QuitProgram(PageContext& app);
 
 // The notice over the whole program while a restore runs: no button, and
 // neither Esc nor the window's close button removes it before Finish.

@@ -8,7 +8,7 @@
 #include "ui/screens/history/backup_restore.hpp"
 #include "ui/screens/history/backup_tab.hpp"
 #include "ui/screens/history/history_tabs.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/table.hpp"
@@ -34,7 +34,7 @@ DataTable* NewBackupTable() {
 
 }  // namespace
 
-BackupTabPage::BackupTabPage(App& app, store::Archive& archive, QWidget* parent)
+BackupTabPage::BackupTabPage(PageContext& app, store::Archive& archive, QWidget* parent)
     : QWidget(parent), app_(app), archive_(archive) {
   setObjectName(QStringLiteral("backupTab"));
   const Palette p = app.Palette();
@@ -114,8 +114,8 @@ void BackupTabPage::showSelected() {
   openFolder();
 }
 
-QWidget* BackupTab(App& app) {
-  if (ArchiveService* archive = app.archive()) return new BackupTabPage(app, *archive);
+QWidget* BackupTab(PageContext& app) {
+  if (store::Archive* archive = app.archive()) return new BackupTabPage(app, *archive);
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
   box->addWidget(mutedNote(app.Palette(), Q(kNoArchiveService)));

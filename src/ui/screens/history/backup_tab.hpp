@@ -12,12 +12,12 @@ class QLineEdit;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 class DataTable;
 
 class BackupTabPage final : public QWidget {
  public:
-  BackupTabPage(App& app, store::Archive& archive, QWidget* parent = nullptr);
+  BackupTabPage(PageContext& app, store::Archive& archive, QWidget* parent = nullptr);
 
   // Reads the last backups anew; on failure logs it and keeps the rows.
   void reload();
@@ -37,7 +37,7 @@ class BackupTabPage final : public QWidget {
   // After a backup: the note goes, the new archive appears.
   void onSaved();
 
-  App& app_;
+  PageContext& app_;
   store::Archive& archive_;
   std::vector<store::BackupRecord> records_;
   int selected_ = -1;

@@ -14,7 +14,8 @@
 #include "ui/screens/history/calendar_tab.hpp"
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/widgets.hpp"
 
@@ -37,7 +38,7 @@ std::optional<CalendarEntry> EntryOf(QWidget* content) {
 
 }  // namespace
 
-QWidget* CalendarEventForm(App& app) {
+QWidget* CalendarEventForm(PageContext& app) {
   auto* content = new QWidget;
   auto* box = Column(content, 8);
   auto* title = new QLineEdit;
@@ -62,7 +63,7 @@ QWidget* CalendarEventForm(App& app) {
   return content;
 }
 
-void ShowCalendarEventDialog(App& app, std::function<void()> saved) {
+void ShowCalendarEventDialog(PageContext& app, std::function<void()> saved) {
   // The event is bound to the file active when the dialog opens.
   const int64_t file_id = store::GetActiveFileID(app.store());
   QPointer<QWidget> content = CalendarEventForm(app);

@@ -16,7 +16,7 @@
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/calendar.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -49,7 +49,7 @@ QGridLayout* SevenColumns(QWidget* owner) {
 
 class CalendarView : public QWidget {
  public:
-  explicit CalendarView(App& app) : app_(app) {
+  explicit CalendarView(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("calendarTab"));
     const Palette p = app.Palette();
     StackCards(this, {buildFilterCard(p), buildMonthCard(p), buildRecordsCard(p)}, 2);
@@ -169,7 +169,7 @@ class CalendarView : public QWidget {
     if (!feedback.HasProblem()) load();
   }
 
-  App& app_;
+  PageContext& app_;
   QLineEdit* month_ = nullptr;
   QComboBox* status_ = nullptr;
   std::vector<store::CalendarEvent> events_;
@@ -226,6 +226,6 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
   return view;
 }
 
-QWidget* CalendarTab(App& app) { return new CalendarView(app); }
+QWidget* CalendarTab(PageContext& app) { return new CalendarView(app); }
 
 }  // namespace zorvet::ui

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // The month's name and year, the weekday header and the Monday-first day
 // grid with the number of events per day (today bold in the current month);
@@ -20,9 +20,9 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
 
 // The dialog's fields: "Tarih (GG.AA.YYYY)" (today), "Başlık", "Tür", "Hakediş
 // No", "Not" and the line naming the active work file the event is bound to.
-QWidget* CalendarEventForm(App& app);
+QWidget* CalendarEventForm(PageContext& app);
 // Asks for a new event bound to the active work file; `saved` (may be empty)
 // runs after it was stored.
-void ShowCalendarEventDialog(App& app, std::function<void()> saved);
+void ShowCalendarEventDialog(PageContext& app, std::function<void()> saved);
 
 }  // namespace zorvet::ui

@@ -17,7 +17,8 @@
 #include "ui/screens/history/chain_logic.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/history/history_screen.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/theme.hpp"
 #include "ui/shell/widgets.hpp"
@@ -58,7 +59,7 @@ void closeDialogOf(QWidget* content) {
 
 }  // namespace
 
-QWidget* ChainWarningStrip(App& app) {
+QWidget* ChainWarningStrip(PageContext& app) {
   auto report = store::CheckHakedisChain(app.store(), 0);
   if (!report.ok() || report->Findings.empty()) return nullptr;
   const Palette p = app.Palette();
@@ -78,7 +79,7 @@ QWidget* ChainWarningStrip(App& app) {
   return strip;
 }
 
-QWidget* BuildChainReportContent(App& app, const store::ChainReport& report) {
+QWidget* BuildChainReportContent(PageContext& app, const store::ChainReport& report) {
   const Palette p = app.Palette();
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
@@ -105,7 +106,7 @@ QWidget* BuildChainReportContent(App& app, const store::ChainReport& report) {
   return content;
 }
 
-void ShowChainReportDialog(App& app, QWidget* button) {
+void ShowChainReportDialog(PageContext& app, QWidget* button) {
   auto report = std::make_shared<std::optional<core::Result<store::ChainReport>>>();
   store::Store& store = app.store();
   RunWindowTask(app, nullptr, {button},
@@ -123,7 +124,7 @@ void ShowChainReportDialog(App& app, QWidget* button) {
                  }});
 }
 
-QWidget* BuildChainRepairContent(App& app, const store::RepairPlan& plan) {
+QWidget* BuildChainRepairContent(PageContext& app, const store::RepairPlan& plan) {
   const Palette p = app.Palette();
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
@@ -135,7 +136,7 @@ QWidget* BuildChainRepairContent(App& app, const store::RepairPlan& plan) {
   return scrolled(body, 760, 420, "chainRepair");
 }
 
-void ShowChainRepairDialog(App& app, QWidget* check_content) {
+void ShowChainRepairDialog(PageContext& app, QWidget* check_content) {
   if (!app.ActiveContract()) {
     app.ShowWarning("Önce bir iş / sözleşme seçin.");
     return;
@@ -166,7 +167,7 @@ void ShowChainRepairDialog(App& app, QWidget* check_content) {
                  }});
 }
 
-bool ApplyChainRepair(App& app, const store::RepairPlan& plan, QWidget* check_content) {
+bool ApplyChainRepair(PageContext& app, const store::RepairPlan& plan, QWidget* check_content) {
   struct Outcome {
     Feedbacks out;
     bool applied = false;

@@ -6,12 +6,12 @@
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 
 namespace zorvet::ui {
 
-QWidget* FileEventsTab(App& app) {
+QWidget* FileEventsTab(PageContext& app) {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("fileEventsTab"));
   EventsRead read = ReadFileEvents(app.store(), store::GetActiveFileID(app.store()));

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "ui/screens/history/history_tabs.hpp"
-#include "ui/shell/app.hpp"
+#include "store/archive.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 
 namespace zorvet::ui {
@@ -18,7 +19,7 @@ namespace {
 struct TabSpec {
   const char* key;
   const char* title;
-  QWidget* (*build)(App&);
+  QWidget* (*build)(PageContext&);
   bool needs_archive;
 };
 
@@ -33,7 +34,7 @@ constexpr TabSpec kTabs[] = {
 };
 
 // The archive's five figures on the status line.
-void logArchiveCounts(App& app) {
+void logArchiveCounts(PageContext& app) {
   store::DashboardFigures f = app.archive()->DashboardCounts();
   char text[256];
   std::snprintf(
@@ -47,7 +48,7 @@ void logArchiveCounts(App& app) {
 
 // Each tab is built the first time it is shown: a ten-year store makes every
 // tab's reading noticeable, and most visits look at one tab only.
-void ShowHistoryScreen(App& app, std::string_view tab) {
+void ShowHistoryScreen(PageContext& app, std::string_view tab) {
   const bool archive = app.archive() != nullptr;
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("historyTabs"));

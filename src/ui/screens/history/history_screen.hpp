@@ -4,10 +4,10 @@
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // Builds the page and shows it as the history destination, on the tab with this key
 // ("records", "reports", "calendar", "backup"; any other: the first).
-void ShowHistoryScreen(App& app, std::string_view tab = "records");
+void ShowHistoryScreen(PageContext& app, std::string_view tab = "records");
 
 }  // namespace zorvet::ui

@@ -4,13 +4,13 @@ class QWidget;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
-QWidget* HakedisRecordsTab(App& app);  // "Hakediş Kayıtları"
-QWidget* ReportArchiveTab(App& app);   // "Rapor Arşivi"
-QWidget* VersionsTab(App& app);        // "Sürüm Arşivi"
-QWidget* CalendarTab(App& app);        // "Takvim"
-QWidget* FileEventsTab(App& app);      // "Dosya Hareketleri"
-QWidget* BackupTab(App& app);          // "Yedekleme"
+QWidget* HakedisRecordsTab(PageContext& app);  // "Hakediş Kayıtları"
+QWidget* ReportArchiveTab(PageContext& app);   // "Rapor Arşivi"
+QWidget* VersionsTab(PageContext& app);        // "Sürüm Arşivi"
+QWidget* CalendarTab(PageContext& app);        // "Takvim"
+QWidget* FileEventsTab(PageContext& app);      // "Dosya Hareketleri"
+QWidget* BackupTab(PageContext& app);          // "Yedekleme"
 
 }  // namespace zorvet::ui

@@ -16,7 +16,7 @@
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/history/records_logic.hpp"
 #include "ui/screens/history/history_tabs.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/choice_box.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -30,7 +30,7 @@ namespace {
 
 class RecordsTab : public QWidget {
  public:
-  explicit RecordsTab(App& app) : app_(app) {
+  explicit RecordsTab(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("hakedisRecordsTab"));
     const Palette p = app.Palette();
     buildTable();
@@ -187,7 +187,7 @@ class RecordsTab : public QWidget {
     return rows;
   }
 
-  App& app_;
+  PageContext& app_;
   std::vector<int64_t> ids_;                       // the listed records, in order
   std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
   int selected_ = -1;
@@ -200,6 +200,6 @@ class RecordsTab : public QWidget {
 
 }  // namespace
 
-QWidget* HakedisRecordsTab(App& app) { return new RecordsTab(app); }
+QWidget* HakedisRecordsTab(PageContext& app) { return new RecordsTab(app); }
 
 }  // namespace zorvet::ui

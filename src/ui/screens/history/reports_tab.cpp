@@ -8,7 +8,7 @@
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/widgets.hpp"
 
 namespace zorvet::ui {
@@ -17,7 +17,7 @@ namespace {
 
 class ReportArchiveView : public QWidget {
  public:
-  explicit ReportArchiveView(App& app) : app_(app) {
+  explicit ReportArchiveView(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("reportArchiveTab"));
     OperationsRead read = ReadReportArchive(app.store());
     Replay(app, read.feedback);
@@ -41,7 +41,7 @@ class ReportArchiveView : public QWidget {
   void openSelected() { Replay(app_, OpenOperationFile(app_.platform(), operations_, selected_)); }
   void openFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir, true)); }
 
-  App& app_;
+  PageContext& app_;
   std::vector<store::Operation> operations_;
   int selected_ = -1;
   DataTable* table_ = nullptr;
@@ -49,6 +49,6 @@ class ReportArchiveView : public QWidget {
 
 }  // namespace
 
-QWidget* ReportArchiveTab(App& app) { return new ReportArchiveView(app); }
+QWidget* ReportArchiveTab(PageContext& app) { return new ReportArchiveView(app); }
 
 }  // namespace zorvet::ui

@@ -9,7 +9,7 @@
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/widgets.hpp"
 
@@ -19,7 +19,7 @@ namespace {
 
 class VersionsView : public QWidget {
  public:
-  explicit VersionsView(App& app) : app_(app) {
+  explicit VersionsView(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("versionsTab"));
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("Dosya no, yüklenici, iş adı veya hakediş no"));
@@ -53,7 +53,7 @@ class VersionsView : public QWidget {
     if (read.versions) table_->SetRows(RowsOf(*read.versions, VersionCells));
   }
 
-  App& app_;
+  PageContext& app_;
   QLineEdit* search_ = nullptr;
   QLabel* preparing_ = nullptr;
   DataTable* table_ = nullptr;
@@ -61,6 +61,6 @@ class VersionsView : public QWidget {
 
 }  // namespace
 
-QWidget* VersionsTab(App& app) { return new VersionsView(app); }
+QWidget* VersionsTab(PageContext& app) { return new VersionsView(app); }
 
 }  // namespace zorvet::ui

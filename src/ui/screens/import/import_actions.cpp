@@ -6,38 +6,33 @@
 #include "seed/tasks.hpp"
 #include "store/contracts.hpp"
 #include "store/hakedis_documents.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 
 namespace zorvet::ui {
 
 namespace {
 
-// What a task reports, handed to the App's thread-safe message operations.
-seed::TaskSink sinkFor(App& app, std::stop_token stop) {
+// What a task reports, handed to the shell's thread-safe message operations.
+seed::TaskSink sinkFor(PageContext& app, std::stop_token stop) {
   seed::TaskSink sink;
   sink.Status = [&app](const std::string& text) { app.SetStatus(text); };
   sink.Log = [&app](const std::string& text) { app.Log(text); };
   sink.Info = [&app](const std::string& title, const std::string& text) { app.ShowInfo(title, text); };
   sink.Error = [&app](const core::Error& error) { app.ShowError(error); };
-  // Only a dashboard on screen is rebuilt; the App drops the call once it is gone.
-  sink.RefreshDashboard = [&app] {
-    app.Post([&app] {
-      if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
-    });
-  };
+  sink.StoreChanged = [&app] { app.StoreChanged(); };
   sink.Stop = std::move(stop);
   return sink;
 }
 
 // Runs the body on its own thread while holding the long-job slot; a job
 // already running is named in a warning and nothing starts.
-void startLongJob(App& app, const char* name, std::function<void(const seed::TaskSink&)> body) {
+void startLongJob(PageContext& app, const char* name, std::function<void(const seed::TaskSink&)> body) {
   app.StartLongJob(name, [&app, body = std::move(body)](std::stop_token stop) { body(sinkFor(app, std::move(stop))); });
 }
 
 }  // namespace
 
-void RegenerateHakedisDocuments(App& app) {
+void RegenerateHakedisDocuments(PageContext& app) {
   std::optional<store::Contract> contract = app.ActiveContract();
   if (!contract) {
     app.ShowWarning("Önce bir iş / sözleşme seçin.");
@@ -56,7 +51,7 @@ void RegenerateHakedisDocuments(App& app) {
   });
 }
 
-void ImportDolmiraRecords(App& app) {
+void ImportDolmiraRecords(PageContext& app) {
   app.Confirm("Zorvet", seed::ImportConfirmText(), [&app](bool yes) {
     if (!yes) return;
     startLongJob(app, "Dolmira 2026 içe aktarma", [&app](const seed::TaskSink& sink) {
@@ -65,19 +60,13 @@ void ImportDolmiraRecords(App& app) {
   });
 }
 
-void IntegrateDolmiraRecords(App& app) {
+void IntegrateDolmiraRecords(PageContext& app) {
   app.Confirm("Zorvet", seed::IntegrationConfirmText(), [&app](bool yes) {
     if (!yes) return;
     startLongJob(app, "Dolmira 2026 entegrasyonu", [&app](const seed::TaskSink& sink) {
       seed::RunIntegrationTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
     });
   });
-}
-
-void RegisterImportActions(App& app) {
-  app.SetOpener(Destination::Regenerate, RegenerateHakedisDocuments);
-  app.SetOpener(Destination::Import, ImportDolmiraRecords);
-  app.SetOpener(Destination::Integrate, IntegrateDolmiraRecords);
 }
 
 }  // namespace zorvet::ui

@@ -9,7 +9,7 @@
 #include "core/hakedis_types.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
@@ -29,7 +29,7 @@ QWidget* Padded(QLabel* label) {
 
 }  // namespace
 
-NewWorkScreen::NewWorkScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("newWorkScreen"));
   NewWorkStart start = ReadNewWorkStart(app.store(), app.clock());
   Replay(app, start.Messages);
@@ -175,11 +175,11 @@ void NewWorkScreen::createNewWork() {
   }
   // The log line, then the status line over the one the log put there.
   Replay(app_, out.Messages);
-  app_.refreshLeftNav();
+  app_.StoreChanged();
   app_.Open(Destination::Workflow);
 }
 
-NewWorkScreen* ShowNewWorkScreen(App& app) {
+NewWorkScreen* ShowNewWorkScreen(PageContext& app) {
   auto* page = new NewWorkScreen(app);
   app.setContent(Destination::NewWork, page);
   return page;

@@ -15,11 +15,11 @@ class QLineEdit;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 class NewWorkScreen : public QWidget {
  public:
-  explicit NewWorkScreen(App& app, QWidget* parent = nullptr);
+  explicit NewWorkScreen(PageContext& app, QWidget* parent = nullptr);
 
   NewWorkInput input() const;
   void createNewWork();
@@ -33,7 +33,7 @@ class NewWorkScreen : public QWidget {
   void companyChosen(int index);
   void updateFileNo();
 
-  App& app_;
+  PageContext& app_;
   std::vector<store::Company> companies_;
   QComboBox *company_select_ = nullptr, *type_ = nullptr;
   QLineEdit *company_name_ = nullptr, *tax_no_ = nullptr, *phone_ = nullptr;
@@ -44,6 +44,6 @@ class NewWorkScreen : public QWidget {
 };
 
 // Builds the page and shows it as its destination; gives the new page.
-NewWorkScreen* ShowNewWorkScreen(App& app);
+NewWorkScreen* ShowNewWorkScreen(PageContext& app);
 
 }  // namespace zorvet::ui

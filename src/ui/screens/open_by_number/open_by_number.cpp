@@ -12,24 +12,25 @@
 #include "ui/screens/files/file_lookup.hpp"
 #include "ui/screens/open_by_number/open_by_number_logic.hpp"
 #include "ui/screens/workflow/workflow_screen.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/dialogs.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/window_place.hpp"
 
 namespace zorvet::ui {
 
-void OpenWorkByFileNo(App& app, std::string_view file_no) {
+void OpenWorkByFileNo(PageContext& app, std::string_view file_no) {
   OpenByNoOutcome out = OpenFileByNo(app.store(), file_no, app.clock().Today().year);
   if (!out.Opened) {
     Replay(app, out.Messages);
     return;
   }
-  app.refreshLeftNav();
+  app.StoreChanged();
   Replay(app, out.Messages);
   app.Open(Destination::Workflow);
 }
 
-QWidget* NewOpenByFileNoContent(App& app) {
+QWidget* NewOpenByFileNoContent(PageContext& app) {
   // A scroll area, so a long summary never pushes the dialog past its size.
   auto* content = new QScrollArea;
   content->setObjectName(QStringLiteral("openByFileNo"));
@@ -53,7 +54,7 @@ QWidget* NewOpenByFileNoContent(App& app) {
   return content;
 }
 
-void ShowOpenByFileNoDialog(App& app) {
+void ShowOpenByFileNoDialog(PageContext& app) {
   QPointer<QWidget> guard(NewOpenByFileNoContent(app));
   RequestDialogSize(app.platform(), guard, 980, 720);
   app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});

@@ -6,14 +6,14 @@ class QWidget;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // Makes the work with this file number active and shows its workflow page.
-void OpenWorkByFileNo(App& app, std::string_view file_no);
+void OpenWorkByFileNo(PageContext& app, std::string_view file_no);
 // The dialog's content: a lookup card that closes its dialog before opening,
 // and the newest file numbers.
-QWidget* NewOpenByFileNoContent(App& app);
+QWidget* NewOpenByFileNoContent(PageContext& app);
 // The dialog asking for a file number (menu "Dosya No ile İş Aç...").
-void ShowOpenByFileNoDialog(App& app);
+void ShowOpenByFileNoDialog(PageContext& app);
 
 }  // namespace zorvet::ui

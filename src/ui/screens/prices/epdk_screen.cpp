@@ -10,6 +10,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <map>
@@ -17,7 +18,7 @@
 
 #include "core/paths.hpp"
 #include "core/text.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/calendar.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -36,7 +37,7 @@ namespace {
 constexpr const char* kFetchText = "Verileri Çek (EPDK)";
 constexpr int kProgressSteps = 1000;
 
-// What the page keeps between its builds, in the App's page state: the view
+// What the page keeps between its builds, in the shell's page state: the view
 // mode, the stop slot and the running fetches, and the newest widgets.
 struct EpdkState {
   std::string view_mode;
@@ -44,8 +45,9 @@ struct EpdkState {
   QPointer<QLabel> status;
   QPointer<QProgressBar> progress;
   QPointer<QPushButton> fetch_button;
-  QPointer<QWidget> holder;  // keeps the shared entries while no page shows them
-  QMetaObject::Connection filter_changed;
+  QPointer<QLineEdit> start_entry;
+  QPointer<QLineEdit> end_entry;
+  QPointer<QComboBox> fuel_select;
   QMetaObject::Connection quitting;
 
   // The stop slot: the running fetch and its sequence number (0: empty).
@@ -60,7 +62,7 @@ struct EpdkState {
   }
 };
 
-std::shared_ptr<EpdkState> State(App& app) {
+std::shared_ptr<EpdkState> State(PageContext& app) {
   std::any& slot = app.PageState("epdk");
   if (auto* state = std::any_cast<std::shared_ptr<EpdkState>>(&slot)) return *state;
   auto state = std::make_shared<EpdkState>();
@@ -75,26 +77,43 @@ std::shared_ptr<EpdkState> State(App& app) {
   return state;
 }
 
-// The page; before it goes, the shared entries move to the holder, so they
-// outlive every page that shows them.
+// The page; it follows the shared selection while it lives.
 class EpdkPage : public QWidget {
  public:
-  EpdkPage(App& app, std::shared_ptr<EpdkState> state) : app_(app), state_(std::move(state)) {}
-  ~EpdkPage() override {
-    SharedSelection& shared = app_.shared();
-    for (QWidget* w : {static_cast<QWidget*>(shared.startEntry.data()), static_cast<QWidget*>(shared.endEntry.data()),
-                       static_cast<QWidget*>(shared.fuelSelect.data())}) {
-      if (w && isAncestorOf(w) && state_->holder) {
-        w->hide();
-        w->setParent(state_->holder);
-      }
-    }
-  }
-
- private:
-  App& app_;
-  std::shared_ptr<EpdkState> state_;
+  Subscription selection_changed;
 };
+
+// Entries and select show the selection; what the user picks goes to it.
+// An entry whose text already means the selected day keeps the text typed.
+void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit* end, QComboBox* fuel) {
+  auto typed = [&app, start, end] {
+    app.selection().SetPeriodText(start->text().toStdString(), end->text().toStdString());
+  };
+  QObject::connect(start, &QLineEdit::textChanged, page, typed);
+  QObject::connect(end, &QLineEdit::textChanged, page, typed);
+  QObject::connect(fuel, &QComboBox::currentIndexChanged, page,
+                   [&app, fuel] { app.selection().SetFuel(fuel->currentText().toStdString()); });
+  page->selection_changed =
+      app.selection().OnChanged([&app, start, end, fuel, shown = app.selection().fuel()]() mutable {
+        const PeriodSelection& sel = app.selection();
+        // Shown, not typed: one end must not go back to the selection with the other's old text.
+        auto show_day = [](QLineEdit* entry, const core::Date& day) {
+          auto typed_day = core::ParseTRDate(entry->text().toStdString());
+          if (typed_day.ok() && *typed_day == day) return;
+          const QSignalBlocker quiet(entry);
+          entry->setText(Q(day.TR()));
+        };
+        show_day(start, sel.period().Start);
+        show_day(end, sel.period().End);
+        if (sel.fuel() == shown) return;
+        shown = sel.fuel();
+        {
+          const QSignalBlocker quiet(fuel);
+          fuel->setCurrentIndex(fuel->findText(Q(shown)));
+        }
+        applyFuelFilterToTable(app);
+      });
+}
 
 void SetStatusText(EpdkState& s, const std::string& text) {
   if (s.status) s.status->setText(Q(text));
@@ -110,106 +129,74 @@ void ResetFetchWidgets(EpdkState& s) {
   }
 }
 
-void EnsureSharedEntries(App& app, EpdkState& state) {
-  if (!state.holder) {
-    state.holder = new QWidget(app.mainWindow());
-    state.holder->hide();
-  }
-  SharedSelection& shared = app.shared();
-  const core::Date today = app.clock().Today();
-  if (!shared.startEntry) {
-    shared.startEntry = entryWith(DefaultPeriodStart(today));
-    shared.startEntry->setPlaceholderText("01.03.2026");
-    nameControl(shared.startEntry, "Başlangıç Tarihi");
-    shared.startEntry->setParent(state.holder);
-  }
-  if (!shared.endEntry) {
-    shared.endEntry = entryWith(DefaultPeriodEnd(today));
-    shared.endEntry->setPlaceholderText("31.03.2026");
-    nameControl(shared.endEntry, "Bitiş Tarihi");
-    shared.endEntry->setParent(state.holder);
-  }
-  if (!shared.fuelSelect) {
-    auto* select = new QComboBox(state.holder);
-    for (const std::string& option : FuelFilterOptions()) select->addItem(Q(option));
-    select->setCurrentIndex(2);
-    nameControl(select, "Yakıt Filtresi");
-    shared.fuelSelect = select;
-  }
+QLineEdit* DateEntry(const std::string& text, const char* example, const char* name) {
+  QLineEdit* entry = entryWith(text);
+  entry->setPlaceholderText(example);
+  nameControl(entry, name);
+  return entry;
 }
+
+// What the page's entry says, else (no page) the selection's day.
+std::string TypedOr(const QPointer<QLineEdit>& entry, const std::string& selected) {
+  return entry ? core::TrimSpace(entry->text().toStdString()) : selected;
+}
+
+std::string TypedStart(PageContext& app) { return TypedOr(State(app)->start_entry, app.selection().StartText()); }
+std::string TypedEnd(PageContext& app) { return TypedOr(State(app)->end_entry, app.selection().EndText()); }
 
 }  // namespace
 
 // ---- the shared selection ----
 
-std::string PeriodStart(App& app) {
-  return app.shared().startEntry ? core::TrimSpace(app.shared().startEntry->text().toStdString()) : std::string();
+std::string PeriodStart(PageContext& app) { return app.selection().StartText(); }
+std::string PeriodEnd(PageContext& app) { return app.selection().EndText(); }
+std::string FuelFilter(PageContext& app) { return app.selection().fuel(); }
+
+void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end) {
+  PeriodSelection& sel = app.selection();
+  sel.SetPeriodText(core::TrimSpace(start).empty() ? sel.StartText() : start,
+                    core::TrimSpace(end).empty() ? sel.EndText() : end);
 }
 
-std::string PeriodEnd(App& app) {
-  return app.shared().endEntry ? core::TrimSpace(app.shared().endEntry->text().toStdString()) : std::string();
-}
+void SelectSharedFuel(PageContext& app, const std::string& filter) { app.selection().SetFuel(filter); }
 
-std::string FuelFilter(App& app) {
-  QComboBox* select = app.shared().fuelSelect;
-  if (!select || select->currentIndex() < 0) return std::string(core::kFilterBoth);
-  return select->currentText().toStdString();
-}
-
-void SetSharedPeriod(App& app, const std::string& start, const std::string& end) {
-  if (app.shared().startEntry && !core::TrimSpace(start).empty())
-    app.shared().startEntry->setText(Q(core::TrimSpace(start)));
-  if (app.shared().endEntry && !core::TrimSpace(end).empty()) app.shared().endEntry->setText(Q(core::TrimSpace(end)));
-}
-
-void SelectSharedFuel(App& app, const std::string& filter) {
-  QComboBox* select = app.shared().fuelSelect;
-  if (!select) return;
-  const int index = select->findText(Q(core::TrimSpace(filter)));
-  if (index >= 0) select->setCurrentIndex(index);
-}
-
-bool SharedSelectionExists(App& app) { return app.shared().startEntry && app.shared().endEntry; }
-
-void setPeriod(App& app, int month_offset) {
-  const Period period = MonthPeriod(app.clock().Today(), month_offset);
-  if (app.shared().startEntry) app.shared().startEntry->setText(Q(period.Start.TR()));
-  if (app.shared().endEntry) app.shared().endEntry->setText(Q(period.End.TR()));
+void setPeriod(PageContext& app, int month_offset) {
+  const core::Period period = MonthPeriod(app.clock().Today(), month_offset);
+  app.selection().SetPeriod(period);
   app.SetStatus(PeriodChosenText(period));
 }
 
-core::Decimal currentKDVRate(App& app) {
+core::Decimal currentKDVRate(PageContext& app) {
   auto contract = app.ActiveContract();
   return contract ? contract->KDVRateDecimal() : core::DefaultKDVRate();
 }
 
-std::vector<core::FuelPrice> selectedPrices(App& app, const std::vector<core::FuelPrice>& prices) {
+std::vector<core::FuelPrice> selectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   return SelectedPrices(prices, FuelFilter(app));
 }
 
 // ---- the page's widgets ----
 
-std::string EpdkViewMode(App& app) {
+std::string EpdkViewMode(PageContext& app) {
   const std::string& mode = State(app)->view_mode;
   return mode.empty() ? std::string(kViewGrouped) : mode;
 }
 
-void SetEpdkViewMode(App& app, const std::string& mode) {
+void SetEpdkViewMode(PageContext& app, const std::string& mode) {
   State(app)->view_mode = mode;
   renderPriceTable(app, app.Prices());
 }
 
-DataTable* EpdkTable(App& app) { return State(app)->table; }
-QLabel* EpdkStatus(App& app) { return State(app)->status; }
-QProgressBar* EpdkProgress(App& app) { return State(app)->progress; }
-QPushButton* EpdkFetchButton(App& app) { return State(app)->fetch_button; }
-bool EpdkFetchRunning(App& app) { return State(app)->slot_seq != 0; }
+DataTable* EpdkTable(PageContext& app) { return State(app)->table; }
+QLabel* EpdkStatus(PageContext& app) { return State(app)->status; }
+QProgressBar* EpdkProgress(PageContext& app) { return State(app)->progress; }
+QPushButton* EpdkFetchButton(PageContext& app) { return State(app)->fetch_button; }
+QLineEdit* EpdkStartEntry(PageContext& app) { return State(app)->start_entry; }
+QLineEdit* EpdkEndEntry(PageContext& app) { return State(app)->end_entry; }
+QComboBox* EpdkFuelSelect(PageContext& app) { return State(app)->fuel_select; }
+bool EpdkFetchRunning(PageContext& app) { return State(app)->slot_seq != 0; }
 
-void RefreshDashboard(App& app) {
-  if (app.ActivePage() == Destination::Dashboard) app.ShowDashboard();
-}
-
-void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices) {
+void renderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   DataTable* table = State(app)->table;
   if (!table) return;
   TextTable texts = PriceTableTexts(prices, FuelFilter(app), currentKDVRate(app), EpdkViewMode(app));
@@ -217,7 +204,7 @@ void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices) {
   table->SetRows(std::move(texts.Rows));
 }
 
-void applyFuelFilterToTable(App& app) {
+void applyFuelFilterToTable(PageContext& app) {
   auto state = State(app);
   if (!state->table) return;
   const std::vector<core::FuelPrice> prices = app.Prices();
@@ -225,7 +212,7 @@ void applyFuelFilterToTable(App& app) {
   SetStatusText(*state, FilterStatusText(prices, FuelFilter(app)));
 }
 
-void startFetch(App& app) {
+void startFetch(PageContext& app) {
   auto state = State(app);
   if (state->slot_seq != 0) {
     if (auto it = state->fetches.find(state->slot_seq); it != state->fetches.end()) it->second->Stop();
@@ -234,7 +221,7 @@ void startFetch(App& app) {
     app.SetStatus(kStoppedText);
     return;
   }
-  auto range = ReadFetchRange(PeriodStart(app), PeriodEnd(app));
+  auto range = ReadFetchRange(TypedStart(app), TypedEnd(app));
   if (!range.ok()) {
     app.ShowError(range.error());
     return;
@@ -280,16 +267,16 @@ void startFetch(App& app) {
       SetStatusText(*s, out.Summary);
       renderPriceTable(app, out.Merged);
       s->fetches.erase(seq);
-      RefreshDashboard(app);
+      app.StoreChanged();
     });
   };
   state->fetches[seq] =
       std::make_unique<PriceFetch>(app.client(), std::move(env), std::move(*range), filter, std::move(callbacks));
 }
 
-void loadLocalPrices(App& app) {
+void loadLocalPrices(PageContext& app) {
   const std::string filter = FuelFilter(app);
-  std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(PeriodStart(app), PeriodEnd(app), filter);
+  std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(TypedStart(app), TypedEnd(app), filter);
   const std::string text = LocalLoadText(prices.size(), filter);
   app.SetPrices(prices);
   renderPriceTable(app, prices);
@@ -297,26 +284,26 @@ void loadLocalPrices(App& app) {
   app.Log(text);
 }
 
-void clearPrices(App& app) {
+void clearPrices(PageContext& app) {
   app.SetPrices({});
   renderPriceTable(app, {});
   SetStatusText(*State(app), std::string(kClearedText));
 }
 
-core::Status writePricesCSV(App& app, const std::filesystem::path& path) {
+core::Status writePricesCSV(PageContext& app, const std::filesystem::path& path) {
   const std::string bytes = PriceCsvBytes(app.Prices(), FuelFilter(app), currentKDVRate(app), EpdkViewMode(app));
   return WriteFileReplacing(path, bytes);
 }
 
-void exportPricesCSV(App& app) {
+void exportPricesCSV(PageContext& app) {
   if (app.Prices().empty()) {
     app.ShowWarning(kNothingToExport);
     return;
   }
-  app.saveFileDialog(ProposedCsvName(PeriodStart(app), PeriodEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
+  app.saveFileDialog(ProposedCsvName(TypedStart(app), TypedEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
     // What the table shows is read here; the file is made on the task's thread.
     std::vector<QPointer<QWidget>> controls;
-    if (QWidget* page = app.frame() ? app.frame()->currentPage() : nullptr)
+    if (QWidget* page = app.currentPage())
       for (QPushButton* b : page->findChildren<QPushButton*>()) controls.emplace_back(b);
     RunWindowTask(app, nullptr, std::move(controls),
                   {"CSV dışa aktarımı", "Fiyat listesi CSV olarak yazılıyor...",
@@ -336,18 +323,21 @@ void exportPricesCSV(App& app) {
 
 // ---- building the page ----
 
-void ShowEpdkScreen(App& app) {
+void ShowEpdkScreen(PageContext& app) {
   if (!app.requireFuelWork("EPDK fiyat sorgusu")) return;
   auto state = State(app);
-  EnsureSharedEntries(app, *state);
-  SharedSelection& shared = app.shared();
-  QObject::disconnect(state->filter_changed);
-  state->filter_changed = QObject::connect(shared.fuelSelect.data(), &QComboBox::currentIndexChanged,
-                                           shared.fuelSelect.data(), [&app] { applyFuelFilterToTable(app); });
   const Palette p = app.Palette();
 
-  auto* page = new EpdkPage(app, state);
+  auto* page = new EpdkPage;
   page->setObjectName("epdk");
+  const PeriodSelection& sel = app.selection();
+  QLineEdit* start = DateEntry(sel.StartText(), "01.03.2026", "Başlangıç Tarihi");
+  QLineEdit* end = DateEntry(sel.EndText(), "31.03.2026", "Bitiş Tarihi");
+  auto* fuel = new QComboBox;
+  for (const std::string& option : FuelFilterOptions()) fuel->addItem(Q(option));
+  fuel->setCurrentIndex(fuel->findText(Q(sel.fuel())));
+  nameControl(fuel, "Yakıt Filtresi");
+  BindSelection(app, page, start, end, fuel);
 
   auto* status = new QLabel(QStringLiteral("Hazır. Dönem seçip 'Verileri Çek' düğmesine basın."));
   status->setObjectName("epdkStatus");
@@ -379,6 +369,9 @@ void ShowEpdkScreen(App& app) {
   state->status = status;
   state->progress = progress;
   state->fetch_button = fetch;
+  state->start_entry = start;
+  state->end_entry = end;
+  state->fuel_select = fuel;
   // A fetch still running keeps its stop button on the new page.
   if (state->slot_seq != 0) {
     fetch->setText("Durdur");
@@ -412,13 +405,9 @@ void ShowEpdkScreen(App& app) {
   // The query card.
   auto* query = new QWidget;
   auto* qbox = Column(query, 0);
-  shared.startEntry->show();
-  shared.endEntry->show();
-  shared.fuelSelect->show();
-  qbox->addWidget(
-      formSection(p, "SORGU DÖNEMİ", 3,
-                  {dateField(app, "Başlangıç Tarihi", shared.startEntry),
-                   dateField(app, "Bitiş Tarihi", shared.endEntry), field(p, "Yakıt Filtresi", shared.fuelSelect)}));
+  qbox->addWidget(formSection(p, "SORGU DÖNEMİ", 3,
+                              {dateField(app, "Başlangıç Tarihi", start), dateField(app, "Bitiş Tarihi", end),
+                               field(p, "Yakıt Filtresi", fuel)}));
   qbox->addWidget(layoutSpacer(8));
   auto* quick = new QWidget;
   auto* quick_box = new QHBoxLayout(quick);

@@ -10,56 +10,57 @@
 #include "core/errors.hpp"
 #include "core/model.hpp"
 
+class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 class DataTable;
 
-// Builds and shows the page; creates the shared entries on its first showing.
-void ShowEpdkScreen(App& app);
+// Builds and shows the page, its entries and select bound to the shell's selection.
+void ShowEpdkScreen(PageContext& app);
 
-// The shared selection as text: trimmed entries ("" while absent) and the
-// selected filter ("Benzin & Motorin" while absent).
-std::string PeriodStart(App& app);
-std::string PeriodEnd(App& app);
-std::string FuelFilter(App& app);
-// Writes the shared entries and selects the filter when it is one of the options.
-void SetSharedPeriod(App& app, const std::string& start, const std::string& end);
-void SelectSharedFuel(App& app, const std::string& filter);
-bool SharedSelectionExists(App& app);
-// Both entries to a whole calendar month `month_offset` months from now.
-void setPeriod(App& app, int month_offset);
+// The shared selection as text: its ends day.month.year and its filter.
+std::string PeriodStart(PageContext& app);
+std::string PeriodEnd(PageContext& app);
+std::string FuelFilter(PageContext& app);
+// Sets the selection's period from typed ends (a blank end stays as it is;
+// ends that do not read change nothing) and its filter when it is one of the options.
+void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end);
+void SelectSharedFuel(PageContext& app, const std::string& filter);
+// The selection to a whole calendar month `month_offset` months from now.
+void setPeriod(PageContext& app, int month_offset);
 
 // The active contract's VAT rate as a fraction; 0.20 without one.
-core::Decimal currentKDVRate(App& app);
+core::Decimal currentKDVRate(PageContext& app);
 // The cached prices of the shared filter.
-std::vector<core::FuelPrice> selectedPrices(App& app, const std::vector<core::FuelPrice>& prices);
+std::vector<core::FuelPrice> selectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices);
 
 // The page's actions (also driven by tests).
-void renderPriceTable(App& app, const std::vector<core::FuelPrice>& prices);
-void applyFuelFilterToTable(App& app);
-void startFetch(App& app);
-void loadLocalPrices(App& app);
-void clearPrices(App& app);
-void exportPricesCSV(App& app);
-core::Status writePricesCSV(App& app, const std::filesystem::path& path);
+void renderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices);
+void applyFuelFilterToTable(PageContext& app);
+void startFetch(PageContext& app);
+void loadLocalPrices(PageContext& app);
+void clearPrices(PageContext& app);
+void exportPricesCSV(PageContext& app);
+core::Status writePricesCSV(PageContext& app, const std::filesystem::path& path);
 
 // The page's current view mode ("Tarih Aralığı" or "Günlük").
-std::string EpdkViewMode(App& app);
-void SetEpdkViewMode(App& app, const std::string& mode);
+std::string EpdkViewMode(PageContext& app);
+void SetEpdkViewMode(PageContext& app, const std::string& mode);
 // The newest widgets of the page (null before the first showing).
-DataTable* EpdkTable(App& app);
-QLabel* EpdkStatus(App& app);
-QProgressBar* EpdkProgress(App& app);
-QPushButton* EpdkFetchButton(App& app);
+DataTable* EpdkTable(PageContext& app);
+QLabel* EpdkStatus(PageContext& app);
+QProgressBar* EpdkProgress(PageContext& app);
+QPushButton* EpdkFetchButton(PageContext& app);
+QLineEdit* EpdkStartEntry(PageContext& app);
+QLineEdit* EpdkEndEntry(PageContext& app);
+QComboBox* EpdkFuelSelect(PageContext& app);
 // True while the stop slot holds a running fetch.
-bool EpdkFetchRunning(App& app);
-
-// Shows the dashboard again when it is the page on show.
-void RefreshDashboard(App& app);
+bool EpdkFetchRunning(PageContext& app);
 
 }  // namespace zorvet::ui

@@ -12,7 +12,7 @@
 #include "core/paths.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/util.hpp"
@@ -51,7 +51,7 @@ class PathLabel : public QLabel {
 
 }  // namespace
 
-SettingsScreen::SettingsScreen(App& app, QWidget* parent) : QWidget(parent), app_(app) {
+SettingsScreen::SettingsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("settingsScreen"));
   auto* column = Column(this, 0);
   column->addWidget(buildSignatureCard(ReadSettings(app.store())));
@@ -130,7 +130,7 @@ void SettingsScreen::openDataFolder() {
   }
 }
 
-SettingsScreen* ShowSettingsScreen(App& app) {
+SettingsScreen* ShowSettingsScreen(PageContext& app) {
   auto* page = new SettingsScreen(app);
   app.setContent(Destination::Settings, page);
   return page;

@@ -12,11 +12,11 @@ class QLineEdit;
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 class SettingsScreen : public QWidget {
  public:
-  explicit SettingsScreen(App& app, QWidget* parent = nullptr);
+  explicit SettingsScreen(PageContext& app, QWidget* parent = nullptr);
 
   SettingValues values() const;
   void save();
@@ -27,11 +27,11 @@ class SettingsScreen : public QWidget {
   QWidget* buildSignatureCard(const SettingValues& stored);
   QWidget* buildLocationsCard();
 
-  App& app_;
+  PageContext& app_;
   std::map<std::string, QLineEdit*> entries_;
 };
 
 // Builds the page and shows it as its destination; gives the new page.
-SettingsScreen* ShowSettingsScreen(App& app);
+SettingsScreen* ShowSettingsScreen(PageContext& app);
 
 }  // namespace zorvet::ui

@@ -12,7 +12,7 @@
 #include "ui/screens/files/file_lookup.hpp"
 #include "ui/screens/history/history_screen.hpp"
 #include "ui/screens/workflow/workflow_logic.hpp"
-#include "ui/shell/app.hpp"
+#include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/widgets.hpp"
@@ -27,7 +27,7 @@ QLabel* Named(QLabel* label, const char* name) {
 }
 
 // The card shown while no work is open.
-QWidget* NoWorkCard(App& app) {
+QWidget* NoWorkCard(PageContext& app) {
   const Palette p = app.Palette();
   auto* body = new QWidget;
   QVBoxLayout* box = Column(body, 0);
@@ -43,19 +43,19 @@ QWidget* NoWorkCard(App& app) {
   return card;
 }
 
-void AfterAction(App& app, const WorkflowOutcome& out) {
+void AfterAction(PageContext& app, const WorkflowOutcome& out) {
   Replay(app, out.messages);
   if (!out.show_again) return;
-  app.refreshLeftNav();
+  app.StoreChanged();
   ShowWorkflowScreen(app);
 }
 
-void AskAndRun(App& app, const WorkflowQuestion& q, std::function<WorkflowOutcome()> act) {
+void AskAndRun(PageContext& app, const WorkflowQuestion& q, std::function<WorkflowOutcome()> act) {
   if (q.text.empty()) {
     Replay(app, q.missing);
     return;
   }
-  // Only the App and values are captured: the page is replaced when it runs.
+  // Only the context and values are captured: the page is replaced when it runs.
   app.Confirm(kProductName, q.text, [&app, act = std::move(act)](bool yes) {
     if (yes) AfterAction(app, act());
   });
@@ -64,14 +64,14 @@ void AskAndRun(App& app, const WorkflowQuestion& q, std::function<WorkflowOutcom
 // A backup runs on the UI thread, but never beside a backup or restore of the
 // backup page: it holds the long-job slot meanwhile. Gives "" once it holds
 // the slot, else why it cannot.
-std::string TakeBackupSlot(App& app, LongJob& job) {
+std::string TakeBackupSlot(PageContext& app, LongJob& job) {
   auto slot = app.TryBeginLongJob("Yedekleme");
   if (!slot.ok()) return slot.error().Text();
   job = std::move(*slot);
   return {};
 }
 
-void CloseFile(App& app, int64_t file_id) {
+void CloseFile(PageContext& app, int64_t file_id) {
   AskAndRun(app, CloseFileQuestion(app.store(), file_id), [&app, file_id] {
     LongJob job;
     const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
@@ -79,7 +79,7 @@ void CloseFile(App& app, int64_t file_id) {
   });
 }
 
-void BackupNow(App& app, const store::WorkflowState& state) {
+void BackupNow(PageContext& app, const store::WorkflowState& state) {
   LongJob job;
   const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
   WorkflowOutcome out = CreateWorkflowBackup(app.archive(), state, busy);
@@ -87,21 +87,19 @@ void BackupNow(App& app, const store::WorkflowState& state) {
   AfterAction(app, out);
 }
 
-void ReopenFile(App& app, int64_t file_id) {
+void ReopenFile(PageContext& app, int64_t file_id) {
   AskAndRun(app, ReopenFileQuestion(app.store(), file_id),
             [&app, file_id] { return ReopenWorkflowFile(app.store(), file_id); });
 }
 
 }  // namespace
 
-void ShowWorkflowScreen(App& app) {
-  const bool had_file = store::GetActiveFileID(app.store()) > 0;
+void ShowWorkflowScreen(PageContext& app) {
   std::optional<store::WorkFile> file = app.EnsureActiveFile();
   if (!file) {
     app.setContent(Destination::Workflow, NoWorkCard(app));
     return;
   }
-  if (!had_file) app.refreshLeftNav();
   auto state = store::GetWorkflowState(app.store(), file->ID);
   if (!state.ok()) {
     app.ShowError(state.error());
@@ -111,7 +109,7 @@ void ShowWorkflowScreen(App& app) {
   app.setContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state)));
 }
 
-WorkflowScreen::WorkflowScreen(App& app, store::WorkflowState state, QWidget* parent)
+WorkflowScreen::WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent)
     : QWidget(parent), app_(app), state_(std::move(state)) {
   setObjectName(QStringLiteral("workflowScreen"));
   QVBoxLayout* box = Column(this, 12);
@@ -139,7 +137,7 @@ QWidget* WorkflowScreen::headerCard() {
     warning->setObjectName(QStringLiteral("workflowChainNote"));
     box->addWidget(warning);
     box->addWidget(transparentSpacer(4));
-    App& app = app_;
+    PageContext& app = app_;
     auto self = std::make_shared<QPointer<QWidget>>();
     QPushButton* report = newButton(QStringLiteral("Zincir Raporu"), "warning",
                                     [&app, self] { ShowChainReportDialog(app, self->data()); });
@@ -185,7 +183,7 @@ QWidget* WorkflowScreen::stepRow(const store::WorkflowStep& step) {
 
 QWidget* WorkflowScreen::stepButton(const store::WorkflowStep& step) {
   const StepButtonSpec spec = WorkflowStepButton(state_, step);
-  App& app = app_;
+  PageContext& app = app_;
   const int64_t file_id = state_.FileID;
   std::function<void()> act = [] {};
   if (spec.action == "close") {
@@ -208,7 +206,7 @@ QWidget* WorkflowScreen::backupCard() {
   label->setObjectName(QStringLiteral("workflowBackupLabel"));
   box->addWidget(label);
   box->addWidget(transparentSpacer(8));
-  App& app = app_;
+  PageContext& app = app_;
   box->addWidget(actionBar({
       newButton(QStringLiteral("Şimdi Yedek Al"), "download",
                 [&app, state = state_] { BackupNow(app, state); }),

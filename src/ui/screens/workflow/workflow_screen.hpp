@@ -6,16 +6,16 @@
 
 namespace zorvet::ui {
 
-class App;
+class PageContext;
 
 // Builds the page and shows it as its destination.
-void ShowWorkflowScreen(App& app);
+void ShowWorkflowScreen(PageContext& app);
 
 // The page of one work file; its actions act on that file, whichever file
 // another window has made active meanwhile.
 class WorkflowScreen : public QWidget {
  public:
-  WorkflowScreen(App& app, store::WorkflowState state, QWidget* parent = nullptr);
+  WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent = nullptr);
   const store::WorkflowState& state() const { return state_; }
 
  private:
@@ -25,7 +25,7 @@ class WorkflowScreen : public QWidget {
   QWidget* stepButton(const store::WorkflowStep& step);
   QWidget* backupCard();
 
-  App& app_;
+  PageContext& app_;
   store::WorkflowState state_;
 };
 
