@@ -4,8 +4,8 @@
 // code of hakedis_flow.hpp; this window reads its entries, calls it and
 // shows what it gives.
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 

@@ -77,11 +77,11 @@ void HakedisWindow::buildGroupRows() { renderRows(session_->BuildRows(readForm()
 
 void HakedisWindow::renderRows(const hakedis::RowsView& view) {
   const Palette p = app_.Palette();
-  retireRows({});
   // Rows added to a shown container are each shown and laid out on their own
   // later; added to a hidden one they are shown and laid out once, together.
   const bool shown = rowsHolder_->isVisible();
   if (shown) rowsHolder_->hide();
+  retireRows({});
   QStringList headers;
   for (const std::string& h : view.headers) headers << Q(h);
   rowsBox_->addWidget(tableHeaderRow(p, headers));
