@@ -77,7 +77,7 @@ int StartChild(int argc, char** argv, const fs::path& root) {
     deps.register_actions = ui::RegisterAllPages;
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
     FirstPaint probe;
-    app->context().mainWindow()->installEventFilter(&probe);
+    app->Context().MainWindow()->installEventFilter(&probe);
     QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     app->Run();  // a first-version job still running is stopped between two batches
     if (!probe.painted) return 3;

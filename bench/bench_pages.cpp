@@ -55,7 +55,7 @@ void DrainDeletes() {
 void ShowPage(const char* key) {
   bench::OpenByKey(*g_app, key);
   QCoreApplication::sendPostedEvents();
-  g_app->context().mainWindow()->repaint();
+  g_app->Context().MainWindow()->repaint();
 }
 
 // Opens the window, lays it out and paints it; closed and deleted by the caller.
@@ -146,8 +146,8 @@ int main(int argc, char** argv) {
     ui::AppDeps deps;
     deps.register_actions = ui::RegisterAllPages;
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
-    app->context().mainWindow()->resize(1366, 768);
-    app->context().mainWindow()->show();
+    app->Context().MainWindow()->resize(1366, 768);
+    app->Context().MainWindow()->show();
     g_app = app.get();
 
     VisitAll();

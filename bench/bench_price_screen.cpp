@@ -54,14 +54,14 @@ void BM_FetchAndStore366Days(benchmark::State& state) {
   auto range = ui::ReadFetchRange("01.01.2024", "31.12.2024");
   std::vector<core::FuelPrice> cache;
   ui::PriceFlowEnv env;
-  env.Store = &s;
-  env.Log = [](const std::string&) {};
-  env.LoadOffline = [&](std::string_view a, std::string_view b, std::string_view f) {
+  env.store = &s;
+  env.log = [](const std::string&) {};
+  env.load_offline = [&](std::string_view a, std::string_view b, std::string_view f) {
     auto table = store::LoadPricesBetween(s, a, b, "");
     return core::MergePeriodPrices({table.ok() ? *table : std::vector<core::FuelPrice>{}, cache}, *core::ParseTRDate(a),
                                    *core::ParseTRDate(b), f);
   };
-  env.SetPrices = [&](std::vector<core::FuelPrice> p) { cache = std::move(p); };
+  env.set_prices = [&](std::vector<core::FuelPrice> p) { cache = std::move(p); };
 
   double total_ms = 0;
   for (auto _ : state) {
@@ -71,7 +71,7 @@ void BM_FetchAndStore366Days(benchmark::State& state) {
                          {{}, [&](const ui::FetchOutcome& out) { done.set_value(out); }});
     const ui::FetchOutcome out = done.get_future().get();
     total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    if (out.Merged.size() != 732) {
+    if (out.merged.size() != 732) {
       state.SkipWithError("the range did not fetch every day");
       return;
     }

@@ -143,18 +143,18 @@ int main(int argc, char** argv) {
     ui::ScriptedDialogs* dialogs = scripted.get();
     deps.dialogs = std::move(scripted);
     auto app = ui::App::NewAppWith(*qapp, *store, paths, std::move(deps));
-    app->context().mainWindow()->resize(1366, 768);
-    app->context().mainWindow()->show();
+    app->Context().MainWindow()->resize(1366, 768);
+    app->Context().MainWindow()->show();
     QCoreApplication::processEvents();
-    auto idle = [&] { return app->context().RunningLongJob().empty(); };
+    auto idle = [&] { return app->Context().RunningLongJob().empty(); };
 
     // A flow has ended when no job runs and it has said its last word.
     auto finished = [&] { return idle() && Said(*dialogs); };
 
     std::printf("%d contracts, %d statements, %d prices\n", sizes.Contracts, sizes.Statements(), sizes.Prices);
-    if (app->context().archive()) {
-      ui::ArchiveService* archive = app->context().archive();
-      app->context().StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
+    if (app->Context().archive()) {
+      ui::ArchiveService* archive = app->Context().archive();
+      app->Context().StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
       const Gap gap = LongestGap(idle, [&] {
         g_step = ++turn % 2 ? "history" : "dashboard";
@@ -169,8 +169,8 @@ int main(int argc, char** argv) {
     ui::SetSharedPeriod(*app, "01.01.2024", "31.12.2025");
     if (ui::HakedisWindow* w = ui::OpenHakedisWindow(*app)) {
       QCoreApplication::processEvents();
-      for (QLineEdit* e : w->literEntries()) e->setText(QStringLiteral("1000"));
-      std::printf("hakediş window: %zu rows\n", w->literEntries().size());
+      for (QLineEdit* e : w->LiterEntries()) e->setText(QStringLiteral("1000"));
+      std::printf("hakediş window: %zu rows\n", w->LiterEntries().size());
       auto flow = [&](const char* what, const std::function<void()>& start, const std::function<bool()>& done) {
         dialogs->Clear();
         Print(what, GapOf(start, done));
@@ -178,20 +178,25 @@ int main(int argc, char** argv) {
         PrintSaid(*dialogs);
       };
       // Each button's own part and what it leaves to the event loop.
-      flow("hakediş \"Hesapla\" (calculation and draft)", [&] { w->calculate(); }, idle);
-      flow("hakediş \"Taslağı Kaydet\"", [&] { w->saveDraft(); }, idle);
+      flow(
+          "hakediş \"Hesapla\" (calculation and draft)", [&] { w->Calculate(); }, idle);
+      flow(
+          "hakediş \"Taslağı Kaydet\"", [&] { w->SaveDraft(); }, idle);
       dialogs->answers.push_back(true);
       dialogs->files.push_back(QString::fromStdString((root / "bench.xlsx").string()));
-      flow("hakediş workbook export", [&] { w->exportExcel(); }, finished);
+      flow(
+          "hakediş workbook export", [&] { w->ExportExcel(); }, finished);
       dialogs->files.push_back(QString::fromStdString((root / "bench.pdf").string()));
-      flow("hakediş PDF export", [&] { w->exportPDF(); }, finished);
+      flow(
+          "hakediş PDF export", [&] { w->ExportPDF(); }, finished);
       // The rows' container (entry, its row, the container): a flow has ended once it is gone.
       auto rows_of = [w] {
-        return QPointer<QWidget>(w->literEntries().empty() ? nullptr
-                                                           : w->literEntries()[0]->parentWidget()->parentWidget());
+        return QPointer<QWidget>(w->LiterEntries().empty() ? nullptr
+                                                           : w->LiterEntries()[0]->parentWidget()->parentWidget());
       };
       QPointer<QWidget> old_rows = rows_of();
-      flow("hakediş rows rebuilt (\"Yenile\")", [&] { w->buildGroupRows(); }, [&] { return old_rows.isNull(); });
+      flow(
+          "hakediş rows rebuilt (\"Yenile\")", [&] { w->BuildGroupRows(); }, [&] { return old_rows.isNull(); });
       QPointer<QWidget> gone(w);
       QPointer<QWidget> rows = rows_of();
       flow("closing the hakediş window", [&] { w->close(); }, [&] { return gone.isNull() && rows.isNull(); });
@@ -201,10 +206,10 @@ int main(int argc, char** argv) {
 
     // The prices of the two years on the official-price page, written as CSV.
     bench::OpenByKey(*app, "epdk");
-    app->context().SetPrices(app->context().LoadPeriodPricesOffline("01.01.2024", "31.12.2025", ""));
+    app->Context().SetPrices(app->Context().LoadPeriodPricesOffline("01.01.2024", "31.12.2025", ""));
     dialogs->Clear();
     dialogs->files.push_back(QString::fromStdString((root / "bench.csv").string()));
-    Print("price list CSV export", GapOf([&] { ui::exportPricesCSV(*app); }, finished));
+    Print("price list CSV export", GapOf([&] { ui::ExportPricesCSV(*app); }, finished));
     PrintSaid(*dialogs);
 
     // "Tutarlılık Denetimi" on the active contract's statements.

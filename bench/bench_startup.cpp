@@ -57,7 +57,7 @@ class FirstPaint : public QObject {
 int RunChild(int argc, char** argv, const fs::path& root) {
   FirstPaint probe;
   return ui::RunProgram(argc, argv, config::InitFor(root, ""),
-                        [&probe](ui::App& app) { app.context().mainWindow()->installEventFilter(&probe); });
+                        [&probe](ui::App& app) { app.Context().MainWindow()->installEventFilter(&probe); });
 }
 
 // Milliseconds from the spawn to the child's "painted" line; negative on a failure.

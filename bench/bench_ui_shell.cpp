@@ -29,8 +29,8 @@ std::vector<TableRow> Rows(int n) {
 
 void BM_DataTableResetAndPaint(benchmark::State& state) {
   DataTable table({"Dosya No", "Firma", "Dönem", "Durum", "Kilitli", "Toplam"}, {90, 220, 190, 110, 70, 120});
-  table.ColumnTone = [](int column, const std::string& text) {
-    return column == 3 ? statusWordImportance(text) : column == 4 ? lockWordImportance(text) : 0;
+  table.column_tone = [](int column, const std::string& text) {
+    return column == 3 ? StatusWordImportance(text) : column == 4 ? LockWordImportance(text) : 0;
   };
   table.resize(1366, 600);
   table.show();
@@ -41,7 +41,7 @@ void BM_DataTableResetAndPaint(benchmark::State& state) {
     state.ResumeTiming();
     table.SetRows(std::move(rows));
     table.Table()->viewport()->repaint();
-    benchmark::DoNotOptimize(table.rowCount());
+    benchmark::DoNotOptimize(table.RowCount());
   }
 }
 BENCHMARK(BM_DataTableResetAndPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -49,10 +49,10 @@ BENCHMARK(BM_DataTableResetAndPaint)->Arg(100000)->Unit(benchmark::kMillisecond)
 class BenchHost final : public FrameHost {
  public:
   MainFrame* frame = nullptr;
-  Palette framePalette() const override { return PaletteFor("light"); }
-  bool frameFuelWork() override { return true; }
-  std::string frameOpenFileNo() override { return "2026/3"; }
-  void frameOpen(Destination where) override { frame->showPlaceholder(where); }
+  Palette FramePalette() const override { return PaletteFor("light"); }
+  bool FrameFuelWork() override { return true; }
+  std::string FrameOpenFileNo() override { return "2026/3"; }
+  void FrameOpen(Destination where) override { frame->ShowPlaceholder(where); }
 };
 
 void BM_FrameRebuild(benchmark::State& state) {
@@ -61,11 +61,11 @@ void BM_FrameRebuild(benchmark::State& state) {
   BenchHost host;
   MainFrame frame(&win, host);
   host.frame = &frame;
-  frame.build();
-  frame.showPlaceholder(Destination::Files);
+  frame.Build();
+  frame.ShowPlaceholder(Destination::Files);
   win.show();
   for (auto _ : state) {
-    frame.rebuildInterface();
+    frame.RebuildInterface();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::sendPostedEvents();
     win.repaint();

@@ -20,7 +20,7 @@ namespace zorvet::bench {
 // The page a key names, as the remembered page stores it.
 inline void OpenByKey(ui::App& app, std::string_view key) {
   for (const ui::DestinationRow& row : ui::Destinations())
-    if (row.key == key) return app.context().Open(row.destination);
+    if (row.key == key) return app.Context().Open(row.destination);
 }
 
 // The offscreen platform's note on every window shown says nothing here.

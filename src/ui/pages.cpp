@@ -56,8 +56,8 @@ constexpr DestinationRow kDestinations[] = {
     {D::Integrate, "integrate", "Dolmira 2026 Hakedişlerini Entegre Et (Mart 1 / Nisan 2 / Mayıs 3)", "", K::Action,
      [](App& a) { IntegrateDolmiraRecords(a); }},
     {D::Regenerate, "regenerate", "Evrakları Yenile", "", K::Action, [](App& a) { RegenerateHakedisDocuments(a); }},
-    {D::About, "about", "Hakkında", "", K::Dialog, [](App& a) { a.context().ShowAbout(); }},
-    {D::Quit, "quit", "Çıkış", "", K::Action, [](App& a) { a.context().mainWindow()->close(); }},
+    {D::About, "about", "Hakkında", "", K::Dialog, [](App& a) { a.Context().ShowAbout(); }},
+    {D::Quit, "quit", "Çıkış", "", K::Action, [](App& a) { a.Context().MainWindow()->close(); }},
 };
 
 constexpr bool InEnumOrder() {

@@ -28,9 +28,9 @@ inline core::FuelPrice Price(core::Date day, std::string fuel, std::string gross
 class FlowTest : public store::testing::StoreTest {
  protected:
   // A contract with its work file made active; gives the file id.
-  int64_t ActiveFuelFile(const std::string& kdv_rate = "") {
+  int64_t ActiveFuelFile(const std::string& vat_rate = "") {
     const int64_t contract =
-        ContractBuilder().Company("Deneme Petrol").Number("S-1").Work("Akaryakıt Alımı").VATRate(kdv_rate).Add(store());
+        ContractBuilder().Company("Deneme Petrol").Number("S-1").Work("Akaryakıt Alımı").VATRate(vat_rate).Add(store());
     auto file = store::EnsureFileForContract(store(), contract, 2026);
     EXPECT_TRUE(file.ok()) << file.error().Text();
     auto active = store::SetActiveFile(store(), file->ID);
@@ -69,15 +69,15 @@ class FlowTest : public store::testing::StoreTest {
 
   PriceFlowEnv Env() {
     PriceFlowEnv env;
-    env.Store = &store();
-    env.Log = [this](const std::string& line) {
+    env.store = &store();
+    env.log = [this](const std::string& line) {
       std::lock_guard lock(cache_mu_);
       log_.push_back(line);
     };
-    env.LoadOffline = [this](std::string_view s, std::string_view e, std::string_view f) {
+    env.load_offline = [this](std::string_view s, std::string_view e, std::string_view f) {
       return LoadOffline(s, e, f);
     };
-    env.SetPrices = [this](std::vector<core::FuelPrice> prices) { SetCache(std::move(prices)); };
+    env.set_prices = [this](std::vector<core::FuelPrice> prices) { SetCache(std::move(prices)); };
     return env;
   }
 

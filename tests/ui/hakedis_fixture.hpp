@@ -82,9 +82,9 @@ class FlowTest : public store::testing::StoreTest {
   using StoreTest::store;
   void SetUp() override {
     StoreTest::SetUp();
-    host_ = std::make_unique<RecordingHost>(store(), clock_, dir_.path());
+    recording_host = std::make_unique<RecordingHost>(store(), clock_, dir_.path());
   }
-  RecordingHost& host() { return *host_; }
+  RecordingHost& host() { return *recording_host; }
 
   // The contract of these statements, to be completed and saved.
   static ContractBuilder DenizContract() {
@@ -108,7 +108,7 @@ class FlowTest : public store::testing::StoreTest {
   void MarchMotorin() {
     for (int d = 1; d <= 31; ++d) Price((d < 10 ? "0" : "") + std::to_string(d) + ".03.2026", "Motorin", "60");
     store::ContractFuelItem item;
-    item.ContractID = contract_id_;
+    item.ContractID = contract_id;
     item.FuelName = "Motorin";
     item.ContractPrice = "48,00000";
     item.A1Net = "50,00000";
@@ -145,16 +145,16 @@ class FlowTest : public store::testing::StoreTest {
 
   // The contract of the statement; the session opens with OpenWith.
   void FuelContract(const std::string& number = "S-1") {
-    contract_ = DenizContract().Fuel().Number(number).AddAndRead(store());
-    contract_id_ = contract_.ID;
+    contract = DenizContract().Fuel().Number(number).AddAndRead(store());
+    contract_id = contract.ID;
   }
   void WorkContract() {
-    contract_ = DenizContract().Type("Yapım İşi").AddAndRead(store());
-    contract_id_ = contract_.ID;
+    contract = DenizContract().Type("Yapım İşi").AddAndRead(store());
+    contract_id = contract.ID;
   }
   Session& OpenWith(bool with_file) {
     std::optional<store::WorkFile> file;
-    if (with_file) file = MakeFile(contract_id_);
+    if (with_file) file = MakeFile(contract_id);
     return Open(std::move(file));
   }
   // A fuel work with March's Motorin prices and its settings.
@@ -166,29 +166,29 @@ class FlowTest : public store::testing::StoreTest {
   // A work without fuel pricing with one item, 10 TL a unit.
   Session& WorkSession(bool with_file = true) {
     WorkContract();
-    WorkItem(contract_id_, "Kazı", "10");
+    WorkItem(contract_id, "Kazı", "10");
     return OpenWith(with_file);
   }
   Session& Open(std::optional<store::WorkFile> file) {
-    Opened opened = OpenNewStatement(host(), contract_, std::move(file));
-    form_ = opened.form;
-    session_ = std::make_unique<Session>(host(), opened.ctx);
-    rows_ = session_->BuildRows(form_);
-    entries_ = rows_.entries;
-    return *session_;
+    Opened opened = OpenNewStatement(host(), contract, std::move(file));
+    form = opened.form;
+    session = std::make_unique<Session>(host(), opened.ctx);
+    rows = session->BuildRows(form);
+    entries = rows.entries;
+    return *session;
   }
   void Rebuild() {
-    rows_ = session_->BuildRows(form_);
-    entries_ = rows_.entries;
+    rows = session->BuildRows(form);
+    entries = rows.entries;
   }
 
-  std::unique_ptr<RecordingHost> host_;
-  store::Contract contract_;
-  int64_t contract_id_ = 0;
-  std::unique_ptr<Session> session_;
-  Form form_;
-  RowsView rows_;
-  std::vector<std::string> entries_;
+  std::unique_ptr<RecordingHost> recording_host;
+  store::Contract contract;
+  int64_t contract_id = 0;
+  std::unique_ptr<Session> session;
+  Form form;
+  RowsView rows;
+  std::vector<std::string> entries;
 };
 
 }  // namespace zorvet::ui::hakedis::testing

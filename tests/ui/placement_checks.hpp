@@ -37,7 +37,7 @@ inline ::testing::AssertionResult CentredOver(const QRect& window, const QRect& 
 struct InkRows {
   int top = -1;
   int bottom = -1;
-  int height() const { return top < 0 ? 0 : bottom - top + 1; }
+  int Height() const { return top < 0 ? 0 : bottom - top + 1; }
 };
 
 inline InkRows DifferingRows(const QImage& a, const QImage& b) {

@@ -31,16 +31,16 @@ inline zorvet::testing::AppFixtureOptions WithPages() {
 
 class ScreenTest : public ::testing::Test {
  protected:
-  zorvet::testing::AppFixture f{WithPages()};
+  zorvet::testing::AppFixture f_{WithPages()};
 
-  App& app() { return f.app(); }
-  store::Store& store() { return f.store(); }
+  App& app() { return f_.app(); }
+  store::Store& store() { return f_.store(); }
 
   // The page in the content area, as its class.
   template <class Page>
   Page* Shown() {
-    f.Drain();
-    return dynamic_cast<Page*>(app().frame()->currentPage());
+    f_.Drain();
+    return dynamic_cast<Page*>(app().frame()->CurrentPage());
   }
   template <class W = QWidget>
   W* Find(QWidget* page, const std::string& name) {
@@ -54,22 +54,22 @@ class ScreenTest : public ::testing::Test {
   void Choose(QWidget* page, const std::string& name, const std::string& option) {
     auto* c = Find<QComboBox>(page, name);
     if (!c) return;
-    if (auto* lazy = dynamic_cast<ChoiceBox*>(c)) lazy->fill();  // as opening it would
+    if (auto* lazy = dynamic_cast<ChoiceBox*>(c)) lazy->Fill();  // as opening it would
     int i = c->findText(QString::fromStdString(option));
     EXPECT_GE(i, 0) << option;
     c->setCurrentIndex(i);
   }
   void Click(QWidget* page, const std::string& button) {
     if (auto* b = Find<QPushButton>(page, button)) b->click();
-    f.Drain();
+    f_.Drain();
   }
   // Waits for the long-job slot's work, one task after another, running what each posts.
   void Settle() {
-    auto idle = [this] { return app().context().RunningLongJob().empty(); };
+    auto idle = [this] { return app().Context().RunningLongJob().empty(); };
     do {
-      f.Drain();
+      f_.Drain();
       EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
-      f.Drain();
+      f_.Drain();
     } while (!idle());
   }
   std::string EntryText(QWidget* page, const std::string& name) {
@@ -79,15 +79,15 @@ class ScreenTest : public ::testing::Test {
 
   // Texts of the dialogs of one kind since the last call, then forgets them.
   std::vector<std::string> Said(Kind kind) {
-    f.Drain();
+    f_.Drain();
     std::vector<std::string> out;
-    for (const auto& r : f.dialogs().records) {
+    for (const auto& r : f_.dialogs().records) {
       if (r.kind == kind) out.push_back(r.text.toStdString());
     }
-    f.dialogs().Clear();
+    f_.dialogs().Clear();
     return out;
   }
-  std::string Status() { return app().frame()->statusLabel()->text().toStdString(); }
+  std::string Status() { return app().frame()->StatusLabel()->text().toStdString(); }
 
   store::testing::RawRows Sql(const std::string& sql) { return store::testing::Raw(store().Path(), sql); }
   std::string SqlOne(const std::string& sql) { return store::testing::RawOne(store().Path(), sql); }

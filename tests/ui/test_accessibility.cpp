@@ -29,13 +29,13 @@ class AccessibilityTest : public ScreenTest {
     ASSERT_NE(id, 0);
     ASSERT_TRUE(store::CreateOrUpdateFile(store(), id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
     ASSERT_TRUE(store::SetActiveContract(store(), id).ok());
-    app().context().StoreChanged();  // a fuel work: its group shows
+    app().Context().StoreChanged();  // a fuel work: its group shows
   }
 };
 
 TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
-  app().context().Open(Destination::Files);
-  QWidget* page = app().frame()->currentPage();
+  app().Context().Open(Destination::Files);
+  QWidget* page = app().frame()->CurrentPage();
   ASSERT_NE(page, nullptr);
   QStringList names;
   for (QPushButton* b : page->findChildren<QPushButton*>()) {
@@ -46,12 +46,12 @@ TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
 }
 
 TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) {
-  app().context().Open(Destination::Files);
-  QWidget* page = app().frame()->currentPage();
+  app().Context().Open(Destination::Files);
+  QWidget* page = app().frame()->CurrentPage();
   auto* card = dynamic_cast<FileLookupCard*>(page->findChild<QWidget*>("fileLookupCard"));
   ASSERT_NE(card, nullptr);
-  card->codeEntry()->setText("12");
-  ASSERT_TRUE(card->found());
+  card->CodeEntry()->setText("12");
+  ASSERT_TRUE(card->Found());
   struct Case {
     const char* name;
     const char* value;
@@ -68,20 +68,20 @@ TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) 
   }
 
   // Any label handed to a form field is a value, not a control.
-  const Palette p = app().context().Palette();
+  const Palette p = app().Context().Palette();
   auto* value = new QLabel("1.250,00 TL");
-  std::unique_ptr<QWidget> field(fieldWithHint(p, "Sözleşme Bedeli", "", value));
+  std::unique_ptr<QWidget> field(FieldWithHint(p, "Sözleşme Bedeli", "", value));
   EXPECT_EQ(Reader(value)->text(QAccessible::Name), "1.250,00 TL");
   EXPECT_EQ(Reader(value)->text(QAccessible::Description), "Sözleşme Bedeli");
   // A figure card's value is described by the card's title.
-  QLabel* figure = kpiValue(p, "12");
-  std::unique_ptr<QWidget> card_widget(kpiCard(p, "Aktif sözleşme", "document", figure, "kayıtlı iş"));
+  QLabel* figure = KpiValue(p, "12");
+  std::unique_ptr<QWidget> card_widget(KpiCard(p, "Aktif sözleşme", "document", figure, "kayıtlı iş"));
   EXPECT_EQ(Reader(figure)->text(QAccessible::Name), "12");
   EXPECT_EQ(Reader(figure)->text(QAccessible::Description), "Aktif sözleşme");
 }
 
 TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
-  QWidget* column = app().frame()->navColumn();
+  QWidget* column = app().frame()->NavColumn();
   ASSERT_NE(column, nullptr);
   struct Case {
     const char* object;
@@ -105,8 +105,8 @@ TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
   // Pressing through the reader does what a click does.
   QAccessibleInterface* files = Reader(column->findChild<QWidget*>("nav_files"));
   files->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  f.Drain();
-  EXPECT_EQ(app().context().ActivePage(), Destination::Files);
+  f_.Drain();
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Files);
 }
 
 }  // namespace

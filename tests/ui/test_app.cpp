@@ -52,28 +52,28 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross, const char* 
 
 TEST(App, MainWindowTitleAndFittedSize) {
   AppFixture f(Bare());
-  QMainWindow* win = f.app().context().mainWindow();
+  QMainWindow* win = f.app().Context().MainWindow();
   ASSERT_NE(win, nullptr);
   EXPECT_EQ(win->windowTitle().toStdString(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
   // The recording platform's screen is 1920 x 1017 at 100 %.
   EXPECT_EQ(win->size(), QSize(1600, 940));
-  EXPECT_NE(f.app().context().archive(), nullptr);
-  EXPECT_TRUE(fs::is_directory(f.root() / "backups"));
+  EXPECT_NE(f.app().Context().archive(), nullptr);
+  EXPECT_TRUE(fs::is_directory(f.Root() / "backups"));
 }
 
 TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
   AppFixture f(Bare());
-  f.app().context().Log("Tema güncellendi: dark");
+  f.app().Context().Log("Tema güncellendi: dark");
   auto lines = f.app().LogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "09:05:07  Tema güncellendi: dark");
 
-  for (int i = 2; i <= 501; ++i) f.app().context().Log("satır " + std::to_string(i));
+  for (int i = 2; i <= 501; ++i) f.app().Context().Log("satır " + std::to_string(i));
   lines = f.app().LogLines();
   ASSERT_EQ(lines.size(), 500u);
   EXPECT_EQ(lines.front(), "09:05:07  satır 2");
   EXPECT_EQ(lines.back(), "09:05:07  satır 501");
-  const std::string joined = f.app().appendLog("son");
+  const std::string joined = f.app().AppendLog("son");
   EXPECT_EQ(joined.rfind("09:05:07  satır 3\n09:05:07  satır 4\n", 0), 0u);
   EXPECT_EQ(joined.substr(joined.size() - 13), "09:05:07  son");
 }
@@ -81,8 +81,8 @@ TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
 TEST(App, LogFromABackgroundTaskIsKeptAtOnceAndShownLater) {
   AppFixture f(Bare());
   std::thread worker([&] {
-    f.app().context().Log("arka plan");
-    f.app().context().ShowWarning("uyarı");
+    f.app().Context().Log("arka plan");
+    f.app().Context().ShowWarning("uyarı");
   });
   worker.join();
   ASSERT_EQ(f.app().LogLines().size(), 1u);
@@ -95,13 +95,13 @@ TEST(App, LogFromABackgroundTaskIsKeptAtOnceAndShownLater) {
 
 TEST(App, MessagesPostedAfterTheAppIsGoneAreDropped) {
   auto f = std::make_unique<AppFixture>(Bare());
-  f->app().context().ShowInfo("Başlık", "metin");
-  f->app().context().ShowError(core::NewError("hata metni"));
+  f->app().Context().ShowInfo("Başlık", "metin");
+  f->app().Context().ShowError(core::NewError("hata metni"));
   f->Drain();
   ASSERT_EQ(f->dialogs().records.size(), 2u);
   EXPECT_EQ(f->dialogs().records[1].kind, Kind::Error);
   EXPECT_EQ(f->dialogs().records[1].text, "hata metni");
-  f->app().context().ShowInfo("geç", "geç");
+  f->app().Context().ShowInfo("geç", "geç");
   f.reset();  // must not reach the destroyed dialogs
   QCoreApplication::sendPostedEvents();
 }
@@ -140,9 +140,9 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
                                        Price(3, "Motorin", "42", "snapshot")})
                   .ok());
   ASSERT_TRUE(store::UpsertMany(s, {Price(1, "Motorin", "50", "table"), Price(2, "Motorin", "51", "table")}).ok());
-  f.app().context().SetPrices({Price(1, "Motorin", "60", "cache")});
+  f.app().Context().SetPrices({Price(1, "Motorin", "60", "cache")});
 
-  auto merged = f.app().context().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
+  auto merged = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
   ASSERT_EQ(merged.size(), 3u);
   const char* want[][2] = {{"60", "cache"}, {"51", "table"}, {"42", "snapshot"}};
   for (int i = 0; i < 3; ++i) {
@@ -152,9 +152,9 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   }
 
   // Any typed form of the dates; a date that cannot be gives nothing.
-  EXPECT_EQ(f.app().context().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
-  EXPECT_TRUE(f.app().context().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
-  EXPECT_TRUE(f.app().context().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
+  EXPECT_EQ(f.app().Context().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
+  EXPECT_TRUE(f.app().Context().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
+  EXPECT_TRUE(f.app().Context().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
 }
 
 TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
@@ -162,26 +162,26 @@ TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
   ASSERT_TRUE(store::UpsertMany(
                   f.store(), {Price(1, "Motorin", "50", "table"), Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
                   .ok());
-  f.app().context().SetPrices({Price(2, "Motorin", "61", "cache")});
-  auto all = f.app().context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
+  f.app().Context().SetPrices({Price(2, "Motorin", "61", "cache")});
+  auto all = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
   ASSERT_EQ(all.size(), 3u);
-  auto diesel = f.app().context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
+  auto diesel = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
   ASSERT_EQ(diesel.size(), 2u);
   EXPECT_EQ(diesel[1].Kaynak, "cache");
   // The cache hands out copies.
-  auto copy = f.app().context().Prices();
+  auto copy = f.app().Context().Prices();
   copy.clear();
-  EXPECT_EQ(f.app().context().Prices().size(), 1u);
+  EXPECT_EQ(f.app().Context().Prices().size(), 1u);
 }
 
 TEST(App, WithoutActiveContractEveryFuelFeatureIsAllowed) {
   AppFixture f(Bare());
-  EXPECT_FALSE(f.app().context().ActiveContract().has_value());
-  EXPECT_FALSE(f.app().context().ActiveFile().has_value());
-  EXPECT_FALSE(f.app().context().EnsureActiveFile().has_value());
-  EXPECT_EQ(f.app().context().ActiveWorkType(), "Akaryakıt Mal Alımı");
-  EXPECT_TRUE(f.app().context().ActiveWorkUsesFuelPricing());
-  EXPECT_TRUE(f.app().context().requireFuelWork("EPDK fiyat sorgusu"));
+  EXPECT_FALSE(f.app().Context().ActiveContract().has_value());
+  EXPECT_FALSE(f.app().Context().ActiveFile().has_value());
+  EXPECT_FALSE(f.app().Context().EnsureActiveFile().has_value());
+  EXPECT_EQ(f.app().Context().ActiveWorkType(), "Akaryakıt Mal Alımı");
+  EXPECT_TRUE(f.app().Context().ActiveWorkUsesFuelPricing());
+  EXPECT_TRUE(f.app().Context().RequireFuelWork("EPDK fiyat sorgusu"));
   f.Drain();
   EXPECT_TRUE(f.dialogs().records.empty());
 }
@@ -201,9 +201,9 @@ TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
     const int64_t id =
         ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work(c.work).Type(c.type).Add(f.store());
     ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-    EXPECT_FALSE(f.app().context().ActiveWorkUsesFuelPricing());
-    EXPECT_EQ(f.app().context().ActiveWorkType(), c.shown_type);
-    EXPECT_FALSE(f.app().context().requireFuelWork("EPDK fiyat sorgusu"));
+    EXPECT_FALSE(f.app().Context().ActiveWorkUsesFuelPricing());
+    EXPECT_EQ(f.app().Context().ActiveWorkType(), c.shown_type);
+    EXPECT_FALSE(f.app().Context().RequireFuelWork("EPDK fiyat sorgusu"));
     f.Drain();
     ASSERT_EQ(f.dialogs().records.size(), 1u);
     const auto& r = f.dialogs().records[0];
@@ -224,15 +224,15 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
   const int64_t id =
       ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
   ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-  auto file = f.app().context().EnsureActiveFile();
+  auto file = f.app().Context().EnsureActiveFile();
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->FileYear, 2027);
   EXPECT_EQ(file->ContractID, id);
   EXPECT_EQ(store::GetActiveFileID(f.store()), file->ID);
-  auto again = f.app().context().EnsureActiveFile();
+  auto again = f.app().Context().EnsureActiveFile();
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->ID, file->ID);
-  EXPECT_EQ(f.app().context().ActiveFile()->FileNo, file->FileNo);
+  EXPECT_EQ(f.app().Context().ActiveFile()->FileNo, file->FileNo);
   EXPECT_TRUE(f.app().LogLines().empty());
 }
 
@@ -248,7 +248,7 @@ TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
                                        "BEGIN SELECT RAISE(ABORT, 'engel'); END");
                   })
                   .ok());
-  EXPECT_FALSE(f.app().context().EnsureActiveFile().has_value());
+  EXPECT_FALSE(f.app().Context().EnsureActiveFile().has_value());
   EXPECT_EQ(store::GetActiveContractID(f.store()), id);
   EXPECT_EQ(store::GetActiveFileID(f.store()), 0);
   ASSERT_EQ(f.app().LogLines().size(), 1u);
@@ -262,17 +262,17 @@ TEST(App, SetActiveFileWritesTheFileAndItsContract) {
   auto file_b = store::EnsureFileForContract(f.store(), b, 2026);
   ASSERT_TRUE(file_b.ok());
   ASSERT_TRUE(store::SetActiveContract(f.store(), a).ok());
-  ASSERT_TRUE(f.app().context().SetActiveFile(file_b->ID).ok());
-  EXPECT_EQ(f.app().context().ActiveContract()->ID, b);
-  EXPECT_EQ(f.app().context().ActiveFile()->ID, file_b->ID);
-  auto missing = f.app().context().SetActiveFile(9999);
+  ASSERT_TRUE(f.app().Context().SetActiveFile(file_b->ID).ok());
+  EXPECT_EQ(f.app().Context().ActiveContract()->ID, b);
+  EXPECT_EQ(f.app().Context().ActiveFile()->ID, file_b->ID);
+  auto missing = f.app().Context().SetActiveFile(9999);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "Aktif yapılacak dosya bulunamadı.");
 }
 
 TEST(App, AboutNamesProductVersionAndMaker) {
   AppFixture f(Bare());
-  f.app().context().ShowAbout();
+  f.app().Context().ShowAbout();
   f.Drain();
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_EQ(f.dialogs().records[0].title, "Hakkında");
@@ -293,7 +293,7 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
   std::vector<std::string> chosen;
   auto ask = [&](QString typed) {
     f.dialogs().files.push_back(typed);
-    f.app().context().saveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
+    f.app().Context().SaveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
                                      [&](std::string path) { chosen.push_back(path); });
   };
 
@@ -322,7 +322,7 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
 
   // Cancelled: no callback, no message.
   const std::size_t records = f.dialogs().records.size();
-  f.app().context().saveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
+  f.app().Context().SaveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
   EXPECT_EQ(chosen.size(), 4u);
   EXPECT_EQ(f.dialogs().records.size(), records + 1);
 }
@@ -330,36 +330,36 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
 TEST(App, SaveDialogStartsInTheDialogsDefaultWithoutExportFolder) {
   AppFixture f(Bare());
   fs::remove_all(f.paths().ExportDir);
-  f.app().context().saveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
+  f.app().Context().SaveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
   ASSERT_EQ(f.dialogs().records.size(), 1u);
   EXPECT_TRUE(f.dialogs().records[0].folder.isEmpty());
 }
 
 TEST(App, OneLongJobAtATime) {
   AppFixture f(Bare());
-  auto first = f.app().context().TryBeginLongJob("Yedekleme");
+  auto first = f.app().Context().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(first.ok());
-  EXPECT_EQ(f.app().context().RunningLongJob(), "Yedekleme");
-  auto second = f.app().context().TryBeginLongJob("Geri yükleme");
+  EXPECT_EQ(f.app().Context().RunningLongJob(), "Yedekleme");
+  auto second = f.app().Context().TryBeginLongJob("Geri yükleme");
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().message, "Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin.");
 
   // Released from another thread, the slot is free again.
   std::thread worker([job = std::move(first.value())]() mutable { job.Release(); });
   worker.join();
-  EXPECT_EQ(f.app().context().RunningLongJob(), "");
-  auto third = f.app().context().TryBeginLongJob("Geri yükleme");
+  EXPECT_EQ(f.app().Context().RunningLongJob(), "");
+  auto third = f.app().Context().TryBeginLongJob("Geri yükleme");
   ASSERT_TRUE(third.ok());
-  EXPECT_FALSE(third->stop_token().stop_requested());
+  EXPECT_FALSE(third->StopToken().stop_requested());
 }
 
 TEST(App, ClosingWaitsForTheLongJobAndAsksItToStop) {
   auto f = std::make_unique<AppFixture>(Bare());
-  auto job = f->app().context().TryBeginLongJob("İçe aktarma");
+  auto job = f->app().Context().TryBeginLongJob("İçe aktarma");
   ASSERT_TRUE(job.ok());
   std::atomic<bool> finished{false};
   std::jthread worker([job = std::move(job.value()), &finished]() mutable {
-    while (!job.stop_token().stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!job.StopToken().stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     finished = true;
     job.Release();
   });
@@ -375,12 +375,12 @@ TEST(App, DestinationsWithoutAnOpenerShowAPlaceholderAndSetOnesRun) {
     app.SetOpener(ui::Destination::Files, [&ran](ui::App&) { ran.push_back("files"); });
   };
   AppFixture f(std::move(o));
-  f.app().context().Open(ui::Destination::Files);
-  f.app().context().ShowDashboard();
-  f.app().context().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
+  f.app().Context().Open(ui::Destination::Files);
+  f.app().Context().ShowDashboard();
+  f.app().Context().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
   EXPECT_EQ(ran, (std::vector<std::string>{"dashboard", "files", "dashboard"}));
-  EXPECT_EQ(f.app().context().ActivePage(), ui::Destination::Workflow);
-  EXPECT_EQ(f.app().frame()->breadcrumb()->text(), "İş Akışı");
+  EXPECT_EQ(f.app().Context().ActivePage(), ui::Destination::Workflow);
+  EXPECT_EQ(f.app().frame()->Breadcrumb()->text(), "İş Akışı");
   for (ui::Destination own : {ui::Destination::About, ui::Destination::Theme, ui::Destination::Quit})
     EXPECT_TRUE(f.app().HasOpener(own)) << ui::RowOf(own).key;
   EXPECT_FALSE(f.app().HasOpener(ui::Destination::Contracts));
@@ -390,26 +390,26 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   AppFixture f;  // with the real frame
   ui::MainFrame* frame = f.app().frame();
   ASSERT_NE(frame, nullptr);
-  f.app().startClock();
-  EXPECT_EQ(frame->clockLabel()->text(), "01.03.2026 09:05:07");
+  f.app().StartClock();
+  EXPECT_EQ(frame->ClockLabel()->text(), "01.03.2026 09:05:07");
 
-  for (int i = 1; i <= 501; ++i) f.app().context().Log("satır " + std::to_string(i));
+  for (int i = 1; i <= 501; ++i) f.app().Context().Log("satır " + std::to_string(i));
   f.Drain();
-  const QStringList shown = frame->logBox()->toPlainText().split('\n');
+  const QStringList shown = frame->LogBox()->toPlainText().split('\n');
   ASSERT_EQ(shown.size(), 500);
   EXPECT_EQ(shown.front(), "09:05:07  satır 2");
   EXPECT_EQ(shown.back(), "09:05:07  satır 501");
-  EXPECT_EQ(frame->statusLabel()->text(), "satır 501");
+  EXPECT_EQ(frame->StatusLabel()->text(), "satır 501");
 
-  f.app().context().SetStatus("Hazırlanıyor");
-  EXPECT_EQ(frame->statusLabel()->text(), "satır 501");  // not before the UI thread runs it
+  f.app().Context().SetStatus("Hazırlanıyor");
+  EXPECT_EQ(frame->StatusLabel()->text(), "satır 501");  // not before the UI thread runs it
   f.Drain();
-  EXPECT_EQ(frame->statusLabel()->text(), "Hazırlanıyor");
+  EXPECT_EQ(frame->StatusLabel()->text(), "Hazırlanıyor");
 
   // The clock ticks on a timer of the UI thread.
   f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
-  EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->clockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
-      << frame->clockLabel()->text().toStdString();
+  EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->ClockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
+      << frame->ClockLabel()->text().toStdString();
 }
 
 TEST(AppFrame, AWriteRaisesOneStoreChangeThatTheDashboardAndTheNavigationFollow) {
@@ -417,32 +417,32 @@ TEST(AppFrame, AWriteRaisesOneStoreChangeThatTheDashboardAndTheNavigationFollow)
   opts.register_actions = ui::RegisterAllPages;
   AppFixture f(std::move(opts));
   int told = 0;
-  ui::Subscription listening = f.app().context().OnStoreChanged([&] { ++told; });
-  QPointer<QWidget> dashboard = f.app().frame()->currentPage();
+  ui::Subscription listening = f.app().Context().OnStoreChanged([&] { ++told; });
+  QPointer<QWidget> dashboard = f.app().frame()->CurrentPage();
   ASSERT_TRUE(dashboard);
-  EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), "Seçilmedi");
+  EXPECT_EQ(f.app().frame()->NavStatusLabel()->text(), "Seçilmedi");
 
   const int64_t id = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
   auto file = store::EnsureFileForContract(f.store(), id, 2026);
   ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(f.app().context().SetActiveFile(file->ID).ok());
+  ASSERT_TRUE(f.app().Context().SetActiveFile(file->ID).ok());
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(f.app().frame()->navStatusLabel()->text(), QString::fromStdString(file->FileNo));
-  EXPECT_EQ(f.app().context().ActivePage(), ui::Destination::Dashboard);
-  EXPECT_NE(f.app().frame()->currentPage(), dashboard.data());  // built anew on what was written
+  EXPECT_EQ(f.app().frame()->NavStatusLabel()->text(), QString::fromStdString(file->FileNo));
+  EXPECT_EQ(f.app().Context().ActivePage(), ui::Destination::Dashboard);
+  EXPECT_NE(f.app().frame()->CurrentPage(), dashboard.data());  // built anew on what was written
 
   // From a task's thread it reaches the listeners on the UI thread.
-  std::thread([&f] { f.app().context().StoreChanged(); }).join();
+  std::thread([&f] { f.app().Context().StoreChanged(); }).join();
   EXPECT_EQ(told, 1);
   f.Drain();
   EXPECT_EQ(told, 2);
 
   // Another page on show stays; a listener that went hears nothing.
-  f.app().context().Open(ui::Destination::Settings);
+  f.app().Context().Open(ui::Destination::Settings);
   listening.Cancel();
-  f.app().context().StoreChanged();
+  f.app().Context().StoreChanged();
   EXPECT_EQ(told, 2);
-  EXPECT_EQ(f.app().context().ActivePage(), ui::Destination::Settings);
+  EXPECT_EQ(f.app().Context().ActivePage(), ui::Destination::Settings);
 }
 
 TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
@@ -453,7 +453,7 @@ TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
   secondary->show();
   ASSERT_TRUE(secondary->isVisible());
   bool timed_out = false;
-  QTimer::singleShot(50, f.app().context().mainWindow(), [&] { f.app().context().mainWindow()->close(); });
+  QTimer::singleShot(50, f.app().Context().MainWindow(), [&] { f.app().Context().MainWindow()->close(); });
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] {

@@ -82,25 +82,25 @@ class BackupTasks : public store::ArchiveFixture {
  protected:
   PostFn Post() {
     return [this](std::function<void()> step) {
-      rec.Add("Post");
+      rec_.Add("Post");
       step();
     };
   }
   BackupTaskHooks BackupHooks() {
     BackupTaskHooks h;
-    h.messages = &rec;
+    h.messages = &rec_;
     h.post = Post();
-    h.saved = [this] { rec.Add("Saved"); };
+    h.saved = [this] { rec_.Add("Saved"); };
     return h;
   }
   RestoreTaskHooks RestoreHooks() {
     RestoreTaskHooks h;
-    h.messages = &rec;
+    h.messages = &rec_;
     h.post = Post();
-    h.finished = [this] { rec.Add("Finished"); };
-    h.restored = [this](fs::path safety) { rec.Add("Restored " + PathText(safety)); };
+    h.finished = [this] { rec_.Add("Finished"); };
+    h.restored = [this](fs::path safety) { rec_.Add("Restored " + PathText(safety)); };
     h.stranded = [this](std::string failure, fs::path safety) {
-      rec.Add("Stranded " + failure + " | " + PathText(safety));
+      rec_.Add("Stranded " + failure + " | " + PathText(safety));
     };
     return h;
   }
@@ -116,7 +116,7 @@ class BackupTasks : public store::ArchiveFixture {
     Exec("INSERT INTO companies (name, created_at, updated_at) VALUES ('" + name + "', 'x', 'x')");
   }
 
-  Recorder rec;
+  Recorder rec_;
 };
 
 TEST_F(BackupTasks, AFullBackupIsRecordedWithItsNoteAndReportedInOrder) {
@@ -132,15 +132,15 @@ TEST_F(BackupTasks, AFullBackupIsRecordedWithItsNoteAndReportedInOrder) {
   EXPECT_EQ(fs::path(r.BackupPath).parent_path(), root / "backups");
   const std::vector<std::string> expected = {"Log Tam yedek oluşturuldu: " + r.BackupPath, "Post", "Saved",
                                              "Info[Zorvet] Tam yedek oluşturuldu:\n" + r.BackupPath};
-  EXPECT_EQ(rec.lines, expected);
+  EXPECT_EQ(rec_.lines, expected);
 }
 
 TEST_F(BackupTasks, FilesLeftOutOfABackupAreNamedInItsMessage) {
   fs::create_directories(root / "exports");
   std::ofstream(root / "exports" / "ters\\bölü.xlsx") << "x";
   RunFullBackupTask(*service, "", BackupHooks());
-  ASSERT_EQ(rec.lines.size(), 4u) << ::testing::PrintToString(rec.lines);
-  const std::string& info = rec.lines[3];
+  ASSERT_EQ(rec_.lines.size(), 4u) << ::testing::PrintToString(rec_.lines);
+  const std::string& info = rec_.lines[3];
   EXPECT_EQ(info.rfind("Info[Zorvet] Tam yedek oluşturuldu:\n", 0), 0u) << info;
   EXPECT_NE(info.find("yedeğe alınmayan dosyalar:\n"), std::string::npos) << info;
   EXPECT_NE(info.find("ters\\bölü.xlsx"), std::string::npos) << info;
@@ -149,9 +149,9 @@ TEST_F(BackupTasks, FilesLeftOutOfABackupAreNamedInItsMessage) {
 TEST_F(BackupTasks, AFailedBackupShowsTheErrorAndLeavesNoArchive) {
   ASSERT_TRUE(store->Close().ok());
   RunFullBackupTask(*service, "not", BackupHooks());
-  ASSERT_EQ(rec.lines.size(), 2u);
-  EXPECT_EQ(rec.lines[0].rfind("Error ", 0), 0u) << rec.lines[0];
-  EXPECT_EQ(rec.lines[1], "Status Yedekleme başarısız.");
+  ASSERT_EQ(rec_.lines.size(), 2u);
+  EXPECT_EQ(rec_.lines[0].rfind("Error ", 0), 0u) << rec_.lines[0];
+  EXPECT_EQ(rec_.lines[1], "Status Yedekleme başarısız.");
   EXPECT_TRUE(Backups().empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(BackupTasks, ARefusedArchiveLeavesTheDatabaseOpenAndOneMoreSafetyBackup) 
 
   const std::vector<std::string> expected = {
       "Post", "Finished", "Error Seçilen ZIP geçerli bir ZORVET tam yedeği değil.", "Status Geri yükleme başarısız."};
-  EXPECT_EQ(rec.lines, expected);
+  EXPECT_EQ(rec_.lines, expected);
   EXPECT_TRUE(StoreIsOpen(*store));
   EXPECT_EQ(Companies(), "Dolmira");
   auto listed = service->ListBackups(10);
@@ -178,7 +178,7 @@ TEST_F(BackupTasks, AMissingArchiveIsRefusedBeforeAnySafetyBackup) {
   RunRestoreTask(*service, *store, root / "yok.zip", RestoreHooks());
   const std::vector<std::string> expected = {"Post", "Finished", "Error Yedek dosyası bulunamadı.",
                                              "Status Geri yükleme başarısız."};
-  EXPECT_EQ(rec.lines, expected);
+  EXPECT_EQ(rec_.lines, expected);
   EXPECT_TRUE(Backups().empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(BackupTasks, ASuccessfulRestoreHandsOverTheSafetyBackupOnAClosedStore) {
   const fs::path safety = root / "backups" / "ZORVET_TAM_YEDEK_20260305_110000.zip";
   const std::vector<std::string> expected = {"Post", "Finished", "Log Yedek geri yüklendi: " + PathText(archive),
                                              "Post", "Restored " + PathText(safety)};
-  EXPECT_EQ(rec.lines, expected);
+  EXPECT_EQ(rec_.lines, expected);
   EXPECT_TRUE(fs::is_regular_file(safety));
   EXPECT_FALSE(StoreIsOpen(*store));
   EXPECT_EQ(Companies(), "Eski");
@@ -210,15 +210,15 @@ TEST_F(BackupTasks, AFailureAfterTheStoreClosedNamesTheSafetyBackupInsteadOfAnEr
   EXPECT_FALSE(StoreIsOpen(*store));
   const fs::path safety = root / "backups" / "ZORVET_TAM_YEDEK_20260305_110000.zip";
   const std::string failure = "geri yükleme günlüğü yazılamadı: " + PathText(root / store::kRestoreJournalName);
-  ASSERT_EQ(rec.lines.size(), 6u) << ::testing::PrintToString(rec.lines);
-  EXPECT_EQ(rec.lines[0], "Post");
-  EXPECT_EQ(rec.lines[1], "Finished");
+  ASSERT_EQ(rec_.lines.size(), 6u) << ::testing::PrintToString(rec_.lines);
+  EXPECT_EQ(rec_.lines[0], "Post");
+  EXPECT_EQ(rec_.lines[1], "Finished");
   // The cause's own words (the system's) follow the path.
-  EXPECT_EQ(rec.lines[2].rfind("Log Geri yükleme başarısız: " + failure, 0), 0u) << rec.lines[2];
-  EXPECT_EQ(rec.lines[3], "Status Geri yükleme başarısız.");
-  EXPECT_EQ(rec.lines[4], "Post");
-  EXPECT_EQ(rec.lines[5].rfind("Stranded Geri yükleme başarısız: " + failure, 0), 0u) << rec.lines[5];
-  EXPECT_NE(rec.lines[5].find(" | " + PathText(safety)), std::string::npos) << rec.lines[5];
+  EXPECT_EQ(rec_.lines[2].rfind("Log Geri yükleme başarısız: " + failure, 0), 0u) << rec_.lines[2];
+  EXPECT_EQ(rec_.lines[3], "Status Geri yükleme başarısız.");
+  EXPECT_EQ(rec_.lines[4], "Post");
+  EXPECT_EQ(rec_.lines[5].rfind("Stranded Geri yükleme başarısız: " + failure, 0), 0u) << rec_.lines[5];
+  EXPECT_NE(rec_.lines[5].find(" | " + PathText(safety)), std::string::npos) << rec_.lines[5];
   EXPECT_TRUE(fs::is_regular_file(safety));
 }
 

@@ -46,7 +46,7 @@ TEST(PickerStart, TypedDateOrToday) {
 class CalendarTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::TestApplication(); }
-  std::vector<core::Date> picked;
+  std::vector<core::Date> picked_;
 };
 
 int Blanks(const DatePicker& p) {
@@ -58,44 +58,44 @@ int Blanks(const DatePicker& p) {
 }
 
 TEST_F(CalendarTest, MonthGrid) {
-  DatePicker p(LightPalette(), {2026, 3, 15}, {2026, 3, 1}, [&](core::Date d) { picked.push_back(d); });
-  EXPECT_EQ(p.headerText(), "Mart 2026");
+  DatePicker p(LightPalette(), {2026, 3, 15}, {2026, 3, 1}, [&](core::Date d) { picked_.push_back(d); });
+  EXPECT_EQ(p.HeaderText(), "Mart 2026");
   EXPECT_EQ(Blanks(p), 6);
   EXPECT_EQ(p.cells().size(), 6 + 31);
-  EXPECT_EQ(p.dayButton(1)->text(), "1");
-  EXPECT_EQ(p.dayButton(31)->text(), "31");
+  EXPECT_EQ(p.DayButton(1)->text(), "1");
+  EXPECT_EQ(p.DayButton(31)->text(), "31");
   // Only today's button is high.
-  EXPECT_EQ(p.dayButton(1)->property("importance").toString(), "high");
-  EXPECT_EQ(p.dayButton(2)->property("importance").toString(), "low");
-  p.shiftMonth(-1);
-  EXPECT_EQ(p.headerText(), "Şubat 2026");
+  EXPECT_EQ(p.DayButton(1)->property("importance").toString(), "high");
+  EXPECT_EQ(p.DayButton(2)->property("importance").toString(), "low");
+  p.ShiftMonth(-1);
+  EXPECT_EQ(p.HeaderText(), "Şubat 2026");
   EXPECT_EQ(p.cells().size(), 6 + 28);
-  for (int d = 1; d <= 28; ++d) EXPECT_EQ(p.dayButton(d)->property("importance").toString(), "low") << d;
-  p.shiftMonth(-1);
-  p.shiftMonth(-1);
-  EXPECT_EQ(p.headerText(), "Aralık 2025");
-  p.shiftMonth(1);
-  EXPECT_EQ(p.headerText(), "Ocak 2026");
+  for (int d = 1; d <= 28; ++d) EXPECT_EQ(p.DayButton(d)->property("importance").toString(), "low") << d;
+  p.ShiftMonth(-1);
+  p.ShiftMonth(-1);
+  EXPECT_EQ(p.HeaderText(), "Aralık 2025");
+  p.ShiftMonth(1);
+  EXPECT_EQ(p.HeaderText(), "Ocak 2026");
   EXPECT_EQ(p.year(), 2026);
-  EXPECT_EQ(p.month(), 1);
+  EXPECT_EQ(p.Month(), 1);
 }
 
 TEST_F(CalendarTest, LeapFebruary) {
   DatePicker p(LightPalette(), {2028, 2, 10}, {2026, 3, 1}, nullptr);
   EXPECT_EQ(p.cells().size(), 1 + 29);
-  EXPECT_NE(p.dayButton(29), nullptr);
-  EXPECT_EQ(p.dayButton(30), nullptr);
+  EXPECT_NE(p.DayButton(29), nullptr);
+  EXPECT_EQ(p.DayButton(30), nullptr);
 }
 
 TEST_F(CalendarTest, PickAndToday) {
-  DatePicker p(LightPalette(), {2026, 3, 15}, {2026, 5, 20}, [&](core::Date d) { picked.push_back(d); });
-  p.dayButton(5)->click();
-  ASSERT_EQ(picked.size(), 1u);
-  EXPECT_EQ(picked[0], (core::Date{2026, 3, 5}));
-  p.shiftMonth(-7);
-  p.todayButton()->click();
-  EXPECT_EQ(picked.back(), (core::Date{2026, 5, 20}));
-  EXPECT_EQ(p.todayButton()->text(), "Bugün");
+  DatePicker p(LightPalette(), {2026, 3, 15}, {2026, 5, 20}, [&](core::Date d) { picked_.push_back(d); });
+  p.DayButton(5)->click();
+  ASSERT_EQ(picked_.size(), 1u);
+  EXPECT_EQ(picked_[0], (core::Date{2026, 3, 5}));
+  p.ShiftMonth(-7);
+  p.TodayButton()->click();
+  EXPECT_EQ(picked_.back(), (core::Date{2026, 5, 20}));
+  EXPECT_EQ(p.TodayButton()->text(), "Bugün");
 }
 
 // Through the App: the dialog over the main window, the entry written back.
@@ -105,7 +105,7 @@ TEST(DateField, PickWritesTheEntryAndRunsTheChange) {
   testing::AppFixture f(std::move(opts));
   auto* entry = new QLineEdit("2026-03-15");
   int changes = 0;
-  QWidget* field = dateField(f.app(), "Başlangıç Tarihi", entry, [&] { ++changes; });
+  QWidget* field = DateField(f.app(), "Başlangıç Tarihi", entry, [&] { ++changes; });
   auto* button = field->findChild<QPushButton*>("Başlangıç Tarihi takvimi");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->text().isEmpty() || !button->icon().isNull());
@@ -113,8 +113,8 @@ TEST(DateField, PickWritesTheEntryAndRunsTheChange) {
   f.dialogs().fills.push_back([&](QWidget* content) {
     auto* picker = dynamic_cast<DatePicker*>(content);
     ASSERT_NE(picker, nullptr);
-    header = picker->headerText();
-    picker->dayButton(5)->click();
+    header = picker->HeaderText();
+    picker->DayButton(5)->click();
   });
   button->click();
   f.Drain();
@@ -127,15 +127,15 @@ TEST(DateField, PickWritesTheEntryAndRunsTheChange) {
 
   // Closing without a pick leaves the entry as it is; "Bugün" writes today.
   entry->setText("not a date");
-  f.dialogs().fills.push_back([&](QWidget* content) { header = dynamic_cast<DatePicker*>(content)->headerText(); });
+  f.dialogs().fills.push_back([&](QWidget* content) { header = dynamic_cast<DatePicker*>(content)->HeaderText(); });
   button->click();
   f.Drain();
   EXPECT_EQ(header, "Mart 2026");
   EXPECT_EQ(entry->text(), "not a date");
   f.dialogs().fills.push_back([&](QWidget* content) {
     auto* picker = dynamic_cast<DatePicker*>(content);
-    picker->shiftMonth(5);
-    picker->todayButton()->click();
+    picker->ShiftMonth(5);
+    picker->TodayButton()->click();
   });
   button->click();
   f.Drain();

@@ -61,12 +61,12 @@ Shown OfRow(TappableRow* row) {
   Shown s;
   s.root = row;
   s.text_widget = row;
-  s.font = row->textFont();
-  s.text = row->Text;
-  s.pen = row->TextColor;
-  if (row->currentFill().alpha() == 255) s.under = row->currentFill();
+  s.font = row->TextFont();
+  s.text = row->text;
+  s.pen = row->text_color;
+  if (row->CurrentFill().alpha() == 255) s.under = row->CurrentFill();
   s.blank = [row] {
-    row->Text.clear();
+    row->text.clear();
     row->update();
   };
   return s;
@@ -75,7 +75,7 @@ Shown OfRow(TappableRow* row) {
 // A label on the dark band of the secondary windows.
 Shown OnHero(const Palette& p, QWidget* band) {
   Shown s = OfLabel(band, kAccents);
-  s.under = ToQColor(p.HeroBG);
+  s.under = ToQColor(p.hero_bg);
   return s;
 }
 
@@ -87,29 +87,28 @@ struct Kind {
 std::vector<Kind> Kinds() {
   auto entry = [] { return new QLineEdit(QStringLiteral("metin")); };
   return {
-      {"field caption", [&](const Palette& p) { return OfLabel(fieldWithHint(p, kAccents, "", entry()), kAccents); }},
-      {"field hint", [&](const Palette& p) { return OfLabel(fieldWithHint(p, "Ad", kAccents, entry()), kAccents); }},
-      {"labeled caption", [&](const Palette&) { return OfLabel(labeled(kAccents, entry()), kAccents); }},
-      {"section header", [](const Palette& p) { return OfLabel(sectionHeader(p, kAccents), kAccents); }},
-      {"navigation section", [](const Palette& p) { return OfLabel(sectionLabel(p, kAccents, "list"), kAccents); }},
-      {"navigation group", [](const Palette& p) { return OfRow(navGroupHeader(p, kAccents, true, [] {})); }},
-      {"navigation row", [](const Palette& p) { return OfRow(navItem(p, "a", "b", kAccents, [] {})); }},
-      {"active navigation row", [](const Palette& p) { return OfRow(navItem(p, "a", "a", kAccents, [] {})); }},
-      {"navigation sub row", [](const Palette& p) { return OfRow(navSubItem(p, "a", "b", kAccents, [] {})); }},
-      {"step chip", [](const Palette& p) { return OfRow(stepChip(p, kAccents, "current", [] {})); }},
+      {"field caption", [&](const Palette& p) { return OfLabel(FieldWithHint(p, kAccents, "", entry()), kAccents); }},
+      {"field hint", [&](const Palette& p) { return OfLabel(FieldWithHint(p, "Ad", kAccents, entry()), kAccents); }},
+      {"labeled caption", [&](const Palette&) { return OfLabel(Labeled(kAccents, entry()), kAccents); }},
+      {"section header", [](const Palette& p) { return OfLabel(SectionHeader(p, kAccents), kAccents); }},
+      {"navigation section", [](const Palette& p) { return OfLabel(SectionLabel(p, kAccents, "list"), kAccents); }},
+      {"navigation group", [](const Palette& p) { return OfRow(NavGroupHeader(p, kAccents, true, [] {})); }},
+      {"navigation row", [](const Palette& p) { return OfRow(NavItem(p, "a", "b", kAccents, [] {})); }},
+      {"active navigation row", [](const Palette& p) { return OfRow(NavItem(p, "a", "a", kAccents, [] {})); }},
+      {"navigation sub row", [](const Palette& p) { return OfRow(NavSubItem(p, "a", "b", kAccents, [] {})); }},
+      {"step chip", [](const Palette& p) { return OfRow(StepChip(p, kAccents, "current", [] {})); }},
       {"figure card title",
-       [](const Palette& p) { return OfLabel(kpiCard(p, kAccents, "list", kpiValue(p, "12"), "adet"), kAccents); }},
+       [](const Palette& p) { return OfLabel(KpiCard(p, kAccents, "list", KpiValue(p, "12"), "adet"), kAccents); }},
       {"figure card caption",
-       [](const Palette& p) { return OfLabel(kpiCard(p, "Başlık", "list", kpiValue(p, "12"), kAccents), kAccents); }},
-      {"card title", [](const Palette& p) { return OfLabel(panelCard(p, kAccents, "", new QWidget), kAccents); }},
+       [](const Palette& p) { return OfLabel(KpiCard(p, "Başlık", "list", KpiValue(p, "12"), kAccents), kAccents); }},
+      {"card title", [](const Palette& p) { return OfLabel(PanelCard(p, kAccents, "", new QWidget), kAccents); }},
       {"card subtitle",
-       [](const Palette& p) { return OfLabel(panelCard(p, "Başlık", kAccents, new QWidget), kAccents); }},
-      {"status badge", [](const Palette& p) { return OfLabel(statusPill(p, kAccents, 1), kAccents); }},
-      {"muted note", [](const Palette& p) { return OfLabel(mutedNote(p, kAccents), kAccents); }},
-      {"muted text", [](const Palette& p) { return OfLabel(mutedText(p, kAccents, 11), kAccents); }},
-      {"window header title", [](const Palette& p) { return OnHero(p, windowHeader(p, kAccents, "alt", {})); }},
-      {"window header line",
-       [](const Palette& p) { return OnHero(p, windowHeader(p, "Başlık", "alt", {kAccents})); }},
+       [](const Palette& p) { return OfLabel(PanelCard(p, "Başlık", kAccents, new QWidget), kAccents); }},
+      {"status badge", [](const Palette& p) { return OfLabel(StatusPill(p, kAccents, 1), kAccents); }},
+      {"muted note", [](const Palette& p) { return OfLabel(MutedNote(p, kAccents), kAccents); }},
+      {"muted text", [](const Palette& p) { return OfLabel(MutedText(p, kAccents, 11), kAccents); }},
+      {"window header title", [](const Palette& p) { return OnHero(p, WindowHeader(p, kAccents, "alt", {})); }},
+      {"window header line", [](const Palette& p) { return OnHero(p, WindowHeader(p, "Başlık", "alt", {kAccents})); }},
   };
 }
 
@@ -135,19 +134,19 @@ TEST_P(CaptionGlyphTest, AccentsOfCapitalsStayInsideEveryCaption) {
   o.settings = {{"ui_theme", theme}, {"ui_scale", scale}};
   o.show_dashboard = false;
   zorvet::testing::AppFixture f(std::move(o));
-  const Palette p = f.app().context().Palette();
+  const Palette p = f.app().Context().Palette();
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     Shown s = kind.build(p);
     ASSERT_NE(s.text_widget, nullptr);
     std::unique_ptr<QWidget> holder(InColumn(s.root));
-    const QColor under = s.under.isValid() ? s.under : ToQColor(p.CardBG);
+    const QColor under = s.under.isValid() ? s.under : ToQColor(p.card_bg);
     const testing::InkRows free = testing::FreeTextInk(s.font, s.text, s.pen, under);
     const testing::InkRows shown = testing::WidgetTextInk(s.text_widget, under, s.blank);
-    ASSERT_GT(free.height(), 0);
+    ASSERT_GT(free.Height(), 0);
     // Clipping takes rows away at the top (dots) or the bottom (cedillas).
-    EXPECT_EQ(shown.height(), free.height()) << "widget " << s.text_widget->height() << " px high, ink from row "
-                                             << shown.top << " to " << shown.bottom;
+    EXPECT_EQ(shown.Height(), free.Height())
+        << "widget " << s.text_widget->height() << " px high, ink from row " << shown.top << " to " << shown.bottom;
   }
 }
 

@@ -28,9 +28,9 @@ class FuelCardTest : public LogicTest {
 TEST_F(FuelCardTest, WithoutAnActiveWorkTheCardShowsAndSavesTheGeneralSettingsOnly) {
   Run("UPDATE fuel_settings SET contract_price = '47,10000', a1_net = '45,00000' WHERE fuel_name = 'Motorin'");
   FuelCardStart start = ReadFuelCard(store(), std::nullopt);
-  EXPECT_EQ(start.Entries.at(kMotorin), (FuelPriceTexts{"47,10000", "45,00000"}));
-  EXPECT_EQ(start.ActiveNote, "Aktif iş seçilmediği için değerler genel ayara yazılır.");
-  EXPECT_TRUE(start.Messages.empty());
+  EXPECT_EQ(start.entries.at(kMotorin), (FuelPriceTexts{"47,10000", "45,00000"}));
+  EXPECT_EQ(start.active_note, "Aktif iş seçilmediği için değerler genel ayara yazılır.");
+  EXPECT_TRUE(start.messages.Empty());
 
   FuelPriceEntries typed = {{kBenzin, {" 49,9 ", "1.234,5"}}, {kMotorin, {"49,905", "48,05"}}};
   Feedbacks out = SaveFuelSettings(store(), 0, typed);
@@ -53,10 +53,10 @@ TEST_F(FuelCardTest, AnActiveWorksOwnPricesShowWhenTheItemHoldsBoth) {
       "(?, 'Kurşunsuz Benzin 95 Oktan', '51,00000', '', 1, 1, 'x', 'x')",
       c, c);
   FuelCardStart start = ReadFuelCard(store(), Contract(c));
-  EXPECT_EQ(start.Entries.at(kMotorin), (FuelPriceTexts{"50,10000", "47,20000"}));
+  EXPECT_EQ(start.entries.at(kMotorin), (FuelPriceTexts{"50,10000", "47,20000"}));
   // The contract's petrol item lacks A1: the general values show for that fuel.
-  EXPECT_EQ(start.Entries.at(kBenzin), (FuelPriceTexts{"48,00000", "46,15000"}));
-  EXPECT_EQ(start.ActiveNote, "Aktif iş: Akaryakıt Alımı (2026/1) — değerler hem bu işe hem genel ayara yazılır.");
+  EXPECT_EQ(start.entries.at(kBenzin), (FuelPriceTexts{"48,00000", "46,15000"}));
+  EXPECT_EQ(start.active_note, "Aktif iş: Akaryakıt Alımı (2026/1) — değerler hem bu işe hem genel ayara yazılır.");
 
   Feedbacks out = SaveFuelSettings(store(), c, {{kBenzin, {"", ""}}, {kMotorin, {"49,9", "48,05"}}});
   EXPECT_FALSE(out.HasProblem());
@@ -138,15 +138,15 @@ class WorkItemsCardTest : public LogicTest {
 
 TEST_F(WorkItemsCardTest, ACardStartsWithTheStoredItemsThenThreeEmptyRows) {
   WorkItemsStart none = ReadWorkItems(store(), std::nullopt);
-  EXPECT_EQ(none.Rows, std::vector<WorkItemRowTexts>(3));
-  EXPECT_EQ(none.ActiveNote, "Aktif iş seçilmediği için cetvel kaydedilemez. Önce iş / sözleşme seçin.");
+  EXPECT_EQ(none.rows, std::vector<WorkItemRowTexts>(3));
+  EXPECT_EQ(none.active_note, "Aktif iş seçilmediği için cetvel kaydedilemez. Önce iş / sözleşme seçin.");
 
   ASSERT_TRUE(
       store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "Y.1", "Kazı", "m³", "845,75", "1.250,00"}}).ok());
   WorkItemsStart start = ReadWorkItems(store(), Active());
-  ASSERT_EQ(start.Rows.size(), 4u);
-  EXPECT_EQ(start.Rows[0], (WorkItemRowTexts{"Y.1", "Kazı", "m³", "1.250,00", "845,75"}));
-  EXPECT_EQ(start.ActiveNote, "Aktif iş: Yol Bakımı (-) — hakediş satırları bu cetvelden üretilir.");
+  ASSERT_EQ(start.rows.size(), 4u);
+  EXPECT_EQ(start.rows[0], (WorkItemRowTexts{"Y.1", "Kazı", "m³", "1.250,00", "845,75"}));
+  EXPECT_EQ(start.active_note, "Aktif iş: Yol Bakımı (-) — hakediş satırları bu cetvelden üretilir.");
   EXPECT_EQ(WorkItemSectionTitle(4), "4. İŞ KALEMİ");
 }
 
@@ -157,15 +157,15 @@ TEST_F(WorkItemsCardTest, SaveSkipsBlankNamesRenumbersAndStoresTextsAsTyped) {
       {"", "Dolgu", "", "10", "20,5"},
   };
   WorkItemsSave out = SaveWorkItems(store(), Active(), rows);
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "İş kalemi cetveli kaydedildi: 2 kalem (Yol Bakımı)"},
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "İş kalemi cetveli kaydedildi: 2 kalem (Yol Bakımı)"},
                                             {K::Status, "2 iş kalemi kaydedildi."}}));
-  EXPECT_TRUE(out.Rebuild);
+  EXPECT_TRUE(out.rebuild);
   EXPECT_EQ(Stored(), (store::testing::RawRows{{"1", "Y.16.050/03", "Kazı", "m³", "1.250,00", "845,75", "1"},
                                                {"2", "", "Dolgu", "Adet", "10", "20,5", "1"}}));
 
   // All names cleared: the table becomes empty.
   WorkItemsSave cleared = SaveWorkItems(store(), Active(), {{"", "", "", "", ""}});
-  EXPECT_EQ(cleared.Messages.items()[1], (Feedback{K::Status, "0 iş kalemi kaydedildi."}));
+  EXPECT_EQ(cleared.messages.items()[1], (Feedback{K::Status, "0 iş kalemi kaydedildi."}));
   EXPECT_EQ(Count("contract_work_items"), 0);
 }
 
@@ -181,27 +181,27 @@ TEST_F(WorkItemsCardTest, ANameRepeatedTheTurkishWayIsRefusedBeforeAnythingIsWri
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.second);
     WorkItemsSave out = SaveWorkItems(store(), Active(), {{"", tc.first, "", "", ""}, {"", tc.second, "", "", ""}});
-    EXPECT_EQ(out.Messages.items(), (Expected{{K::Error, tc.error}}));
-    EXPECT_FALSE(out.Rebuild);
+    EXPECT_EQ(out.messages.items(), (Expected{{K::Error, tc.error}}));
+    EXPECT_FALSE(out.rebuild);
     EXPECT_EQ(Sql("SELECT item_name FROM contract_work_items"), (store::testing::RawRows{{"Eski"}}));
   }
   // "KAZI" and "Kazi" differ in Turkish (I is dotless): both are kept.
-  EXPECT_TRUE(SaveWorkItems(store(), Active(), {{"", "KAZI", "", "", ""}, {"", "Kazi", "", "", ""}}).Rebuild);
+  EXPECT_TRUE(SaveWorkItems(store(), Active(), {{"", "KAZI", "", "", ""}, {"", "Kazi", "", "", ""}}).rebuild);
   EXPECT_EQ(Count("contract_work_items"), 2);
 }
 
 TEST_F(WorkItemsCardTest, WithoutAnActiveWorkOrWhenTheStoreFailsTheOldTableStays) {
   ASSERT_TRUE(store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "", "Eski", "", "", ""}}).ok());
   WorkItemsSave none = SaveWorkItems(store(), std::nullopt, {{"", "Yeni", "", "", ""}});
-  EXPECT_EQ(none.Messages.items(),
+  EXPECT_EQ(none.messages.items(),
             (Expected{{K::Info, "İş kalemlerini kaydetmek için önce bir iş / sözleşme seçin."}}));
 
   // The second item fails: the replacement is one transaction, so the old table is kept whole.
   RefuseInserts("contract_work_items", "NEW.item_name = 'İkinci'");
   WorkItemsSave failed = SaveWorkItems(store(), Active(), {{"", "Birinci", "", "", ""}, {"", "İkinci", "", "", ""}});
-  ASSERT_EQ(failed.Messages.items().size(), 1u);
-  EXPECT_EQ(failed.Messages.items()[0].kind, K::Error);
-  EXPECT_FALSE(failed.Rebuild);
+  ASSERT_EQ(failed.messages.items().size(), 1u);
+  EXPECT_EQ(failed.messages.items()[0].kind, K::Error);
+  EXPECT_FALSE(failed.rebuild);
   EXPECT_EQ(Sql("SELECT item_name FROM contract_work_items"), (store::testing::RawRows{{"Eski"}}));
 }
 

@@ -13,20 +13,20 @@ class ContractsLogicTest : public LogicTest {
  protected:
   std::vector<RegistryEntry> Registry() {
     RegistryRead read = ReadRegistry(store());
-    EXPECT_TRUE(read.Complete);
-    return BuildRegistry(read.Companies, read.Contracts);
+    EXPECT_TRUE(read.complete);
+    return BuildRegistry(read.companies, read.contracts);
   }
   // A contract saved through the form's own save.
   int64_t SaveForm(const ContractFormValues& form) {
     ContractSave saved = SaveContract(store(), form, false);
-    EXPECT_TRUE(saved.ContractID.has_value());
-    return saved.ContractID.value_or(0);
+    EXPECT_TRUE(saved.contract_id.has_value());
+    return saved.contract_id.value_or(0);
   }
   ContractFormValues Form(const std::string& company, const std::string& work, const std::string& number = "") {
     ContractFormValues f;
-    f.CompanyName = company;
-    f.WorkName = work;
-    f.ContractNo = number;
+    f.company_name = company;
+    f.work_name = work;
+    f.contract_no = number;
     return f;
   }
 };
@@ -79,32 +79,32 @@ TEST_F(ContractsLogicTest, RegistryKeysAndRowsReadByKeyMatchTheWholeRegistry) {
 
   const std::vector<RegistryEntry> whole = Registry();
   RegistryKeysRead read = ReadRegistryKeys(store());
-  EXPECT_TRUE(read.Complete);
-  EXPECT_EQ(read.CompanyCount, 3u);
+  EXPECT_TRUE(read.complete);
+  EXPECT_EQ(read.company_count, 3u);
   std::vector<RegistryKey> want_keys;
   for (const auto& e : whole) want_keys.push_back(KeyOf(e));
-  ASSERT_EQ(read.Keys, want_keys);
+  ASSERT_EQ(read.keys, want_keys);
 
   Feedbacks messages;
-  auto entries = ReadRegistryEntries(store(), read.Keys, messages);
+  auto entries = ReadRegistryEntries(store(), read.keys, messages);
   ASSERT_EQ(entries.size(), whole.size());
   for (size_t i = 0; i < whole.size(); ++i) {
     ASSERT_TRUE(entries[i].has_value()) << i;
     EXPECT_EQ(RegistryCells(*entries[i]), RegistryCells(whole[i])) << i;
-    EXPECT_EQ(KeyOf(*entries[i]), read.Keys[i]);
+    EXPECT_EQ(KeyOf(*entries[i]), read.keys[i]);
   }
   EXPECT_TRUE(messages.items().empty());
 
   // Gone, and moved to another company: neither is the row its key names.
   Run("DELETE FROM contracts WHERE id = ?", b1);
   Run("UPDATE contracts SET company_id = ? WHERE id = ?", beta, a1);
-  entries = ReadRegistryEntries(store(), read.Keys, messages);
-  for (size_t i = 0; i < read.Keys.size(); ++i) {
-    const bool gone = read.Keys[i].ContractID == b1 || read.Keys[i].ContractID == a1;
+  entries = ReadRegistryEntries(store(), read.keys, messages);
+  for (size_t i = 0; i < read.keys.size(); ++i) {
+    const bool gone = read.keys[i].contract_id == b1 || read.keys[i].contract_id == a1;
     EXPECT_EQ(entries[i].has_value(), !gone) << i;
   }
-  EXPECT_EQ(FindRegistryKey(read.Keys, {beta, b1}), 4);  // Alfa, its two works, Beta, this; Boş Firma last
-  EXPECT_EQ(FindRegistryKey(read.Keys, {beta, a1}), -1);
+  EXPECT_EQ(FindRegistryKey(read.keys, {beta, b1}), 4);  // Alfa, its two works, Beta, this; Boş Firma last
+  EXPECT_EQ(FindRegistryKey(read.keys, {beta, a1}), -1);
 }
 
 TEST_F(ContractsLogicTest, SelectionIsFoundAgainAfterASaveReordersTheRowsAndClearedWhenGone) {
@@ -123,10 +123,10 @@ TEST_F(ContractsLogicTest, SelectionIsFoundAgainAfterASaveReordersTheRowsAndClea
   auto after = Registry();
   int row = FindRegistryRow(after, picked);
   ASSERT_EQ(row, 1);
-  EXPECT_EQ(after[static_cast<size_t>(row)].Contract->WorkName, "Birinci");
+  EXPECT_EQ(after[static_cast<size_t>(row)].contract->WorkName, "Birinci");
 
   // Activation acts on the picked contract, not on whatever now sits at its old index.
-  EXPECT_TRUE(ActivateSelected(store(), after, picked).Rebuild);
+  EXPECT_TRUE(ActivateSelected(store(), after, picked).rebuild);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
 
   Run("DELETE FROM contracts WHERE id = ?", first);
@@ -150,13 +150,13 @@ TEST_F(ContractsLogicTest, ActivationRefusesWithoutAWorkRowSelected) {
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     ActivationOutcome out = ActivateSelected(store(), entries, tc.selected);
-    EXPECT_EQ(out.Messages.items(), (Expected{{K::Info, tc.answer}}));
-    EXPECT_FALSE(out.Rebuild);
+    EXPECT_EQ(out.messages.items(), (Expected{{K::Info, tc.answer}}));
+    EXPECT_FALSE(out.rebuild);
   }
   EXPECT_EQ(Setting("active_contract_id"), store::testing::kNull);
   EXPECT_EQ(Count("work_files"), 0);
   // An empty registry answers the same.
-  EXPECT_EQ(ActivateSelected(store(), {}, std::nullopt).Messages.items(),
+  EXPECT_EQ(ActivateSelected(store(), {}, std::nullopt).messages.items(),
             (Expected{{K::Info, "Önce listeden bir iş seçin."}}));
 }
 
@@ -164,8 +164,8 @@ TEST_F(ContractsLogicTest, ActivationMakesTheContractAndItsNewFileActive) {
   int64_t co = AddCompany("Alfa");
   int64_t c = AddContract("Yol Bakımı", "Yapım İşi", co, "1");
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Info, "Aktif iş: Yol Bakımı"}}));
-  EXPECT_TRUE(out.Rebuild);
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Info, "Aktif iş: Yol Bakımı"}}));
+  EXPECT_TRUE(out.rebuild);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(c));
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE contract_id = " + std::to_string(c)), "2026/1");
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(c)));
@@ -197,14 +197,14 @@ TEST_P(ActivationFileStepTest, ReportsAndLeavesTheEarlierWorkActive) {
   }
 
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
-  const auto& items = out.Messages.items();
+  const auto& items = out.messages.items();
   ASSERT_FALSE(items.empty());
   const Feedback& shown = items.back();
   EXPECT_EQ(shown.kind, tc.kind);
   EXPECT_EQ(shown.text.rfind(tc.text, 0), 0u) << shown.text;
   EXPECT_NE(shown.text.find("engel"), std::string::npos) << shown.text;
   if (tc.kind == K::Warning) EXPECT_EQ(items, (Expected{{K::Log, shown.text}, shown}));
-  EXPECT_FALSE(out.Rebuild);
+  EXPECT_FALSE(out.rebuild);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(old_work));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));
 }
@@ -221,24 +221,24 @@ TEST_F(ContractsLogicTest, AFailedContractActivationShowsTheErrorOnly) {
   int64_t c = AddContract("Yol", "Yapım İşi", co, "1");
   RefuseInserts("app_settings");
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
-  ASSERT_EQ(out.Messages.items().size(), 1u);
-  EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
-  EXPECT_FALSE(out.Rebuild);
+  ASSERT_EQ(out.messages.items().size(), 1u);
+  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
+  EXPECT_FALSE(out.rebuild);
   EXPECT_EQ(Count("app_settings WHERE key IN ('active_contract_id', 'active_file_id')"), 0);
 }
 
 TEST_F(ContractsLogicTest, CompanySaveTrimsFindsByNameAndKeepsStoredNotes) {
   CompanySave blank = SaveCompany(store(), {"   ", "1", "", "", "", ""});
-  EXPECT_EQ(blank.Messages.items(), (Expected{{K::Error, "Firma adı boş bırakılamaz."}}));
+  EXPECT_EQ(blank.messages.items(), (Expected{{K::Error, "Firma adı boş bırakılamaz."}}));
   EXPECT_EQ(Count("companies"), 0);
 
   CompanySave first = SaveCompany(store(), {" Alfa Yapı ", " 1234567890 ", "0312", "a@b.tr", "Ayşe", " Ankara "});
-  EXPECT_EQ(first.Messages.items(),
+  EXPECT_EQ(first.messages.items(),
             (Expected{{K::Log, "Firma kaydedildi: Alfa Yapı"},
                       {K::Info,
                        "Firma kaydedildi.\n\nŞimdi aşağıdaki \"İş / Sözleşme Bilgileri\" bölümünden bu firmaya iş "
                        "tanımlayabilirsiniz."}}));
-  EXPECT_EQ(first.Name, "Alfa Yapı");
+  EXPECT_EQ(first.name, "Alfa Yapı");
   Run("UPDATE companies SET notes = 'önemli not'");
 
   SaveCompany(store(), {"Alfa Yapı", "999", "", "", "", "İzmir"});
@@ -269,41 +269,41 @@ TEST_F(ContractsLogicTest, ContractFormReadsTheVATEntryAsAPercentage) {
   for (const auto& tc : cases) {
     SCOPED_TRACE("VAT entry '" + tc.typed + "'");
     ContractFormValues f = Form("Alfa", "İş " + std::to_string(++n));
-    f.KDVRate = tc.typed;
+    f.kdv_rate = tc.typed;
     int64_t before = Count("contracts");
     ContractSave saved = SaveContract(store(), f, false);
     if (!tc.error.empty()) {
-      EXPECT_EQ(saved.Messages.items(), (Expected{{K::Error, tc.error}}));
+      EXPECT_EQ(saved.messages.items(), (Expected{{K::Error, tc.error}}));
       EXPECT_EQ(Count("contracts"), before);
       continue;
     }
-    ASSERT_TRUE(saved.ContractID);
-    EXPECT_EQ(Column("contracts", "kdv_rate", *saved.ContractID), tc.stored);
-    auto c = store::GetContract(store(), *saved.ContractID);
-    EXPECT_EQ(ContractFormFrom(**c).KDVRate, tc.shown);
-    EXPECT_EQ(VatPercentText(**c), "%" + tc.shown);
+    ASSERT_TRUE(saved.contract_id);
+    EXPECT_EQ(Column("contracts", "kdv_rate", *saved.contract_id), tc.stored);
+    auto c = store::GetContract(store(), *saved.contract_id);
+    EXPECT_EQ(ContractFormFrom(**c).kdv_rate, tc.shown);
+    EXPECT_EQ(VATPercentText(**c), "%" + tc.shown);
   }
 }
 
 TEST_F(ContractsLogicTest, ContractSaveStoresTrimmedTextsAsTypedAndFindsTheContractByIdentity) {
   ContractFormValues blank = Form("Alfa", "  ");
-  EXPECT_EQ(SaveContract(store(), blank, false).Messages.items(), (Expected{{K::Error, "İşin adı boş bırakılamaz."}}));
+  EXPECT_EQ(SaveContract(store(), blank, false).messages.items(), (Expected{{K::Error, "İşin adı boş bırakılamaz."}}));
   EXPECT_EQ(Count("contracts"), 0);
 
   ContractFormValues f = Form(" Alfa ", " Yol Bakımı ", " 2026/4 ");
-  f.HakedisType = "Yapım İşi";
-  f.ContractDate = "2026-05-01";
-  f.TenderDate = " 01.04.2026 ";
-  f.ContractAmount = "1.250.000,00";
-  f.ProjectNo = "P-7";
-  f.StampTaxRate = "0,948";
-  f.ContractVATMode = "KDV Dahil";
-  f.Status = "Askıda";
+  f.hakedis_type = "Yapım İşi";
+  f.contract_date = "2026-05-01";
+  f.tender_date = " 01.04.2026 ";
+  f.contract_amount = "1.250.000,00";
+  f.project_no = "P-7";
+  f.stamp_tax_rate = "0,948";
+  f.contract_vat_mode = "KDV Dahil";
+  f.status = "Askıda";
   ContractSave saved = SaveContract(store(), f, false);
-  EXPECT_EQ(saved.Messages.items(),
+  EXPECT_EQ(saved.messages.items(),
             (Expected{{K::Log, "Sözleşme kaydedildi: Yol Bakımı"}, {K::Info, "Sözleşme kaydedildi."}}));
-  ASSERT_TRUE(saved.ContractID);
-  auto c = **store::GetContract(store(), *saved.ContractID);
+  ASSERT_TRUE(saved.contract_id);
+  auto c = **store::GetContract(store(), *saved.contract_id);
   EXPECT_EQ(c.CompanyName, "Alfa");
   EXPECT_EQ(c.ContractNo, "2026/4");
   EXPECT_EQ(c.ContractDate, "2026-05-01");
@@ -312,19 +312,19 @@ TEST_F(ContractsLogicTest, ContractSaveStoresTrimmedTextsAsTypedAndFindsTheContr
   EXPECT_EQ(c.StampTaxRate, "0,948");
   EXPECT_EQ(c.ContractAmountVATMode, "KDV Dahil");
   EXPECT_EQ(c.Status, "Askıda");
-  EXPECT_EQ(ContractFormFrom(c).HakedisType, "Yapım İşi");
+  EXPECT_EQ(ContractFormFrom(c).hakedis_type, "Yapım İşi");
   EXPECT_EQ(Setting("active_contract_id"), store::testing::kNull);
 
   // The same identity again updates; a changed work name is a second contract.
-  EXPECT_EQ(SaveContract(store(), f, false).ContractID, saved.ContractID);
-  f.WorkName = "Yol Bakımı 2";
-  EXPECT_NE(SaveContract(store(), f, false).ContractID, saved.ContractID);
+  EXPECT_EQ(SaveContract(store(), f, false).contract_id, saved.contract_id);
+  f.work_name = "Yol Bakımı 2";
+  EXPECT_NE(SaveContract(store(), f, false).contract_id, saved.contract_id);
   EXPECT_EQ(Count("contracts"), 2);
-  EXPECT_EQ(Column("contracts", "work_name", *saved.ContractID), "Yol Bakımı");
+  EXPECT_EQ(Column("contracts", "work_name", *saved.contract_id), "Yol Bakımı");
 
   // A blank contractor files the work under "Tanımsız Firma".
   ContractSave orphan = SaveContract(store(), Form(" ", "Sahipsiz"), false);
-  EXPECT_EQ(store::GetContract(store(), *orphan.ContractID).value()->CompanyName, "Tanımsız Firma");
+  EXPECT_EQ(store::GetContract(store(), *orphan.contract_id).value()->CompanyName, "Tanımsız Firma");
 }
 
 TEST_F(ContractsLogicTest, LoadingAContractSetsEverySelectFromThatContract) {
@@ -335,47 +335,47 @@ TEST_F(ContractsLogicTest, LoadingAContractSetsEverySelectFromThatContract) {
   Run("UPDATE contracts SET status = 'Devam Ediyor', contract_amount_vat_mode = 'Belirsiz' WHERE id = ?", odd);
 
   ContractFormValues a = ContractFormFrom(**store::GetContract(store(), known));
-  EXPECT_EQ(a.HakedisType, "Yapım İşi");
-  EXPECT_EQ(a.Status, "Tamamlandı");
-  EXPECT_EQ(a.ContractVATMode, "KDV Dahil");
+  EXPECT_EQ(a.hakedis_type, "Yapım İşi");
+  EXPECT_EQ(a.status, "Tamamlandı");
+  EXPECT_EQ(a.contract_vat_mode, "KDV Dahil");
 
   // Loaded right after the first one: no choice of the first survives.
   ContractFormValues b = ContractFormFrom(**store::GetContract(store(), odd));
-  EXPECT_EQ(b.HakedisType, "Akaryakıt Mal Alımı");
-  EXPECT_EQ(b.Status, "Aktif");
-  EXPECT_EQ(b.ContractVATMode, "KDV Hariç");
-  EXPECT_EQ(b.WorkName, "Yabancı");
+  EXPECT_EQ(b.hakedis_type, "Akaryakıt Mal Alımı");
+  EXPECT_EQ(b.status, "Aktif");
+  EXPECT_EQ(b.contract_vat_mode, "KDV Hariç");
+  EXPECT_EQ(b.work_name, "Yabancı");
 
   ContractFormValues cleared = ClearedContractForm(a);
   ContractFormValues want;
-  want.Status = "Tamamlandı";
-  want.ContractVATMode = "KDV Dahil";
+  want.status = "Tamamlandı";
+  want.contract_vat_mode = "KDV Dahil";
   EXPECT_EQ(cleared, want);
   EXPECT_EQ(ContractAmountHint(), "Örn: 1.250.000,00");
 }
 
 TEST_F(ContractsLogicTest, SaveAndActivateMakesTheWorkAndItsFileActive) {
   ContractSave saved = SaveContract(store(), Form("Alfa", "Yol Bakımı", "1"), true);
-  ASSERT_TRUE(saved.ContractID);
-  EXPECT_EQ(saved.Messages.items(),
+  ASSERT_TRUE(saved.contract_id);
+  EXPECT_EQ(saved.messages.items(),
             (Expected{{K::Log, "Sözleşme kaydedildi: Yol Bakımı"},
                       {K::Info,
                        "Sözleşme kaydedildi ve aktif çalışma dosyası hazırlandı.\n\nFiyatları aşağıdaki \"İş "
                        "Kalemleri\" bölümünden girin."}}));
-  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.ContractID));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.contract_id));
   EXPECT_EQ(Setting("active_file_id"),
-            SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(*saved.ContractID)));
+            SqlOne("SELECT id FROM work_files WHERE contract_id = " + std::to_string(*saved.contract_id)));
 
   // With the file step failing the contract stays saved, without a success text, and the earlier work stays
   // active whole.
   const std::string first_file = Setting("active_file_id");
   RefuseInserts("work_files");
   ContractSave second = SaveContract(store(), Form("Alfa", "Köprü", "2"), true);
-  ASSERT_TRUE(second.ContractID);
-  ASSERT_EQ(second.Messages.items().size(), 3u);
-  EXPECT_EQ(second.Messages.items()[0], (Feedback{K::Log, "Sözleşme kaydedildi: Köprü"}));
-  EXPECT_EQ(second.Messages.items()[2].kind, K::Warning);
-  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.ContractID));
+  ASSERT_TRUE(second.contract_id);
+  ASSERT_EQ(second.messages.items().size(), 3u);
+  EXPECT_EQ(second.messages.items()[0], (Feedback{K::Log, "Sözleşme kaydedildi: Köprü"}));
+  EXPECT_EQ(second.messages.items()[2].kind, K::Warning);
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.contract_id));
   EXPECT_EQ(Setting("active_file_id"), first_file);
 }
 

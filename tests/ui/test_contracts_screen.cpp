@@ -26,24 +26,24 @@ namespace {
 class ContractsScreenTest : public ScreenTest {
  protected:
   ContractsScreen* Open() {
-    app().context().Open(Destination::Contracts);
+    app().Context().Open(Destination::Contracts);
     ContractsScreen* page = Shown<ContractsScreen>();
     EXPECT_NE(page, nullptr);
     return page;
   }
   std::vector<std::string> Row(ContractsScreen* page, int row) {
-    return page->registryTable()->model()->rows().at(static_cast<size_t>(row));
+    return page->RegistryTable()->Model()->rows().at(static_cast<size_t>(row));
   }
 };
 
 TEST_F(ContractsScreenTest, AnEmptyStoreShowsTheInvitationAndActivationAsksForAWork) {
   ContractsScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Firmalar / İşler / Sözleşmeler");
-  EXPECT_TRUE(page->registryTable()->emptyShown());
-  EXPECT_EQ(page->registryTable()->emptyText().toStdString(),
+  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Firmalar / İşler / Sözleşmeler");
+  EXPECT_TRUE(page->RegistryTable()->EmptyShown());
+  EXPECT_EQ(page->RegistryTable()->EmptyText().toStdString(),
             "Henüz firma veya iş kaydı yok. Aşağıdaki Firma Bilgileri bölümünden başlayın.");
-  EXPECT_TRUE(page->showsFuelCard());
+  EXPECT_TRUE(page->ShowsFuelCard());
   Click(page, "Aktif İş Yap");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir iş seçin."});
 }
@@ -75,7 +75,7 @@ TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStor
   ContractsScreen* page = Open();
   // The company changes after the list was read.
   ASSERT_TRUE(store::UpsertCompany(store(), {0, "Alfa", "999", "", "0312", "", "", ""}).ok());
-  page->registryTable()->SelectRow(1);
+  page->RegistryTable()->SelectRow(1);
   EXPECT_EQ(EntryText(page, "WorkName"), "Yol Bakımı");
   EXPECT_EQ(EntryText(page, "KDVRate"), "20");
   EXPECT_EQ(Find<QComboBox>(page, "HakedisType")->currentText().toStdString(), "Yapım İşi");
@@ -88,11 +88,11 @@ TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStor
   Click(page, "Yenile");
   Choose(page, "Status", "Askıda");
   int row = -1;
-  for (int i = 0; i < page->registryTable()->rowCount(); ++i) {
+  for (int i = 0; i < page->RegistryTable()->RowCount(); ++i) {
     if (Row(page, i)[1] == "    Garip") row = i;
   }
   ASSERT_GE(row, 0);
-  page->registryTable()->SelectRow(row);
+  page->RegistryTable()->SelectRow(row);
   EXPECT_EQ(Find<QComboBox>(page, "HakedisType")->currentText().toStdString(), "Akaryakıt Mal Alımı");
   EXPECT_EQ(Find<QComboBox>(page, "Status")->currentText().toStdString(), "Aktif");
   (void)c;
@@ -108,9 +108,9 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
     ContractBuilder().Company(std::string("Firma ") + n).Work(std::string("İş ") + n).Number(std::string("N-") + n).Type("Yapım İşi").Add(store());
   }
   ContractsScreen* page = Open();
-  DataTable* table = page->registryTable();
-  ASSERT_EQ(table->rowCount(), 260);
-  EXPECT_TRUE(table->model()->rows().at(201).empty());  // not read yet
+  DataTable* table = page->RegistryTable();
+  ASSERT_EQ(table->RowCount(), 260);
+  EXPECT_TRUE(table->Model()->rows().at(201).empty());  // not read yet
   table->SelectRow(201);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 100");
   EXPECT_EQ(EntryText(page, "ContractNo"), "N-100");
@@ -118,33 +118,33 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
 
   table->Table()->setFocus();
   QTest::keyClick(table->Table(), Qt::Key_Down);
-  EXPECT_EQ(table->selectedRow(), 202);
+  EXPECT_EQ(table->SelectedRow(), 202);
   EXPECT_EQ(EntryText(page, "Name"), "Firma 101");
   QTest::keyClick(table->Table(), Qt::Key_Down);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
 
-  app().context().Open(Destination::Dashboard);
+  app().Context().Open(Destination::Dashboard);
   page = Open();
-  EXPECT_EQ(page->registryTable()->selectedRow(), 203);
+  EXPECT_EQ(page->RegistryTable()->SelectedRow(), 203);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
-  page->registryTable()->model()->ensureRow(203);
+  page->RegistryTable()->Model()->EnsureRow(203);
   EXPECT_EQ(Row(page, 203), (std::vector<std::string>{"  İş", "    İş 101", "N-101", "%20", "Aktif"}));
 }
 
 TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersTheRows) {
   int64_t first = ContractBuilder().Company("Alfa").Work("Birinci").Number("1").Type("Yapım İşi").Add(store());
-  f.clock().Set(core::DateTime{{2026, 3, 14}, 10, 0, 0, 0});
+  f_.clock().Set(core::DateTime{{2026, 3, 14}, 10, 0, 0, 0});
   int64_t second = ContractBuilder().Company("Alfa").Work("İkinci").Number("2").Type("Yapım İşi").Add(store());
   ContractsScreen* page = Open();
   ASSERT_EQ(Row(page, 2)[1], "    Birinci");
-  page->registryTable()->SelectRow(2);
+  page->RegistryTable()->SelectRow(2);
 
   // Saving the picked contract moves it up to row 1, where "İkinci" was.
-  f.clock().Set(core::DateTime{{2026, 3, 14}, 11, 0, 0, 0});
+  f_.clock().Set(core::DateTime{{2026, 3, 14}, 11, 0, 0, 0});
   Click(page, "İşi / Sözleşmeyi Kaydet");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Sözleşme kaydedildi."});
   ASSERT_EQ(Row(page, 1)[1], "    Birinci");
-  EXPECT_EQ(page->registryTable()->selectedRow(), 1);
+  EXPECT_EQ(page->RegistryTable()->SelectedRow(), 1);
 
   Click(page, "Aktif İş Yap");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Aktif iş: Birinci"});
@@ -157,17 +157,17 @@ TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersT
   ContractsScreen* rebuilt = Shown<ContractsScreen>();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, page);
-  EXPECT_FALSE(rebuilt->showsFuelCard());
-  EXPECT_EQ(rebuilt->registryTable()->selectedRow(), 1);
+  EXPECT_FALSE(rebuilt->ShowsFuelCard());
+  EXPECT_EQ(rebuilt->RegistryTable()->SelectedRow(), 1);
   EXPECT_EQ(EntryText(rebuilt, "WorkName"), "Birinci");
   EXPECT_EQ(EntryText(rebuilt, "CompanyName"), "Alfa");
   // A new company or a new work empties a form: the row is no longer marked.
   for (const char* button : {"Yeni Firma", "Yeni İş"}) {
     SCOPED_TRACE(button);
-    rebuilt->registryTable()->SelectRow(1);
-    ASSERT_EQ(rebuilt->registryTable()->selectedRow(), 1);
+    rebuilt->RegistryTable()->SelectRow(1);
+    ASSERT_EQ(rebuilt->RegistryTable()->SelectedRow(), 1);
     Click(rebuilt, button);
-    EXPECT_EQ(rebuilt->registryTable()->selectedRow(), -1);
+    EXPECT_EQ(rebuilt->RegistryTable()->SelectedRow(), -1);
   }
   (void)second;
 }
@@ -192,7 +192,7 @@ TEST_F(ContractsScreenTest, SaveAndActivateWithAChangedKindRebuildsThePageAndRef
   ContractsScreen* rebuilt = Shown<ContractsScreen>();
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_NE(rebuilt, page);
-  EXPECT_FALSE(rebuilt->showsFuelCard());
+  EXPECT_FALSE(rebuilt->ShowsFuelCard());
   EXPECT_EQ(EntryText(rebuilt, "WorkName"), "Köprü Yapımı");
   EXPECT_EQ(EntryText(rebuilt, "KDVRate"), "18,5");
   EXPECT_EQ(EntryText(rebuilt, "TenderDate"), "2026-05-01");
@@ -211,9 +211,9 @@ TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThree
   ContractsScreen* page = Open();
   WorkItemsCard* card = page->workItemsCard();
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->rowCount(), 3);
+  EXPECT_EQ(card->RowCount(), 3);
   Click(page, "Satır Ekle");
-  EXPECT_EQ(card->rowCount(), 4);
+  EXPECT_EQ(card->RowCount(), 4);
   EXPECT_NE(page->findChild<QWidget*>("workItem_4"), nullptr);
 
   Type(page, "ItemName_1", "Kazı");
@@ -231,7 +231,7 @@ TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThree
   EXPECT_EQ(Status(), "2 iş kalemi kaydedildi.");
   ContractsScreen* rebuilt = Shown<ContractsScreen>();
   ASSERT_NE(rebuilt, nullptr);
-  EXPECT_EQ(rebuilt->workItemsCard()->rowCount(), 5);
+  EXPECT_EQ(rebuilt->workItemsCard()->RowCount(), 5);
   EXPECT_EQ(EntryText(rebuilt, "ItemName_2"), "Dolgu");
 }
 
@@ -239,7 +239,7 @@ TEST_F(ContractsScreenTest, FuelPricesAreSavedForTheActiveWorkAndTheGeneralSetti
   int64_t c = ContractBuilder().Company("Alfa").Work("Akaryakıt Alımı").Number("2026/1").Fuel().Add(store());
   ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
   ContractsScreen* page = Open();
-  ASSERT_NE(page->fuelCard(), nullptr);
+  ASSERT_NE(page->FuelCard(), nullptr);
   Click(page, "Varsayılan Değerleri Getir");
   EXPECT_EQ(Status(), "Varsayılan değerler forma yazıldı. Kaydetmeyi unutmayın.");
   EXPECT_EQ(EntryText(page, "motorin_B"), "49,90000");
@@ -262,9 +262,9 @@ TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
   ASSERT_NE(note, nullptr);
   EXPECT_EQ(note->textFormat(), Qt::PlainText);
   EXPECT_EQ(note->text().toStdString(), "Aktif iş: <i>İş</i> (-) — değerler hem bu işe hem genel ayara yazılır.");
-  page->registryTable()->SelectRow(1);
+  page->RegistryTable()->SelectRow(1);
   Click(page, "Aktif İş Yap");
-  auto said = f.dialogs().records;
+  auto said = f_.dialogs().records;
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.back().text.toStdString(), "Aktif iş: <i>İş</i>");
   EXPECT_EQ(said.back().title.toStdString(), "Zorvet");

@@ -19,7 +19,7 @@ class DashboardLogicTest : public LogicTest {
     LogicTest::SetUp();
     auto made = store::NewArchive(store(), dir_ / "root");
     ASSERT_TRUE(made.ok()) << made.error().Text();
-    archive = std::move(*made);
+    archive_ = std::move(*made);
   }
   std::optional<store::Contract> Contract(int64_t id) {
     auto c = store::GetContract(store(), id);
@@ -42,12 +42,12 @@ class DashboardLogicTest : public LogicTest {
     Run("INSERT INTO operations (operation_type, title, created_at) VALUES ('price_query', 'x', 'x')");
   }
 
-  std::unique_ptr<store::Archive> archive;
+  std::unique_ptr<store::Archive> archive_;
 };
 
 TEST_F(DashboardLogicTest, AFreshStoreCountsNothing) {
-  DashboardCounts c = CollectDashboardCounts(store(), archive.get(), std::nullopt);
-  for (int64_t v : {c.Files, c.Statements, c.OpenDrafts, c.ThisMonth, c.ClosedFiles, c.Reminders, c.Operations})
+  DashboardCounts c = CollectDashboardCounts(store(), archive_.get(), std::nullopt);
+  for (int64_t v : {c.files, c.statements, c.open_drafts, c.this_month, c.closed_files, c.reminders, c.operations})
     EXPECT_EQ(v, 0);
 }
 
@@ -89,23 +89,23 @@ TEST_F(DashboardLogicTest, TheSevenFiguresCountWhatTheirCardsSay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    DashboardCounts got = CollectDashboardCounts(store(), c.with_archive ? archive.get() : nullptr, c.contract);
-    EXPECT_EQ(got.Files, c.want.Files);
-    EXPECT_EQ(got.Statements, c.want.Statements);
-    EXPECT_EQ(got.OpenDrafts, c.want.OpenDrafts);
-    EXPECT_EQ(got.ThisMonth, c.want.ThisMonth);
-    EXPECT_EQ(got.ClosedFiles, c.want.ClosedFiles);
-    EXPECT_EQ(got.Reminders, c.want.Reminders);
-    EXPECT_EQ(got.Operations, c.want.Operations);
+    DashboardCounts got = CollectDashboardCounts(store(), c.with_archive ? archive_.get() : nullptr, c.contract);
+    EXPECT_EQ(got.files, c.want.files);
+    EXPECT_EQ(got.statements, c.want.statements);
+    EXPECT_EQ(got.open_drafts, c.want.open_drafts);
+    EXPECT_EQ(got.this_month, c.want.this_month);
+    EXPECT_EQ(got.closed_files, c.want.closed_files);
+    EXPECT_EQ(got.reminders, c.want.reminders);
+    EXPECT_EQ(got.operations, c.want.operations);
   }
 }
 
 TEST(DashboardProcess, TheStripCountsStepsFromTheActiveWorkAndTheTotals) {
   DashboardCounts none;
   DashboardCounts month;
-  month.ThisMonth = 1;
+  month.this_month = 1;
   DashboardCounts logged;
-  logged.Operations = 1;
+  logged.operations = 1;
   struct Case {
     bool contract, file;
     DashboardCounts counts;
@@ -166,7 +166,7 @@ TEST_F(DashboardLogicTest, SteppingMovesInNumberOrderAndStopsAtTheEnds) {
 
   StepFileOutcome next = StepFile(store(), file(a), 1);
   EXPECT_TRUE(next.moved);
-  EXPECT_TRUE(next.messages.empty());
+  EXPECT_TRUE(next.messages.Empty());
   EXPECT_EQ(Setting("active_file_id"), std::to_string(b));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(file(b).ContractID));
   EXPECT_EQ(Count("work_file_events WHERE action = 'Dosya aktif yapıldı' AND file_id = " + std::to_string(b)), 1);

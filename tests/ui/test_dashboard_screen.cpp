@@ -16,7 +16,7 @@ namespace {
 class DashboardScreenTest : public ScreenTest {
  protected:
   DashboardScreen* Open() {
-    app().context().Open(Destination::Dashboard);
+    app().Context().Open(Destination::Dashboard);
     return Shown<DashboardScreen>();
   }
   std::vector<std::string> Figures(QWidget* page) {
@@ -37,8 +37,8 @@ class DashboardScreenTest : public ScreenTest {
 TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
   auto* page = Shown<DashboardScreen>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Ana Sayfa");
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Ana Sayfa");
   EXPECT_EQ(LabelIn(page, "processCount"), "0 / 5 adım tamamlandı");
   EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: firma ve sözleşme tanımı.");
   EXPECT_EQ(Find<QProgressBar>(page, "processBar")->value(), 0);
@@ -49,13 +49,13 @@ TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
 }
 
 TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
-  app().context().Open(Destination::NewWork);
+  app().Context().Open(Destination::NewWork);
   QWidget* form = Shown<QWidget>();
   Type(form, "CompanyName", "Alfa Petrol");
   Type(form, "WorkName", "2026 Yılı Akaryakıt Alımı İşi");
   Type(form, "ContractNo", "2026/15");
   Click(form, "İşi Oluştur ve Başlat");
-  ASSERT_EQ(app().context().ActivePage(), Destination::Workflow);
+  ASSERT_EQ(app().Context().ActivePage(), Destination::Workflow);
 
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -68,7 +68,7 @@ TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("activeFileRevision")), nullptr);
 
   Click(page, "İş Akışı");
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
@@ -110,7 +110,7 @@ TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
   page = Shown<DashboardScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/2");
-  EXPECT_EQ(app().frame()->navStatusLabel()->text().toStdString(), "2026/2");
+  EXPECT_EQ(app().frame()->NavStatusLabel()->text().toStdString(), "2026/2");
 }
 
 TEST_F(DashboardScreenTest, ALockedFileInRevisionTwoShowsItsBadgesAndRevision) {
@@ -138,12 +138,12 @@ TEST_F(DashboardScreenTest, QuickActionsAndChipsOpenTheirPages) {
     SCOPED_TRACE(c.control);
     DashboardScreen* page = Open();
     Click(page, c.control);
-    EXPECT_EQ(app().context().ActivePage(), c.nav);
+    EXPECT_EQ(app().Context().ActivePage(), c.nav);
   }
   DashboardScreen* page = Open();
-  Find<TappableRow>(page, "processChip1")->tap();
-  f.Drain();
-  EXPECT_EQ(app().context().ActivePage(), Destination::Contracts);
+  Find<TappableRow>(page, "processChip1")->Tap();
+  f_.Drain();
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Contracts);
 }
 
 }  // namespace

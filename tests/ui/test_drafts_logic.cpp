@@ -17,10 +17,10 @@ TEST_F(DraftsLogicTest, OnlyOpenDraftsAreListedNewestFirstAtMostAHundred) {
   AddHakedisDraft(c, "3", "Taslak", "2026-03-07T10:00:00");
   for (int i = 0; i < 100; ++i) AddHakedisDraft(c, "eski" + std::to_string(i), "Taslak", "2026-01-01T10:00:00");
   OpenDrafts open = LoadOpenDrafts(store());
-  EXPECT_TRUE(open.Messages.empty());
-  ASSERT_EQ(open.Drafts.size(), 100u);
-  EXPECT_EQ(open.Drafts[0].HakedisNo, "2");
-  EXPECT_EQ(open.Drafts[1].HakedisNo, "3");
+  EXPECT_TRUE(open.messages.Empty());
+  ASSERT_EQ(open.drafts.size(), 100u);
+  EXPECT_EQ(open.drafts[0].HakedisNo, "2");
+  EXPECT_EQ(open.drafts[1].HakedisNo, "3");
 }
 
 TEST_F(DraftsLogicTest, RowsShowDashesForBlanksAndTheTimeWithASpace) {
@@ -30,20 +30,20 @@ TEST_F(DraftsLogicTest, RowsShowDashesForBlanksAndTheTimeWithASpace) {
       "WHERE id = " + std::to_string(d));
   AddHakedisDraft(c + 50, "", "Taslak", "2026-03-01T08:00:00", "{}", "GENEL::TASLAK");
   OpenDrafts open = LoadOpenDrafts(store());
-  ASSERT_EQ(open.Drafts.size(), 2u);
-  EXPECT_EQ(DraftRow(open.Drafts[0]), (TableRow{"4", "01.02.2026 - 28.02.2026", "Yakıt Alımı", "Yıldız Petrol",
+  ASSERT_EQ(open.drafts.size(), 2u);
+  EXPECT_EQ(DraftRow(open.drafts[0]), (TableRow{"4", "01.02.2026 - 28.02.2026", "Yakıt Alımı", "Yıldız Petrol",
                                                 "Hesapla", "2026-03-08 10:11:12"}));
   // A draft whose contract is gone.
-  EXPECT_EQ(DraftRow(open.Drafts[1]), (TableRow{"-", "-", "-", "-", "-", "2026-03-01 08:00:00"}));
+  EXPECT_EQ(DraftRow(open.drafts[1]), (TableRow{"-", "-", "-", "-", "-", "2026-03-01 08:00:00"}));
 }
 
 TEST_F(DraftsLogicTest, AFailedReadIsOnlyLoggedAndGivesAnEmptyList) {
   Sql("DROP TABLE hakedis_drafts");
   OpenDrafts open = LoadOpenDrafts(store());
-  EXPECT_TRUE(open.Drafts.empty());
-  ASSERT_EQ(open.Messages.items().size(), 1u);
-  EXPECT_EQ(open.Messages.items()[0].kind, K::Log);
-  EXPECT_EQ(open.Messages.items()[0].text.rfind("Açık taslaklar okunamadı: ", 0), 0u);
+  EXPECT_TRUE(open.drafts.empty());
+  ASSERT_EQ(open.messages.items().size(), 1u);
+  EXPECT_EQ(open.messages.items()[0].kind, K::Log);
+  EXPECT_EQ(open.messages.items()[0].text.rfind("Açık taslaklar okunamadı: ", 0), 0u);
 }
 
 TEST_F(DraftsLogicTest, ASelectionOutsideTheListWarns) {
@@ -55,7 +55,7 @@ TEST_F(DraftsLogicTest, ASelectionOutsideTheListWarns) {
   }
   Feedbacks messages;
   EXPECT_EQ(SelectedDraft(drafts, 1, messages), &drafts[1]);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(messages.Empty());
 }
 
 TEST_F(DraftsLogicTest, ContinuingMakesTheDraftsContractActiveWithItsOwnFile) {
@@ -75,7 +75,7 @@ TEST_F(DraftsLogicTest, ContinuingMakesTheDraftsContractActiveWithItsOwnFile) {
   d.ContractID = without_file;
   DraftOutcome out = ContinueDraft(store(), d);
   EXPECT_TRUE(out.ok);
-  EXPECT_TRUE(out.messages.empty());
+  EXPECT_TRUE(out.messages.Empty());
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(without_file));
   EXPECT_EQ(Setting("active_file_id"), "0");
 

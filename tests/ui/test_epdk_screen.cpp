@@ -82,7 +82,7 @@ class EpdkScreenTest : public ::testing::Test {
   void Settle() {
     fx_->Drain();
     EXPECT_TRUE(
-        zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().context().RunningLongJob().empty(); }));
+        zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().Context().RunningLongJob().empty(); }));
     fx_->Drain();
   }
   void Make(std::vector<std::string> addresses, core::DateTime now = {{2026, 3, 14}, 9, 5, 7, 0}) {
@@ -110,7 +110,7 @@ class EpdkScreenTest : public ::testing::Test {
     EpdkStartEntry(app())->setText(start);
     EpdkEndEntry(app())->setText(end);
   }
-  QPushButton* Button(const char* name) { return app().frame()->currentPage()->findChild<QPushButton*>(name); }
+  QPushButton* Button(const char* name) { return app().frame()->CurrentPage()->findChild<QPushButton*>(name); }
   void Click(const char* name) {
     QPushButton* b = Button(name);
     ASSERT_NE(b, nullptr) << name;
@@ -122,8 +122,8 @@ class EpdkScreenTest : public ::testing::Test {
     fx_->Drain();
   }
   std::string ScreenStatus() { return EpdkStatus(app())->text().toStdString(); }
-  std::string MainStatus() { return app().frame()->statusLabel()->text().toStdString(); }
-  int Rows() { return EpdkTable(app())->rowCount(); }
+  std::string MainStatus() { return app().frame()->StatusLabel()->text().toStdString(); }
+  int Rows() { return EpdkTable(app())->RowCount(); }
   zorvet::testing::PauseRecorder pauses_;
   std::unique_ptr<AppFixture> fx_;
 };
@@ -133,9 +133,9 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   Make({server.Url()});
   const int64_t file_id = ActiveFile();
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(app().frame()->activePage(), Destination::Prices);
+  EXPECT_EQ(app().frame()->ActivePage(), Destination::Prices);
   EXPECT_EQ(ScreenStatus(), "Hazır. Dönem seçip 'Verileri Çek' düğmesine basın.");
-  EXPECT_TRUE(EpdkTable(app())->emptyShown());
+  EXPECT_TRUE(EpdkTable(app())->EmptyShown());
 
   Click("Verileri Çek");
   EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
@@ -146,11 +146,11 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   EXPECT_TRUE(EpdkProgress(app())->isHidden());
   // Grouped: diesel changes every day, unleaded stays at 50.
   EXPECT_EQ(Rows(), 4);
-  EXPECT_EQ(EpdkTable(app())->model()->rows()[0],
+  EXPECT_EQ(EpdkTable(app())->Model()->rows()[0],
             (TableRow{"01.03.2026 - 03.03.2026", "3", "Kurşunsuz Benzin 95 Oktan", "TL/lt", "41,66667", "50"}));
-  app().frame()->currentPage()->findChild<QRadioButton*>("Günlük")->click();
+  app().frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->click();
   EXPECT_EQ(Rows(), 6);
-  EXPECT_EQ(EpdkTable(app())->model()->headers()[0], "Tarih");
+  EXPECT_EQ(EpdkTable(app())->Model()->Headers()[0], "Tarih");
 
   // Stored: the price table, the snapshot, the query record, the file's progress.
   auto stored = store::LoadPricesBetween(fx_->store(), "01.03.2026", "03.03.2026", "");
@@ -164,7 +164,7 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   EXPECT_EQ(ops->front().FileID, file_id);
   auto file = store::GetFile(fx_->store(), file_id);
   EXPECT_EQ((*file)->LastAction, "EPDK fiyatları çekildi");
-  EXPECT_EQ(app().context().Prices().size(), 6u);
+  EXPECT_EQ(app().Context().Prices().size(), 6u);
 }
 
 TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
@@ -293,14 +293,14 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   diesel.Fiyat = core::Decimal(48);
   core::FuelPrice unleaded = diesel;
   unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
-  app().context().SetPrices({diesel, unleaded, diesel});
+  app().Context().SetPrices({diesel, unleaded, diesel});
   EpdkFuelSelect(app())->setCurrentIndex(0);
   EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
   SetEpdkViewMode(app(), "Günlük");
 
   // Another page, then this one again: the old entries went with their page,
   // the new ones show the selection, the same view.
-  app().context().Open(Destination::Settings);
+  app().Context().Open(Destination::Settings);
   fx_->Drain();
   EXPECT_FALSE(start);
   EXPECT_EQ(FuelFilter(app()), "Motorin");
@@ -310,7 +310,7 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   EXPECT_EQ(EpdkFuelSelect(app())->currentText(), "Motorin");
   EXPECT_EQ(PeriodStart(app()), "01.01.2026");
   EXPECT_EQ(FuelFilter(app()), "Motorin");
-  EXPECT_TRUE(app().frame()->currentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
+  EXPECT_TRUE(app().frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
   EXPECT_EQ(Rows(), 2);
 }
 
@@ -320,7 +320,7 @@ TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {
   ShowEpdkScreen(app());
   fx_->Drain();
   EXPECT_FALSE(EpdkStartEntry(app()));
-  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(fx_->dialogs().records.size(), 1u);
 }
 
@@ -336,8 +336,8 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
     p.Fiyat = *core::Decimal::Parse("48.5");
     prices.push_back(p);
   }
-  app().context().SetPrices(prices);
-  const auto dir = fx_->root() / "cikti";
+  app().Context().SetPrices(prices);
+  const auto dir = fx_->Root() / "cikti";
   std::filesystem::create_directories(dir);
 
   SetEpdkViewMode(app(), "Günlük");
@@ -354,14 +354,14 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
 
   SetEpdkViewMode(app(), "Tarih Aralığı");
   fx_->dialogs().files.push_back(QString::fromStdString((dir / "aralik.CSV").string()));
-  exportPricesCSV(app());
+  ExportPricesCSV(app());
   Settle();
   EXPECT_EQ(ReadAll(dir / "aralik.CSV"),
             "\xEF\xBB\xBF"
             "Başlangıç;Bitiş;Gün;Yakıt Tipi;Birim;A2 (KDV Hariç);Güncel Tutar (KDV Dahil)\n"
             "01.03.2026;03.03.2026;3;Motorin;\"TL;lt\";40,41667;48,5\n");
   fx_->dialogs().files.push_back(QString::fromStdString((dir / "liste.txt").string()));
-  exportPricesCSV(app());
+  ExportPricesCSV(app());
   Settle();
   EXPECT_TRUE(std::filesystem::exists(dir / "liste.txt.csv"));
   EXPECT_FALSE(std::filesystem::exists(dir / "liste.txt"));
@@ -370,7 +370,7 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
   EXPECT_EQ(ScreenStatus(), "Liste temizlendi.");
   EXPECT_EQ(Rows(), 0);
   fx_->dialogs().Clear();
-  exportPricesCSV(app());
+  ExportPricesCSV(app());
   Settle();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Dışa aktarılacak kayıt yok."});
   EXPECT_EQ(fx_->dialogs().Texts(Kind::SaveFile).size(), 0);

@@ -58,10 +58,10 @@ TEST_F(FilesLogic, TheLookupFollowsEveryTypedNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.year) + "|" + c.code);
     LookupOutcome out = LookupTyped(store(), c.year, c.code, 2026);
-    EXPECT_EQ(out.Label, c.label);
-    EXPECT_EQ(out.Found.has_value(), std::string(c.label).empty());
-    if (out.Found) {
-      EXPECT_EQ(SummaryView(*out.Found).Headline, "Dosya No: 2026/12   •   Ana depo");
+    EXPECT_EQ(out.label, c.label);
+    EXPECT_EQ(out.found.has_value(), std::string(c.label).empty());
+    if (out.found) {
+      EXPECT_EQ(SummaryView(*out.found).headline, "Dosya No: 2026/12   •   Ana depo");
     }
   }
 }
@@ -117,30 +117,30 @@ TEST_F(FilesLogic, AFuelWorkWithoutStatementsShowsItsContractAndNoStatementRows)
   ASSERT_TRUE(zs::GetFileByNo(store(), "2026/12").ok());
 
   LookupOutcome out = LookupTyped(store(), "2026", "12", 2026);
-  ASSERT_TRUE(out.Found);
-  FileSummaryView view = SummaryView(*out.Found);
-  EXPECT_EQ(view.Headline, "Dosya No: 2026/12   •   Akaryakıt Alımı");
-  EXPECT_EQ(view.WorkRows, (std::vector<SummaryRow>{{"İşin Tanımı", "Akaryakıt Alımı"},
-                                                    {"Hakediş Türü", "Akaryakıt Mal Alımı"},
-                                                    {"Yüklenici", "Yıldız Petrol"},
-                                                    {"Sözleşme No", "K-45"},
-                                                    {"Vergi No", "1234567890"},
-                                                    {"İdare", "Karayolları"},
-                                                    {"Müdürlük / Birim", "-"},
-                                                    {"Sözleşme Tarihi", "2026-01-05"},
-                                                    {"Sözleşme Bedeli", "1.500.000,00 TL"},
-                                                    {"KDV Oranı", "20%"}}));
+  ASSERT_TRUE(out.found);
+  FileSummaryView view = SummaryView(*out.found);
+  EXPECT_EQ(view.headline, "Dosya No: 2026/12   •   Akaryakıt Alımı");
+  EXPECT_EQ(view.work_rows, (std::vector<SummaryRow>{{"İşin Tanımı", "Akaryakıt Alımı"},
+                                                     {"Hakediş Türü", "Akaryakıt Mal Alımı"},
+                                                     {"Yüklenici", "Yıldız Petrol"},
+                                                     {"Sözleşme No", "K-45"},
+                                                     {"Vergi No", "1234567890"},
+                                                     {"İdare", "Karayolları"},
+                                                     {"Müdürlük / Birim", "-"},
+                                                     {"Sözleşme Tarihi", "2026-01-05"},
+                                                     {"Sözleşme Bedeli", "1.500.000,00 TL"},
+                                                     {"KDV Oranı", "20%"}}));
   std::vector<std::string> labels;
-  for (const auto& row : view.ProgressRows) labels.push_back(row.Label);
+  for (const auto& row : view.progress_rows) labels.push_back(row.label);
   EXPECT_EQ(labels, (std::vector<std::string>{"Durum", "Kilit", "Revizyon", "Kayıtlı Hakediş", "Son Hakediş No",
                                               "Sıradaki Hakediş No", "Fiyat Farkı Çalışması", "Toplam Litre",
                                               "Yakıt Kalemi", "Son İşlem"}));
-  EXPECT_EQ(view.ProgressRows[1].Value, "Düzenlemeye açık");
-  EXPECT_EQ(view.ProgressRows[3].Value, "0");
-  EXPECT_EQ(view.ProgressRows[6].Value, "0");
-  EXPECT_EQ(view.ProgressRows[7].Value, "-");
-  EXPECT_NE(view.ProgressRows[9].Value.find(" ("), std::string::npos);
-  EXPECT_EQ(view.ProgressRows[9].Value.find('T'), std::string::npos);
+  EXPECT_EQ(view.progress_rows[1].value, "Düzenlemeye açık");
+  EXPECT_EQ(view.progress_rows[3].value, "0");
+  EXPECT_EQ(view.progress_rows[6].value, "0");
+  EXPECT_EQ(view.progress_rows[7].value, "-");
+  EXPECT_NE(view.progress_rows[9].value.find(" ("), std::string::npos);
+  EXPECT_EQ(view.progress_rows[9].value.find('T'), std::string::npos);
 }
 
 TEST_F(FilesLogic, AnotherWorkWithStatementsShowsTheirTotalsAndItsItemCount) {
@@ -157,11 +157,11 @@ TEST_F(FilesLogic, AnotherWorkWithStatementsShowsTheirTotalsAndItsItemCount) {
   AddStatement(row);
 
   LookupOutcome out = LookupTyped(store(), "2026", "3", 2026);
-  ASSERT_TRUE(out.Found);
-  FileSummaryView view = SummaryView(*out.Found);
+  ASSERT_TRUE(out.found);
+  FileSummaryView view = SummaryView(*out.found);
   auto value = [&](const std::string& label) {
-    for (const auto& r : view.ProgressRows)
-      if (r.Label == label) return r.Value;
+    for (const auto& r : view.progress_rows)
+      if (r.label == label) return r.value;
     return std::string("<none>");
   };
   EXPECT_EQ(value("Kilit"), "Kilitli");
@@ -174,7 +174,7 @@ TEST_F(FilesLogic, AnotherWorkWithStatementsShowsTheirTotalsAndItsItemCount) {
   EXPECT_EQ(value("Son İşlem").rfind("Dosya kilitlendi (", 0), 0u);
 }
 
-TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
+TEST_F(FilesLogic, TheVATRowReadsTheContractRateInPercent) {
   struct Case {
     const char* stored;
     const char* shown;
@@ -186,8 +186,8 @@ TEST_F(FilesLogic, TheVatRowReadsTheContractRateInPercent) {
     File(ContractBuilder().Work("İş " + number).Type("Hizmet Alımı").Company("Firma").VATRate(c.stored).Add(store()),
          number);
     LookupOutcome out = LookupTyped(store(), "", std::to_string(seq), 2026);
-    ASSERT_TRUE(out.Found);
-    EXPECT_EQ(SummaryView(*out.Found).WorkRows.back(), (SummaryRow{"KDV Oranı", c.shown}));
+    ASSERT_TRUE(out.found);
+    EXPECT_EQ(SummaryView(*out.found).work_rows.back(), (SummaryRow{"KDV Oranı", c.shown}));
   }
 }
 
@@ -211,8 +211,8 @@ TEST_F(FilesLogic, OpeningRefusesWhatIsNotAnExistingNumber) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     OpenByNoOutcome out = OpenFileByNo(store(), c.typed, 2026);
-    EXPECT_FALSE(out.Opened);
-    EXPECT_EQ(out.Messages.items(), c.said);
+    EXPECT_FALSE(out.opened);
+    EXPECT_EQ(out.messages.items(), c.said);
   }
   EXPECT_EQ(zs::GetActiveFileID(store()), 0);
   EXPECT_EQ(zs::GetActiveContractID(store()), 0);
@@ -224,17 +224,17 @@ TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
   int64_t second = ContractBuilder().Work("Temizlik").Type("Hizmet Alımı").Company("Beta").Add(store());
   zs::WorkFile file = File(second, "2026/7");
   OpenByNoOutcome out = OpenFileByNo(store(), " 2026 / 007 ", 2026);
-  ASSERT_TRUE(out.Opened);
-  EXPECT_EQ(out.Opened->ID, file.ID);
-  EXPECT_EQ(out.Messages.items(),
+  ASSERT_TRUE(out.opened);
+  EXPECT_EQ(out.opened->ID, file.ID);
+  EXPECT_EQ(out.messages.items(),
             (Expected{{K::Log, "Dosya çağrıldı: 2026/7 — Temizlik"}, {K::Status, "2026/7 dosyası açıldı: Temizlik"}}));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(second));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(file.ID));
   EXPECT_EQ(Events(file.ID).back(), "Dosya aktif yapıldı");
   // Digits alone are the current year's sequence.
   out = OpenFileByNo(store(), "1", 2026);
-  ASSERT_TRUE(out.Opened);
-  EXPECT_EQ(out.Opened->FileNo, "2026/1");
+  ASSERT_TRUE(out.opened);
+  EXPECT_EQ(out.opened->FileNo, "2026/1");
 }
 
 TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesTheEarlierWorkActive) {
@@ -246,9 +246,9 @@ TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesTheEarlierWorkActive) {
   RefuseInserts("app_settings", "NEW.key = 'active_file_id'");
   RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
   OpenByNoOutcome out = OpenFileByNo(store(), "2026/2", 2026);
-  EXPECT_FALSE(out.Opened);
-  ASSERT_EQ(out.Messages.items().size(), 1u);
-  EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
+  EXPECT_FALSE(out.opened);
+  ASSERT_EQ(out.messages.items().size(), 1u);
+  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(before.ID));
 }
@@ -299,26 +299,26 @@ TEST_F(FilesLogic, CreateOrUpdateNumbersTheChosenWork) {
   auto contracts = ReadContractChoices(store());
 
   FilesAction out = CreateOrUpdateFromForm(store(), contracts, "", "2026/5", "x");
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Warning, "Önce bir iş / sözleşme seçin."}}));
-  EXPECT_FALSE(out.Rebuild);
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Warning, "Önce bir iş / sözleşme seçin."}}));
+  EXPECT_FALSE(out.rebuild);
 
   out = CreateOrUpdateFromForm(store(), contracts, "K-1 — Akaryakıt Alımı", "2026/1", "");
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Error, "2026/1 dosya numarası zaten kullanılıyor."}}));
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Error, "2026/1 dosya numarası zaten kullanılıyor."}}));
 
   out = CreateOrUpdateFromForm(store(), contracts, "K-1 — Akaryakıt Alımı", "7", "  Ana depo  ");
-  EXPECT_TRUE(out.Rebuild);
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "Dosya 2026/7 güncellendi."}}));
+  EXPECT_TRUE(out.rebuild);
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya 2026/7 güncellendi."}}));
   EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(mine.ID)),
             (store::testing::RawRows{{"2026/7", "Ana depo", "Devam Ediyor"}}));
 
   int64_t fresh = ContractBuilder().Work("Yeni İş").Type("Hizmet Alımı").Company("Gama").Number("K-3").Add(store());
   out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-3 — Yeni İş", "5", "");
-  EXPECT_EQ(out.Messages.items(), (Expected{{K::Log, "Dosya 2026/5 oluşturuldu."}}));
+  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya 2026/5 oluşturuldu."}}));
   EXPECT_EQ(SqlOne("SELECT file_name FROM work_files WHERE contract_id = " + std::to_string(fresh)), "Yeni İş");
 
   ASSERT_TRUE(zs::LockFile(store(), mine.ID).ok());
   out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-1 — Akaryakıt Alımı", "2026/8", "");
-  EXPECT_EQ(out.Messages.items(),
+  EXPECT_EQ(out.messages.items(),
             (Expected{{K::Error, "Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."}}));
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(mine.ID)), "2026/7");
 }
@@ -330,42 +330,42 @@ TEST_F(FilesLogic, TwoEqualChoiceTextsUseTheFirstContractOfTheList) {
   ASSERT_EQ(contracts.size(), 2u);
   ASSERT_EQ(ContractChoiceText(contracts[0]), ContractChoiceText(contracts[1]));
   FilesAction out = CreateOrUpdateFromForm(store(), contracts, "K-9 — Aynı", "2026/3", "");
-  EXPECT_TRUE(out.Rebuild);
+  EXPECT_TRUE(out.rebuild);
   EXPECT_EQ(SqlOne("SELECT contract_id FROM work_files"), std::to_string(contracts[0].ID));
   EXPECT_TRUE(contracts[0].ID == a || contracts[0].ID == b);
 }
 
 TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
   zs::WorkFile f = File(ContractBuilder().Work("İş").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
-  EXPECT_EQ(LockSelectedFile(store(), std::nullopt).Messages.items(),
+  EXPECT_EQ(LockSelectedFile(store(), std::nullopt).messages.items(),
             (Expected{{K::Warning, "Önce bir dosya seçin."}}));
-  EXPECT_TRUE(LockSelectedFile(store(), f.ID).Rebuild);
+  EXPECT_TRUE(LockSelectedFile(store(), f.ID).rebuild);
   At(14, 10, 0, 0);
   FilesAction again = LockSelectedFile(store(), f.ID);
-  EXPECT_TRUE(again.Rebuild);
-  EXPECT_TRUE(again.Messages.empty());
+  EXPECT_TRUE(again.rebuild);
+  EXPECT_TRUE(again.messages.Empty());
   EXPECT_EQ(Count("work_file_events WHERE action = 'Dosya kilitlendi'"), 2);
   EXPECT_EQ(Sql("SELECT is_locked, status FROM work_files"), (store::testing::RawRows{{"1", "Kilitli"}}));
 
   FilesAction reopened = ReopenFile(store(), f.ID);
-  EXPECT_TRUE(reopened.Rebuild);
+  EXPECT_TRUE(reopened.rebuild);
   // An open file may be reopened too: another revision.
-  EXPECT_TRUE(ReopenFile(store(), f.ID).Rebuild);
+  EXPECT_TRUE(ReopenFile(store(), f.ID).rebuild);
   EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files"),
             (store::testing::RawRows{{"0", "Revize Açıldı", "2"}}));
-  EXPECT_EQ(ReopenFile(store(), f.ID + 100).Messages.items(),
+  EXPECT_EQ(ReopenFile(store(), f.ID + 100).messages.items(),
             (Expected{{K::Error, "Revize açılacak dosya bulunamadı."}}));
 }
 
 TEST_F(FilesLogic, AnUnreadableListIsLoggedAndEmpty) {
   File(ContractBuilder().Work("İş").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
-  EXPECT_EQ(ReadFileIds(store(), "").Ids.size(), 1u);
+  EXPECT_EQ(ReadFileIds(store(), "").ids.size(), 1u);
   Sql("ALTER TABLE work_files RENAME TO work_files_gone");
   FilesRead read = ReadFileIds(store(), "");
-  EXPECT_TRUE(read.Ids.empty());
-  ASSERT_EQ(read.Messages.items().size(), 1u);
-  EXPECT_EQ(read.Messages.items()[0].kind, K::Log);
-  EXPECT_EQ(read.Messages.items()[0].text.rfind("Dosyalar okunamadı: ", 0), 0u);
+  EXPECT_TRUE(read.ids.empty());
+  ASSERT_EQ(read.messages.items().size(), 1u);
+  EXPECT_EQ(read.messages.items()[0].kind, K::Log);
+  EXPECT_EQ(read.messages.items()[0].text.rfind("Dosyalar okunamadı: ", 0), 0u);
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ FileLookupCard* CardIn(QWidget* w) {
 class FilesScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
-    alfa = ContractBuilder().Work("Akaryakıt Alımı").Company("Alfa Petrol").Number("K-1").Fuel().Add(store());
-    kuzey = ContractBuilder().Work("Yol Yapımı").Company("Kuzey Yapı").Number("K-2").Fuel().Add(store());
-    alfa_file = FileOf(alfa, "2026/12", "Ana depo");
-    kuzey_file = FileOf(kuzey, "2026/3", "");
+    alfa_ = ContractBuilder().Work("Akaryakıt Alımı").Company("Alfa Petrol").Number("K-1").Fuel().Add(store());
+    kuzey_ = ContractBuilder().Work("Yol Yapımı").Company("Kuzey Yapı").Number("K-2").Fuel().Add(store());
+    alfa_file_ = FileOf(alfa_, "2026/12", "Ana depo");
+    kuzey_file_ = FileOf(kuzey_, "2026/3", "");
   }
   int64_t FileOf(int64_t contract, const std::string& no, const std::string& name) {
     auto r = store::CreateOrUpdateFile(store(), contract, no, name, "Devam Ediyor", false);
@@ -46,14 +46,14 @@ class FilesScreenTest : public ScreenTest {
     return r.ok() ? r->File.ID : 0;
   }
   FilesScreen* Open() {
-    app().context().Open(Destination::Files);
+    app().Context().Open(Destination::Files);
     FilesScreen* page = Shown<FilesScreen>();
     EXPECT_NE(page, nullptr);
     return page;
   }
   std::vector<std::string> Numbers(FilesScreen* page) {
     std::vector<std::string> out;
-    for (const auto& row : page->table()->model()->rows()) out.push_back(row[0]);
+    for (const auto& row : page->table()->Model()->rows()) out.push_back(row[0]);
     return out;
   }
   int RowOf(FilesScreen* page, const std::string& number) {
@@ -67,7 +67,7 @@ class FilesScreenTest : public ScreenTest {
     auto* l = Find<QLabel>(page, name);
     return l ? l->text().toStdString() : "<none>";
   }
-  int64_t alfa = 0, kuzey = 0, alfa_file = 0, kuzey_file = 0;
+  int64_t alfa_ = 0, kuzey_ = 0, alfa_file_ = 0, kuzey_file_ = 0;
 };
 
 TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
@@ -77,13 +77,13 @@ TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
   EXPECT_EQ(EntryText(card, "LookupYear"), "2026");
   EXPECT_EQ(Label(card, "lookupStatus"), kPrompt);
 
-  QLineEdit* code = card->codeEntry();
+  QLineEdit* code = card->CodeEntry();
   QTest::keyClick(code, '1');
   EXPECT_EQ(Label(card, "lookupStatus"), "2026/1 numaralı dosya bulunamadı.");
-  EXPECT_FALSE(card->found());
+  EXPECT_FALSE(card->Found());
   QTest::keyClick(code, '2');
   EXPECT_EQ(Label(card, "lookupStatus"), "");
-  ASSERT_TRUE(card->found());
+  ASSERT_TRUE(card->Found());
   EXPECT_EQ(Label(card, "summaryHeadline"), "Dosya No: 2026/12   •   Ana depo");
   EXPECT_EQ(Label(card, "summary:Yüklenici"), "Alfa Petrol");
 
@@ -104,12 +104,12 @@ TEST_F(FilesScreenTest, TheLookupCardAnswersEveryKeystroke) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.year) + "|" + c.code);
-    card->yearEntry()->setText(c.year);
-    card->codeEntry()->setText(c.code);
+    card->YearEntry()->setText(c.year);
+    card->CodeEntry()->setText(c.code);
     EXPECT_EQ(Label(card, "lookupStatus"), c.label);
     const bool found = std::string(c.label).empty();
-    EXPECT_EQ(card->found().has_value(), found);
-    EXPECT_EQ(card->infoBox()->layout()->count() > 0, found);
+    EXPECT_EQ(card->Found().has_value(), found);
+    EXPECT_EQ(card->InfoBox()->layout()->count() > 0, found);
   }
 }
 
@@ -117,12 +117,12 @@ TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
   FilesScreen* page = Open();
   auto* card = CardIn(page);
   ASSERT_NE(card, nullptr);
-  QTest::keyClicks(card->codeEntry(), "3");
-  QTest::keyClick(card->codeEntry(), Qt::Key_Return);
-  f.Drain();
-  EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
-  EXPECT_EQ(Setting("active_contract_id"), std::to_string(kuzey));
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
+  QTest::keyClicks(card->CodeEntry(), "3");
+  QTest::keyClick(card->CodeEntry(), Qt::Key_Return);
+  f_.Drain();
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file_));
+  EXPECT_EQ(Setting("active_contract_id"), std::to_string(kuzey_));
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
   EXPECT_EQ(Status(), "2026/3 dosyası açıldı: Yol Yapımı");
   EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
 }
@@ -131,14 +131,14 @@ TEST_F(FilesScreenTest, TheCardsOtherButtonsShowTheFilesWithTheirSearchAndTheNew
   FilesScreen* page = Open();
   Type(page, "Search", "Kuzey");
   Click(page, "Listede Ara");
-  app().context().Open(Destination::Dashboard);
-  f.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
-  app().context().Open(Destination::OpenByNumber);
+  app().Context().Open(Destination::Dashboard);
+  f_.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
+  app().Context().Open(Destination::OpenByNumber);
   page = Shown<FilesScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(CardIn(page), "Yeni İş");
-  EXPECT_EQ(app().context().ActivePage(), Destination::NewWork);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
@@ -149,79 +149,79 @@ TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
                                       "2026/7 numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu "
                                       "numarayla yeni iş oluşturabilirsiniz."}));
   EXPECT_EQ(store::GetActiveFileID(store()), 0);
-  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
 
   OpenWorkByFileNo(app(), " 2026 / 12 ");
   EXPECT_TRUE(Said(Kind::Information).empty());
-  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
-  EXPECT_EQ(app().frame()->navStatusLabel()->text().contains("2026/12"), true);
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file_));
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().frame()->NavStatusLabel()->text().contains("2026/12"), true);
 }
 
 TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
-  f.dialogs().fills.push_back([this](QWidget* content) {
+  f_.dialogs().fills.push_back([this](QWidget* content) {
     EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: 2026/12, 2026/3");
     auto* card = CardIn(content);
     ASSERT_NE(card, nullptr);
-    card->codeEntry()->setText("12");
+    card->CodeEntry()->setText("12");
     Click(card, "LookupOpen");
   });
-  app().context().Open(Destination::OpenByNumber);
-  f.Drain();
-  ASSERT_FALSE(f.dialogs().records.empty());
-  EXPECT_EQ(f.dialogs().records[0].kind, Kind::Custom);
-  EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Dosya No ile İş Aç");
-  EXPECT_EQ(f.dialogs().records[0].buttons, QStringList{"Kapat"});
-  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
+  app().Context().Open(Destination::OpenByNumber);
+  f_.Drain();
+  ASSERT_FALSE(f_.dialogs().records.empty());
+  EXPECT_EQ(f_.dialogs().records[0].kind, Kind::Custom);
+  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Dosya No ile İş Aç");
+  EXPECT_EQ(f_.dialogs().records[0].buttons, QStringList{"Kapat"});
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file_));
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
 
   // A code no file has: the card's open gives the not-found warning.
-  f.dialogs().Clear();
-  f.dialogs().fills.push_back([this](QWidget* content) {
+  f_.dialogs().Clear();
+  f_.dialogs().fills.push_back([this](QWidget* content) {
     auto* card = CardIn(content);
     ASSERT_NE(card, nullptr);
-    card->codeEntry()->setText("40");
+    card->CodeEntry()->setText("40");
     Click(card, "LookupOpen");
   });
-  app().context().Open(Destination::OpenByNumber);
+  app().Context().Open(Destination::OpenByNumber);
   auto said = Said(Kind::Information);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("2026/40 numaralı dosya bulunamadı.", 0), 0u);
-  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file));
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file_));
 }
 
 TEST_F(FilesScreenTest, TheDialogWithoutFilesSaysDash) {
   Sql("DELETE FROM work_files");
-  f.dialogs().fills.push_back(
+  f_.dialogs().fills.push_back(
       [this](QWidget* content) { EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: -"); });
   ShowOpenByFileNoDialog(app());
-  f.Drain();
-  EXPECT_EQ(f.dialogs().Texts(Kind::Custom).size(), 1);
+  f_.Drain();
+  EXPECT_EQ(f_.dialogs().Texts(Kind::Custom).size(), 1);
 }
 
 TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
-  ASSERT_TRUE(store::LockFile(store(), kuzey_file).ok());
-  ASSERT_TRUE(store::UpdateFileProgress(store(), alfa_file, "", "", "", "Onay Bekliyor").ok());
+  ASSERT_TRUE(store::LockFile(store(), kuzey_file_).ok());
+  ASSERT_TRUE(store::UpdateFileProgress(store(), alfa_file_, "", "", "", "Onay Bekliyor").ok());
   int64_t third = ContractBuilder().Work("Temizlik").Company("Beta").Number("K-3").Fuel().Add(store());
   FileOf(third, "2026/1", "");
   FilesScreen* page = Open();
   EXPECT_EQ(Numbers(page), (std::vector<std::string>{"2026/12", "2026/3", "2026/1"}));
   EXPECT_EQ(EntryText(page, "FileNo"), "2026/13");
-  DataTableModel* model = page->table()->model();
+  DataTableModel* model = page->table()->Model();
   EXPECT_EQ(model->rows()[0][3], "Onay Bekliyor");
-  EXPECT_EQ(model->cellTone(0, 3), 0);
-  EXPECT_EQ(model->cellTone(2, 3), 5);  // "Devam Ediyor"
+  EXPECT_EQ(model->CellTone(0, 3), 0);
+  EXPECT_EQ(model->CellTone(2, 3), 5);  // "Devam Ediyor"
   EXPECT_EQ(model->rows()[1][4], "Evet");
-  EXPECT_EQ(model->cellTone(1, 4), 4);
-  EXPECT_EQ(model->cellTone(0, 4), 5);
-  EXPECT_EQ(model->cellTone(0, 0), 0);
+  EXPECT_EQ(model->CellTone(1, 4), 4);
+  EXPECT_EQ(model->CellTone(0, 4), 5);
+  EXPECT_EQ(model->CellTone(0, 0), 0);
 
-  EXPECT_EQ(page->detailLabel()->text().toStdString(), "Listeden bir dosya seçin.");
+  EXPECT_EQ(page->DetailLabel()->text().toStdString(), "Listeden bir dosya seçin.");
   page->table()->SelectRow(1);
-  EXPECT_EQ(page->detailLabel()->text().toStdString().rfind("Dosya No: 2026/3   |   İş: Yol Yapımı   |   ", 0), 0u);
+  EXPECT_EQ(page->DetailLabel()->text().toStdString().rfind("Dosya No: 2026/3   |   İş: Yol Yapımı   |   ", 0), 0u);
   Click(page, "Dosyayı Aç");
-  EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file));
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file_));
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
@@ -237,14 +237,14 @@ TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
     if (i == 1) oldest = id;
   }
   FilesScreen* page = Open();
-  DataTableModel* model = page->table()->model();
-  ASSERT_EQ(page->table()->rowCount(), 152);
+  DataTableModel* model = page->table()->Model();
+  ASSERT_EQ(page->table()->RowCount(), 152);
   EXPECT_EQ(model->rows()[2][0], "2025/150");
   EXPECT_TRUE(model->rows()[151].empty());  // far below the view: not read
 
   page->table()->SelectRow(151);
   EXPECT_EQ(model->rows()[151][0], "2025/1");
-  EXPECT_EQ(page->detailLabel()->text().toStdString().rfind("Dosya No: 2025/1   |   İş: İş 1   |   ", 0), 0u);
+  EXPECT_EQ(page->DetailLabel()->text().toStdString().rfind("Dosya No: 2025/1   |   İş: İş 1   |   ", 0), 0u);
   Click(page, "Dosyayı Aç");
   EXPECT_EQ(Setting("active_file_id"), std::to_string(oldest));
 }
@@ -260,29 +260,29 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
 
   page->table()->SelectRow(0);
   Click(page, "Dosyayı Kilitle");
-  EXPECT_EQ(Sql("SELECT is_locked, status FROM work_files WHERE id = " + std::to_string(kuzey_file)),
+  EXPECT_EQ(Sql("SELECT is_locked, status FROM work_files WHERE id = " + std::to_string(kuzey_file_)),
             (store::testing::RawRows{{"1", "Kilitli"}}));
   page = Shown<FilesScreen>();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   EXPECT_EQ(Numbers(page), std::vector<std::string>{"2026/3"});
-  EXPECT_FALSE(page->selected());
+  EXPECT_FALSE(page->Selected());
 
   page->table()->SelectRow(0);
   Click(page, "Revize Aç");  // answered no
-  EXPECT_EQ(f.dialogs().Texts(Kind::Confirm), QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
-  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(kuzey_file)), "1");
-  f.dialogs().answers.push_back(true);
+  EXPECT_EQ(f_.dialogs().Texts(Kind::Confirm), QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
+  EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(kuzey_file_)), "1");
+  f_.dialogs().answers.push_back(true);
   Click(page, "Revize Aç");
-  EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files WHERE id = " + std::to_string(kuzey_file)),
+  EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files WHERE id = " + std::to_string(kuzey_file_)),
             (store::testing::RawRows{{"0", "Revize Açıldı", "1"}}));
   page = Shown<FilesScreen>();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
 
-  app().context().Open(Destination::Dashboard);
+  app().Context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(page, "Aramayı Temizle");
-  app().context().Open(Destination::Dashboard);
+  app().Context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "");
   EXPECT_EQ(Numbers(page).size(), 2u);
@@ -314,19 +314,19 @@ TEST_F(FilesScreenTest, CreateOrUpdateWritesTheChosenWorkAndShowsRefusals) {
   Type(page, "FileName", " Yol dosyası ");
   Click(page, "Dosya Oluştur / Güncelle");
   EXPECT_TRUE(Said(Kind::Error).empty());
-  EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(kuzey_file)),
+  EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(kuzey_file_)),
             (store::testing::RawRows{{"2026/8", "Yol dosyası", "Devam Ediyor"}}));
   EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya 2026/8 güncellendi.");
-  EXPECT_NE(Setting("active_file_id"), std::to_string(kuzey_file));
+  EXPECT_NE(Setting("active_file_id"), std::to_string(kuzey_file_));
 
-  ASSERT_TRUE(store::LockFile(store(), kuzey_file).ok());
+  ASSERT_TRUE(store::LockFile(store(), kuzey_file_).ok());
   page = Open();
   Choose(page, "ContractSelect", "K-2 — Yol Yapımı");
   Type(page, "FileNo", "2026/9");
   Click(page, "Dosya Oluştur / Güncelle");
   EXPECT_EQ(Said(Kind::Error),
             std::vector<std::string>{"Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."});
-  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file_)), "2026/8");
 }
 
 // The work select holds only its first work until it is reached for; what it
@@ -339,7 +339,7 @@ TEST_F(FilesScreenTest, TheWorkSelectShowsItsFirstWorkBeforeItIsOpened) {
   Type(page, "FileNo", "8");
   Click(page, "Dosya Oluştur / Güncelle");
   EXPECT_TRUE(Said(Kind::Error).empty());
-  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file)), "2026/8");
+  EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(kuzey_file_)), "2026/8");
 
   page = Open();
   select = Find<QComboBox>(page, "ContractSelect");
@@ -358,7 +358,7 @@ TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
   QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
   QApplication::sendEvent(page->table()->Table(), &in);  // as the Tab key brings it in
   EXPECT_TRUE(page->table()->Table()->currentIndex().isValid());
-  EXPECT_FALSE(page->selected());
+  EXPECT_FALSE(page->Selected());
   Click(page, "Dosyayı Kilitle");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir dosya seçin."});
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM work_files WHERE is_locked = 1"), "0");
@@ -367,22 +367,22 @@ TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
 TEST_F(FilesScreenTest, AfterASwitchTheKeyboardStartsOnThePagesFirstField) {
   for (Destination where : {Destination::Files, Destination::NewWork, Destination::Contracts, Destination::Settings}) {
     SCOPED_TRACE(ui::RowOf(where).key);
-    app().context().Open(where);
-    f.Drain();
+    app().Context().Open(where);
+    f_.Drain();
     QApplication::processEvents();
-    QWidget* focus = app().context().mainWindow()->focusWidget();
+    QWidget* focus = app().Context().MainWindow()->focusWidget();
     ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(app().frame()->currentPage()->isAncestorOf(focus));
+    EXPECT_TRUE(app().frame()->CurrentPage()->isAncestorOf(focus));
     EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus)) << focus->metaObject()->className();
   }
   // The open-by-number dialog starts on "Dosya Kodu", its year comes filled in.
   QPointer<QWidget> content;
-  f.dialogs().fills.push_back([&content](QWidget* c) { content = c; });
-  app().context().Open(Destination::OpenByNumber);
+  f_.dialogs().fills.push_back([&content](QWidget* c) { content = c; });
+  app().Context().Open(Destination::OpenByNumber);
   ASSERT_FALSE(content.isNull());
   ASSERT_NE(content->focusWidget(), nullptr);
   EXPECT_EQ(content->focusWidget()->objectName(), "LookupCode");
-  f.Drain();
+  f_.Drain();
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class FirstStart : public ::testing::TestWithParam<Case> {};
 TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
   const Case c = GetParam();
   AppFixture f(WithStatements(c.statements));
-  ui::PageContext& app = f.app().context();
+  ui::PageContext& app = f.app().Context();
   ASSERT_NE(app.archive(), nullptr);
   EXPECT_EQ(app.ArchivePreparing(), c.deferred);
   EXPECT_EQ(Versions(f.store()), c.deferred ? 0 : c.statements);
@@ -70,7 +70,7 @@ TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
       AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
   f.Drain();
   EXPECT_EQ(Versions(f.store()), c.statements);
-  if (c.deferred) EXPECT_EQ(app.statusText().toStdString(), "Sürüm arşivi hazır.");
+  if (c.deferred) EXPECT_EQ(app.StatusText().toStdString(), "Sürüm arşivi hazır.");
 
   // "Ara" lists them and the note goes.
   for (QPushButton* b : tab->findChildren<QPushButton*>())
@@ -79,7 +79,7 @@ TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
   EXPECT_TRUE(note->isHidden());
   auto* table = tab->findChild<ui::DataTable*>(QStringLiteral("versionsTable"));
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->rowCount(), std::min(c.statements, 500));  // the list shows the newest 500
+  EXPECT_EQ(table->RowCount(), std::min(c.statements, 500));  // the list shows the newest 500
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FirstStart,
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstStart,
 // their name, so a backup or an import waits its turn.
 TEST(FirstStartJob, HoldsTheLongJobSlotUnderItsName) {
   AppFixture f(WithStatements(5000));
-  ui::PageContext& app = f.app().context();
+  ui::PageContext& app = f.app().Context();
   std::string seen;
   ASSERT_TRUE(AppFixture::WaitUntil([&] {
     seen = app.RunningLongJob();

@@ -29,22 +29,20 @@ struct Kind {
 std::vector<Kind> Kinds() {
   auto button = [](int importance) {
     return [importance](const Palette&) -> QWidget* {
-      QPushButton* b = newButton("Kaydet", "", [] {});
-      if (importance != 0) setImportance(b, importance);
+      QPushButton* b = NewButton("Kaydet", "", [] {});
+      if (importance != 0) SetImportance(b, importance);
       return b;
     };
   };
   return {
-      {"navigation row", [](const Palette& p) { return navItem(p, "files", "dashboard", "Dosyalar", [] {}); }, true},
-      {"active navigation row", [](const Palette& p) { return navItem(p, "files", "files", "Dosyalar", [] {}); },
-       true},
-      {"navigation sub row", [](const Palette& p) { return navSubItem(p, "epdk", "", "EPDK Fiyatları", [] {}); },
-       true},
+      {"navigation row", [](const Palette& p) { return NavItem(p, "files", "dashboard", "Dosyalar", [] {}); }, true},
+      {"active navigation row", [](const Palette& p) { return NavItem(p, "files", "files", "Dosyalar", [] {}); }, true},
+      {"navigation sub row", [](const Palette& p) { return NavSubItem(p, "epdk", "", "EPDK Fiyatları", [] {}); }, true},
       {"navigation group header",
-       [](const Palette& p) { return navGroupHeader(p, "AKARYAKIT İŞLEMLERİ", true, [] {}); }, true},
-      {"done step", [](const Palette& p) { return stepChip(p, "1. Sözleşme", "done", [] {}); }, true},
-      {"current step", [](const Palette& p) { return stepChip(p, "2. Fiyatlar", "current", [] {}); }, true},
-      {"next step", [](const Palette& p) { return stepChip(p, "3. Hakediş", "next", [] {}); }, true},
+       [](const Palette& p) { return NavGroupHeader(p, "AKARYAKIT İŞLEMLERİ", true, [] {}); }, true},
+      {"done step", [](const Palette& p) { return StepChip(p, "1. Sözleşme", "done", [] {}); }, true},
+      {"current step", [](const Palette& p) { return StepChip(p, "2. Fiyatlar", "current", [] {}); }, true},
+      {"next step", [](const Palette& p) { return StepChip(p, "3. Hakediş", "next", [] {}); }, true},
       {"primary button", button(1), true},
       {"normal button", button(0), true},
       {"low button", button(2), true},
@@ -53,7 +51,7 @@ std::vector<Kind> Kinds() {
       {"accordion header",
        [](const Palette& p) -> QWidget* {
          auto* section = new CollapsibleSection(p);
-         section->addItem("İşlem Günlüğü", new QWidget);
+         section->AddItem("İşlem Günlüğü", new QWidget);
          return section;
        },
        false},
@@ -62,7 +60,7 @@ std::vector<Kind> Kinds() {
 
 // The control that takes the focus: the accordion's header button.
 QWidget* Focusable(QWidget* w) {
-  if (auto* section = dynamic_cast<CollapsibleSection*>(w)) return section->headerButton(0);
+  if (auto* section = dynamic_cast<CollapsibleSection*>(w)) return section->HeaderButton(0);
   return w;
 }
 
@@ -98,7 +96,7 @@ TEST_P(FocusMarkTest, EveryFocusableKindShowsAClearMark) {
   o.show_dashboard = false;
   o.build_frame = false;
   zorvet::testing::AppFixture f(std::move(o));
-  const Palette p = f.app().context().Palette();
+  const Palette p = f.app().Context().Palette();
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     auto holder = std::make_unique<QWidget>();
@@ -118,11 +116,11 @@ TEST_P(FocusMarkTest, EveryFocusableKindShowsAClearMark) {
 
     elsewhere->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    const QImage plain = testing::Painted(target, ToQColor(p.CardBG));
+    const QImage plain = testing::Painted(target, ToQColor(p.card_bg));
     target->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(target->hasFocus());
     QCoreApplication::processEvents();
-    const QImage focused = testing::Painted(target, ToQColor(p.CardBG));
+    const QImage focused = testing::Painted(target, ToQColor(p.card_bg));
 
     const Change c = Compare(plain, focused);
     const int side = std::max(target->width(), target->height());

@@ -100,8 +100,8 @@ class FormRowsTest : public ::testing::Test {
     fx_ = std::make_unique<zorvet::testing::AppFixture>(std::move(o));
     fx_->ActivateWork(
         zorvet::testing::ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel());
-    app().context().mainWindow()->resize(1366, 768);
-    app().context().mainWindow()->show();
+    app().Context().MainWindow()->resize(1366, 768);
+    app().Context().MainWindow()->show();
   }
   App& app() { return fx_->app(); }
   // Lets the layouts settle at the window's size.
@@ -120,14 +120,14 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
     const char* name;
     std::function<QWidget*(App&)> show;  // gives the window to look at
   } cases[] = {
-      {"new work", [](App& a) -> QWidget* { return a.context().Open(Destination::NewWork), a.context().mainWindow(); }},
+      {"new work", [](App& a) -> QWidget* { return a.Context().Open(Destination::NewWork), a.Context().MainWindow(); }},
       {"contracts",
-       [](App& a) -> QWidget* { return a.context().Open(Destination::Contracts), a.context().mainWindow(); }},
+       [](App& a) -> QWidget* { return a.Context().Open(Destination::Contracts), a.Context().MainWindow(); }},
       {"official prices",
-       [](App& a) -> QWidget* { return a.context().Open(Destination::Prices), a.context().mainWindow(); }},
-      {"files", [](App& a) -> QWidget* { return a.context().Open(Destination::Files), a.context().mainWindow(); }},
+       [](App& a) -> QWidget* { return a.Context().Open(Destination::Prices), a.Context().MainWindow(); }},
+      {"files", [](App& a) -> QWidget* { return a.Context().Open(Destination::Files), a.Context().MainWindow(); }},
       {"settings",
-       [](App& a) -> QWidget* { return a.context().Open(Destination::Settings), a.context().mainWindow(); }},
+       [](App& a) -> QWidget* { return a.Context().Open(Destination::Settings), a.Context().MainWindow(); }},
       {"hakediş window", [](App& a) -> QWidget* { return OpenHakedisWindow(a); }},
       {"price-difference window", [](App& a) -> QWidget* { return OpenPriceDifferenceWindow(a); }},
   };
@@ -140,24 +140,24 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
       Settle(w);
       for (const std::string& row : MisalignedRows(w)) misaligned.push_back(row);
     };
-    if (w != app().context().mainWindow()) {
+    if (w != app().Context().MainWindow()) {
       w->resize(1366, 768);
       // The panels have no meta-object of their own: found as widgets.
       for (QWidget* child : w->findChildren<QWidget*>()) {
-        if (auto* panel = dynamic_cast<CollapsiblePanel*>(child); panel != nullptr && !panel->expanded()) panel->flip();
+        if (auto* panel = dynamic_cast<CollapsiblePanel*>(child); panel != nullptr && !panel->Expanded()) panel->Flip();
       }
       // Each item of an accordion in turn: some close the others.
       for (QWidget* child : w->findChildren<QWidget*>()) {
         auto* section = dynamic_cast<CollapsibleSection*>(child);
         for (int i = 0; section != nullptr && i < section->count(); ++i) {
-          section->setOpen(i, true);
+          section->SetOpen(i, true);
           look();
         }
       }
     }
     look();
     EXPECT_EQ(misaligned, std::vector<std::string>{});
-    if (w != app().context().mainWindow()) w->close();
+    if (w != app().Context().MainWindow()) w->close();
     fx_->Drain();
   }
 }

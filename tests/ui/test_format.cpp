@@ -23,16 +23,16 @@ TEST(FormatISODate, ConvertsOnlyValidYearMonthDay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(formatISODate(c.in), c.out);
+    EXPECT_EQ(FormatISODate(c.in), c.out);
   }
 }
 
 TEST(FmtPeriod, DashOnlyWhenBothBlank) {
-  EXPECT_EQ(fmtPeriod("", ""), "-");
-  EXPECT_EQ(fmtPeriod("  ", "\t"), "-");
-  EXPECT_EQ(fmtPeriod("01.03.2026", ""), "01.03.2026 - ");
-  EXPECT_EQ(fmtPeriod("", "31.03.2026"), " - 31.03.2026");
-  EXPECT_EQ(fmtPeriod(" 01.03.2026", "31.03.2026 "), " 01.03.2026 - 31.03.2026 ");
+  EXPECT_EQ(FmtPeriod("", ""), "-");
+  EXPECT_EQ(FmtPeriod("  ", "\t"), "-");
+  EXPECT_EQ(FmtPeriod("01.03.2026", ""), "01.03.2026 - ");
+  EXPECT_EQ(FmtPeriod("", "31.03.2026"), " - 31.03.2026");
+  EXPECT_EQ(FmtPeriod(" 01.03.2026", "31.03.2026 "), " 01.03.2026 - 31.03.2026 ");
 }
 
 TEST(Money, TurkishTwoDecimalsHalfAwayFromZero) {
@@ -55,7 +55,7 @@ TEST(Money, TurkishTwoDecimalsHalfAwayFromZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(money(c.in), c.out);
+    EXPECT_EQ(Money(c.in), c.out);
   }
 }
 

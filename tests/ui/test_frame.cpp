@@ -29,7 +29,7 @@ MainFrame& Frame(testing::AppFixture& f) { return *f.app().frame(); }
 
 // Texts of the navigation rows present, by their object names.
 bool HasNav(testing::AppFixture& f, const QString& name) {
-  return Frame(f).navColumn()->findChild<TappableRow*>(name) != nullptr;
+  return Frame(f).NavColumn()->findChild<TappableRow*>(name) != nullptr;
 }
 
 // Makes the work active in the store only; the navigation is not told.
@@ -42,7 +42,7 @@ void StoreActiveWork(testing::AppFixture& f, const std::string& type) {
   auto id = store::UpsertContract(f.store(), c);
   ASSERT_TRUE(id) << id.error().message;
   ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
-  ASSERT_TRUE(f.app().context().EnsureActiveFile().has_value());
+  ASSERT_TRUE(f.app().Context().EnsureActiveFile().has_value());
 }
 
 void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
@@ -53,8 +53,8 @@ void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
                          .Type(type)
                          .AddActive(f.store());
   ASSERT_NE(id, 0);
-  ASSERT_TRUE(f.app().context().EnsureActiveFile().has_value());
-  f.app().context().StoreChanged();
+  ASSERT_TRUE(f.app().Context().EnsureActiveFile().has_value());
+  f.app().Context().StoreChanged();
 }
 
 QStringList MenuTexts(QMenu* m) {
@@ -65,18 +65,18 @@ QStringList MenuTexts(QMenu* m) {
 
 TEST(Frame, WindowHeaderStatusAndFirstPage) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().context().mainWindow();
+  QMainWindow* win = f.app().Context().MainWindow();
   EXPECT_EQ(win->windowTitle(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
-  EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
-  EXPECT_EQ(Frame(f).activePage(), Destination::Dashboard);
-  EXPECT_EQ(Frame(f).breadcrumb()->text(), "Genel Bakış");
+  EXPECT_EQ(Frame(f).StatusLabel()->text(), "Hazır.");
+  EXPECT_EQ(Frame(f).ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(Frame(f).Breadcrumb()->text(), "Genel Bakış");
   EXPECT_EQ(win->findChild<QLabel*>("productName")->text(), "ZORVET");
   EXPECT_FALSE(win->findChild<QLabel*>("headerLogo")->pixmap().isNull());
-  EXPECT_TRUE(Frame(f).logBox()->toPlainText().isEmpty());
-  EXPECT_FALSE(Frame(f).logBox()->isEnabled());
+  EXPECT_TRUE(Frame(f).LogBox()->toPlainText().isEmpty());
+  EXPECT_FALSE(Frame(f).LogBox()->isEnabled());
   // The log box sits closed in the accordion.
-  EXPECT_FALSE(Frame(f).logBox()->isVisibleTo(win));
-  EXPECT_EQ(Frame(f).navStatusLabel()->text(), "Seçilmedi");
+  EXPECT_FALSE(Frame(f).LogBox()->isVisibleTo(win));
+  EXPECT_EQ(Frame(f).NavStatusLabel()->text(), "Seçilmedi");
 }
 
 TEST(Frame, NavigationWithoutWorkShowsTheOpenFuelGroup) {
@@ -89,7 +89,7 @@ TEST(Frame, NavigationWithoutWorkShowsTheOpenFuelGroup) {
        {"dashboard", "workflow", "newwork", "files", "contracts", "history", "drafts", "reports", "calendar"}) {
     EXPECT_TRUE(HasNav(f, QStringLiteral("nav_") + key)) << key;
   }
-  auto* dash = Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard");
+  auto* dash = Frame(f).NavColumn()->findChild<TappableRow*>("nav_dashboard");
   EXPECT_TRUE(dash->property("active").toBool());
   EXPECT_EQ(dash->accessibleName(), "Genel Bakış");
 }
@@ -100,9 +100,9 @@ TEST(Frame, NavigationForServiceWorkHasNoFuelGroupButTheMenuKeepsIt) {
   EXPECT_FALSE(HasNav(f, "navgroup_AKARYAKIT İŞLEMLERİ"));
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   EXPECT_FALSE(HasNav(f, "nav_pricediff"));
-  EXPECT_NE(Frame(f).navStatusLabel()->text(), "Seçilmedi");
-  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().context().ActiveFile()->FileNo);
-  QMenu* ops = f.app().context().mainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
+  EXPECT_NE(Frame(f).NavStatusLabel()->text(), "Seçilmedi");
+  EXPECT_EQ(Frame(f).NavStatusLabel()->text().toStdString(), f.app().Context().ActiveFile()->FileNo);
+  QMenu* ops = f.app().Context().MainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
   ASSERT_NE(ops, nullptr);
   EXPECT_TRUE(MenuTexts(ops).contains("EPDK Fiyatları"));
   EXPECT_TRUE(MenuTexts(ops).contains("Fiyat Farkı"));
@@ -119,20 +119,20 @@ TEST(Frame, FuelWorkShowsTheGroup) {
 TEST(Frame, OpeningAPageFollowsWorkChangedMeanwhile) {
   testing::AppFixture f;
   ASSERT_TRUE(HasNav(f, "nav_epdk"));
-  ASSERT_EQ(Frame(f).navStatusLabel()->text(), "Seçilmedi");
+  ASSERT_EQ(Frame(f).NavStatusLabel()->text(), "Seçilmedi");
   StoreActiveWork(f, "Akaryakıt Mal Alımı");
-  f.app().context().Open(Destination::Dashboard);
+  f.app().Context().Open(Destination::Dashboard);
   EXPECT_TRUE(HasNav(f, "nav_epdk"));
-  EXPECT_EQ(Frame(f).navStatusLabel()->text().toStdString(), f.app().context().ActiveFile()->FileNo);
+  EXPECT_EQ(Frame(f).NavStatusLabel()->text().toStdString(), f.app().Context().ActiveFile()->FileNo);
   StoreActiveWork(f, "Hizmet Alımı");
-  f.app().context().Open(Destination::Dashboard);
+  f.app().Context().Open(Destination::Dashboard);
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
-  EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
+  EXPECT_TRUE(Frame(f).NavColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
 }
 
 TEST(Frame, MenusAndTheirItems) {
   testing::AppFixture f;
-  QMenuBar* bar = f.app().context().mainWindow()->menuBar();
+  QMenuBar* bar = f.app().Context().MainWindow()->menuBar();
   QStringList titles;
   for (QAction* a : bar->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"İşlemler", "Ayarlar", "Yardım"}));
@@ -157,7 +157,7 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
     }
   };
   testing::AppFixture f(std::move(opts));
-  QMenuBar* bar = f.app().context().mainWindow()->menuBar();
+  QMenuBar* bar = f.app().Context().MainWindow()->menuBar();
   for (QAction* a : bar->findChildren<QAction*>()) {
     if (a->text() == "Dosya No ile İş Aç..." || a->text() == "Hakediş / Ödeme İcmali" ||
         a->text() == "Dolmira 2026 Hakedişlerini İçe Aktar" ||
@@ -166,14 +166,14 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
     }
   }
   EXPECT_EQ(ran, (std::vector<std::string>{"openbyno", "hakedis", "import", "integrate"}));
-  Frame(f).navColumn()->findChild<TappableRow*>("nav_files")->tap();
+  Frame(f).NavColumn()->findChild<TappableRow*>("nav_files")->Tap();
   EXPECT_EQ(ran.back(), "files");
   // An entry without an opener shows a placeholder under its destination.
-  Frame(f).navColumn()->findChild<TappableRow*>("nav_contracts")->tap();
-  EXPECT_EQ(Frame(f).activePage(), Destination::Contracts);
-  EXPECT_EQ(Frame(f).breadcrumb()->text(), "Firma ve Sözleşmeler");
-  EXPECT_TRUE(Frame(f).navColumn()->findChild<TappableRow*>("nav_contracts")->property("active").toBool());
-  EXPECT_FALSE(Frame(f).navColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
+  Frame(f).NavColumn()->findChild<TappableRow*>("nav_contracts")->Tap();
+  EXPECT_EQ(Frame(f).ActivePage(), Destination::Contracts);
+  EXPECT_EQ(Frame(f).Breadcrumb()->text(), "Firma ve Sözleşmeler");
+  EXPECT_TRUE(Frame(f).NavColumn()->findChild<TappableRow*>("nav_contracts")->property("active").toBool());
+  EXPECT_FALSE(Frame(f).NavColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
   // "Hakkında" runs the App's about dialog.
   for (QAction* a : bar->findChildren<QAction*>()) {
     if (a->text() == "Hakkında") a->trigger();
@@ -192,9 +192,9 @@ struct Seen {
 };
 
 Seen Look(testing::AppFixture& f) {
-  Seen s{Frame(f).currentPage(), {}, f.dialogs().records.size()};
+  Seen s{Frame(f).CurrentPage(), {}, f.dialogs().records.size()};
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && w != f.app().context().mainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
+    if (w->isVisible() && w != f.app().Context().MainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
   }
   return s;
 }
@@ -242,11 +242,11 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   opts.register_actions = RegisterAllPages;
   testing::AppFixture f(std::move(opts));
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
-  f.app().context().mainWindow()->show();
-  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+  f.app().Context().MainWindow()->show();
+  Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
 
   QStringList rows;
-  for (auto* row : Frame(f).navColumn()->findChildren<TappableRow*>()) {
+  for (auto* row : Frame(f).NavColumn()->findChildren<TappableRow*>()) {
     if (row->objectName().startsWith("nav_")) rows << row->objectName();
   }
   ASSERT_EQ(rows.size(), 14);
@@ -257,13 +257,13 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
     }
     ASSERT_NE(row, nullptr) << name.toStdString();
     SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(KindShown(f, [&] { Frame(f).navColumn()->findChild<TappableRow*>(name)->tap(); }), KindName(row->kind));
-    if (row->kind == DestinationKind::Page) EXPECT_EQ(Frame(f).breadcrumb()->text(), Q(row->title));
+    EXPECT_EQ(KindShown(f, [&] { Frame(f).NavColumn()->findChild<TappableRow*>(name)->Tap(); }), KindName(row->kind));
+    if (row->kind == DestinationKind::Page) EXPECT_EQ(Frame(f).Breadcrumb()->text(), Q(row->title));
   }
 
   QAction* quit = nullptr;
   int items = 0;
-  for (QAction* a : f.app().context().mainWindow()->menuBar()->findChildren<QAction*>()) {
+  for (QAction* a : f.app().Context().MainWindow()->menuBar()->findChildren<QAction*>()) {
     if (a->isSeparator() || a->menu() || !a->data().isValid()) continue;
     const DestinationRow& row = RowOf(static_cast<Destination>(a->data().toInt()));
     ++items;
@@ -277,18 +277,18 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   EXPECT_EQ(items, 20);
   ASSERT_NE(quit, nullptr);
   quit->trigger();
-  EXPECT_FALSE(f.app().context().mainWindow()->isVisible());
+  EXPECT_FALSE(f.app().Context().MainWindow()->isVisible());
 }
 
 TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
   testing::AppFixture f;
-  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+  Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
   for (const char* key : {"nav_settings", "nav_theme", "nav_backup"}) EXPECT_TRUE(HasNav(f, key)) << key;
-  EXPECT_TRUE(Frame(f).navExpanded().at("sistem"));
-  f.app().context().Open(Destination::Files);
+  EXPECT_TRUE(Frame(f).NavExpanded().at("sistem"));
+  f.app().Context().Open(Destination::Files);
   EXPECT_TRUE(HasNav(f, "nav_settings"));
   // Closing the fuel group survives a theme change too.
-  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_AKARYAKIT İŞLEMLERİ")->tap();
+  Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_AKARYAKIT İŞLEMLERİ")->Tap();
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   ApplyTheme(f.app(), "dark", 1.0f);
   EXPECT_TRUE(HasNav(f, "nav_settings"));
@@ -304,46 +304,46 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
       ++files_builds;
       auto* page = new QLabel("dosyalar");
       page->setObjectName("filesPage");
-      a.frame()->setContentFixed(Destination::Files, "Dosyalar", page);
+      a.frame()->SetContentFixed(Destination::Files, "Dosyalar", page);
     });
   };
   testing::AppFixture f(std::move(opts));
-  f.app().context().Open(Destination::Files);
-  f.app().context().Log("birinci");
-  f.app().context().Log("ikinci");
+  f.app().Context().Open(Destination::Files);
+  f.app().Context().Log("birinci");
+  f.app().Context().Log("ikinci");
   f.Drain();
-  EXPECT_TRUE(Frame(f).logBox()->toPlainText().contains("ikinci"));
-  QPointer<QLabel> old_status = Frame(f).statusLabel();
+  EXPECT_TRUE(Frame(f).LogBox()->toPlainText().contains("ikinci"));
+  QPointer<QLabel> old_status = Frame(f).StatusLabel();
   ApplyTheme(f.app(), "dark", 1.0f);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(old_status.isNull());  // every frame widget is new
   EXPECT_EQ(files_builds, 2);
-  EXPECT_EQ(Frame(f).activePage(), Destination::Files);
-  EXPECT_EQ(Frame(f).breadcrumb()->text(), "Dosyalar");
-  EXPECT_EQ(Frame(f).currentPage()->objectName(), "filesPage");
-  EXPECT_EQ(Frame(f).statusLabel()->text(), "Hazır.");
-  EXPECT_TRUE(Frame(f).logBox()->toPlainText().isEmpty());
+  EXPECT_EQ(Frame(f).ActivePage(), Destination::Files);
+  EXPECT_EQ(Frame(f).Breadcrumb()->text(), "Dosyalar");
+  EXPECT_EQ(Frame(f).CurrentPage()->objectName(), "filesPage");
+  EXPECT_EQ(Frame(f).StatusLabel()->text(), "Hazır.");
+  EXPECT_TRUE(Frame(f).LogBox()->toPlainText().isEmpty());
   EXPECT_EQ(f.app().LogLines().size(), 2u);
-  f.app().context().Log("üçüncü");
+  f.app().Context().Log("üçüncü");
   f.Drain();
-  const QString log = Frame(f).logBox()->toPlainText();
+  const QString log = Frame(f).LogBox()->toPlainText();
   EXPECT_TRUE(log.contains("birinci") && log.contains("ikinci") && log.contains("üçüncü"));
-  EXPECT_EQ(Frame(f).statusLabel()->text(), "üçüncü");
-  EXPECT_EQ(f.app().context().mainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().AppBG));
+  EXPECT_EQ(Frame(f).StatusLabel()->text(), "üçüncü");
+  EXPECT_EQ(f.app().Context().MainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().app_bg));
   ApplyTheme(f.app(), "light", 1.0f);
 }
 
 TEST(Frame, RebuildOfAWindowKeyOpensTheDashboard) {
   testing::AppFixture f;
   for (Destination shown : {Destination::PriceDifference, Destination::Theme, Destination::Quit}) {
-    Frame(f).setContent(shown, "x", new QLabel("x"));
-    EXPECT_EQ(Frame(f).activePage(), shown);
-    Frame(f).rebuildInterface();
-    EXPECT_EQ(Frame(f).activePage(), Destination::Dashboard) << RowOf(shown).key;
+    Frame(f).SetContent(shown, "x", new QLabel("x"));
+    EXPECT_EQ(Frame(f).ActivePage(), shown);
+    Frame(f).RebuildInterface();
+    EXPECT_EQ(Frame(f).ActivePage(), Destination::Dashboard) << RowOf(shown).key;
   }
-  Frame(f).setContent(Destination::Backup, "Yedekleme", new QLabel("y"));
-  Frame(f).rebuildInterface();
-  EXPECT_EQ(Frame(f).activePage(), Destination::Backup);
+  Frame(f).SetContent(Destination::Backup, "Yedekleme", new QLabel("y"));
+  Frame(f).RebuildInterface();
+  EXPECT_EQ(Frame(f).ActivePage(), Destination::Backup);
 }
 
 // Lets the posted layout requests run (several rounds: each may post the next).
@@ -354,22 +354,22 @@ void Settle() {
 TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
   testing::AppFixture f;
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
-  QMainWindow* win = f.app().context().mainWindow();
+  QMainWindow* win = f.app().Context().MainWindow();
   win->resize(1366, 768);
   win->show();
-  Frame(f).navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
+  Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
   Settle();
-  QLabel* open = Frame(f).navStatusLabel();
+  QLabel* open = Frame(f).NavStatusLabel();
   ASSERT_TRUE(open->isVisible());
-  EXPECT_EQ(open->text().toStdString(), f.app().context().ActiveFile()->FileNo);
+  EXPECT_EQ(open->text().toStdString(), f.app().Context().ActiveFile()->FileNo);
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
   QScrollArea* scroll = nullptr;                                  // the one around the rows shown now
-  for (QWidget* w = Frame(f).navColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
+  for (QWidget* w = Frame(f).NavColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->objectName(), "navScroll");
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
   // The last rows are reached by scrolling, and the open file is still there.
-  auto* last = Frame(f).navColumn()->findChild<TappableRow*>("nav_backup");
+  auto* last = Frame(f).NavColumn()->findChild<TappableRow*>("nav_backup");
   scroll->ensureWidgetVisible(last);
   Settle();
   const QRect seen(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
@@ -379,35 +379,35 @@ TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
 
 TEST(Frame, PageSizingNaturalAndFixed) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().context().mainWindow();
+  QMainWindow* win = f.app().Context().MainWindow();
   win->resize(1366, 768);
   win->show();
   auto* tall = new QWidget;
   tall->setMinimumHeight(3000);
-  Frame(f).setContent(Destination::Dashboard, "Genel Bakış", tall);
+  Frame(f).SetContent(Destination::Dashboard, "Genel Bakış", tall);
   Settle();
-  QScrollArea* shared = Frame(f).sharedScroll();
+  QScrollArea* shared = Frame(f).SharedScroll();
   shared->verticalScrollBar()->setValue(shared->verticalScrollBar()->maximum());
   EXPECT_GT(shared->verticalScrollBar()->value(), 0);
   auto* tall2 = new QWidget;
   tall2->setMinimumHeight(3000);
-  Frame(f).setContent(Destination::Workflow, "İş Akışı", tall2);
+  Frame(f).SetContent(Destination::Workflow, "İş Akışı", tall2);
   Settle();
   EXPECT_EQ(shared->verticalScrollBar()->value(), 0);
   // A natural page keeps its own height; a fixed one fills the area.
   auto* small = new QLabel("küçük");
-  Frame(f).setContent(Destination::NewWork, "Yeni İş Oluştur", small);
+  Frame(f).SetContent(Destination::NewWork, "Yeni İş Oluştur", small);
   Settle();
   EXPECT_LT(small->height(), 100);
   auto* fill = new QLabel("tablo");
-  Frame(f).setContentFixed(Destination::Files, "Dosyalar", fill);
+  Frame(f).SetContentFixed(Destination::Files, "Dosyalar", fill);
   Settle();
   EXPECT_GT(fill->height(), 300);
-  EXPECT_EQ(Frame(f).currentPage(), fill);
+  EXPECT_EQ(Frame(f).CurrentPage(), fill);
   // Back to a natural page: the shared area is shown again.
   QPointer<QLabel> fixed_page(fill);
   auto* again = new QLabel("tekrar");
-  Frame(f).setContent(Destination::Dashboard, "Genel Bakış", again);
+  Frame(f).SetContent(Destination::Dashboard, "Genel Bakış", again);
   Settle();
   EXPECT_TRUE(again->isVisible());
   EXPECT_TRUE(shared->isVisible());
@@ -417,7 +417,7 @@ TEST(Frame, PageSizingNaturalAndFixed) {
 
 TEST(Frame, QuitClosesTheMainWindow) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().context().mainWindow();
+  QMainWindow* win = f.app().Context().MainWindow();
   win->show();
   for (QAction* a : win->menuBar()->findChildren<QAction*>()) {
     if (a->text() == "Çıkış") a->trigger();

@@ -17,16 +17,16 @@ class CalcTest : public FlowTest {
 
 TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
   WorkSession();
-  ASSERT_EQ(entries_.size(), 1u);
-  entries_[0] = "100";
-  auto summary = session_->Calculate(form_, entries_, true);
+  ASSERT_EQ(entries.size(), 1u);
+  entries[0] = "100";
+  auto summary = session->Calculate(form, entries, true);
   ASSERT_TRUE(summary);
   EXPECT_TRUE(host().shown.empty());
-  EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: 1.200,00 TL");
-  EXPECT_EQ(form_[Field::InvoiceAmount], "1.200,00");
+  EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: 1.200,00 TL");
+  EXPECT_EQ(form[Field::InvoiceAmount], "1.200,00");
 
   std::vector<std::pair<std::string, std::string>> lines;
-  for (const SummaryLine& l : session_->Summary()) lines.emplace_back(l.label, l.amount);
+  for (const SummaryLine& l : session->Summary()) lines.emplace_back(l.label, l.amount);
   EXPECT_EQ(lines, (std::vector<std::pair<std::string, std::string>>{
                        {"A - Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)", "1.000,00 TL"},
                        {"B - Fiyat farkı tutarı (kümülatif)", "0,00 TL"},
@@ -37,10 +37,10 @@ TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
                        {"G - Tahakkuk tutarı", "1.200,00 TL"},
                        {"H - Toplam Kesintiler / Mahsuplar", "0,00 TL"},
                        {"NET - Yükleniciye ödenecek", "1.200,00 TL"}}));
-  EXPECT_TRUE(session_->Summary().back().total);
+  EXPECT_TRUE(session->Summary().back().total);
 
   // The row as the engine, the store and the documents read it.
-  const core::Row& row = session_->EngineRows().at(0);
+  const core::Row& row = session->EngineRows().at(0);
   EXPECT_EQ(row.Get("start_date"), "01.03.2026");
   EXPECT_EQ(row.Get("item_name"), "Kazı");
   EXPECT_EQ(row.Get("quantity"), "100");
@@ -50,45 +50,45 @@ TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
   EXPECT_EQ(row.size(), 15u);
 
   // The draft: "Hesaplandı", with the filled invoice amount and the row.
-  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
   ASSERT_TRUE(draft.ok() && draft->has_value());
   EXPECT_EQ((*draft)->Status, "Hesaplandı");
   EXPECT_EQ((*draft)->LastAction, "Hakediş hesaplandı");
   EXPECT_EQ(core::Meta((*draft)->Payload).Get("invoice_amount"), "1.200,00");
-  EXPECT_EQ(session_->AutosaveText(), "Son kayıt: 2026-03-14 09:05:07 / Hesaplandı");
+  EXPECT_EQ(session->AutosaveText(), "Son kayıt: 2026-03-14 09:05:07 / Hesaplandı");
   EXPECT_EQ(SqlOne("SELECT last_section || '|' || current_hakedis_no || '|' || last_action FROM work_files"),
             "Hakediş|1|Hakediş hesaplandı");
   EXPECT_EQ(Records(), 0);
 
   // A typed invoice amount stays.
-  form_[Field::InvoiceAmount] = "999,00";
-  ASSERT_TRUE(session_->Calculate(form_, entries_, false));
-  EXPECT_EQ(form_[Field::InvoiceAmount], "999,00");
+  form[Field::InvoiceAmount] = "999,00";
+  ASSERT_TRUE(session->Calculate(form, entries, false));
+  EXPECT_EQ(form[Field::InvoiceAmount], "999,00");
 }
 
 TEST_F(CalcTest, FuelStatementFromThePriceWorksLitersMatchesTheCoreToTheKurus) {
   FuelContract();
   MarchMotorin();
-  store::WorkFile file = MakeFile(contract_id_);
+  store::WorkFile file = MakeFile(contract_id);
   PriceWorkLiters(file.ID, "01.03.2026", "31.03.2026", "1.234,567");
   Open(file);
-  ASSERT_TRUE(rows_.locked.at(0));
-  form_[Field::Kdv] = "18";
-  auto summary = session_->Calculate(form_, entries_, true);
+  ASSERT_TRUE(rows.locked.at(0));
+  form[Field::VAT] = "18";
+  auto summary = session->Calculate(form, entries, true);
   ASSERT_TRUE(summary);
 
-  core::PriceGroup g = session_->Groups().at(0);
+  core::PriceGroup g = session->Groups().at(0);
   core::Decimal rate = *core::Decimal::Parse("0.18");
   core::HakedisCalcRow expected =
       core::CalculateHakedisRow(g, *core::Decimal::Parse("1234.567"), core::Decimal(48), core::Decimal(50), rate);
-  core::Meta meta = BuildMeta(store(), session_->Context(), form_, session_->StatementPeriod(form_), clock_);
+  core::Meta meta = BuildMeta(store(), session->Context(), form, session->StatementPeriod(form), clock_);
   core::HakedisSummary core_summary = core::CalculateHakedisSummary({expected.ToEngineRow()}, &meta, {});
-  EXPECT_EQ(session_->EngineRows().at(0), expected.ToEngineRow());
+  EXPECT_EQ(session->EngineRows().at(0), expected.ToEngineRow());
   EXPECT_EQ(summary->PayableTotal, core_summary.PayableTotal);
   EXPECT_EQ(summary->CurrentPriceDiffTotal, core_summary.CurrentPriceDiffTotal);
-  EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: " + core::MoneyTR(core_summary.PayableTotal, 2) + " TL");
-  EXPECT_EQ(session_->Summary().at(5).label, "F - KDV (%18)");
-  EXPECT_EQ(session_->EngineRows().at(0).Get("start_date"), "2026-03-01");
+  EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: " + core::MoneyTR(core_summary.PayableTotal, 2) + " TL");
+  EXPECT_EQ(session->Summary().at(5).label, "F - KDV (%18)");
+  EXPECT_EQ(session->EngineRows().at(0).Get("start_date"), "2026-03-01");
 }
 
 TEST_F(CalcTest, LitersAsTyped) {
@@ -99,14 +99,14 @@ TEST_F(CalcTest, LitersAsTyped) {
   };
   for (const Case& c : std::vector<Case>{{"1.250,5", "1250.5"}, {"1.5", "15"}, {"-20", "-20"}}) {
     SCOPED_TRACE(c.typed);
-    entries_[0] = c.typed;
-    ASSERT_TRUE(session_->Calculate(form_, entries_, false));
-    EXPECT_EQ(session_->EngineRows().at(0).Get("liters"), c.liters);
+    entries[0] = c.typed;
+    ASSERT_TRUE(session->Calculate(form, entries, false));
+    EXPECT_EQ(session->EngineRows().at(0).Get("liters"), c.liters);
   }
   for (const char* skipped : {"0", "", "abc"}) {
     SCOPED_TRACE(skipped);
-    entries_[0] = skipped;
-    EXPECT_FALSE(session_->Calculate(form_, entries_, false));
+    entries[0] = skipped;
+    EXPECT_FALSE(session->Calculate(form, entries, false));
     EXPECT_EQ(host().Only().text, "Hakediş oluşturmak için litre girilmiş satır bulunmalı.");
   }
 }
@@ -123,10 +123,10 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
        [](CalcTest& t) {
          t.FuelContract("L");
          t.MarchMotorin();
-         store::WorkFile f = t.MakeFile(t.contract_id_);
+         store::WorkFile f = t.MakeFile(t.contract_id);
          ASSERT_TRUE(store::LockFile(t.store(), f.ID).ok());
          t.Open(f);
-         t.entries_ = {"100"};
+         t.entries = {"100"};
        },
        "warning", "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın."},
       {"fuel without A1",
@@ -136,7 +136,7 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
          store::testing::Raw(t.path(), "UPDATE contract_fuel_items SET a1_net = ''");
          store::testing::Raw(t.path(), "UPDATE fuel_settings SET a1_net = ''");
          t.OpenWith(true);
-         t.entries_ = {"100"};
+         t.entries = {"100"};
        },
        "error",
        "Motorin için Sözleşme Fiyatı B / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları ekranından kaydedin."},
@@ -150,9 +150,9 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
       {"item without unit price",
        [](CalcTest& t) {
          t.WorkContract();
-         t.WorkItem(t.contract_id_, "Beton", "0");
+         t.WorkItem(t.contract_id, "Beton", "0");
          t.OpenWith(true);
-         t.entries_ = {"5"};
+         t.entries = {"5"};
        },
        "error",
        "Beton için sözleşme birim fiyatı tanımlı değil. Firma ve Sözleşmeler ekranındaki İŞ KALEMLERİ bölümünden "
@@ -171,73 +171,73 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
     store::testing::Raw(path(), "DELETE FROM contract_work_items; DELETE FROM contract_fuel_items");
     c.arrange(*this);
     host().shown.clear();
-    EXPECT_FALSE(session_->Calculate(form_, entries_, true));
+    EXPECT_FALSE(session->Calculate(form, entries, true));
     Shown s = host().Only();
     EXPECT_EQ(s.kind, c.kind);
     EXPECT_EQ(s.text, c.text);
     EXPECT_EQ(Drafts(), 0);
     EXPECT_EQ(Records(), 0);
-    EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: 0,00 TL");
-    EXPECT_TRUE(session_->Summary().empty());
+    EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: 0,00 TL");
+    EXPECT_TRUE(session->Summary().empty());
   }
 }
 
 TEST_F(CalcTest, FailedSummaryIsLoggedAndMarksTheTotal) {
   WorkSession();
-  entries_[0] = "100";
+  entries[0] = "100";
   // The earlier statements cannot be read: the summary fails.
   store::testing::Raw(path(), "ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
-  EXPECT_FALSE(session_->Calculate(form_, entries_, true));
+  EXPECT_FALSE(session->Calculate(form, entries, true));
   EXPECT_TRUE(host().shown.empty());
   ASSERT_FALSE(host().logs.empty());
   EXPECT_EQ(host().logs.back().rfind("Hakediş özet hesaplama hatası: ", 0), 0u) << host().logs.back();
-  EXPECT_EQ(session_->TotalText(), "Hakediş Toplamı: Hesaplanamadı");
+  EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: Hesaplanamadı");
   EXPECT_EQ(Drafts(), 0);
 }
 
 TEST_F(CalcTest, DraftButtonSavesTheLastCalculationsRowsAndNothingWhenReadOnly) {
   FuelSession();
-  entries_[0] = "100";
-  ASSERT_TRUE(session_->Calculate(form_, entries_, false));
+  entries[0] = "100";
+  ASSERT_TRUE(session->Calculate(form, entries, false));
   Rebuild();  // the same period: the calculated rows stay
-  session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
-  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  session->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
   ASSERT_TRUE(draft.ok() && draft->has_value());
   EXPECT_EQ((*draft)->Status, "Taslak");
-  const auto* rows = (*draft)->Payload.at("rows").As<core::ValueList>();
-  ASSERT_TRUE(rows);
-  EXPECT_EQ(rows->size(), 1u);
+  const auto* saved_rows = (*draft)->Payload.at("rows").As<core::ValueList>();
+  ASSERT_TRUE(saved_rows);
+  EXPECT_EQ(saved_rows->size(), 1u);
 
   // Another period at the rebuild: the old rows no longer belong to it.
   host().SelectPeriod("01.02.2026", "28.02.2026");
   Rebuild();
-  session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
-  draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  session->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
+  draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
   ASSERT_TRUE(draft.ok() && draft->has_value());
   EXPECT_TRUE((*draft)->Payload.at("rows").As<core::ValueList>()->empty());
   EXPECT_EQ((*draft)->PeriodStart, "01.02.2026");
 
   FuelContract("RO");
-  store::WorkFile f = MakeFile(contract_id_);
+  store::WorkFile f = MakeFile(contract_id);
   ASSERT_TRUE(store::LockFile(store(), f.ID).ok());
   Open(f);
   int64_t before = Drafts();
-  session_->SaveDraft(form_, "Kullanıcı taslağı kaydetti", "Taslak");
+  session->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
   EXPECT_EQ(Drafts(), before);
   EXPECT_TRUE(host().shown.empty());
 }
 
 TEST_F(CalcTest, PeriodIsTheOneTheRowsWereBuiltFor) {
   FuelSession();
-  entries_[0] = "100";
+  entries[0] = "100";
   // Another window moves the shared period after the rows were built.
   host().SelectPeriod("01.04.2026", "30.04.2026");
-  ASSERT_TRUE(session_->Calculate(form_, entries_, true));
-  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id_, "S-1", "1");
+  ASSERT_TRUE(session->Calculate(form, entries, true));
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
   ASSERT_TRUE(draft.ok() && draft->has_value());
   EXPECT_EQ((*draft)->PeriodStart, "01.03.2026");
   EXPECT_EQ((*draft)->PeriodEnd, "31.03.2026");
-  EXPECT_EQ(session_->PeriodLine(form_), "Dönem: 01.03.2026 - 31.03.2026");
+  EXPECT_EQ(session->PeriodLine(form), "Dönem: 01.03.2026 - 31.03.2026");
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ class HakedisCloseTest : public ::testing::Test {
   }
 
   static std::vector<QPointer<QLineEdit>> Rows(HakedisWindow* w) {
-    return {w->literEntries().begin(), w->literEntries().end()};
+    return {w->LiterEntries().begin(), w->LiterEntries().end()};
   }
   static bool AllGone(const std::vector<QPointer<QLineEdit>>& rows) {
     for (const auto& r : rows) {
@@ -60,17 +60,17 @@ class HakedisCloseTest : public ::testing::Test {
 TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
   QPointer<HakedisWindow> w = OpenHakedisWindow(f_->app());
   ASSERT_TRUE(w);
-  ASSERT_EQ(w->literEntries().size(), static_cast<size_t>(kItems));
+  ASSERT_EQ(w->LiterEntries().size(), static_cast<size_t>(kItems));
   std::vector<QPointer<QLineEdit>> rows = Rows(w);
   QPointer<QLineEdit> field = w->entry(hakedis::Field::InvoiceAmount);
 
   EXPECT_TRUE(w->close());
   EXPECT_FALSE(w && w->isVisible());
-  EXPECT_TRUE(w && w->literEntries().empty());
+  EXPECT_TRUE(w && w->LiterEntries().empty());
   // The closing window's buttons start nothing: its session goes with it.
   if (w) {
     if (QPushButton* calc = w->findChild<QPushButton*>("Hesapla")) calc->click();
-    EXPECT_TRUE(f_->app().context().RunningLongJob().empty());
+    EXPECT_TRUE(f_->app().Context().RunningLongJob().empty());
   }
 
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return w.isNull(); }));
@@ -83,10 +83,10 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
   ASSERT_TRUE(w);
   QPointer<HakedisWindow> alive(w);
   std::vector<QPointer<QLineEdit>> old_rows = Rows(w);
-  w->literEntries()[0]->setText("5");
+  w->LiterEntries()[0]->setText("5");
   // entry, row, rows' container, viewport, the rows' scroll area: as high as its rows
   auto rows_height = [w] {
-    return w->literEntries()[0]->parentWidget()->parentWidget()->parentWidget()->parentWidget()->maximumHeight();
+    return w->LiterEntries()[0]->parentWidget()->parentWidget()->parentWidget()->parentWidget()->maximumHeight();
   };
   const int height = rows_height();
   EXPECT_GT(height, kItems * 30);
@@ -95,7 +95,7 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
   ASSERT_TRUE(refresh);
   refresh->click();
   refresh->click();  // a second rebuild while the first one's rows are still going
-  ASSERT_EQ(w->literEntries().size(), static_cast<size_t>(kItems));
+  ASSERT_EQ(w->LiterEntries().size(), static_cast<size_t>(kItems));
   for (const auto& r : old_rows) {
     if (r) EXPECT_FALSE(r->isVisible());
   }
@@ -128,7 +128,7 @@ TEST_F(HakedisCloseTest, ANewWindowOpenedRightAfterACloseKeepsItsRows) {
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->isVisible());
   for (const auto& r : second_rows) EXPECT_TRUE(r);
-  EXPECT_EQ(second->literEntries().size(), static_cast<size_t>(kItems));
+  EXPECT_EQ(second->LiterEntries().size(), static_cast<size_t>(kItems));
   second->close();
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return second.isNull(); }));
 }
@@ -140,7 +140,7 @@ TEST_F(HakedisCloseTest, QuittingWhileRowsAreStillGoingIsClean) {
   ASSERT_TRUE(closed && open);
   std::vector<QPointer<QLineEdit>> rows = Rows(closed);
   std::vector<QPointer<QLineEdit>> old_rows = Rows(open);
-  open->buildGroupRows();
+  open->BuildGroupRows();
   closed->close();
   ASSERT_TRUE(closed);
   ASSERT_FALSE(AllGone(rows));

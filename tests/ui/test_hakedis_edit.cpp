@@ -17,7 +17,7 @@ class EditTest : public FlowTest {
                         "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, "
                         "period_end, report_date, invoice_no, contractor_name, status, payload, created_at, "
                         "updated_at) VALUES (" +
-                            std::to_string(contract_id_) + ", 'S-1', '" + number + "', '" + start + "', '" + end +
+                            std::to_string(contract_id) + ", 'S-1', '" + number + "', '" + start + "', '" + end +
                             "', '05.04.2026', '" + invoice_no +
                             "', 'Kayıtlı Yüklenici', "
                             "'Excel Oluşturuldu', '" +
@@ -28,16 +28,16 @@ class EditTest : public FlowTest {
     auto found = LoadRecordToEdit(host(), record_id);
     EXPECT_TRUE(found);
     Opened opened = OpenSavedStatement(host(), *found, std::move(file));
-    title_ = opened.title;
-    autosave_ = opened.autosave;
-    form_ = opened.form;
-    session_ = std::make_unique<Session>(host(), opened.ctx);
-    rows_ = session_->BuildRows(form_);
-    entries_ = rows_.entries;
-    return *session_;
+    title = opened.title;
+    autosave = opened.autosave;
+    form = opened.form;
+    session = std::make_unique<Session>(host(), opened.ctx);
+    rows = session->BuildRows(form);
+    entries = rows.entries;
+    return *session;
   }
-  std::string title_;
-  std::optional<std::string> autosave_;
+  std::string title;
+  std::optional<std::string> autosave;
 };
 
 TEST_F(EditTest, MissingRecordOrContractIsAWarning) {
@@ -53,25 +53,25 @@ TEST_F(EditTest, MissingRecordOrContractIsAWarning) {
 TEST_F(EditTest, FuelRecordSetsTheSharedPeriodTitleFormAndRows) {
   FuelContract();
   MarchMotorin();
-  store::WorkFile file = MakeFile(contract_id_);
+  store::WorkFile file = MakeFile(contract_id);
   host().SelectPeriod("01.01.2026", "31.01.2026");
   int64_t id = Record("3", "01.03.2026", "31.03.2026",
                       R"({"kdv_rate":0.18,"invoice_no":"","idare_name":"Kayıtlı İdare","invoice_amount":1200000,)"
                       R"("sgk_deduction":"12,50","rows":[{"start_date":"2026-03-01","end_date":"2026-03-31",)"
                       R"("yakit_tipi":"Motorin","liters":"750"}]})");
   Edit(id, file);
-  EXPECT_EQ(title_, "Hakediş Düzenle: 3 - Zorvet");
+  EXPECT_EQ(title, "Hakediş Düzenle: 3 - Zorvet");
   EXPECT_EQ(host().selection.period(), (core::Period{{2026, 3, 1}, {2026, 3, 31}}));
-  EXPECT_EQ(form_[Field::HakedisNo], "3");
-  EXPECT_EQ(form_[Field::Kdv], "18");
-  EXPECT_EQ(form_[Field::InvoiceNo], "F-1");  // an empty payload value keeps the column's
-  EXPECT_EQ(form_[Field::InvoiceAmount], "1200000");
-  EXPECT_EQ(form_[Field::Idare], "Kayıtlı İdare");
-  EXPECT_EQ(form_[Field::Contractor], "Kayıtlı Yüklenici");
-  EXPECT_EQ(form_[Field::ReportDate], "05.04.2026");
-  EXPECT_EQ(form_[Field::SgkDeduction], "12,50");
-  EXPECT_EQ(autosave_.value_or(""), "Kayıtlı hakediş düzenleniyor: 3 (01.03.2026 - 31.03.2026)");
-  EXPECT_EQ(rows_.entries, (std::vector<std::string>{"750"}));
+  EXPECT_EQ(form[Field::HakedisNo], "3");
+  EXPECT_EQ(form[Field::VAT], "18");
+  EXPECT_EQ(form[Field::InvoiceNo], "F-1");  // an empty payload value keeps the column's
+  EXPECT_EQ(form[Field::InvoiceAmount], "1200000");
+  EXPECT_EQ(form[Field::Idare], "Kayıtlı İdare");
+  EXPECT_EQ(form[Field::Contractor], "Kayıtlı Yüklenici");
+  EXPECT_EQ(form[Field::ReportDate], "05.04.2026");
+  EXPECT_EQ(form[Field::SgkDeduction], "12,50");
+  EXPECT_EQ(autosave.value_or(""), "Kayıtlı hakediş düzenleniyor: 3 (01.03.2026 - 31.03.2026)");
+  EXPECT_EQ(rows.entries, (std::vector<std::string>{"750"}));
   EXPECT_EQ(host().logs.back(), "Hakediş düzenlemeye açıldı: 3");
 }
 
@@ -89,10 +89,10 @@ TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
     host().logs.clear();
     int64_t id = Record(std::to_string(++n), "01.03.2026", "31.03.2026", c.payload);
     Edit(id, std::nullopt);
-    EXPECT_FALSE(autosave_);
-    EXPECT_EQ(session_->AutosaveText(), "Henüz kaydedilmedi");
-    EXPECT_EQ(form_[Field::Kdv], "20");
-    EXPECT_EQ(form_[Field::InvoiceNo], "F-1");
+    EXPECT_FALSE(autosave);
+    EXPECT_EQ(session->AutosaveText(), "Henüz kaydedilmedi");
+    EXPECT_EQ(form[Field::VAT], "20");
+    EXPECT_EQ(form[Field::InvoiceNo], "F-1");
     bool found = false;
     for (const std::string& l : host().logs) found |= l.rfind("Hakediş kaydının içeriği okunamadı: ", 0) == 0;
     EXPECT_EQ(found, c.logged);
@@ -101,63 +101,63 @@ TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
 
 TEST_F(EditTest, WorkRecordPeriodMovesTheSelectionUnlessItDoesNotRead) {
   WorkContract();
-  WorkItem(contract_id_, "Kazı", "10");
+  WorkItem(contract_id, "Kazı", "10");
   int64_t id = Record("2", "01.02.2026", "28.02.2026", R"({"kdv_rate":"0.2"})");
   Edit(id, std::nullopt);
   EXPECT_EQ(host().selection.period(), (core::Period{{2026, 2, 1}, {2026, 2, 28}}));
-  EXPECT_EQ(form_[Field::PeriodStart], "01.02.2026");
-  EXPECT_EQ(form_[Field::PeriodEnd], "28.02.2026");
-  EXPECT_EQ(session_->PeriodLine(form_), "Dönem: 01.02.2026 - 28.02.2026");
+  EXPECT_EQ(form[Field::PeriodStart], "01.02.2026");
+  EXPECT_EQ(form[Field::PeriodEnd], "28.02.2026");
+  EXPECT_EQ(session->PeriodLine(form), "Dönem: 01.02.2026 - 28.02.2026");
 
   // A recorded period that is no date leaves the selection alone and shows as recorded.
   host().SelectPeriod("01.03.2026", "31.03.2026");
   int64_t odd = Record("3", "Şubat başı", "28.02.2026", R"({"kdv_rate":"0.2"})");
   Edit(odd, std::nullopt);
   EXPECT_EQ(host().selection.StartText(), "01.03.2026");
-  EXPECT_EQ(form_[Field::PeriodStart], "Şubat başı");
-  EXPECT_EQ(form_[Field::PeriodEnd], "28.02.2026");
+  EXPECT_EQ(form[Field::PeriodStart], "Şubat başı");
+  EXPECT_EQ(form[Field::PeriodEnd], "28.02.2026");
 }
 
 TEST_F(EditTest, EditingUsesTheWorkFileOfTheRecordsOwnContract) {
   FuelContract("OWN");
-  int64_t own = contract_id_;
+  int64_t own = contract_id;
   store::WorkFile own_file = MakeFile(own);
   FuelContract("ACTIVE");
-  store::WorkFile active_file = MakeFile(contract_id_);
+  store::WorkFile active_file = MakeFile(contract_id);
   auto ensure_active = [&] { return std::optional<store::WorkFile>(active_file); };
   // Another contract is active: the statement's own contract's file, never the active one.
-  auto chosen = EditingWorkFile(store(), own, contract_id_, ensure_active);
+  auto chosen = EditingWorkFile(store(), own, contract_id, ensure_active);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->ID, own_file.ID);
   // Its own contract is active: the active file.
-  chosen = EditingWorkFile(store(), contract_id_, contract_id_, ensure_active);
+  chosen = EditingWorkFile(store(), contract_id, contract_id, ensure_active);
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->ID, active_file.ID);
   // A contract without a file: none.
   store::Contract bare = DenizContract().Fuel().Number("BARE").AddAndRead(store());
-  EXPECT_FALSE(EditingWorkFile(store(), bare.ID, contract_id_, ensure_active));
+  EXPECT_FALSE(EditingWorkFile(store(), bare.ID, contract_id, ensure_active));
 }
 
 TEST_F(EditTest, ExportRewritesTheRecordWithoutAskingUnlessTheNumberChanged) {
   FuelContract();
   MarchMotorin();
-  store::WorkFile file = MakeFile(contract_id_);
+  store::WorkFile file = MakeFile(contract_id);
   int64_t id = Record("3", "01.03.2026", "31.03.2026", R"({"kdv_rate":"0.2"})");
   Record("2", "01.03.2026", "31.03.2026", "{}");  // the same period under another number
   Record("4", "01.04.2026", "30.04.2026", "{}");
   Edit(id, file);
-  entries_[0] = "100";
-  auto plan = session_->BeginWorkbook(form_, entries_);
+  entries[0] = "100";
+  auto plan = session->BeginWorkbook(form, entries);
   ASSERT_TRUE(plan);
   EXPECT_FALSE(plan->question);
-  ASSERT_TRUE(session_->WriteWorkbook(*plan, dir_ / "hakedis.xlsx"));
+  ASSERT_TRUE(session->WriteWorkbook(*plan, dir_ / "hakedis.xlsx"));
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_records WHERE hakedis_no = '3'"), "1");
   EXPECT_EQ(SqlOne("SELECT status FROM hakedis_records WHERE hakedis_no = '3'"), "Excel Oluşturuldu");
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM hakedis_records"), "3");
 
   // Changed to a number another statement holds: the new statement's question.
-  form_[Field::HakedisNo] = "4";
-  plan = session_->BeginWorkbook(form_, entries_);
+  form[Field::HakedisNo] = "4";
+  plan = session->BeginWorkbook(form, entries);
   ASSERT_TRUE(plan);
   EXPECT_NE(plan->question.value_or("").find("Mevcut kayıt güncellensin mi?"), std::string::npos);
 }

@@ -30,34 +30,34 @@ class ExportTest : public FlowTest {
     row.Set("liters", "10");
     row.Set("contract_price", "48");
     row.Set("contract_amount", "480");
-    auto saved = store::CalculateAndSaveHakedisRecord(store(), contract_id_, number, header, {row}, "Onaylandı", "");
+    auto saved = store::CalculateAndSaveHakedisRecord(store(), contract_id, number, header, {row}, "Onaylandı", "");
     ASSERT_TRUE(saved.ok()) << saved.error().Text();
   }
   int64_t Count(const std::string& from_where) { return std::stoll(SqlOne("SELECT COUNT(*) FROM " + from_where)); }
   std::filesystem::path Out(const std::string& name) { return dir_ / "exports" / name; }
   std::optional<WorkbookPlan> Begin(const std::string& number, const std::string& liters = "100") {
-    form_[Field::HakedisNo] = number;
-    entries_.at(0) = liters;
-    return session_->BeginWorkbook(form_, entries_);
+    form[Field::HakedisNo] = number;
+    entries.at(0) = liters;
+    return session->BeginWorkbook(form, entries);
   }
 };
 
 TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar) {
   WithArchive();
   FuelSession();
-  int64_t file_id = session_->Context().FileID();
+  int64_t file_id = session->Context().FileID();
   auto plan = Begin("3");
   ASSERT_TRUE(plan);
-  EXPECT_EQ(plan->fileName, "hakedis_3_01-03-2026_31-03-2026.xlsx");
+  EXPECT_EQ(plan->file_name, "hakedis_3_01-03-2026_31-03-2026.xlsx");
   EXPECT_FALSE(plan->question);
-  auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
+  auto done = session->WriteWorkbook(*plan, Out(plan->file_name));
   ASSERT_TRUE(done);
   EXPECT_TRUE(done->failures.empty());
 
   std::filesystem::path archived = dir_ / "history_reports" / "20260314_090507_hakedis_3_01-03-2026_31-03-2026.xlsx";
-  EXPECT_TRUE(std::filesystem::exists(Out(plan->fileName)));
+  EXPECT_TRUE(std::filesystem::exists(Out(plan->file_name)));
   EXPECT_TRUE(std::filesystem::exists(archived));
-  EXPECT_EQ(done->recordedPath, archived);
+  EXPECT_EQ(done->recorded_path, archived);
   EXPECT_EQ(SqlOne("SELECT status || '|' || file_path || '|' || file_id FROM hakedis_records WHERE hakedis_no = '3'"),
             "Excel Oluşturuldu|" + archived.string() + "|" + std::to_string(file_id));
   EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE hakedis_no = '3'"), "Excel Oluşturuldu");
@@ -86,7 +86,7 @@ TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar)
   Shown s = host().Only();
   EXPECT_EQ(s.kind, "info");
   EXPECT_EQ(s.text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
-  EXPECT_EQ(host().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->fileName).string());
+  EXPECT_EQ(host().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->file_name).string());
   EXPECT_EQ(host().store_changes, 1);
 }
 
@@ -103,9 +103,9 @@ TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {
     FuelSession(c.file, "C-" + std::to_string(++n));
     auto plan = Begin("1");
     ASSERT_TRUE(plan);
-    ASSERT_TRUE(session_->WriteWorkbook(*plan, Out(std::to_string(n) + plan->fileName)));
+    ASSERT_TRUE(session->WriteWorkbook(*plan, Out(std::to_string(n) + plan->file_name)));
     EXPECT_EQ(host().Only().kind, "info");
-    std::string mine = " WHERE contract_id = " + std::to_string(contract_id_);
+    std::string mine = " WHERE contract_id = " + std::to_string(contract_id);
     EXPECT_EQ(Count("hakedis_records" + mine), 1);
     EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report' AND title LIKE '%No: 1 |%'"), n);
     EXPECT_EQ(Count("hakedis_versions" + mine), c.versions);
@@ -145,7 +145,7 @@ TEST_F(ExportTest, NumberAndPeriodConfirmations) {
     EXPECT_EQ(plan->question.value_or(""), c.question);
     EXPECT_TRUE(host().shown.empty());
     // The draft of the calculation is stored whatever the answer.
-    EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE contract_id = " + std::to_string(contract_id_) +
+    EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE contract_id = " + std::to_string(contract_id) +
                      " AND hakedis_no = '" + c.exported + "'"),
               "Hesaplandı");
   }
@@ -157,7 +157,7 @@ TEST_F(ExportTest, ReplacingTheStoredNumberKeepsOneRecord) {
   auto plan = Begin("1", "200");
   ASSERT_TRUE(plan);
   ASSERT_EQ(plan->question.value_or(""), kUsedNumber);
-  ASSERT_TRUE(session_->WriteWorkbook(*plan, Out(plan->fileName)));  // the user said yes
+  ASSERT_TRUE(session->WriteWorkbook(*plan, Out(plan->file_name)));  // the user said yes
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_EQ(SqlOne("SELECT status FROM hakedis_records"), "Excel Oluşturuldu");
 }
@@ -170,9 +170,9 @@ TEST_F(ExportTest, FailedRecordSaveStopsTheRegistrationWithAWarning) {
                       "BEGIN SELECT RAISE(ABORT, 'kayıt reddedildi'); END;");
   auto plan = Begin("1");
   ASSERT_TRUE(plan);
-  auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
+  auto done = session->WriteWorkbook(*plan, Out(plan->file_name));
   ASSERT_TRUE(done);
-  EXPECT_FALSE(done->recordSaved);
+  EXPECT_FALSE(done->record_saved);
   Shown s = host().Only();
   EXPECT_EQ(s.kind, "warning");
   EXPECT_NE(s.text.find("Hakediş kaydı oluşturulamadı: "), std::string::npos) << s.text;
@@ -192,9 +192,9 @@ TEST_F(ExportTest, FailedReportOperationIsNamedAndTheOtherStepsFollow) {
                       "BEGIN SELECT RAISE(ABORT, 'günlük dolu'); END;");
   auto plan = Begin("1");
   ASSERT_TRUE(plan);
-  auto done = session_->WriteWorkbook(*plan, Out(plan->fileName));
+  auto done = session->WriteWorkbook(*plan, Out(plan->file_name));
   ASSERT_TRUE(done);
-  EXPECT_TRUE(done->recordSaved);
+  EXPECT_TRUE(done->record_saved);
   Shown s = host().Only();
   EXPECT_EQ(s.kind, "warning");
   EXPECT_NE(s.text.find("Hakediş geçmiş kaydı oluşturulamadı: "), std::string::npos) << s.text;
@@ -211,7 +211,7 @@ TEST_F(ExportTest, UnwritableWorkbookRegistersNothing) {
   std::ofstream(dir_ / "blocker") << "x";
   auto plan = Begin("1");
   ASSERT_TRUE(plan);
-  EXPECT_FALSE(session_->WriteWorkbook(*plan, dir_ / "blocker" / plan->fileName));
+  EXPECT_FALSE(session->WriteWorkbook(*plan, dir_ / "blocker" / plan->file_name));
   EXPECT_EQ(host().Only().kind, "error");
   EXPECT_EQ(Count("hakedis_records"), 0);
   EXPECT_EQ(Count("operations"), 0);
@@ -221,21 +221,21 @@ TEST_F(ExportTest, UnwritableWorkbookRegistersNothing) {
 TEST_F(ExportTest, PdfAloneStoresNothing) {
   WithArchive();
   FuelSession();
-  form_[Field::HakedisNo] = "3";
-  entries_[0] = "100";
+  form[Field::HakedisNo] = "3";
+  entries[0] = "100";
   const std::vector<std::string> tables = {"hakedis_records",  "hakedis_drafts",  "operations",
                                            "hakedis_versions", "calendar_events", "work_file_events"};
   std::vector<int64_t> before;
   for (const std::string& t : tables) before.push_back(Count(t));
-  auto plan = session_->BeginPdf(form_, entries_);
+  auto plan = session->BeginPdf(form, entries);
   ASSERT_TRUE(plan);
-  EXPECT_EQ(plan->fileName, "hakedis_3_31-03-2026.pdf");
-  ASSERT_TRUE(session_->WritePdf(*plan, Out(plan->fileName)));
-  EXPECT_TRUE(std::filesystem::file_size(Out(plan->fileName)) > 0);
+  EXPECT_EQ(plan->file_name, "hakedis_3_31-03-2026.pdf");
+  ASSERT_TRUE(session->WritePdf(*plan, Out(plan->file_name)));
+  EXPECT_TRUE(std::filesystem::file_size(Out(plan->file_name)) > 0);
   Shown s = host().Only();
   EXPECT_EQ(s.kind, "info");
   EXPECT_EQ(s.text, "PDF hakediş raporu oluşturuldu.");
-  EXPECT_EQ(host().logs.back(), "Hakediş PDF raporu oluşturuldu: " + Out(plan->fileName).string());
+  EXPECT_EQ(host().logs.back(), "Hakediş PDF raporu oluşturuldu: " + Out(plan->file_name).string());
   for (size_t i = 0; i < tables.size(); ++i) {
     SCOPED_TRACE(tables[i]);
     EXPECT_EQ(Count(tables[i]), before[i]);
@@ -245,13 +245,13 @@ TEST_F(ExportTest, PdfAloneStoresNothing) {
 TEST_F(ExportTest, ReadOnlyWindowRefusesBothDocuments) {
   FuelContract();
   MarchMotorin();
-  store::WorkFile f = MakeFile(contract_id_);
+  store::WorkFile f = MakeFile(contract_id);
   ASSERT_TRUE(store::LockFile(store(), f.ID).ok());
   Open(f);
-  entries_[0] = "100";
-  EXPECT_FALSE(session_->BeginWorkbook(form_, entries_));
+  entries[0] = "100";
+  EXPECT_FALSE(session->BeginWorkbook(form, entries));
   EXPECT_EQ(host().Only().text, "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.");
-  EXPECT_FALSE(session_->BeginPdf(form_, entries_));
+  EXPECT_FALSE(session->BeginPdf(form, entries));
   EXPECT_EQ(host().Only().text, "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın.");
   EXPECT_EQ(Count("hakedis_drafts"), 0);
 }

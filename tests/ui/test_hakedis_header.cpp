@@ -13,13 +13,13 @@ TEST_F(HeaderTest, HeaderHoldsTheSixtySixKeysFromFormSettingsAndContract) {
   ASSERT_TRUE(store::SaveAppSetting(store(), "prepared_by", "Ayşe Kaya").ok());
   ASSERT_TRUE(store::SaveAppSetting(store(), "realization_title", "").ok());  // stored empty stays empty
   FuelSession();
-  form_[Field::InvoiceNo] = "  F-12  ";
-  core::Meta meta = BuildMeta(store(), session_->Context(), form_, session_->StatementPeriod(form_), clock_);
+  form[Field::InvoiceNo] = "  F-12  ";
+  core::Meta meta = BuildMeta(store(), session->Context(), form, session->StatementPeriod(form), clock_);
 
   EXPECT_EQ(meta.size(), 66u);
   EXPECT_EQ(meta.Get("file_no"), "2026/1");
   EXPECT_TRUE(meta.at("file_id").Is<int64_t>());
-  EXPECT_EQ(*meta.at("contract_id").As<int64_t>(), contract_id_);
+  EXPECT_EQ(*meta.at("contract_id").As<int64_t>(), contract_id);
   EXPECT_EQ(meta.Get("hakedis_no"), "1");
   EXPECT_EQ(meta.Get("start_date"), "01.03.2026");
   EXPECT_EQ(meta.Get("end_date"), "31.03.2026");
@@ -50,17 +50,17 @@ TEST_F(HeaderTest, HeaderHoldsTheSixtySixKeysFromFormSettingsAndContract) {
   }
 }
 
-TEST_F(HeaderTest, VatEntryAndRate) {
+TEST_F(HeaderTest, VATEntryAndRate) {
   struct Case {
     const char* stored;  // contract's VAT rate
     const char* shown;
   };
   for (const Case& c : std::vector<Case>{{"18", "18"}, {"0.18", "18"}, {"", "20"}, {"0", "20"}, {"8.5", "8,5"}}) {
     SCOPED_TRACE(c.stored);
-    store::Contract contract =
+    store::Contract stored =
         DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
-    StatementContext ctx = MakeContext(store(), contract, std::nullopt);
-    EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(host().selection.period()), clock_)[Field::Kdv], c.shown);
+    StatementContext ctx = MakeContext(store(), stored, std::nullopt);
+    EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(host().selection.period()), clock_)[Field::VAT], c.shown);
   }
   struct Typed {
     const char* text;
@@ -74,13 +74,13 @@ TEST_F(HeaderTest, VatEntryAndRate) {
                                            {"abc", "0.2"},
                                            {"8,5", "0.085"}}) {
     SCOPED_TRACE(t.text);
-    EXPECT_EQ(KdvRate(t.text).PlainText(), t.fraction);
+    EXPECT_EQ(VATRate(t.text).PlainText(), t.fraction);
   }
 }
 
 TEST_F(HeaderTest, ReportDateIsTheDayAfterThePeriodOrToday) {
   WorkContract();
-  StatementContext ctx = MakeContext(store(), contract_, std::nullopt);
+  StatementContext ctx = MakeContext(store(), contract, std::nullopt);
   struct Case {
     const char* end;
     const char* want;
@@ -111,7 +111,7 @@ TEST_F(HeaderTest, AdministrationFromContractBeforeSetting) {
 
 TEST_F(HeaderTest, PeriodFieldsFollowSharedEntriesElseTheCurrentMonth) {
   WorkContract();
-  StatementContext ctx = MakeContext(store(), contract_, std::nullopt);
+  StatementContext ctx = MakeContext(store(), contract, std::nullopt);
   Form without = InitialForm(store(), ctx, "1", std::nullopt, clock_);
   EXPECT_EQ(without[Field::PeriodStart], "01.03.2026");
   EXPECT_EQ(without[Field::PeriodEnd], "31.03.2026");
@@ -131,22 +131,22 @@ TEST_F(HeaderTest, NumberFromRecordsWithoutFileAndFromTheFilesTransition) {
   row.Set("contract_price", "48");
   row.Set("contract_amount", "480");
   for (const char* n : {"1", "2"}) {
-    ASSERT_TRUE(store::CalculateAndSaveHakedisRecord(store(), contract_id_, n, header, {row}, "Onaylandı", "").ok());
+    ASSERT_TRUE(store::CalculateAndSaveHakedisRecord(store(), contract_id, n, header, {row}, "Onaylandı", "").ok());
   }
-  StatementContext no_file = MakeContext(store(), contract_, std::nullopt);
+  StatementContext no_file = MakeContext(store(), contract, std::nullopt);
   NumberProposal p = ProposeHakedisNo(store(), no_file);
   EXPECT_EQ(p.number, "3");
   EXPECT_FALSE(p.error);
 
-  ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id_, "S-1", "7", {}, "Taslak", "x").ok());
-  StatementContext with_file = MakeContext(store(), contract_, MakeFile(contract_id_));
+  ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id, "S-1", "7", {}, "Taslak", "x").ok());
+  StatementContext with_file = MakeContext(store(), contract, MakeFile(contract_id));
   EXPECT_EQ(ProposeHakedisNo(store(), with_file).number, "7");  // the open draft is resumed
 }
 
 TEST_F(HeaderTest, FailedNumberQueryProposesNoNumberAndShowsTheError) {
   FuelContract();
-  StatementContext no_file = MakeContext(store(), contract_, std::nullopt);
-  StatementContext with_file = MakeContext(store(), contract_, MakeFile(contract_id_));
+  StatementContext no_file = MakeContext(store(), contract, std::nullopt);
+  StatementContext with_file = MakeContext(store(), contract, MakeFile(contract_id));
   ASSERT_TRUE(store().Close().ok());
   for (const StatementContext* ctx : {&no_file, &with_file}) {
     SCOPED_TRACE(ctx->FileID());
@@ -160,7 +160,7 @@ TEST_F(HeaderTest, FailedNumberQueryProposesNoNumberAndShowsTheError) {
 
 TEST_F(HeaderTest, LockedFileMakesTheWindowReadOnly) {
   FuelContract();
-  store::WorkFile f = MakeFile(contract_id_);
+  store::WorkFile f = MakeFile(contract_id);
   ASSERT_TRUE(store::LockFile(store(), f.ID).ok());
   Session& s = Open(f);
   EXPECT_TRUE(s.ReadOnly());

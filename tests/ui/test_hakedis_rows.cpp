@@ -15,7 +15,7 @@ class RowsTest : public FlowTest {
                         const std::string& end = "2026-03-31") {
     core::ValueMap row{{"start_date", start}, {"end_date", end}, {"yakit_tipi", "Motorin"}, {"liters", liters}};
     core::ValueMap payload{{"rows", core::Value(core::MapList{row})}};
-    ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id_, "S-1", "1", payload, "Taslak", "x").ok());
+    ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id, "S-1", "1", payload, "Taslak", "x").ok());
   }
 };
 
@@ -27,32 +27,32 @@ TEST_F(RowsTest, OneRowPerEqualPricePeriodOrderedByFuelThenDay) {
   }
   host().SelectPeriod("01.03.2026", "03.03.2026");
   OpenWith(true);
-  ASSERT_EQ(rows_.cells.size(), 4u);
+  ASSERT_EQ(rows.cells.size(), 4u);
   std::vector<std::vector<std::string>> firsts;
-  for (const auto& r : rows_.cells) firsts.push_back({r[0], r[1], r[2]});
+  for (const auto& r : rows.cells) firsts.push_back({r[0], r[1], r[2]});
   EXPECT_EQ(firsts,
             (std::vector<std::vector<std::string>>{{"01.03.2026", "Kurşunsuz Benzin 95 Oktan", "55"},
                                                    {"02.03.2026 - 03.03.2026", "Kurşunsuz Benzin 95 Oktan", "56,5"},
                                                    {"01.03.2026 - 02.03.2026", "Motorin", "60"},
                                                    {"03.03.2026", "Motorin", "61"}}));
   // A2 at the window's 20 %, B and A1 of a fuel without any setting: zero.
-  EXPECT_EQ(rows_.cells[2][3], "50,00");
-  EXPECT_EQ(rows_.headers.back(), "Litre (Fiyat Farkı)");
-  EXPECT_EQ(rows_.literSource, "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.");
+  EXPECT_EQ(rows.cells[2][3], "50,00");
+  EXPECT_EQ(rows.headers.back(), "Litre (Fiyat Farkı)");
+  EXPECT_EQ(rows.liter_source, "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.");
 }
 
 TEST_F(RowsTest, PriceDifferenceLitersWinOverTheDraftAndLockTheRow) {
   FuelContract();
   MarchMotorin();
-  store::WorkFile file = MakeFile(contract_id_);
+  store::WorkFile file = MakeFile(contract_id);
   SavedDraftLiters("1000");
   PriceWorkLiters(file.ID, "01.03.2026", "31.03.2026", "1.200");
   Open(file);
-  ASSERT_EQ(rows_.entries.size(), 1u);
-  EXPECT_EQ(rows_.entries[0], "1.200");
-  EXPECT_TRUE(rows_.locked[0]);
-  EXPECT_EQ(rows_.literSource, "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
-  EXPECT_EQ(rows_.cells[0],
+  ASSERT_EQ(rows.entries.size(), 1u);
+  EXPECT_EQ(rows.entries[0], "1.200");
+  EXPECT_TRUE(rows.locked[0]);
+  EXPECT_EQ(rows.liter_source, "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
+  EXPECT_EQ(rows.cells[0],
             (std::vector<std::string>{"01.03.2026 - 31.03.2026", "Motorin", "60", "50,00", "48,00", "50,00"}));
 }
 
@@ -72,9 +72,9 @@ TEST_F(RowsTest, SavedLitersShownInTurkishNumberText) {
     MarchMotorin();
     SavedDraftLiters(c.saved);
     OpenWith(true);
-    ASSERT_EQ(rows_.entries.size(), 1u);
-    EXPECT_EQ(rows_.entries[0], c.shown);
-    EXPECT_FALSE(rows_.locked[0]);
+    ASSERT_EQ(rows.entries.size(), 1u);
+    EXPECT_EQ(rows.entries[0], c.shown);
+    EXPECT_FALSE(rows.locked[0]);
   }
 }
 
@@ -97,17 +97,17 @@ TEST(LitersTextTest, PriceWorkLitersReadAsTypedThere) {
 TEST_F(RowsTest, RecordPayloadNumbersReadExactly) {
   FuelContract();
   MarchMotorin();
-  store::WorkFile file = MakeFile(contract_id_);
+  store::WorkFile file = MakeFile(contract_id);
   // A statement written with JSON numbers (an imported one): no draft exists.
   std::string payload =
       R"({"rows":[{"start_date":"2026-03-01","end_date":"2026-03-31","yakit_tipi":"Motorin","liters":12345678901234567.25}]})";
   store::testing::Raw(path(),
                       "INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, "
                       "updated_at) VALUES (" +
-                          std::to_string(contract_id_) + ", '1', '" + payload + "', 'x', 'x')");
+                          std::to_string(contract_id) + ", '1', '" + payload + "', 'x', 'x')");
   Open(file);
-  ASSERT_EQ(rows_.entries.size(), 1u);
-  EXPECT_EQ(rows_.entries[0], "12.345.678.901.234.567,25");  // more digits than a double holds
+  ASSERT_EQ(rows.entries.size(), 1u);
+  EXPECT_EQ(rows.entries[0], "12.345.678.901.234.567,25");  // more digits than a double holds
 }
 
 TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
@@ -115,7 +115,7 @@ TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
   for (const char* day : {"01.03.2026", "02.03.2026"})
     Price(day, "Motorin", std::string(day) == "01.03.2026" ? "60" : "61");
   host().SelectPeriod("01.03.2026", "02.03.2026");
-  store::WorkFile file = MakeFile(contract_id_);
+  store::WorkFile file = MakeFile(contract_id);
   store::PriceDraftPayload p;
   p.StartDate = "01.03.2026";
   p.EndDate = "02.03.2026";
@@ -125,45 +125,45 @@ TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
                   .ok());
   ASSERT_TRUE(store::LockFile(store(), file.ID).ok());
   Open(file);
-  ASSERT_EQ(rows_.locked.size(), 2u);
-  EXPECT_TRUE(rows_.locked[0]);
-  EXPECT_TRUE(rows_.locked[1]);
-  EXPECT_EQ(rows_.entries[0], "300");
-  EXPECT_EQ(rows_.literSource, "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
+  ASSERT_EQ(rows.locked.size(), 2u);
+  EXPECT_TRUE(rows.locked[0]);
+  EXPECT_TRUE(rows.locked[1]);
+  EXPECT_EQ(rows.entries[0], "300");
+  EXPECT_EQ(rows.liter_source, "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
 }
 
 TEST_F(RowsTest, NoPricesForThePeriodGiveTheExplanation) {
   for (const char* start : {"01.05.2026", "01.03.2025"}) {
     host().SelectPeriod(start, start);
     FuelSession(true, std::string("S-") + start);
-    EXPECT_TRUE(rows_.cells.empty());
-    EXPECT_EQ(rows_.emptyText,
+    EXPECT_TRUE(rows.cells.empty());
+    EXPECT_EQ(rows.empty_text,
               "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.");
   }
 }
 
 TEST_F(RowsTest, WorkItemRowsWithSavedQuantities) {
   WorkContract();
-  WorkItem(contract_id_, "Kazı", "12,5", "", "");
-  WorkItem(contract_id_, "Dolgu", "7");
+  WorkItem(contract_id, "Kazı", "12,5", "", "");
+  WorkItem(contract_id, "Dolgu", "7");
   store::testing::Raw(path(), "UPDATE contract_work_items SET unit = '' WHERE item_name = 'Kazı'");
   core::ValueMap saved{{"item_name", "Kazı"}, {"quantity", "40.5"}};
   core::ValueMap payload{{"rows", core::Value(core::MapList{saved})}};
-  ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id_, "S-1", "1", payload, "Taslak", "x").ok());
+  ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id, "S-1", "1", payload, "Taslak", "x").ok());
   OpenWith(true);
-  ASSERT_EQ(rows_.cells.size(), 2u);
-  EXPECT_EQ(rows_.cells[0], (std::vector<std::string>{"-", "Kazı", "-", "1.000,00", "12,50"}));
-  EXPECT_EQ(rows_.entries, (std::vector<std::string>{"40,5", ""}));
-  EXPECT_EQ(rows_.literSource,
+  ASSERT_EQ(rows.cells.size(), 2u);
+  EXPECT_EQ(rows.cells[0], (std::vector<std::string>{"-", "Kazı", "-", "1.000,00", "12,50"}));
+  EXPECT_EQ(rows.entries, (std::vector<std::string>{"40,5", ""}));
+  EXPECT_EQ(rows.liter_source,
             "Sözleşme cetvelinden 2 iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.");
 }
 
 TEST_F(RowsTest, NoWorkItems) {
   WorkContract();
   OpenWith(true);
-  EXPECT_TRUE(rows_.cells.empty());
-  EXPECT_EQ(rows_.literSource, "İş kalemi bulunamadı.");
-  EXPECT_EQ(rows_.emptyText,
+  EXPECT_TRUE(rows.cells.empty());
+  EXPECT_EQ(rows.liter_source, "İş kalemi bulunamadı.");
+  EXPECT_EQ(rows.empty_text,
             "Bu iş için sözleşme birim fiyat cetveli tanımlı değil. Firma ve Sözleşmeler ekranındaki İŞ KALEMLERİ "
             "bölümünden poz, birim ve birim fiyatları girin.");
 }
@@ -181,15 +181,15 @@ TEST_F(RowsTest, TwoActiveItemsOfOneNameGetTheSavedQuantityOnce) {
     store::testing::Raw(path(),
                         "INSERT INTO contract_work_items (contract_id, item_name, unit_price, row_no, "
                         "created_at, updated_at) VALUES (" +
-                            std::to_string(contract_id_) + ", 'Kazı', '10', " + std::to_string(i) + ", 'x', 'x')");
+                            std::to_string(contract_id) + ", 'Kazı', '10', " + std::to_string(i) + ", 'x', 'x')");
   }
   core::ValueMap saved{{"item_name", "Kazı"}, {"quantity", "100"}};
-  ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id_, "S-1", "1",
+  ASSERT_TRUE(store::SaveHakedisAutosaveDraft(store(), contract_id, "S-1", "1",
                                               {{"rows", core::Value(core::MapList{saved})}}, "Taslak", "x")
                   .ok());
   OpenWith(true);
-  EXPECT_EQ(rows_.entries, (std::vector<std::string>{"100", ""}));
-  auto summary = session_->Calculate(form_, entries_, false);
+  EXPECT_EQ(rows.entries, (std::vector<std::string>{"100", ""}));
+  auto summary = session->Calculate(form, entries, false);
   ASSERT_TRUE(summary);
   EXPECT_EQ(core::MoneyTR(summary->CurrentContractTotal, 2), "1.000,00");
 }

@@ -38,14 +38,14 @@ class HakedisWindowTest : public ::testing::Test {
   // Documents are calculated and written off the UI thread, one task after
   // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    auto idle = [this] { return f_.app().context().RunningLongJob().empty(); };
+    auto idle = [this] { return f_.app().Context().RunningLongJob().empty(); };
     do {
       f_.Drain();
       EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
       f_.Drain();
     } while (!idle());
   }
-  std::string Status() { return f_.app().frame()->statusLabel()->text().toStdString(); }
+  std::string Status() { return f_.app().frame()->StatusLabel()->text().toStdString(); }
   // A work-item contract with one priced item "Kazı".
   void KaziWork() {
     int64_t id = ActiveContract("Yapım İşi");
@@ -75,7 +75,7 @@ class HakedisWindowTest : public ::testing::Test {
   }
   // The shared period, as the official-price page sets it.
   void SharedPeriod(const char* start, const char* end) {
-    ASSERT_TRUE(f_.app().context().selection().SetPeriodText(start, end));
+    ASSERT_TRUE(f_.app().Context().Selection().SetPeriodText(start, end));
   }
   void MarchMotorin(int64_t contract_id) {
     std::vector<core::FuelPrice> prices;
@@ -128,7 +128,7 @@ TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
   EXPECT_EQ(OpenHakedisWindow(f_.app()), nullptr);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"Hakediş oluşturmak için önce iş / sözleşme tanımlayın."});
-  EXPECT_EQ(f_.app().context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(f_.app().Context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
@@ -141,9 +141,9 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş / Ödeme İcmali - Zorvet");
-  ASSERT_EQ(w->accordion()->count(), 2);
-  EXPECT_FALSE(w->accordion()->isOpen(0));
-  EXPECT_FALSE(w->accordion()->isOpen(1));
+  ASSERT_EQ(w->Accordion()->count(), 2);
+  EXPECT_FALSE(w->Accordion()->IsOpen(0));
+  EXPECT_FALSE(w->Accordion()->IsOpen(1));
   for (int i = 0; i < hakedis::kFieldCount; ++i) {
     const auto& spec = hakedis::SpecOf(static_cast<Field>(i));
     EXPECT_TRUE(w->findChild<QLineEdit*>(QString::fromUtf8(spec.key.data(), spec.key.size()))) << spec.key;
@@ -152,8 +152,8 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   EXPECT_EQ(Label(w, "literSource"),
             "Sözleşme cetvelinden 1 iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.");
 
-  ASSERT_EQ(w->literEntries().size(), 1u);
-  QTest::keyClicks(w->literEntries()[0], "100");
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
+  QTest::keyClicks(w->LiterEntries()[0], "100");
   QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
   Settle();
   EXPECT_TRUE(f_.dialogs().records.empty());
@@ -183,11 +183,11 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->entry(Field::PeriodStart)->isVisibleTo(w));
-  ASSERT_EQ(w->literEntries().size(), 1u);
-  EXPECT_EQ(w->literEntries()[0]->text(), "1.200");
-  EXPECT_FALSE(w->literEntries()[0]->isEnabled());
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
+  EXPECT_EQ(w->LiterEntries()[0]->text(), "1.200");
+  EXPECT_FALSE(w->LiterEntries()[0]->isEnabled());
   EXPECT_EQ(Label(w, "literSource"), "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
-  w->calculate();
+  w->Calculate();
   Settle();
   // 1200 x 48 = 57.600; A2 = 50 = A1: no price difference; VAT 20 %.
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 69.120,00 TL");
@@ -196,12 +196,12 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
 TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePage) {
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   MarchMotorin(id);
-  ASSERT_TRUE(f_.app().context().selection().SetPeriodText("01.03.2026", "15.03.2026"));
+  ASSERT_TRUE(f_.app().Context().Selection().SetPeriodText("01.03.2026", "15.03.2026"));
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  EXPECT_EQ(f_.app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(f_.app().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->session().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
-  ASSERT_EQ(w->literEntries().size(), 1u);
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
 }
 
 TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {
@@ -228,10 +228,10 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  w->literEntries()[0]->setText("100");
-  std::string path = (f_.root() / "hakedis.xlsx").string();
+  w->LiterEntries()[0]->setText("100");
+  std::string path = (f_.Root() / "hakedis.xlsx").string();
   f_.dialogs().files.push_back(QString::fromStdString(path));
-  w->exportExcel();
+  w->ExportExcel();
   Settle();
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_TRUE(Texts(Kind::Confirm).empty());
@@ -241,8 +241,8 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
 
   // Number 1 again: asked; "no" writes nothing more.
   f_.dialogs().answers.push_back(false);
-  w->literEntries()[0]->setText("200");
-  w->exportExcel();
+  w->LiterEntries()[0]->setText("200");
+  w->ExportExcel();
   Settle();
   ASSERT_EQ(Texts(Kind::Confirm).size(), 1u);
   EXPECT_TRUE(Texts(Kind::Confirm)[0].contains("Mevcut kayıt güncellensin mi?"));
@@ -255,7 +255,7 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   f_.dialogs().answers.push_back(true);
   f_.dialogs().answers.push_back(true);  // the overwrite question of the save dialog
   f_.dialogs().files.push_back(QString::fromStdString(path));
-  w->exportExcel();
+  w->ExportExcel();
   Settle();
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 2);
@@ -272,13 +272,13 @@ TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
   KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  w->literEntries()[0]->setText("100");
-  const std::filesystem::path path = f_.root() / "hakedis.xlsx";
+  w->LiterEntries()[0]->setText("100");
+  const std::filesystem::path path = f_.Root() / "hakedis.xlsx";
   f_.dialogs().files.push_back(QString::fromStdString(path.string()));
   testing::HeldWriter writer(f_.store());
-  w->exportExcel();
+  w->ExportExcel();
   f_.Drain();
-  EXPECT_EQ(f_.app().context().RunningLongJob(), "Excel hakediş dosyası");
+  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Excel hakediş dosyası");
   EXPECT_EQ(Status(), "Hakediş hesaplanıyor...");
   for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
     EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
@@ -306,7 +306,7 @@ TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
   KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  w->literEntries()[0]->setText("100");
+  w->LiterEntries()[0]->setText("100");
   struct Case {
     const char* button;
     const char* status;
@@ -343,7 +343,7 @@ TEST_F(HakedisWindowTest, ADocumentWithoutQuantitiesSaysSoAndAsksForNoFile) {
   KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  for (void (HakedisWindow::*exporter)() : {&HakedisWindow::exportExcel, &HakedisWindow::exportPDF}) {
+  for (void (HakedisWindow::*exporter)() : {&HakedisWindow::ExportExcel, &HakedisWindow::ExportPDF}) {
     f_.dialogs().Clear();
     (w->*exporter)();
     Settle();
@@ -366,13 +366,13 @@ TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
   item.ItemName = "Kazı";
   item.UnitPrice = "10";
   ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
-  const std::filesystem::path folder = f_.root() / core::PathFromText("Hakediş Çıktıları");
+  const std::filesystem::path folder = f_.Root() / core::PathFromText("Hakediş Çıktıları");
   ASSERT_TRUE(std::filesystem::create_directories(folder));
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  w->literEntries()[0]->setText("100");
+  w->LiterEntries()[0]->setText("100");
   f_.dialogs().files.push_back(QString::fromStdString(core::PathText(folder / core::PathFromText("Şubat hakedişi"))));
-  w->exportExcel();
+  w->ExportExcel();
   Settle();
 
   const std::filesystem::path written = folder / core::PathFromText("Şubat hakedişi.xlsx");
@@ -400,13 +400,13 @@ TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
   ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
   HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
   ASSERT_TRUE(w);
-  w->literEntries()[0]->setText("100");
-  std::filesystem::path pdf = f_.root() / "rapor";  // the extension is added
+  w->LiterEntries()[0]->setText("100");
+  std::filesystem::path pdf = f_.Root() / "rapor";  // the extension is added
   f_.dialogs().files.push_back(QString::fromStdString(pdf.string()));
-  w->exportPDF();
+  w->ExportPDF();
   Settle();
   EXPECT_EQ(f_.dialogs().records.at(0).proposed, "hakedis_1_31-03-2026.pdf");
-  EXPECT_TRUE(std::filesystem::exists(f_.root() / "rapor.pdf"));
+  EXPECT_TRUE(std::filesystem::exists(f_.Root() / "rapor.pdf"));
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"PDF hakediş raporu oluşturuldu."});
   EXPECT_EQ(Count("hakedis_records"), 0);
   EXPECT_EQ(Count("hakedis_drafts"), 0);
@@ -434,14 +434,14 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
   HakedisWindow* w = Track(OpenHakedisRecord(f_.app(), saved->RecordID));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(f_.app().context().selection().StartText(), "01.03.2026");
-  EXPECT_EQ(f_.app().context().selection().EndText(), "31.03.2026");
-  EXPECT_EQ(w->entry(Field::Kdv)->text(), "18");
-  ASSERT_EQ(w->literEntries().size(), 1u);
-  EXPECT_EQ(w->literEntries()[0]->text(), "750");
+  EXPECT_EQ(f_.app().Context().Selection().StartText(), "01.03.2026");
+  EXPECT_EQ(f_.app().Context().Selection().EndText(), "31.03.2026");
+  EXPECT_EQ(w->entry(Field::VAT)->text(), "18");
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
+  EXPECT_EQ(w->LiterEntries()[0]->text(), "750");
 
-  f_.dialogs().files.push_back(QString::fromStdString((f_.root() / "duzeltme.xlsx").string()));
-  w->exportExcel();
+  f_.dialogs().files.push_back(QString::fromStdString((f_.Root() / "duzeltme.xlsx").string()));
+  w->ExportExcel();
   Settle();
   EXPECT_TRUE(Texts(Kind::Confirm).empty());
   EXPECT_EQ(Count("hakedis_records"), 1);

@@ -72,7 +72,7 @@ TEST_F(HistoryLogicTest, CompanyChoicesStartWithAllAndSkipBlankNames) {
   int64_t birlik = AddCompany("Birlik");
   Feedbacks out;
   auto choices = records::CompanyChoices(store(), out);
-  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(out.Empty());
   ASSERT_EQ(choices.size(), 3u);
   EXPECT_EQ(choices[0].name, "Tüm Firmalar");
   EXPECT_EQ(records::CompanyIdOf(choices, "Acar"), acar);
@@ -129,7 +129,7 @@ TEST_F(HistoryLogicTest, OpeningADocumentGoesOnlyThroughTheSafeOpener) {
     Feedbacks out = records::OpenDocument(platform, doc);
     EXPECT_EQ(platform.opened.size(), c.opened ? 1u : 0u);
     if (c.warning.empty()) {
-      EXPECT_TRUE(out.empty());
+      EXPECT_TRUE(out.Empty());
     } else {
       ASSERT_EQ(out.items().size(), 1u);
       EXPECT_EQ(out.items()[0].kind, K::Warning);
@@ -187,47 +187,47 @@ class ChainRepairTest : public HistoryLogicTest {
  protected:
   void SetUp() override {
     HistoryLogicTest::SetUp();
-    contract = AddContract("Zincir işi");
-    first = Statement(contract, "1", "01.01.2026", "31.01.2026", "100", "100");
-    second = Statement(contract, "2", "01.02.2026", "28.02.2026", "100", "250");
-    third = Statement(contract, "3", "01.03.2026", "31.03.2026", "100", "350");
+    contract_ = AddContract("Zincir işi");
+    first_ = Statement(contract_, "1", "01.01.2026", "31.01.2026", "100", "100");
+    second_ = Statement(contract_, "2", "01.02.2026", "28.02.2026", "100", "250");
+    third_ = Statement(contract_, "3", "01.03.2026", "31.03.2026", "100", "350");
     auto made = store::NewArchive(store(), dir_.path());
     ASSERT_TRUE(made.ok()) << made.error().Text();
-    archive = std::move(*made);
-    auto planned = store::PlanHakedisChainRepair(store(), contract);
+    archive_ = std::move(*made);
+    auto planned = store::PlanHakedisChainRepair(store(), contract_);
     ASSERT_TRUE(planned.ok()) << planned.error().Text();
-    plan = *planned;
+    plan_ = *planned;
   }
   std::vector<std::string> Cumulatives() {
     std::vector<std::string> out;
-    for (int64_t id : {first, second, third}) out.push_back(Column("hakedis_records", "cumulative_net_total", id));
+    for (int64_t id : {first_, second_, third_}) out.push_back(Column("hakedis_records", "cumulative_net_total", id));
     return out;
   }
   int Backups() {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(archive->BackupDir())) n += e.path().extension() == ".zip";
+    for (const auto& e : fs::directory_iterator(archive_->BackupDir())) n += e.path().extension() == ".zip";
     return n;
   }
 
-  int64_t contract = 0, first = 0, second = 0, third = 0;
-  std::unique_ptr<store::Archive> archive;
-  store::RepairPlan plan;
+  int64_t contract_ = 0, first_ = 0, second_ = 0, third_ = 0;
+  std::unique_ptr<store::Archive> archive_;
+  store::RepairPlan plan_;
 };
 
 TEST_F(ChainRepairTest, AppliesAfterTheSafetyBackupAndLogsWhatChanged) {
-  EXPECT_EQ(chain::ActionLabels(plan),
+  EXPECT_EQ(chain::ActionLabels(plan_),
             (std::vector<std::string>{"DÜZELT 01.02.2026 - 28.02.2026\n      kümülatif 250,00 → 200,00 TL",
                                       "DÜZELT 01.03.2026 - 31.03.2026\n      kümülatif 350,00 → 300,00 TL"}));
   Feedbacks out;
-  ASSERT_TRUE(chain::ApplyWithBackup(store(), archive.get(), plan, out));
+  ASSERT_TRUE(chain::ApplyWithBackup(store(), archive_.get(), plan_, out));
   EXPECT_EQ(Cumulatives(), (std::vector<std::string>{"100", "200", "300"}));
   ASSERT_EQ(out.items().size(), 3u);
   EXPECT_EQ(out.items()[0].kind, K::Log);
-  EXPECT_EQ(out.items()[0].text.rfind("Onarım öncesi yedek alındı: " + archive->BackupDir().string(), 0), 0u);
+  EXPECT_EQ(out.items()[0].text.rfind("Onarım öncesi yedek alındı: " + archive_->BackupDir().string(), 0), 0u);
   EXPECT_EQ(out.items()[1], (Feedback{K::Log,
                                       "Hakediş zinciri onarıldı: 0 silindi, 0 numara değişti, "
                                       "2 kümülatif yeniden hesaplandı."}));
-  EXPECT_EQ(out.items()[2], (Feedback{K::Info, "Hakediş zinciri onarıldı.\n\n" + plan.Summary()}));
+  EXPECT_EQ(out.items()[2], (Feedback{K::Info, "Hakediş zinciri onarıldı.\n\n" + plan_.Summary()}));
   EXPECT_EQ(Backups(), 1);
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Hakediş zinciri onarımı öncesi");
 }
@@ -244,11 +244,11 @@ TEST_F(ChainRepairTest, WithoutABackupNothingChanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.with_archive) {  // a plain file where the backups go
-      fs::remove_all(archive->BackupDir());
-      std::ofstream(archive->BackupDir()) << "x";
+      fs::remove_all(archive_->BackupDir());
+      std::ofstream(archive_->BackupDir()) << "x";
     }
     Feedbacks out;
-    EXPECT_FALSE(chain::ApplyWithBackup(store(), c.with_archive ? archive.get() : nullptr, plan, out));
+    EXPECT_FALSE(chain::ApplyWithBackup(store(), c.with_archive ? archive_.get() : nullptr, plan_, out));
     ASSERT_EQ(out.items().size(), 1u);
     EXPECT_EQ(out.items()[0].kind, K::Error);
     EXPECT_EQ(out.items()[0].text.rfind("Yedek alınamadı, onarım yapılmadı: " + c.cause, 0), 0u) << out.items()[0].text;

@@ -44,9 +44,9 @@ class HistoryScreenTest : public ScreenTest {
     ASSERT_TRUE(store::SaveAppSetting(store(), "active_contract_id", std::to_string(contract)).ok());
   }
   QTabWidget* Open(Destination where) {
-    app().context().Open(where);
-    f.Drain();
-    auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+    app().Context().Open(where);
+    f_.Drain();
+    auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
     EXPECT_NE(tabs, nullptr) << RowOf(where).key;
     return tabs;
   }
@@ -75,7 +75,7 @@ class HistoryScreenTest : public ScreenTest {
   }
   int Backups() {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(app().context().archive()->BackupDir()))
+    for (const auto& e : fs::directory_iterator(app().Context().archive()->BackupDir()))
       n += e.path().extension() == ".zip";
     return n;
   }
@@ -96,18 +96,18 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
     EXPECT_EQ(Titles(tabs), (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Sürüm Arşivi", "Takvim",
                                                       "Dosya Hareketleri", "Yedekleme"}));
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
-    EXPECT_EQ(app().context().ActivePage(), Destination::History);
+    EXPECT_EQ(app().Context().ActivePage(), Destination::History);
   }
   EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
   ShowHistoryScreen(app(), "Calendar");
-  f.Drain();
-  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+  f_.Drain();
+  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->currentIndex(), 0);
 }
 
 TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
-  fs::path doc = f.root() / "exports" / "hakedis_1.xlsx";
+  fs::path doc = f_.Root() / "exports" / "hakedis_1.xlsx";
   fs::create_directories(doc.parent_path());
   std::ofstream(doc) << "x";
   int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
@@ -119,14 +119,14 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   ASSERT_NE(page, nullptr);
   DataTable* table = Table(page);
   ASSERT_NE(table, nullptr);
-  ASSERT_EQ(table->rowCount(), 2);
-  EXPECT_EQ(table->model()->rows()[0],
+  ASSERT_EQ(table->RowCount(), 2);
+  EXPECT_EQ(table->Model()->rows()[0],
             (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı", "01.01.2026 - 31.01.2026", " Kesinleşti ",
                                       "1.000,00", "1.000,00", "Var"}));
-  EXPECT_EQ(table->model()->rows()[1][5], "0,00");
-  EXPECT_EQ(table->model()->rows()[1][7], "Yok");
-  EXPECT_EQ(table->model()->cellTone(0, 4), 5);
-  EXPECT_EQ(table->model()->cellTone(1, 4), 0);
+  EXPECT_EQ(table->Model()->rows()[1][5], "0,00");
+  EXPECT_EQ(table->Model()->rows()[1][7], "Yok");
+  EXPECT_EQ(table->Model()->CellTone(0, 4), 5);
+  EXPECT_EQ(table->Model()->CellTone(1, 4), 0);
   EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");
   EXPECT_EQ(Find<QLabel>(page, "recordsDetail")->textFormat(), Qt::PlainText);
 
@@ -137,7 +137,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
                          "Hakediş No: 1   |   Dönem: 01.01.2026 - 31.01.2026\nYüklenici: -   |   Sözleşme: S-1\n"))
       << Label(page, "recordsDetail");
   Click(page, "Evrakı Aç");
-  EXPECT_EQ(f.platform().opened, (std::vector<fs::path>{doc}));
+  EXPECT_EQ(f_.platform().opened, (std::vector<fs::path>{doc}));
   EXPECT_TRUE(Said(Kind::Information).empty());
 
   // The file goes away: the refreshed list says so and opening explains it.
@@ -146,12 +146,12 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   EXPECT_EQ(Label(page, "recordsDetail"), "Listeden bir hakediş seçin.");
   Click(page, "Evrakı Aç");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
-  EXPECT_EQ(table->model()->rows()[0][7], "Eksik");
+  EXPECT_EQ(table->Model()->rows()[0][7], "Eksik");
   table->SelectRow(0);
   Click(page, "Evrakı Aç");
   EXPECT_EQ(Said(Kind::Information),
             std::vector<std::string>{"Evrak kaydı var fakat dosya bulunamadı:\n" + doc.string()});
-  EXPECT_EQ(f.platform().opened.size(), 1u);
+  EXPECT_EQ(f_.platform().opened.size(), 1u);
 
   // A statement deleted under the list cannot show its details.
   Sql("DELETE FROM hakedis_records WHERE hakedis_no = '2'");
@@ -159,8 +159,8 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   EXPECT_EQ(Label(page, "recordsDetail"), "Kayıt ayrıntısı okunamadı.");
 
   Choose(page, "Firma", "Boş Firma");
-  EXPECT_TRUE(table->emptyShown());
-  EXPECT_EQ(table->emptyText().toStdString(), "Bu firmaya ait hakediş kaydı yok.");
+  EXPECT_TRUE(table->EmptyShown());
+  EXPECT_EQ(table->EmptyText().toStdString(), "Bu firmaya ait hakediş kaydı yok.");
   EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
 }
 
@@ -179,7 +179,7 @@ TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
   ASSERT_NE(window, nullptr);
   window->close();
   window->deleteLater();
-  f.Drain();
+  f_.Drain();
 }
 
 TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
@@ -197,14 +197,14 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   EXPECT_TRUE(strip_text->text().endsWith(QStringLiteral("  Ayrıntı için Tutarlılık Denetimi.")));
 
   std::vector<std::string> check, repair;
-  f.dialogs().fills.push_back([&](QWidget* content) {
+  f_.dialogs().fills.push_back([&](QWidget* content) {
     check = Labels(content);
     auto* button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"));
     ASSERT_NE(button, nullptr);
     button->click();
   });
-  f.dialogs().fills.push_back([&](QWidget* content) { repair = Labels(content); });
-  f.dialogs().answers.push_back(true);
+  f_.dialogs().fills.push_back([&](QWidget* content) { repair = Labels(content); });
+  f_.dialogs().answers.push_back(true);
   // The check, the plan and the repair run in the long-job slot in turn;
   // the backup of the repair waits here until the writer is free.
   auto writer = std::make_unique<zorvet::testing::HeldWriter>(store());
@@ -212,7 +212,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   button->click();
   EXPECT_FALSE(button->isEnabled());  // until its end runs on this thread
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] {
-    return app().context().RunningLongJob() == "Hakediş zinciri onarımı" &&
+    return app().Context().RunningLongJob() == "Hakediş zinciri onarımı" &&
            Status() == "Yedek alınıyor, hakediş zinciri onarılıyor...";
   }));
   EXPECT_EQ(Backups(), 0);
@@ -241,7 +241,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   EXPECT_TRUE(StartsWith(infos[0], "Hakediş zinciri onarıldı.\n\n")) << infos[0];
 
   // The page is built again on its first tab, without the strip.
-  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(tabs->findChild<QLabel*>(QStringLiteral("chainStripText")), nullptr);
@@ -255,7 +255,7 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
   std::vector<std::string> check;
   bool has_button = true;
-  f.dialogs().fills.push_back([&](QWidget* content) {
+  f_.dialogs().fills.push_back([&](QWidget* content) {
     check = Labels(content);
     has_button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…")) != nullptr;
   });
@@ -283,16 +283,16 @@ TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
   Activate(id);
   QWidget* page = Open(Destination::History);
   std::optional<LongJob> held;
-  f.dialogs().fills.push_back([&](QWidget* content) {
-    auto job = app().context().TryBeginLongJob("Yedekleme");
+  f_.dialogs().fills.push_back([&](QWidget* content) {
+    auto job = app().Context().TryBeginLongJob("Yedekleme");
     ASSERT_TRUE(job.ok());
     held = std::move(*job);
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
   });
-  f.dialogs().answers.push_back(true);
+  f_.dialogs().answers.push_back(true);
   Click(page, "Tutarlılık Denetimi");
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] { return held.has_value(); }));
-  f.Drain();
+  f_.Drain();
   EXPECT_EQ(Said(Kind::Information),
             std::vector<std::string>{"Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin."});
   EXPECT_EQ(Cumulatives(id), std::vector<std::string>{"150"});
@@ -304,9 +304,9 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   Click(page, "Evrakları Yenile");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
   Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_EQ(f.dialogs().records[0].kind, Kind::Confirm);
-  EXPECT_EQ(app().context().RunningLongJob(), "");
+  ASSERT_EQ(f_.dialogs().records.size(), 1u);
+  EXPECT_EQ(f_.dialogs().records[0].kind, Kind::Confirm);
+  EXPECT_EQ(app().Context().RunningLongJob(), "");
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
@@ -318,7 +318,7 @@ TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
   table->SelectRow(0);
   Sql("ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
   Click(Find(page, "hakedisRecordsTab"), "Yenile");  // the calendar tab has a "Yenile" too
-  EXPECT_EQ(table->rowCount(), 1);
+  EXPECT_EQ(table->RowCount(), 1);
   EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
   bool logged = false;
   for (const auto& line : app().LogLines()) logged |= line.find("Firma evrakları okunamadı: ") != std::string::npos;
@@ -343,16 +343,16 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
                             "SELECT RAISE(ABORT, 'engel'); END");
   };
   zorvet::testing::AppFixture f(std::move(o));
-  ASSERT_EQ(f.app().context().archive(), nullptr);
-  f.app().context().Open(Destination::Calendar);
+  ASSERT_EQ(f.app().Context().archive(), nullptr);
+  f.app().Context().Open(Destination::Calendar);
   f.Drain();
-  auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->currentPage());
+  auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   std::vector<std::string> titles;
   for (int i = 0; i < tabs->count(); ++i) titles.push_back(tabs->tabText(i).toStdString());
   EXPECT_EQ(titles, (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Dosya Hareketleri"}));
   EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_EQ(f.app().frame()->statusLabel()->text().indexOf(QStringLiteral("Dosya:")), -1);
+  EXPECT_EQ(f.app().frame()->StatusLabel()->text().indexOf(QStringLiteral("Dosya:")), -1);
 
   f.dialogs().fills.push_back([](QWidget* content) {
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
@@ -364,14 +364,14 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(
       [&f] {
         f.Drain();
-        return !f.dialogs().Texts(Kind::Error).isEmpty() && f.app().context().RunningLongJob().empty();
+        return !f.dialogs().Texts(Kind::Error).isEmpty() && f.app().Context().RunningLongJob().empty();
       },
       15000));
   f.Drain();
   EXPECT_EQ(f.dialogs().Texts(Kind::Error),
             QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
   EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");
-  EXPECT_EQ(f.app().frame()->currentPage(), tabs);  // nothing was rebuilt
+  EXPECT_EQ(f.app().frame()->CurrentPage(), tabs);  // nothing was rebuilt
 }
 
 }  // namespace

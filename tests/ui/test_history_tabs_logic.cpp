@@ -39,7 +39,7 @@ TEST_F(HistoryTabsLogicTest, ReportArchiveRowsNewestFirst) {
   AddOperation("hakedis_report", "-12", "99", "/x/h.pdf", "2026-03-03T08:00:00");
   AddOperation("backup_note", "", "", "", "2026-03-05T14:02:11");
   OperationsRead read = ReadReportArchive(store());
-  EXPECT_TRUE(read.feedback.empty());
+  EXPECT_TRUE(read.messages.Empty());
   std::vector<Cells> rows;
   for (const auto& op : read.operations) rows.push_back(ReportArchiveCells(op));
   const std::vector<Cells> want = {
@@ -55,27 +55,27 @@ TEST_F(HistoryTabsLogicTest, UnreadableListsAreLoggedAndEmpty) {
   Sql("DROP TABLE operations");
   OperationsRead ops = ReadReportArchive(store());
   EXPECT_TRUE(ops.operations.empty());
-  ASSERT_EQ(ops.feedback.items().size(), 1u);
-  EXPECT_EQ(ops.feedback.items()[0].kind, K::Log);
-  EXPECT_EQ(ops.feedback.items()[0].text.rfind("Rapor arşivi okunamadı: ", 0), 0u) << ops.feedback.items()[0].text;
+  ASSERT_EQ(ops.messages.items().size(), 1u);
+  EXPECT_EQ(ops.messages.items()[0].kind, K::Log);
+  EXPECT_EQ(ops.messages.items()[0].text.rfind("Rapor arşivi okunamadı: ", 0), 0u) << ops.messages.items()[0].text;
 
   Sql("DROP TABLE work_file_events");
   EventsRead events = ReadFileEvents(store(), 3);
-  ASSERT_EQ(events.feedback.items().size(), 1u);
-  EXPECT_EQ(events.feedback.items()[0].text.rfind("Dosya hareketleri okunamadı: ", 0), 0u);
-  EXPECT_TRUE(ReadFileEvents(store(), 0).feedback.empty());  // no file: nothing is read
+  ASSERT_EQ(events.messages.items().size(), 1u);
+  EXPECT_EQ(events.messages.items()[0].text.rfind("Dosya hareketleri okunamadı: ", 0), 0u);
+  EXPECT_TRUE(ReadFileEvents(store(), 0).messages.Empty());  // no file: nothing is read
 
   Sql("DROP TABLE calendar_events");
   CalendarRead calendar = LoadCalendar(archive(), "2026-03", "Tümü");
   EXPECT_FALSE(calendar.events);
-  ASSERT_EQ(calendar.feedback.items().size(), 1u);
-  EXPECT_EQ(calendar.feedback.items()[0].text.rfind("Takvim okunamadı: ", 0), 0u);
+  ASSERT_EQ(calendar.messages.items().size(), 1u);
+  EXPECT_EQ(calendar.messages.items()[0].text.rfind("Takvim okunamadı: ", 0), 0u);
 
   Sql("DROP TABLE hakedis_versions");
   VersionsRead versions = SearchVersions(archive(), "");
   EXPECT_FALSE(versions.versions);
-  ASSERT_EQ(versions.feedback.items().size(), 1u);
-  EXPECT_EQ(versions.feedback.items()[0].text.rfind("Sürüm arşivi okunamadı: ", 0), 0u);
+  ASSERT_EQ(versions.messages.items().size(), 1u);
+  EXPECT_EQ(versions.messages.items()[0].text.rfind("Sürüm arşivi okunamadı: ", 0), 0u);
 }
 
 TEST_F(HistoryTabsLogicTest, OpeningTheSelectedOperationsFile) {
@@ -216,11 +216,11 @@ TEST_F(HistoryTabsLogicTest, CalendarAddListChangeAndDelete) {
 
   const store::CalendarEvent april = LoadCalendar(archive(), "2026-04", "").events->front();
   EXPECT_EQ(CalendarCells(april)[4], "-");
-  EXPECT_TRUE(SetEventStatus(archive(), april.ID, "Tamamlandı").empty());
+  EXPECT_TRUE(SetEventStatus(archive(), april.ID, "Tamamlandı").Empty());
   EXPECT_EQ(LoadCalendar(archive(), "", "Tamamlandı").events->size(), 1u);
   EXPECT_EQ(LoadCalendar(archive(), "", "Bekliyor").events->size(), 1u);
   EXPECT_EQ(DeleteEventQuestion(april), "\"Nisan\" kaydı silinsin mi?");
-  EXPECT_TRUE(DeleteEvent(archive(), april.ID).empty());
+  EXPECT_TRUE(DeleteEvent(archive(), april.ID).Empty());
   EXPECT_EQ(Count("calendar_events"), 1);
 
   RefuseUpdates("calendar_events");

@@ -27,16 +27,16 @@ class HistoryTabsTest : public ScreenTest {
   std::unique_ptr<QWidget> Build(QWidget* (*builder)(PageContext&)) {
     std::unique_ptr<QWidget> tab(builder(app()));
     tab->resize(1180, 640);
-    f.Drain();
+    f_.Drain();
     return tab;
   }
   DataTable* Table(QWidget* tab, const std::string& name) { return Find<DataTable>(tab, name); }
   static std::vector<std::string> Row(DataTable* t, int row) {
-    return row < t->rowCount() ? t->model()->rows()[static_cast<size_t>(row)] : std::vector<std::string>{};
+    return row < t->RowCount() ? t->Model()->rows()[static_cast<size_t>(row)] : std::vector<std::string>{};
   }
   static std::vector<std::string> Column(DataTable* t, int column) {
     std::vector<std::string> out;
-    for (const auto& r : t->model()->rows()) out.push_back(r[static_cast<size_t>(column)]);
+    for (const auto& r : t->Model()->rows()) out.push_back(r[static_cast<size_t>(column)]);
     return out;
   }
   bool HasLabel(QWidget* tab, const std::string& text) {
@@ -61,7 +61,7 @@ class HistoryTabsTest : public ScreenTest {
 };
 
 TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
-  const fs::path report = f.paths().HistoryReportDir / "20260305_140211_hakedis.xlsx";
+  const fs::path report = f_.paths().HistoryReportDir / "20260305_140211_hakedis.xlsx";
   std::ofstream(report) << "x";
   const std::string report_text = core::PathText(report);
   Sql("INSERT INTO operations (operation_type, title, record_count, grand_total, price_diff_total, file_path, "
@@ -75,7 +75,7 @@ TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
   auto tab = Build(ReportArchiveTab);
   DataTable* t = Table(tab.get(), "reportArchiveTable");
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(t->rowCount(), 4);
+  ASSERT_EQ(t->RowCount(), 4);
   EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"2026-03-05 14:02:11", "Hakediş Raporu", "Hakediş 3", "2", "1.234,57",
                                                  report_text}));
   EXPECT_EQ(Row(t, 1)[4], "250,50");
@@ -100,11 +100,11 @@ TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
     Click(tab.get(), "Dosyayı Aç");
     EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{c.warning});
   }
-  EXPECT_TRUE(f.platform().opened.empty());
+  EXPECT_TRUE(f_.platform().opened.empty());
   t->SelectRow(0);
   Click(tab.get(), "Dosyayı Aç");
   Click(tab.get(), "Arşiv Klasörünü Aç");
-  EXPECT_EQ(f.platform().opened, (std::vector<fs::path>{report, f.paths().HistoryReportDir}));
+  EXPECT_EQ(f_.platform().opened, (std::vector<fs::path>{report, f_.paths().HistoryReportDir}));
   EXPECT_TRUE(Said(Kind::Error).empty());
 }
 
@@ -112,8 +112,8 @@ TEST_F(HistoryTabsTest, ReportArchiveWithoutOperationsShowsItsEmptyText) {
   auto tab = Build(ReportArchiveTab);
   DataTable* t = Table(tab.get(), "reportArchiveTable");
   ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(t->emptyShown());
-  EXPECT_EQ(t->emptyText().toStdString(), "Henüz rapor üretilmedi.");
+  EXPECT_TRUE(t->EmptyShown());
+  EXPECT_EQ(t->EmptyText().toStdString(), "Henüz rapor üretilmedi.");
 }
 
 TEST_F(HistoryTabsTest, FileEventsFollowTheActiveFile) {
@@ -122,20 +122,20 @@ TEST_F(HistoryTabsTest, FileEventsFollowTheActiveFile) {
     EXPECT_TRUE(HasLabel(tab.get(), "Aktif dosya seçilmedi."));
     DataTable* t = Table(tab.get(), "fileEventsTable");
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(t->emptyShown());
-    EXPECT_EQ(t->emptyText().toStdString(), "Bu dosya için hareket kaydı yok.");
+    EXPECT_TRUE(t->EmptyShown());
+    EXPECT_EQ(t->EmptyText().toStdString(), "Bu dosya için hareket kaydı yok.");
   }
   const int64_t file = AddFile("Okul <i>Yakıtı</i>", 4);
   Sql("INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + std::to_string(file) +
       ", 'Dosya açıldı', '', '2026-03-01T09:00:00'), (" + std::to_string(file) +
       ", 'Kilitlendi', 'Hakediş 2', '2026-03-05T14:02:11')");
-  ASSERT_TRUE(app().context().SetActiveFile(file).ok());
+  ASSERT_TRUE(app().Context().SetActiveFile(file).ok());
   auto tab = Build(FileEventsTab);
   EXPECT_TRUE(HasLabel(tab.get(), "Dosya 2026/4 hareketleri"));
   EXPECT_TRUE(AllLabelsPlain(tab.get()));
   DataTable* t = Table(tab.get(), "fileEventsTable");
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(t->rowCount(), 3);  // the activation itself is the newest event
+  ASSERT_EQ(t->RowCount(), 3);  // the activation itself is the newest event
   EXPECT_EQ(Row(t, 0)[0], "2026-03-14 09:05:07");
   EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"2026-03-05 14:02:11", "Kilitlendi", "Hakediş 2"}));
   EXPECT_EQ(Row(t, 2)[1], "Dosya açıldı");
@@ -156,7 +156,7 @@ TEST_F(HistoryTabsTest, VersionSearchFiltersByFileCompanyWorkOrNumber) {
   auto tab = Build(VersionsTab);
   DataTable* t = Table(tab.get(), "versionsTable");
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(t->rowCount(), 2);
+  ASSERT_EQ(t->RowCount(), 2);
   EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"2026-03-05 14:02:11", "2026/7", "3", "v3", "Excel Oluşturuldu",
                                                  "Excel hakediş raporu oluşturuldu", "ffffffffffff"}));
   EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"2026-03-01 08:00:00", "-", "10_0", "v1", "-", "-", "abc"}));
@@ -188,12 +188,12 @@ class CalendarTabTest : public HistoryTabsTest {
   // Answers the next "Takvim Kaydı" dialog with the typed fields.
   void Fill(const std::string& date, const std::string& title, const std::string& type, const std::string& no,
             const std::string& note, bool save = true) {
-    f.dialogs().fills.push_back([=, this](QWidget* content) {
+    f_.dialogs().fills.push_back([=, this](QWidget* content) {
       auto* line = Find<QLabel>(content, "calendarFileLine");
-      file_line = line->text().toStdString();
-      file_line_plain = line->textFormat() == Qt::PlainText;
+      file_line_ = line->text().toStdString();
+      file_line_plain_ = line->textFormat() == Qt::PlainText;
       auto* day = Find<QLineEdit>(content, "Tarih (GG.AA.YYYY)");
-      prefilled_date = day->text().toStdString();
+      prefilled_date_ = day->text().toStdString();
       day->setText(Q(date));
       Find<QLineEdit>(content, "Başlık")->setText(Q(title));
       auto* types = Find<QComboBox>(content, "Tür");
@@ -201,7 +201,7 @@ class CalendarTabTest : public HistoryTabsTest {
       Find<QLineEdit>(content, "Hakediş No")->setText(Q(no));
       Find<QPlainTextEdit>(content, "Not")->setPlainText(Q(note));
     });
-    f.dialogs().answers.push_back(save);
+    f_.dialogs().answers.push_back(save);
   }
   static QString Q(const std::string& s) { return QString::fromStdString(s); }
   int Blanks(QWidget* tab) {
@@ -224,10 +224,10 @@ class CalendarTabTest : public HistoryTabsTest {
     auto* entry = Find<QLineEdit>(tab, "Ay (YYYY-AA)");
     entry->setText(Q(month));
     QTest::keyClick(entry, Qt::Key_Return);
-    f.Drain();
+    f_.Drain();
   }
-  std::string file_line, prefilled_date;
-  bool file_line_plain = false;
+  std::string file_line_, prefilled_date_;
+  bool file_line_plain_ = false;
 };
 
 TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
@@ -252,23 +252,23 @@ TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
   EXPECT_EQ(Find<QLabel>(tab.get(), "monthFormatMessage")->text().toStdString(),
             "Ay biçimi YYYY-AA olmalıdır (örnek: 2026-03).");
   EXPECT_EQ(tab->findChild<QWidget*>("monthDays"), nullptr);
-  EXPECT_TRUE(Table(tab.get(), "calendarTable")->emptyShown());
-  EXPECT_EQ(Table(tab.get(), "calendarTable")->emptyText().toStdString(),
+  EXPECT_TRUE(Table(tab.get(), "calendarTable")->EmptyShown());
+  EXPECT_EQ(Table(tab.get(), "calendarTable")->EmptyText().toStdString(),
             "Seçilen ay ve duruma uygun takvim kaydı yok.");
 }
 
 TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
   const int64_t file = AddFile("Okul <b>Yakıtı</b>", 4);
-  ASSERT_TRUE(app().context().SetActiveFile(file).ok());
+  ASSERT_TRUE(app().Context().SetActiveFile(file).ok());
   auto tab = Build(CalendarTab);
   Fill("05/03/2026", "  3 no.lu ödeme ", "Ödeme", " 3 ", " banka ");
   Click(tab.get(), "Yeni Hatırlatma");
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Takvim Kaydı");
-  EXPECT_EQ(f.dialogs().records[0].buttons, (QStringList{"Kaydet", "Vazgeç"}));
-  EXPECT_EQ(file_line, "Bağlanacak dosya: 2026/4 — Okul <b>Yakıtı</b>");
-  EXPECT_TRUE(file_line_plain);
-  EXPECT_EQ(prefilled_date, "14.03.2026");
+  ASSERT_EQ(f_.dialogs().records.size(), 1u);
+  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Takvim Kaydı");
+  EXPECT_EQ(f_.dialogs().records[0].buttons, (QStringList{"Kaydet", "Vazgeç"}));
+  EXPECT_EQ(file_line_, "Bağlanacak dosya: 2026/4 — Okul <b>Yakıtı</b>");
+  EXPECT_TRUE(file_line_plain_);
+  EXPECT_EQ(prefilled_date_, "14.03.2026");
   EXPECT_EQ(Sql("SELECT event_date, title, event_type, status, file_id, hakedis_no, notes FROM calendar_events"),
             (store::testing::RawRows{
                 {"2026-03-05", "3 no.lu ödeme", "Ödeme", "Bekliyor", std::to_string(file), "3", "banka"}}));
@@ -281,7 +281,7 @@ TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
   Click(tab.get(), "Yeni Hatırlatma");
   EXPECT_EQ(DayText(tab.get(), 5), "5  •2");
   EXPECT_EQ(DayText(tab.get(), 6), "6");
-  EXPECT_EQ(t->rowCount(), 2);
+  EXPECT_EQ(t->RowCount(), 2);
 
   // Dismissed: nothing stored.
   Fill("06.03.2026", "Vazgeçilen", "Hatırlatma", "", "", false);
@@ -308,7 +308,7 @@ TEST_F(CalendarTabTest, TheDialogsRefusalsAndTheUnboundEvent) {
 
   Fill("14.03.2026", "Dosyasız", "Teslim", "", "");
   Click(tab.get(), "Yeni Hatırlatma");
-  EXPECT_EQ(file_line, "Bağlanacak dosya: Aktif dosya yok");
+  EXPECT_EQ(file_line_, "Bağlanacak dosya: Aktif dosya yok");
   EXPECT_EQ(SqlOne("SELECT file_id FROM calendar_events"), store::testing::kNull);
   EXPECT_EQ(Row(Table(tab.get(), "calendarTable"), 0)[4], "-");
 }
@@ -320,7 +320,7 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
       "('2026-04-01', 'Nisan', 'Onay', 'Bekliyor', 'x', 'x')");
   auto tab = Build(CalendarTab);
   DataTable* t = Table(tab.get(), "calendarTable");
-  ASSERT_EQ(t->rowCount(), 2);
+  ASSERT_EQ(t->RowCount(), 2);
   for (const char* button : {"Tamamlandı İşaretle", "İptal Et", "Sil"}) {
     SCOPED_TRACE(button);
     Click(tab.get(), button);
@@ -338,21 +338,21 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir takvim kaydı seçin."});
 
   Choose(tab.get(), "Durum", "Tamamlandı");
-  f.Drain();
+  f_.Drain();
   EXPECT_EQ(Column(t, 1), std::vector<std::string>{"Teslim <b>günü</b>"});
   Choose(tab.get(), "Durum", "Tümü");
-  f.Drain();
-  EXPECT_EQ(t->rowCount(), 2);
+  f_.Drain();
+  EXPECT_EQ(t->RowCount(), 2);
 
   t->SelectRow(0);
-  f.dialogs().answers.push_back(false);
+  f_.dialogs().answers.push_back(false);
   Click(tab.get(), "Sil");
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Zorvet");
-  EXPECT_EQ(f.dialogs().records[0].text.toStdString(), "\"Teslim <b>günü</b>\" kaydı silinsin mi?");
+  ASSERT_EQ(f_.dialogs().records.size(), 1u);
+  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Zorvet");
+  EXPECT_EQ(f_.dialogs().records[0].text.toStdString(), "\"Teslim <b>günü</b>\" kaydı silinsin mi?");
   EXPECT_EQ(Count("calendar_events"), 3);
-  f.dialogs().Clear();
-  f.dialogs().answers.push_back(true);
+  f_.dialogs().Clear();
+  f_.dialogs().answers.push_back(true);
   Click(tab.get(), "Sil");
   EXPECT_EQ(Count("calendar_events WHERE title LIKE 'Teslim%'"), 0);
   EXPECT_EQ(Column(t, 1), std::vector<std::string>{"Ödeme"});
@@ -361,22 +361,22 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
 
   // An empty month lists every month while the grid shows the format message.
   ShowMonth(tab.get(), "");
-  EXPECT_EQ(t->rowCount(), 2);
+  EXPECT_EQ(t->RowCount(), 2);
   EXPECT_NE(tab->findChild<QLabel*>("monthFormatMessage"), nullptr);
 }
 
 TEST_F(CalendarTabTest, ATabRebuiltUnderTheOpenDialogIsNotTouchedByTheSave) {
   auto tab = Build(CalendarTab);
   Fill("20.03.2026", "Geç kayıt", "Hatırlatma", "", "");
-  auto fill = std::move(f.dialogs().fills.front());
-  f.dialogs().fills.front() = [&](QWidget* content) {
+  auto fill = std::move(f_.dialogs().fills.front());
+  f_.dialogs().fills.front() = [&](QWidget* content) {
     fill(content);
     tab.reset();  // the history centre was built again while the dialog was open
   };
   QPushButton* add = Find<QPushButton>(tab.get(), "Yeni Hatırlatma");
   ASSERT_NE(add, nullptr);
   add->click();
-  f.Drain();
+  f_.Drain();
   EXPECT_EQ(tab, nullptr);
   EXPECT_EQ(Count("calendar_events WHERE title = 'Geç kayıt'"), 1);
 }

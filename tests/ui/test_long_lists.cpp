@@ -29,11 +29,11 @@ TEST(PagedTable, RowsAreReadBlockByBlockWhenAsked) {
     for (int i = first; i < first + count; ++i) rows.push_back({std::to_string(i), "Satır " + std::to_string(i)});
     return rows;
   });
-  EXPECT_EQ(table.rowCount(), 250);
-  EXPECT_FALSE(table.emptyShown());
+  EXPECT_EQ(table.RowCount(), 250);
+  EXPECT_FALSE(table.EmptyShown());
   EXPECT_EQ(asked, std::vector<int>{0}) << "the first block is read at once";
-  EXPECT_EQ(table.model()->rows()[99][0], "99");
-  EXPECT_TRUE(table.model()->rows()[100].empty());
+  EXPECT_EQ(table.Model()->rows()[99][0], "99");
+  EXPECT_TRUE(table.Model()->rows()[100].empty());
 
   struct Case {
     int row;
@@ -46,20 +46,20 @@ TEST(PagedTable, RowsAreReadBlockByBlockWhenAsked) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.row);
-    EXPECT_EQ(table.model()->data(table.model()->index(c.row, 1), Qt::DisplayRole).toString().toStdString(), c.text);
+    EXPECT_EQ(table.Model()->data(table.Model()->index(c.row, 1), Qt::DisplayRole).toString().toStdString(), c.text);
     EXPECT_EQ(asked, c.asked);
   }
 
   // Plain rows replace the paged ones and the pager is no longer asked.
   table.SetRows({{"1", "Tek"}});
-  EXPECT_EQ(table.rowCount(), 1);
-  EXPECT_EQ(table.model()->data(table.model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("Tek"));
+  EXPECT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Model()->data(table.Model()->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("Tek"));
   EXPECT_EQ(asked.size(), 3u);
   table.SetPagedRows(0, [&](int first, int) {
     asked.push_back(first);
     return std::vector<TableRow>{};
   });
-  EXPECT_TRUE(table.emptyShown());
+  EXPECT_TRUE(table.EmptyShown());
   EXPECT_EQ(asked.size(), 3u);
 }
 
@@ -78,9 +78,9 @@ class LongHistory : public ScreenTest {
   }
   QTabWidget* Open(const std::string& key) {
     for (const DestinationRow& row : Destinations())
-      if (row.key == key) app().context().Open(row.destination);
-    f.Drain();
-    return dynamic_cast<QTabWidget*>(app().frame()->currentPage());
+      if (row.key == key) app().Context().Open(row.destination);
+    f_.Drain();
+    return dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
   }
   // The keys of the tabs whose content exists.
   static std::set<std::string> Built(QTabWidget* tabs) {
@@ -122,15 +122,15 @@ TEST_F(LongHistory, TheStatementsTabReadsTheShownBlockAndTheSelectedRow) {
   ASSERT_NE(tabs, nullptr);
   auto* table = Find<DataTable>(tabs, "recordsTable");
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->rowCount(), 250);
+  EXPECT_EQ(table->RowCount(), 250);
   EXPECT_EQ(Find<QLabel>(tabs, "recordsCount")->text().toStdString(), "250 hakediş listeleniyor.");
-  EXPECT_EQ(table->model()->rows()[0][0], "1");
-  EXPECT_TRUE(table->model()->rows()[240].empty()) << "rows beyond the first block wait until shown";
+  EXPECT_EQ(table->Model()->rows()[0][0], "1");
+  EXPECT_TRUE(table->Model()->rows()[240].empty()) << "rows beyond the first block wait until shown";
 
   // Selecting an unread row (as the End key does) reads its block and shows its detail.
   table->SelectRow(240);
-  f.Drain();
-  EXPECT_EQ(table->model()->rows()[240][0], "241");
+  f_.Drain();
+  EXPECT_EQ(table->Model()->rows()[240][0], "241");
   EXPECT_EQ(Find<QLabel>(tabs, "recordsDetail")->text().toStdString().rfind("Hakediş No: 241", 0), 0u)
       << Find<QLabel>(tabs, "recordsDetail")->text().toStdString();
 }

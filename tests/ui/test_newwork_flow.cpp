@@ -12,17 +12,17 @@ class NewWorkTest : public LogicTest {
  protected:
   NewWorkInput Input() {
     NewWorkInput in;
-    in.CompanyName = " Alfa Yapı ";
-    in.CompanyTaxNo = " 1234567890 ";
-    in.CompanyPhone = "0312 000 00 00";
-    in.WorkName = " 2026 Yılı Akaryakıt Alımı İşi ";
-    in.ContractNo = " 2026/55 ";
-    in.IdareName = "Karayolları";
-    in.Department = "Destek Hizmetleri";
-    in.ContractDate = "01.02.2026";
-    in.ContractAmount = "12.500.000,00";
-    in.FileYear = "2026";
-    in.FileCode = "03";
+    in.company_name = " Alfa Yapı ";
+    in.company_tax_no = " 1234567890 ";
+    in.company_phone = "0312 000 00 00";
+    in.work_name = " 2026 Yılı Akaryakıt Alımı İşi ";
+    in.contract_no = " 2026/55 ";
+    in.idare_name = "Karayolları";
+    in.department = "Destek Hizmetleri";
+    in.contract_date = "01.02.2026";
+    in.contract_amount = "12.500.000,00";
+    in.file_year = "2026";
+    in.file_code = "03";
     return in;
   }
   NewWorkResult Create(const NewWorkInput& in) { return CreateNewWork(store(), clock_, in); }
@@ -31,10 +31,10 @@ class NewWorkTest : public LogicTest {
 
 TEST_F(NewWorkTest, CreatesCompanyContractAndNumberedFileAndMakesThemActive) {
   NewWorkResult out = Create(Input());
-  EXPECT_EQ(out.Messages.items(),
+  EXPECT_EQ(out.messages.items(),
             (Expected{{K::Log, "Yeni iş oluşturuldu: 2026/3 — 2026 Yılı Akaryakıt Alımı İşi (oluşturuldu)"},
                       {K::Status, "2026 Yılı Akaryakıt Alımı İşi işi 2026/03 dosya numarasıyla oluşturuldu."}}));
-  ASSERT_TRUE(out.Done);
+  ASSERT_TRUE(out.done);
   EXPECT_EQ(Sql("SELECT name, tax_no, phone, COALESCE(address, ''), COALESCE(notes, '') FROM companies"),
             (store::testing::RawRows{{"Alfa Yapı", "1234567890", "0312 000 00 00", "", ""}}));
   EXPECT_EQ(Sql("SELECT work_name, contract_no, hakedis_type, kdv_rate, status, idare_name, department_name, "
@@ -47,8 +47,8 @@ TEST_F(NewWorkTest, CreatesCompanyContractAndNumberedFileAndMakesThemActive) {
             (store::testing::RawRows{{"2026/3", "2026 Yılı Akaryakıt Alımı İşi", "Devam Ediyor"}}));
   EXPECT_EQ(Setting("active_contract_id"), SqlOne("SELECT id FROM contracts"));
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files"));
-  ASSERT_TRUE(out.File);
-  EXPECT_EQ(out.File->FileNo, "2026/3");
+  ASSERT_TRUE(out.file);
+  EXPECT_EQ(out.file->FileNo, "2026/3");
 }
 
 TEST_F(NewWorkTest, TypeRateAndFileNameAreTakenAsTheUserChose) {
@@ -64,15 +64,15 @@ TEST_F(NewWorkTest, TypeRateAndFileNameAreTakenAsTheUserChose) {
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.rate);
     NewWorkInput in = Input();
-    in.WorkName = "İş";
-    in.ContractNo = std::to_string(++n);
-    in.FileCode = std::to_string(n);
-    in.HakedisType = tc.type;
-    in.KDVRate = tc.rate;
-    in.FileName = tc.file_name;
+    in.work_name = "İş";
+    in.contract_no = std::to_string(++n);
+    in.file_code = std::to_string(n);
+    in.hakedis_type = tc.type;
+    in.kdv_rate = tc.rate;
+    in.file_name = tc.file_name;
     NewWorkResult out = Create(in);
-    ASSERT_TRUE(out.Done);
-    EXPECT_FALSE(out.Messages.HasProblem());
+    ASSERT_TRUE(out.done);
+    EXPECT_FALSE(out.messages.HasProblem());
     std::string id = Setting("active_contract_id");
     EXPECT_EQ(SqlOne("SELECT hakedis_type FROM contracts WHERE id = " + id), tc.stored_type);
     EXPECT_EQ(SqlOne("SELECT kdv_rate FROM contracts WHERE id = " + id), tc.stored_rate);
@@ -87,17 +87,17 @@ TEST_F(NewWorkTest, EachRefusalShowsItsMessageAndWritesNothing) {
     Feedback answer;
   } cases[] = {
       {"no company",
-       [](NewWorkInput& in) { in.CompanyName = "  "; },
+       [](NewWorkInput& in) { in.company_name = "  "; },
        {K::Warning, "Yüklenici firma unvanı boş bırakılamaz."}},
-      {"no work name", [](NewWorkInput& in) { in.WorkName = ""; }, {K::Warning, "İşin adı boş bırakılamaz."}},
+      {"no work name", [](NewWorkInput& in) { in.work_name = ""; }, {K::Warning, "İşin adı boş bırakılamaz."}},
       {"blank code",
-       [](NewWorkInput& in) { in.FileCode = " "; },
+       [](NewWorkInput& in) { in.file_code = " "; },
        {K::Error, "Dosya numarası 2026/1 biçiminde olmalıdır."}},
       {"year 1999",
-       [](NewWorkInput& in) { in.FileYear = "1999"; },
+       [](NewWorkInput& in) { in.file_year = "1999"; },
        {K::Error, "Dosya yılını dört haneli ve geçerli girin."}},
       {"code 0",
-       [](NewWorkInput& in) { in.FileCode = "0"; },
+       [](NewWorkInput& in) { in.file_code = "0"; },
        {K::Error, "Dosya sıra numarası 1 veya daha büyük olmalıdır."}},
   };
   for (const auto& tc : cases) {
@@ -105,8 +105,8 @@ TEST_F(NewWorkTest, EachRefusalShowsItsMessageAndWritesNothing) {
     NewWorkInput in = Input();
     tc.change(in);
     NewWorkResult out = Create(in);
-    EXPECT_EQ(out.Messages.items(), (Expected{tc.answer}));
-    EXPECT_FALSE(out.Done);
+    EXPECT_EQ(out.messages.items(), (Expected{tc.answer}));
+    EXPECT_FALSE(out.done);
     EXPECT_EQ(Written(), 0);
     EXPECT_EQ(Count("app_settings WHERE key LIKE 'active_%'"), 0);
   }
@@ -118,25 +118,25 @@ TEST_F(NewWorkTest, ANumberHeldByAnotherWorkIsRefusedAndARetryReusesCompanyAndCo
   int64_t before_companies = Count("companies"), before_contracts = Count("contracts");
 
   NewWorkResult refused = Create(Input());
-  EXPECT_EQ(refused.Messages.items(), (Expected{{K::Error, "2026/3 dosya numarası zaten kullanılıyor."}}));
-  EXPECT_FALSE(refused.Done);
+  EXPECT_EQ(refused.messages.items(), (Expected{{K::Error, "2026/3 dosya numarası zaten kullanılıyor."}}));
+  EXPECT_FALSE(refused.done);
   EXPECT_EQ(Count("companies"), before_companies + 1);
   EXPECT_EQ(Count("contracts"), before_contracts + 1);
   EXPECT_EQ(Count("work_files"), 1);
   EXPECT_EQ(Count("app_settings WHERE key LIKE 'active_%'"), 0);
 
   NewWorkInput retry = Input();
-  retry.FileCode = "4";
+  retry.file_code = "4";
   NewWorkResult done = Create(retry);
-  ASSERT_TRUE(done.Done);
+  ASSERT_TRUE(done.done);
   EXPECT_EQ(Count("companies"), before_companies + 1);
   EXPECT_EQ(Count("contracts"), before_contracts + 1);
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE contract_id = " + Setting("active_contract_id")), "2026/4");
 
   // Once more with another number: the same work's file is renumbered.
-  retry.FileCode = "7";
+  retry.file_code = "7";
   NewWorkResult again = Create(retry);
-  EXPECT_EQ(again.Messages.items()[0],
+  EXPECT_EQ(again.messages.items()[0],
             (Feedback{K::Log, "Yeni iş oluşturuldu: 2026/7 — 2026 Yılı Akaryakıt Alımı İşi (güncellendi)"}));
   EXPECT_EQ(Count("work_files"), 2);
   EXPECT_EQ(Count("contracts"), before_contracts + 1);
@@ -153,7 +153,7 @@ TEST_F(NewWorkTest, KeepsWhatIsStoredOfAnExistingCompanyAndContract) {
       "contract_amount_vat_mode = 'KDV Dahil' WHERE id = ?",
       c);
 
-  ASSERT_TRUE(Create(Input()).Done);
+  ASSERT_TRUE(Create(Input()).done);
   EXPECT_EQ(Sql("SELECT tax_no, address, email, contact_person, notes FROM companies"),
             (store::testing::RawRows{{"1234567890", "Ankara", "a@alfa.tr", "Ayşe", "not"}}));
   EXPECT_EQ(Sql("SELECT id, tender_date, tender_decision_date, project_no, income_tax_rate, stamp_tax_rate, "
@@ -168,9 +168,9 @@ TEST_F(NewWorkTest, AFailedActivationLeavesTheEarlierWorkActive) {
   ASSERT_TRUE(store::SetActiveFile(store(), old_file).ok());
   RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
   NewWorkResult out = Create(Input());
-  EXPECT_FALSE(out.Done);
-  ASSERT_EQ(out.Messages.items().size(), 1u);
-  EXPECT_EQ(out.Messages.items()[0].kind, K::Error);
+  EXPECT_FALSE(out.done);
+  ASSERT_EQ(out.messages.items().size(), 1u);
+  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(old_work));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));
 }
@@ -188,13 +188,13 @@ TEST_F(NewWorkTest, FileNumberTextsAndTheStartOfThePage) {
   AddCompany("Alfa");
   ASSERT_TRUE(store::SaveAppSetting(store(), "idare_name", "Karayolları").ok());
   NewWorkStart start = ReadNewWorkStart(store(), clock_);
-  EXPECT_EQ(start.FileYear, "2026");
-  EXPECT_EQ(start.FileCode, "4");
-  EXPECT_EQ(start.IdareName, "Karayolları");
-  EXPECT_EQ(start.Department, "");
-  EXPECT_EQ(CompanyOptions(start.Companies), (std::vector<std::string>{"+ Yeni firma gir", "Alfa", "Beta"}));
-  EXPECT_EQ(CompanyNamed(start.Companies, "Beta")->Name, "Beta");
-  EXPECT_FALSE(CompanyNamed(start.Companies, "beta"));
+  EXPECT_EQ(start.file_year, "2026");
+  EXPECT_EQ(start.file_code, "4");
+  EXPECT_EQ(start.idare_name, "Karayolları");
+  EXPECT_EQ(start.department, "");
+  EXPECT_EQ(CompanyOptions(start.companies), (std::vector<std::string>{"+ Yeni firma gir", "Alfa", "Beta"}));
+  EXPECT_EQ(CompanyNamed(start.companies, "Beta")->Name, "Beta");
+  EXPECT_FALSE(CompanyNamed(start.companies, "beta"));
 }
 
 }  // namespace

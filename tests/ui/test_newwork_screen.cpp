@@ -17,7 +17,7 @@ namespace {
 class NewWorkScreenTest : public ScreenTest {
  protected:
   NewWorkScreen* Open() {
-    app().context().Open(Destination::NewWork);
+    app().Context().Open(Destination::NewWork);
     NewWorkScreen* page = Shown<NewWorkScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -33,21 +33,21 @@ TEST_F(NewWorkScreenTest, ThePageStartsWithTheNextFreeNumberAndTheStoredAdminist
   ASSERT_TRUE(store::SaveAppSetting(store(), "idare_name", "Karayolları").ok());
   NewWorkScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Yeni İş Oluştur");
+  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Yeni İş Oluştur");
   EXPECT_EQ(EntryText(page, "FileYear"), "2026");
   EXPECT_EQ(EntryText(page, "FileCode"), "1");
   EXPECT_EQ(EntryText(page, "IdareName"), "Karayolları");
   EXPECT_EQ(EntryText(page, "KDVRate"), "20");
-  EXPECT_EQ(page->typeHint()->text().toStdString(), "EPDK fiyat sorgusu ve akaryakıt fiyat farkı ekranları açıktır.");
+  EXPECT_EQ(page->TypeHint()->text().toStdString(), "EPDK fiyat sorgusu ve akaryakıt fiyat farkı ekranları açıktır.");
   Choose(page, "HakedisType", "Yapım İşi");
-  EXPECT_EQ(page->typeHint()->text().toStdString(), "Yapım işi hakedişi. Akaryakıt endeksli fiyat farkı uygulanmaz.");
+  EXPECT_EQ(page->TypeHint()->text().toStdString(), "Yapım işi hakedişi. Akaryakıt endeksli fiyat farkı uygulanmaz.");
 
   auto* code = Find<QLineEdit>(page, "FileCode");
   code->clear();
   QTest::keyClicks(code, "03");
-  EXPECT_EQ(page->fileNoLabel()->text().toStdString(), "Dosya No: 2026/03");
+  EXPECT_EQ(page->FileNoLabel()->text().toStdString(), "Dosya No: 2026/03");
   code->clear();
-  EXPECT_EQ(page->fileNoLabel()->text().toStdString(), "Dosya No: -");
+  EXPECT_EQ(page->FileNoLabel()->text().toStdString(), "Dosya No: -");
 }
 
 TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
@@ -64,7 +64,7 @@ TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
             (store::testing::RawRows{{"Akaryakıt Mal Alımı", "0.2", "Devam Ediyor", "2026/3", "Devam Ediyor"}}));
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files"));
   EXPECT_EQ(Setting("active_contract_id"), SqlOne("SELECT id FROM contracts"));
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompanyOrContract) {
@@ -117,7 +117,7 @@ TEST_F(NewWorkScreenTest, MissingNamesAreAnsweredInTheInformationDialog) {
             (std::vector<std::string>{"Yüklenici firma unvanı boş bırakılamaz.", "İşin adı boş bırakılamaz."}));
   EXPECT_EQ(Count("companies"), 0);
   Click(page, "Vazgeç");
-  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
 }
 
 }  // namespace

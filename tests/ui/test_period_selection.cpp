@@ -10,7 +10,7 @@ TEST(PeriodSelection, StartsOnTheMonthAndBothFuels) {
   PeriodSelection sel(core::Date{2026, 2, 14});
   EXPECT_EQ(sel.StartText(), "01.02.2026");
   EXPECT_EQ(sel.EndText(), "28.02.2026");
-  EXPECT_EQ(sel.fuel(), "Benzin & Motorin");
+  EXPECT_EQ(sel.Fuel(), "Benzin & Motorin");
 }
 
 TEST(PeriodSelection, TellsOncePerChangeAndNothingForTheSameValueOrARefusal) {
@@ -45,7 +45,7 @@ TEST(PeriodSelection, TellsOncePerChangeAndNothingForTheSameValueOrARefusal) {
     EXPECT_EQ(told, step.told_after);
   }
   EXPECT_EQ(sel.period(), (core::Period{{2026, 1, 1}, {2026, 1, 15}}));
-  EXPECT_EQ(sel.fuel(), "Motorin");
+  EXPECT_EQ(sel.Fuel(), "Motorin");
 
   listening.Cancel();
   sel.SetFuel("Benzin & Motorin");
@@ -63,7 +63,7 @@ TEST(Observers, AListenerThatGoesWhileOthersAreToldIsSkipped) {
   second = observers.Listen([&] { heard.push_back("second"); });
   observers.Notify();
   EXPECT_EQ(heard, std::vector<std::string>{"first"});
-  EXPECT_EQ(observers.size(), 1u);
+  EXPECT_EQ(observers.Size(), 1u);
 }
 
 TEST(Period, ContainsBothEndsAndOrdersReversedEnds) {

@@ -41,11 +41,11 @@ class FetchFlowTest : public testing::FlowTest {
     auto range = ReadFetchRange(start, end);
     EXPECT_TRUE(range.ok());
     PriceFetch::Callbacks cb;
-    cb.Progress = [&run, on_index](const epdk::FetchProgress& p) {
+    cb.progress = [&run, on_index](const epdk::FetchProgress& p) {
       run.progress.push_back(ProgressText(p));
       if (on_index) on_index(p.Index);
     };
-    cb.Finished = [&run](const FetchOutcome& out) { run.done.set_value(out); };
+    cb.finished = [&run](const FetchOutcome& out) { run.done.set_value(out); };
     return std::make_unique<PriceFetch>(client, Env(), *range, std::move(filter), std::move(cb));
   }
 
@@ -64,9 +64,9 @@ TEST_F(FetchFlowTest, StoresTheRangeMergesAndRecordsTheQuery) {
   auto fetch = Start(*client, "01.03.2026", "03.03.2026", "Motorin", run);
   const FetchOutcome out = Wait(run);
 
-  EXPECT_EQ(out.Summary, "3 kayıt alındı, 0 gün hatalı.");
-  ASSERT_EQ(out.Merged.size(), 3u);
-  EXPECT_EQ(out.Merged[2].Fiyat.PlainText(), "3.5");
+  EXPECT_EQ(out.summary, "3 kayıt alındı, 0 gün hatalı.");
+  ASSERT_EQ(out.merged.size(), 3u);
+  EXPECT_EQ(out.merged[2].Fiyat.PlainText(), "3.5");
   EXPECT_EQ(Cache().size(), 3u);
   // The table keeps every product; the cache and the snapshot only the filter's.
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM prices"), "6");
@@ -81,7 +81,7 @@ TEST_F(FetchFlowTest, StoresTheRangeMergesAndRecordsTheQuery) {
             "EPDK Sorgusu|EPDK fiyatları çekildi");
   ASSERT_EQ(run.progress.size(), 3u);
   EXPECT_EQ(run.progress[0], "1/3 gün işlendi. 01.03.2026: 2 kayıt alındı.");
-  EXPECT_EQ(Logged().back(), out.Summary);
+  EXPECT_EQ(Logged().back(), out.summary);
 }
 
 TEST_F(FetchFlowTest, WithoutAWorkFileTheQueryIsRecordedButNoSnapshot) {
@@ -89,7 +89,7 @@ TEST_F(FetchFlowTest, WithoutAWorkFileTheQueryIsRecordedButNoSnapshot) {
   auto client = zorvet::testing::ClientFor({server.Url()});
   FetchRun run;
   auto fetch = Start(*client, "01.03.2026", "02.03.2026", "Benzin & Motorin", run);
-  EXPECT_EQ(Wait(run).Summary, "4 kayıt alındı, 0 gün hatalı.");
+  EXPECT_EQ(Wait(run).summary, "4 kayıt alındı, 0 gün hatalı.");
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM epdk_query_snapshots"), "0");
   EXPECT_EQ(SqlOne("SELECT record_count || '|' || IFNULL(file_id, 'yok') FROM operations "
                    "WHERE operation_type='price_query'"),
@@ -124,9 +124,9 @@ TEST_F(FetchFlowTest, AStopKeepsTheDaysBeforeIt) {
   }
   cv.notify_all();
 
-  EXPECT_EQ(out.Merged.size(), 2u);
+  EXPECT_EQ(out.merged.size(), 2u);
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM prices"), "4");
-  EXPECT_EQ(out.Summary, "2 kayıt alındı, 1 gün hatalı.");
+  EXPECT_EQ(out.summary, "2 kayıt alındı, 1 gün hatalı.");
   const auto log = Logged();
   EXPECT_NE(std::find(log.begin(), log.end(), "EPDK: " + std::string(epdk::kCancelledText)), log.end());
 }
@@ -142,7 +142,7 @@ TEST_F(FetchFlowTest, NoConnectionFallsBackToTheLocalPrices) {
   FetchRun run;
   auto fetch = Start(*client, "01.03.2026", "03.03.2026", "Motorin", run);
   const FetchOutcome out = Wait(run);
-  EXPECT_EQ(out.Summary, "İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 2");
+  EXPECT_EQ(out.summary, "İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 2");
   EXPECT_EQ(Cache().size(), 2u);
   EXPECT_EQ(SqlOne("SELECT error_count FROM operations WHERE operation_type='price_query'"), "3");
 }
@@ -171,10 +171,10 @@ TEST_F(FetchFlowTest, ARefusedOrThrottledRangeSaysWhyAndGoesOnWithTheLocalPrices
     FetchRun run;
     auto fetch = Start(*client, "01.03.2026", "03.03.2026", "Motorin", run);
     const FetchOutcome out = Wait(run);
-    EXPECT_EQ(out.Summary, c.text + " Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 2");
+    EXPECT_EQ(out.summary, c.text + " Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: 2");
     EXPECT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(run.progress.back(), "2/3 gün işlendi. 02.03.2026: " + c.text);
-    EXPECT_EQ(Logged().back(), out.Summary);
+    EXPECT_EQ(Logged().back(), out.summary);
   }
 }
 
@@ -197,7 +197,7 @@ TEST(FetchRange, RefusalsKeepTheirTexts) {
     auto range = ReadFetchRange(c.start, c.end);
     if (*c.error == '\0') {
       ASSERT_TRUE(range.ok()) << range.error().Text();
-      EXPECT_EQ(range->Days.size(), c.days);
+      EXPECT_EQ(range->days.size(), c.days);
     } else {
       ASSERT_FALSE(range.ok());
       EXPECT_EQ(range.error().Text(), c.error);
@@ -237,17 +237,17 @@ TEST(PriceTable, DailyAndGroupedTexts) {
   const core::Decimal rate = *core::Decimal::Parse("0.2");
 
   const TextTable daily = PriceTableTexts(prices, "Motorin", rate, kViewDaily);
-  EXPECT_EQ(daily.Headers.size(), 5u);
-  ASSERT_EQ(daily.Rows.size(), 4u);
-  EXPECT_EQ(daily.Rows[0], (std::vector<std::string>{"01.03.2026", "Motorin", "TL/lt", "40,41667", "48,50"}));
+  EXPECT_EQ(daily.headers.size(), 5u);
+  ASSERT_EQ(daily.rows.size(), 4u);
+  EXPECT_EQ(daily.rows[0], (std::vector<std::string>{"01.03.2026", "Motorin", "TL/lt", "40,41667", "48,50"}));
 
   const TextTable grouped = PriceTableTexts(prices, "Motorin", rate, kViewGrouped);
-  EXPECT_EQ(grouped.Headers[0], "Tarih Aralığı");
-  ASSERT_EQ(grouped.Rows.size(), 2u);
-  EXPECT_EQ(grouped.Rows[0],
+  EXPECT_EQ(grouped.headers[0], "Tarih Aralığı");
+  ASSERT_EQ(grouped.rows.size(), 2u);
+  EXPECT_EQ(grouped.rows[0],
             (std::vector<std::string>{"01.03.2026 - 03.03.2026", "3", "Motorin", "TL/lt", "40,41667", "48,5"}));
-  EXPECT_EQ(grouped.Rows[1][0], "04.03.2026");
-  EXPECT_EQ(grouped.Rows[1][1], "1");
+  EXPECT_EQ(grouped.rows[1][0], "04.03.2026");
+  EXPECT_EQ(grouped.rows[1][1], "1");
 
   EXPECT_EQ(FilterStatusText(prices, "Motorin"), "Filtre: Motorin — 4 kayıt listeleniyor.");
   EXPECT_EQ(FilterStatusText(prices, "Benzin & Motorin"), "Filtre: Benzin & Motorin — 5 kayıt listeleniyor.");

@@ -42,13 +42,13 @@ class PriceDiffFlowTest : public testing::FlowTest {
     PriceDiffOpening opening;
     if (with_file) {
       auto file = store::GetFile(store(), file_id_);
-      opening.FileID = file_id_;
-      opening.File = **file;
-      opening.ContractID = (*file)->ContractID;
-      opening.CompanyName = "Deneme Petrol";
+      opening.file_id = file_id_;
+      opening.file = **file;
+      opening.contract_id = (*file)->ContractID;
+      opening.company_name = "Deneme Petrol";
     }
-    opening.ReadOnly = read_only;
-    opening.ContractKdvRate = *core::Decimal::Parse("0.2");
+    opening.read_only = read_only;
+    opening.contract_vat_rate = *core::Decimal::Parse("0.2");
     return opening;
   }
 
@@ -67,7 +67,7 @@ class PriceDiffFlowTest : public testing::FlowTest {
 
   static std::vector<std::string> Results(const Window& w, std::size_t row) {
     const PriceDiffView view = w->View();
-    return {view.Rows.at(row).PriceDiff, view.Rows.at(row).VAT, view.Rows.at(row).Total};
+    return {view.rows.at(row).price_diff, view.rows.at(row).vat, view.rows.at(row).total};
   }
 
   int64_t file_id_ = 0;
@@ -77,22 +77,22 @@ class PriceDiffFlowTest : public testing::FlowTest {
 
 TEST_F(PriceDiffFlowTest, WorkedExample) {
   Window w = Open();
-  EXPECT_EQ(w.form.ContractPrice, "40,00000");
-  EXPECT_EQ(w.form.VatRate, "20");
+  EXPECT_EQ(w.form.contract_price, "40,00000");
+  EXPECT_EQ(w.form.vat_rate, "20");
   ASSERT_EQ(w->Groups().size(), 1u);
   const PriceDiffView view = w->View();
-  EXPECT_EQ(view.Rows[0].Cells, (std::vector<std::string>{"01.03.2026 - 03.03.2026", "Motorin", "40,41667", "48,5"}));
-  EXPECT_EQ(view.Rows[0].Key, "2026-03-01|2026-03-03|Motorin");
-  EXPECT_EQ(view.RowStatus, "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
+  EXPECT_EQ(view.rows[0].cells, (std::vector<std::string>{"01.03.2026 - 03.03.2026", "Motorin", "40,41667", "48,5"}));
+  EXPECT_EQ(view.rows[0].key, "2026-03-01|2026-03-03|Motorin");
+  EXPECT_EQ(view.row_status, "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
   EXPECT_EQ(Results(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
   EXPECT_EQ(Results(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
-  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->View().total_text, "Toplam: 7.428,57 TL");
   // "Hesapla" saves the work without a word.
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
-  EXPECT_EQ(w->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
+  EXPECT_EQ(w->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
   EXPECT_TRUE(messages_.Dialogs().empty());
 }
 
@@ -107,84 +107,84 @@ TEST_F(PriceDiffFlowTest, StartFillsTheFormFromTheOpeningAndKeepsTypedLiters) {
       {"Gazyağı", "Benzin & Motorin", "", "Satır bazında sözleşme ayarından okunur"},
   };
   PriceDiffOpening opening = Opening();
-  opening.ContractKdvRate = *core::Decimal::Parse("0.18");
+  opening.contract_vat_rate = *core::Decimal::Parse("0.18");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shared);
     Window w = Open(opening, c.shared);
-    EXPECT_EQ(w.form.FuelFilter, c.filter);
-    EXPECT_EQ(w.form.Company, "Deneme Petrol");
-    EXPECT_EQ(w.form.VatRate, "18");
-    EXPECT_EQ(w.form.ContractPrice, c.price);
-    EXPECT_EQ(w->View().ContractPricePlaceholder, c.placeholder);
-    EXPECT_EQ(w->View().A1Placeholder, std::string(c.placeholder) == "Sözleşme fiyatı (B)"
-                                           ? "İhale tarihi KDV hariç fiyat (A1)"
-                                           : c.placeholder);
-    EXPECT_EQ(w.form.Liters.size(), w->Groups().size());
+    EXPECT_EQ(w.form.fuel_filter, c.filter);
+    EXPECT_EQ(w.form.company, "Deneme Petrol");
+    EXPECT_EQ(w.form.vat_rate, "18");
+    EXPECT_EQ(w.form.contract_price, c.price);
+    EXPECT_EQ(w->View().contract_price_placeholder, c.placeholder);
+    EXPECT_EQ(w->View().a1_placeholder, std::string(c.placeholder) == "Sözleşme fiyatı (B)"
+                                            ? "İhale tarihi KDV hariç fiyat (A1)"
+                                            : c.placeholder);
+    EXPECT_EQ(w.form.liters.size(), w->Groups().size());
   }
 
   // Started again over the same window: the liters typed so far stay by group
   // key, the firm and prices come back from the opening, no draft is held.
   Window w = Open();
-  w.form.Liters[0] = " 750 ";
-  w.form.Company = "Başka Firma";
+  w.form.liters[0] = " 750 ";
+  w.form.company = "Başka Firma";
   ASSERT_TRUE(w->Calculate(w.form, period_));
   Sql("DELETE FROM price_difference_drafts");
   const PriceDiffForm again = w->Start(w.form, "Motorin", period_);
-  EXPECT_EQ(again.Liters, (std::vector<std::string>{"750"}));
-  EXPECT_EQ(again.Company, "Deneme Petrol");
+  EXPECT_EQ(again.liters, (std::vector<std::string>{"750"}));
+  EXPECT_EQ(again.company, "Deneme Petrol");
   EXPECT_EQ(w->DraftID(), 0);
   EXPECT_FALSE(w->HasResults());
-  EXPECT_EQ(w->View().SaveStatus, "Henüz kaydedilmedi");
-  EXPECT_EQ(w->View().TotalText, "Toplam: 0,00 TL");
+  EXPECT_EQ(w->View().save_status, "Henüz kaydedilmedi");
+  EXPECT_EQ(w->View().total_text, "Toplam: 0,00 TL");
 }
 
 TEST_F(PriceDiffFlowTest, LitersSurviveARebuildAndResultsDoNot) {
   Window w = Open("Motorin");
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
-  const int built = w->View().RowsBuild;
-  w.form.FuelFilter = "Benzin & Motorin";
+  const int built = w->View().rows_build;
+  w.form.fuel_filter = "Benzin & Motorin";
   w->ChangeFuel(w.form, period_);
-  EXPECT_EQ(w.form.ContractPrice, "");
-  EXPECT_EQ(w->View().ContractPricePlaceholder, "Satır bazında sözleşme ayarından okunur");
+  EXPECT_EQ(w.form.contract_price, "");
+  EXPECT_EQ(w->View().contract_price_placeholder, "Satır bazında sözleşme ayarından okunur");
   ASSERT_EQ(w->Groups().size(), 3u);
-  ASSERT_EQ(w.form.Liters.size(), 3u);
+  ASSERT_EQ(w.form.liters.size(), 3u);
   std::map<std::string, std::string> liters;
-  for (std::size_t i = 0; i < w->Groups().size(); ++i) liters[w->Groups()[i].Key()] = w.form.Liters[i];
+  for (std::size_t i = 0; i < w->Groups().size(); ++i) liters[w->Groups()[i].Key()] = w.form.liters[i];
   EXPECT_EQ(liters["2026-03-01|2026-03-03|Motorin"], "1000");
   EXPECT_EQ(liters["2026-03-02|2026-03-03|Kurşunsuz Benzin 95 Oktan"], "");
   EXPECT_EQ(Results(w, 0), (std::vector<std::string>{"-", "-", "-"}));
-  EXPECT_EQ(w->View().RowStatus, "6 EPDK kaydı / 3-3 gün / 3 tarih aralığı");
+  EXPECT_EQ(w->View().row_status, "6 EPDK kaydı / 3-3 gün / 3 tarih aralığı");
   EXPECT_EQ(w->BuiltFilter(), "Benzin & Motorin");
-  EXPECT_GT(w->View().RowsBuild, built);
+  EXPECT_GT(w->View().rows_build, built);
 
   // "Tarih Aralıklarını Yenile" with dates that do not read: the rows stay.
-  const int rebuilt = w->View().RowsBuild;
-  EXPECT_FALSE(w->BuildRows(w.form, {"31.02.2026", period_.End}));
-  EXPECT_EQ(w->View().RowStatus, "Dönem tarihleri geçersiz.");
+  const int rebuilt = w->View().rows_build;
+  EXPECT_FALSE(w->BuildRows(w.form, {"31.02.2026", period_.end}));
+  EXPECT_EQ(w->View().row_status, "Dönem tarihleri geçersiz.");
   EXPECT_EQ(w->Groups().size(), 3u);
-  EXPECT_EQ(w.form.Liters.size(), 3u);
-  EXPECT_EQ(w->View().RowsBuild, rebuilt);
+  EXPECT_EQ(w.form.liters.size(), 3u);
+  EXPECT_EQ(w->View().rows_build, rebuilt);
 }
 
 TEST_F(PriceDiffFlowTest, MissingSettingStopsTheCalculation) {
   Window w = Open("Motorin");
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
   Sql("DELETE FROM fuel_settings");
-  w.form.ContractPrice = w.form.A1Net = "";
-  w.form.Liters[0] = "5";
+  w.form.contract_price = w.form.a1_net = "";
+  w.form.liters[0] = "5";
   EXPECT_FALSE(w->Calculate(w.form, period_));
   EXPECT_EQ(messages_.Dialogs().back(),
             "error: Motorin için Sözleşme Fiyatı (B) / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları "
             "ekranından kaydedin.");
-  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");  // the previous results stay
+  EXPECT_EQ(w->View().total_text, "Toplam: 7.428,57 TL");  // the previous results stay
   // Both entries typed stand in for the missing setting.
-  w.form.ContractPrice = "40";
-  w.form.A1Net = "35";
-  w.form.Liters[0] = "1000";
+  w.form.contract_price = "40";
+  w.form.a1_net = "35";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
-  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->View().total_text, "Toplam: 7.428,57 TL");
 
   // A setting stored as zero still counts: A1 zero gives ratio 0.
   ASSERT_TRUE(store::SaveFuelSetting(store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
@@ -194,44 +194,44 @@ TEST_F(PriceDiffFlowTest, MissingSettingStopsTheCalculation) {
   const PriceDiffView view = both->View();
   for (std::size_t i = 0; i < both->Groups().size(); ++i) {
     if (both->Groups()[i].YakitTipi != "Motorin") {
-      EXPECT_EQ(view.Rows[i].PriceDiff, "0,00");
+      EXPECT_EQ(view.rows[i].price_diff, "0,00");
     }
   }
 }
 
-TEST_F(PriceDiffFlowTest, VatEntryThatDoesNotReadCountsAsTwentyPercent) {
+TEST_F(PriceDiffFlowTest, VATEntryThatDoesNotReadCountsAsTwentyPercent) {
   struct Case {
     const char *text, *rate;
   };
   const Case cases[] = {{"", "0.2"}, {"18", "0.18"}, {"%8,5", "0.085"}, {"abc", "0.2"}, {"150", "0.2"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(PriceDiffVatRate(c.text).PlainText(), c.rate);
+    EXPECT_EQ(PriceDiffVATRate(c.text).PlainText(), c.rate);
   }
   Window w = Open();
-  w.form.VatRate = "abc";
-  w.form.Liters[0] = "1000";
+  w.form.vat_rate = "abc";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
-  EXPECT_EQ(w->View().TotalText, "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->View().total_text, "Toplam: 7.428,57 TL");
 }
 
 TEST_F(PriceDiffFlowTest, SaveTwiceKeepsOneDraftAndRestoreShowsTheTypedLiters) {
   {
     Window w = Open();
-    w.form.Liters[0] = "900";
+    w.form.liters[0] = "900";
     ASSERT_TRUE(w->Calculate(w.form, period_));
-    w.form.Liters[0] = "1250,5";
+    w.form.liters[0] = "1250,5";
     ASSERT_TRUE(w->Save(w.form, period_));
-    EXPECT_EQ(w->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+    EXPECT_EQ(w->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   }
   EXPECT_EQ(SqlOne("SELECT COUNT(*) || '|' || status FROM price_difference_drafts"), "1|Taslak");
   EXPECT_NE(SqlOne("SELECT payload FROM price_difference_drafts").find("\"liters\":\"1250,5\""), std::string::npos);
   EXPECT_EQ(messages_.Of("info").back(), "Bilgi: Fiyat farkı çalışması aktif dosyaya kaydedildi.");
 
   Window again = Open();
-  EXPECT_EQ(again.form.Liters[0], "1.250,5");
+  EXPECT_EQ(again.form.liters[0], "1.250,5");
   EXPECT_GT(again->DraftID(), 0);
-  EXPECT_EQ(again->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(again->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   // The restore calculated again: the same quantity as typed.
   ASSERT_TRUE(again->HasResults());
   EXPECT_EQ(again->Results()[0].Liters.PlainText(), "1250.5");
@@ -267,7 +267,7 @@ TEST_F(PriceDiffFlowTest, ProposedNames) {
 
 TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
   Window w = Open();
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->PrepareWorkbook(w.form, period_));  // no results yet: calculates and saves
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
   EXPECT_TRUE(messages_.Dialogs().empty());
@@ -316,17 +316,17 @@ TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
 
 TEST_F(PriceDiffFlowTest, DocumentsCarryTheFirmOfTheFormTheyAreWrittenWith) {
   Window w = Open();
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->PrepareWorkbook(w.form, period_));
   // Typed after the calculation, before the file was chosen.
-  w.form.Company = "  Yeni Yüklenici A.Ş. ";
+  w.form.company = "  Yeni Yüklenici A.Ş. ";
   ASSERT_TRUE(w->ExportWorkbook(w.form, dir_ / "ff.xlsx"));
   EXPECT_EQ(SqlOne("SELECT firma FROM operations"), "Yeni Yüklenici A.Ş.");
 }
 
 TEST_F(PriceDiffFlowTest, PdfIsNeitherArchivedNorRecorded) {
   Window w = Open();
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->PreparePdf(w.form, period_));
   ASSERT_TRUE(w->ExportPdf(w.form, dir_ / "ff.pdf"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "ff.pdf"));
@@ -337,7 +337,7 @@ TEST_F(PriceDiffFlowTest, PdfIsNeitherArchivedNorRecorded) {
 
   Window empty = Open();
   ASSERT_TRUE(empty->BuildRows(empty.form, period_));
-  empty.form.Liters[0] = "";
+  empty.form.liters[0] = "";
   ASSERT_TRUE(empty->Calculate(empty.form, period_));
   EXPECT_FALSE(empty->ExportPdf(empty.form, dir_ / "bos.pdf"));
   EXPECT_EQ(messages_.Dialogs().back(), "error: PDF oluşturmak için litre girilmiş satır bulunmalı.");
@@ -345,7 +345,7 @@ TEST_F(PriceDiffFlowTest, PdfIsNeitherArchivedNorRecorded) {
 
 TEST_F(PriceDiffFlowTest, FailedStepsAfterTheWorkbookAreToldByName) {
   Window w = Open();
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
   std::ofstream(dir_ / "history_reports") << "bir dosya, klasör değil";
   const auto written = dir_ / "ff.xlsx";
@@ -368,8 +368,8 @@ TEST_F(PriceDiffFlowTest, FailedStepsAfterTheWorkbookAreToldByName) {
 
 TEST_F(PriceDiffFlowTest, LockedFileIsReadOnly) {
   Window w = Open("Motorin", /*read_only=*/true);
-  EXPECT_EQ(w->View().SaveStatus, "Bu dosya kilitli. Değişiklik için önce revize açın.");
-  w.form.Liters[0] = "1000";
+  EXPECT_EQ(w->View().save_status, "Bu dosya kilitli. Değişiklik için önce revize açın.");
+  w.form.liters[0] = "1000";
   EXPECT_FALSE(w->Calculate(w.form, period_));
   EXPECT_FALSE(w->HasResults());
   EXPECT_FALSE(w->Save(w.form, period_));
@@ -396,11 +396,11 @@ TEST_F(PriceDiffFlowTest, LockedFileIsReadOnly) {
 
 TEST_F(PriceDiffFlowTest, NextStepSavesTheWorkAsCalculated) {
   Window w = Open();
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->NextStep(w.form, period_));
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
   EXPECT_NE(SqlOne("SELECT payload FROM price_difference_drafts").find("\"liters\":\"1000\""), std::string::npos);
-  EXPECT_EQ(w->View().SaveStatus, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
+  EXPECT_EQ(w->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
   EXPECT_EQ(messages_.Dialogs(),
             (std::vector<std::string>{"info: Bilgi: Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
 
@@ -428,12 +428,12 @@ TEST_F(PriceDiffFlowTest, EveryActionFollowsAMovedPeriodFirst) {
     Sql("DELETE FROM price_difference_drafts");
     messages_.Clear();
     Window w = Open();
-    w.form.Liters[0] = "1000";
+    w.form.liters[0] = "1000";
     // Elsewhere the shared period moved: the rows follow it, the action stops.
     EXPECT_FALSE(((*w.session).*c.action)(w.form, {"01.03.2026", "02.03.2026"}));
     EXPECT_EQ(w->PeriodEnd(), "02.03.2026");
-    EXPECT_EQ(w->View().RowStatus, "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
-    EXPECT_EQ(w.form.Liters, (std::vector<std::string>{""}));  // another group key
+    EXPECT_EQ(w->View().row_status, "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
+    EXPECT_EQ(w.form.liters, (std::vector<std::string>{""}));  // another group key
     EXPECT_FALSE(w->HasResults());
     EXPECT_EQ(messages_.Dialogs(),
               (std::vector<std::string>{"info: Bilgi: Dönem değiştiği için tarih aralıkları yenilendi (01.03.2026 - "
@@ -454,19 +454,19 @@ TEST_F(PriceDiffFlowTest, EveryActionFollowsAMovedPeriodFirst) {
 TEST_F(PriceDiffFlowTest, AnotherPeriodsDraftLendsLitersButNeverItsIdentity) {
   {
     Window march = Open();
-    march.form.Liters[0] = "1000";
+    march.form.liters[0] = "1000";
     ASSERT_TRUE(march->Calculate(march.form, period_));
   }
   const std::string first_id = SqlOne("SELECT id FROM price_difference_drafts");
   // A new period of the same file: the fallback finds the first draft.
   SetCache({Price({2026, 3, 1}, "Motorin", "48.5"), Price({2026, 3, 2}, "Motorin", "48.5"),
             Price({2026, 3, 3}, "Motorin", "48.5"), Price({2026, 3, 4}, "Motorin", "49")});
-  period_.End = "04.03.2026";
+  period_.end = "04.03.2026";
   Window wider = Open();
   ASSERT_EQ(wider->Groups().size(), 2u);
-  EXPECT_EQ(wider.form.Liters[0], "1.000");  // same group key: liters carried over
+  EXPECT_EQ(wider.form.liters[0], "1.000");  // same group key: liters carried over
   EXPECT_EQ(wider->DraftID(), 0);
-  EXPECT_EQ(wider->View().SaveStatus, "Henüz kaydedilmedi");
+  EXPECT_EQ(wider->View().save_status, "Henüz kaydedilmedi");
   ASSERT_TRUE(wider->Calculate(wider.form, period_));
   EXPECT_NE(std::to_string(wider->DraftID()), first_id);
   ASSERT_TRUE(wider->ExportWorkbook(wider.form, dir_ / "ff.xlsx"));
@@ -478,7 +478,7 @@ TEST_F(PriceDiffFlowTest, AnotherPeriodsDraftLendsLitersButNeverItsIdentity) {
 
 TEST_F(PriceDiffFlowTest, DraftAndReportKeepThePeriodTheRowsWereBuiltFor) {
   Window w = Open();
-  w.form.Liters[0] = "1000";
+  w.form.liters[0] = "1000";
   ASSERT_TRUE(w->Calculate(w.form, period_));
   EXPECT_EQ(SqlOne("SELECT start_date || '|' || end_date FROM price_difference_drafts"), "2026-03-01|2026-03-03");
   ASSERT_TRUE(w->Save(w.form, period_));
@@ -492,8 +492,8 @@ TEST_F(PriceDiffFlowTest, DraftAndReportKeepThePeriodTheRowsWereBuiltFor) {
   EXPECT_EQ(w->PeriodEnd(), "04.03.2026");
   EXPECT_EQ(w->DraftID(), 0);
   EXPECT_NE(w->DraftID(), first);
-  ASSERT_EQ(w.form.Liters.size(), 2u);
-  EXPECT_EQ(w.form.Liters[0], "1.000");
+  ASSERT_EQ(w.form.liters.size(), 2u);
+  EXPECT_EQ(w.form.liters[0], "1.000");
   EXPECT_EQ(messages_.Dialogs().back(),
             "info: Bilgi: Dönem değiştiği için tarih aralıkları yenilendi (01.03.2026 - 03.03.2026 yerine "
             "01.03.2026 - 04.03.2026). Satırları kontrol edip işlemi yeniden başlatın.");
@@ -519,7 +519,7 @@ TEST(PriceDiffHelpers, LitersForEntryAndHistoryStates) {
                         {"abc", "abc"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(normalizeLitersForEntry(c.in), c.out);
+    EXPECT_EQ(NormalizeLitersForEntry(c.in), c.out);
   }
   store::PriceDiffHistoryItem item;
   EXPECT_EQ(ReportState(item), "Yok");

@@ -47,7 +47,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   // Documents are calculated and written off the UI thread, one task after
   // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    auto idle = [this] { return fx_->app().context().RunningLongJob().empty(); };
+    auto idle = [this] { return fx_->app().Context().RunningLongJob().empty(); };
     do {
       fx_->Drain();
       EXPECT_TRUE(AppFixture::WaitUntil(idle));
@@ -64,7 +64,7 @@ class PriceDiffWindowTest : public ::testing::Test {
         fx_->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel()).ID;
     ASSERT_NE(file_id_, 0);
     ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
-    app().context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
+    app().Context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
                                Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
                                Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
     // The price page is never shown: the windows read the shell's selection.
@@ -103,7 +103,7 @@ class PriceDiffWindowTest : public ::testing::Test {
     return 0;
   }
   std::vector<std::string> RowResults(PriceDifferenceWindow* w, std::size_t i) {
-    QWidget* row = w->literEntries()[i]->parentWidget();
+    QWidget* row = w->LiterEntries()[i]->parentWidget();
     std::vector<std::string> out;
     for (QLabel* label : row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
       out.push_back(label->text().toStdString());
@@ -116,8 +116,8 @@ class PriceDiffWindowTest : public ::testing::Test {
 
 TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWhereItWas) {
   PriceDifferenceWindow* w = Open();
-  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->FuelSelect()->currentText(), "Motorin");
   EXPECT_EQ(w->session().PeriodStart(), "01.03.2026");
   EXPECT_EQ(w->session().PeriodEnd(), "03.03.2026");
   w->close();
@@ -127,26 +127,26 @@ TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWh
   SetSharedPeriod(app(), "02.03.2026", "03.03.2026");
   SelectSharedFuel(app(), "Kurşunsuz Benzin");
   w = Open();
-  EXPECT_EQ(app().context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(w->fuelSelect()->currentText(), "Kurşunsuz Benzin");
-  EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 2 tarih aralığı");
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->FuelSelect()->currentText(), "Kurşunsuz Benzin");
+  EXPECT_EQ(w->RowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 2 tarih aralığı");
 }
 
 TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   PriceDifferenceWindow* w = Open();
   EXPECT_EQ(w->windowTitle(), "Fiyat Farkı Hesabı - Zorvet");
-  EXPECT_EQ(w->fuelSelect()->currentText(), "Motorin");
-  EXPECT_EQ(w->bEntry()->text(), "40,00000");
-  EXPECT_EQ(w->kdvEntry()->text(), "20");
-  EXPECT_EQ(w->saveStatus()->text(), "Henüz kaydedilmedi");
-  EXPECT_EQ(w->rowStatus()->text(), "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
-  ASSERT_EQ(w->literEntries().size(), 1u);
+  EXPECT_EQ(w->FuelSelect()->currentText(), "Motorin");
+  EXPECT_EQ(w->BEntry()->text(), "40,00000");
+  EXPECT_EQ(w->VATEntry()->text(), "20");
+  EXPECT_EQ(w->SaveStatus()->text(), "Henüz kaydedilmedi");
+  EXPECT_EQ(w->RowStatus()->text(), "3 EPDK kaydı / 3-3 gün / 1 tarih aralığı");
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 
-  QTest::keyClicks(w->literEntries()[0], "1000");
+  QTest::keyClicks(w->LiterEntries()[0], "1000");
   Click(w, "Hesapla");
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
-  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
   // The silent save after a calculation.
   auto draft = store::LoadPriceDifferenceDraft(fx_->store(), file_id_, "01.03.2026", "03.03.2026", "Motorin", false);
   ASSERT_TRUE(draft.ok() && draft->has_value());
@@ -154,61 +154,61 @@ TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   EXPECT_TRUE(fx_->dialogs().records.empty());
 
   // A VAT entry that does not read counts as 20 %.
-  w->kdvEntry()->setText("yirmi");
+  w->VATEntry()->setText("yirmi");
   Click(w, "Hesapla");
-  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 
   // Another filter: the diesel liters stay, the results go back to "-".
-  w->fuelSelect()->setCurrentText("Benzin & Motorin");
-  EXPECT_EQ(w->bEntry()->text(), "");
-  EXPECT_EQ(w->bEntry()->placeholderText(), "Satır bazında sözleşme ayarından okunur");
-  ASSERT_EQ(w->literEntries().size(), 3u);
+  w->FuelSelect()->setCurrentText("Benzin & Motorin");
+  EXPECT_EQ(w->BEntry()->text(), "");
+  EXPECT_EQ(w->BEntry()->placeholderText(), "Satır bazında sözleşme ayarından okunur");
+  ASSERT_EQ(w->LiterEntries().size(), 3u);
   const std::size_t diesel = Diesel(w);
-  EXPECT_EQ(w->literEntries()[diesel]->text(), "1000");
+  EXPECT_EQ(w->LiterEntries()[diesel]->text(), "1000");
   EXPECT_EQ(RowResults(w, diesel), (std::vector<std::string>{"-", "-", "-"}));
-  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 }
 
 TEST_F(PriceDiffWindowTest, CalculationLeavesTheEntriesARebuildMakesThemAnew) {
   PriceDifferenceWindow* w = Open();
-  QLineEdit* entry = w->literEntries()[0];
+  QLineEdit* entry = w->LiterEntries()[0];
   QTest::keyClicks(entry, "1000");
   entry->setCursorPosition(2);
   Click(w, "Hesapla");
-  ASSERT_EQ(w->literEntries().size(), 1u);
-  EXPECT_EQ(w->literEntries()[0], entry);
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
+  EXPECT_EQ(w->LiterEntries()[0], entry);
   EXPECT_EQ(entry->cursorPosition(), 2);
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
 
   Click(w, "Tarih Aralıklarını Yenile");
-  ASSERT_EQ(w->literEntries().size(), 1u);
-  EXPECT_NE(w->literEntries()[0], entry);
-  EXPECT_EQ(w->literEntries()[0]->text(), "1000");
+  ASSERT_EQ(w->LiterEntries().size(), 1u);
+  EXPECT_NE(w->LiterEntries()[0], entry);
+  EXPECT_EQ(w->LiterEntries()[0]->text(), "1000");
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 }
 
 TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
   PriceDifferenceWindow* w = Open();
-  QTest::keyClicks(w->literEntries()[0], "900");
+  QTest::keyClicks(w->LiterEntries()[0], "900");
   Click(w, "Çalışmayı Kaydet");
-  w->literEntries()[0]->setText("1250,5");
+  w->LiterEntries()[0]->setText("1250,5");
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
                                                                   "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
-  EXPECT_EQ(w->saveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(w->SaveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
   EXPECT_EQ(history->size(), 1u);
 
   PriceDifferenceWindow* again = Open();
-  EXPECT_EQ(again->literEntries()[0]->text(), "1.250,5");
-  EXPECT_EQ(again->saveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(again->LiterEntries()[0]->text(), "1.250,5");
+  EXPECT_EQ(again->SaveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
 }
 
 TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   PriceDifferenceWindow* w = Open();
-  QTest::keyClicks(w->literEntries()[0], "1000");
-  const auto out = fx_->root() / "cikti";
+  QTest::keyClicks(w->LiterEntries()[0], "1000");
+  const auto out = fx_->Root() / "cikti";
   std::filesystem::create_directories(out);
 
   // The workbook on a fresh window: calculated and saved first.
@@ -218,7 +218,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   ASSERT_EQ(fx_->dialogs().records.size(), 2u);
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
-  const auto copy = app().context().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
+  const auto copy = app().Context().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
   EXPECT_TRUE(std::filesystem::exists(copy));
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
             QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
@@ -231,7 +231,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.pdf"));
   int archived = 0;
-  for (const auto& e : std::filesystem::directory_iterator(app().context().paths().HistoryReportDir)) {
+  for (const auto& e : std::filesystem::directory_iterator(app().Context().paths().HistoryReportDir)) {
     (void)e;
     ++archived;
   }
@@ -244,7 +244,7 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   auto look = [&](QWidget* content) {
     auto* table = content->findChild<DataTable*>("historyTable");
     ASSERT_NE(table, nullptr);
-    rows = table->model()->rows();
+    rows = table->Model()->rows();
     table->SelectRow(0);
     detail = content->findChild<QLabel*>("historyDetail")->text().toStdString();
     Click(content, "Raporu Aç");
@@ -277,19 +277,19 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
 // the controls wait, the window stays, nothing is asked until it ends.
 TEST_F(PriceDiffWindowTest, TheDocumentsResultsAreCalculatedOffTheUIThread) {
   PriceDifferenceWindow* w = Open();
-  QTest::keyClicks(w->literEntries()[0], "1000");
-  const auto out = fx_->root() / "ff.pdf";
+  QTest::keyClicks(w->LiterEntries()[0], "1000");
+  const auto out = fx_->Root() / "ff.pdf";
   fx_->dialogs().files.push_back(QString::fromStdString(out.string()));
   zorvet::testing::HeldWriter writer(fx_->store());
   Click(w, "PDF Raporu");
   fx_->Drain();
-  EXPECT_EQ(app().context().RunningLongJob(), "Fiyat farkı PDF raporu");
-  EXPECT_EQ(app().frame()->statusLabel()->text(), "Fiyat farkı hesaplanıyor...");
+  EXPECT_EQ(app().Context().RunningLongJob(), "Fiyat farkı PDF raporu");
+  EXPECT_EQ(app().frame()->StatusLabel()->text(), "Fiyat farkı hesaplanıyor...");
   for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Button(w, name)->isEnabled());
   }
-  EXPECT_FALSE(w->fuelSelect()->isEnabled());
+  EXPECT_FALSE(w->FuelSelect()->isEnabled());
   EXPECT_FALSE(w->close());
   EXPECT_TRUE(fx_->dialogs().records.empty());
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
@@ -300,12 +300,12 @@ TEST_F(PriceDiffWindowTest, TheDocumentsResultsAreCalculatedOffTheUIThread) {
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"PDF raporu oluşturuldu."});
   EXPECT_TRUE(std::filesystem::exists(out));
   EXPECT_TRUE(Button(w, "PDF Raporu")->isEnabled());
-  EXPECT_TRUE(w->fuelSelect()->isEnabled());
+  EXPECT_TRUE(w->FuelSelect()->isEnabled());
 }
 
 TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   PriceDifferenceWindow* w = Open();
-  w->literEntries()[0]->setText("1000");
+  w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   // Elsewhere the shared period moved; reopening the work brings it back.
   SetSharedPeriod(app(), "", "02.03.2026");
@@ -319,13 +319,13 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   fx_->Drain();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
   EXPECT_EQ(PeriodEnd(app()), "03.03.2026");
-  EXPECT_EQ(w->literEntries()[0]->text(), "1.000");
-  EXPECT_EQ(w->totalLabel()->text(), "Toplam: 7.428,57 TL");
+  EXPECT_EQ(w->LiterEntries()[0]->text(), "1.000");
+  EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 }
 
 TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   PriceDifferenceWindow* w = Open();
-  w->literEntries()[0]->setText("1000");
+  w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   SetSharedPeriod(app(), "", "02.03.2026");
   fx_->dialogs().Clear();
@@ -334,7 +334,7 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   ASSERT_EQ(fx_->dialogs().records.size(), 1u);
   EXPECT_TRUE(fx_->dialogs().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
   EXPECT_EQ(w->session().PeriodEnd(), "02.03.2026");
-  EXPECT_EQ(w->rowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
+  EXPECT_EQ(w->RowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
   // Only the first period's draft exists, from the calculation.
   auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
   ASSERT_EQ(history->size(), 1u);
@@ -344,15 +344,15 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
 TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
   ASSERT_TRUE(store::LockFile(fx_->store(), file_id_).ok());
   PriceDifferenceWindow* w = Open();
-  EXPECT_EQ(w->saveStatus()->text(), "Bu dosya kilitli. Değişiklik için önce revize açın.");
+  EXPECT_EQ(w->SaveStatus()->text(), "Bu dosya kilitli. Değişiklik için önce revize açın.");
   for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Button(w, name)->isEnabled());
   }
   EXPECT_TRUE(Button(w, "Geçmiş Çalışmalar")->isEnabled());
-  EXPECT_FALSE(w->literEntries()[0]->isEnabled());
-  EXPECT_FALSE(w->calculate());
-  w->exportExcel();
+  EXPECT_FALSE(w->LiterEntries()[0]->isEnabled());
+  EXPECT_FALSE(w->Calculate());
+  w->ExportExcel();
   Settle();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
             QStringList{"Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir."});
@@ -360,7 +360,7 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
 
 TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
   PriceDifferenceWindow* w = Open();
-  const Destination shown = app().context().ActivePage();
+  const Destination shown = app().Context().ActivePage();
   Click(w, "Sıradaki Adım: Hakediş");
   fx_->Drain();
   HakedisWindow* next = nullptr;
@@ -368,7 +368,7 @@ TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
     if (auto* h = dynamic_cast<HakedisWindow*>(top); h && h->isVisible()) next = h;
   }
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(app().context().ActivePage(), shown);  // the main window stays on its page
+  EXPECT_EQ(app().Context().ActivePage(), shown);  // the main window stays on its page
   next->close();
   fx_->Drain();
 }

@@ -79,15 +79,15 @@ struct Shot {
 };
 
 QWidget* MainWindowOn(testing::AppFixture& f, Destination where) {
-  f.app().context().Open(where);
-  return f.app().context().mainWindow();
+  f.app().Context().Open(where);
+  return f.app().Context().MainWindow();
 }
 
 // A dialog opened over the main window with the program's own Qt dialogs, so
 // the picture shows the real buttons.
 QWidget* OpenDialog(testing::AppFixture& f, const std::function<void(Dialogs&)>& open) {
   static QtDialogs real;
-  f.app().context().mainWindow()->show();
+  f.app().Context().MainWindow()->show();
   open(real);
   QWidget* found = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -105,69 +105,69 @@ QWidget* ComponentGallery(PageContext& app) {
   box->setSpacing(14);
 
   std::vector<QWidget*> kpis = {
-      kpiCard(p, "Aktif sözleşme", "document", kpiValue(p, "12"), "kayıtlı iş"),
-      kpiCard(p, "Açık dosya", "folderOpen", kpiValue(p, "4"), "bu yıl"),
-      kpiCard(p, "Taslak", "history", kpiValue(p, "3"), "bekleyen hakediş"),
-      kpiCard(p, "Bu ay ödenecek", "checked", kpiValue(p, "184.250,00"), "TL, KDV dahil"),
-      kpiCard(p, "Fiyat kaydı", "list", kpiValue(p, "1.096"), "EPDK günlük fiyat"),
+      KpiCard(p, "Aktif sözleşme", "document", KpiValue(p, "12"), "kayıtlı iş"),
+      KpiCard(p, "Açık dosya", "folderOpen", KpiValue(p, "4"), "bu yıl"),
+      KpiCard(p, "Taslak", "history", KpiValue(p, "3"), "bekleyen hakediş"),
+      KpiCard(p, "Bu ay ödenecek", "checked", KpiValue(p, "184.250,00"), "TL, KDV dahil"),
+      KpiCard(p, "Fiyat kaydı", "list", KpiValue(p, "1.096"), "EPDK günlük fiyat"),
   };
-  box->addWidget(metricGrid(kpis));
+  box->addWidget(MetricGrid(kpis));
 
   auto* pills = new QWidget;
   auto* pl = new QHBoxLayout(pills);
   pl->setContentsMargins(0, 0, 0, 0);
-  pl->addWidget(statusPill(p, "Kesinleşti", 1));
-  pl->addWidget(statusPill(p, "Taslak", 2));
-  pl->addWidget(statusPill(p, "Hata", 3));
-  pl->addWidget(statusPill(p, "Devam Ediyor", 4));
-  pl->addWidget(statusPill(p, "Arşiv", 0));
+  pl->addWidget(StatusPill(p, "Kesinleşti", 1));
+  pl->addWidget(StatusPill(p, "Taslak", 2));
+  pl->addWidget(StatusPill(p, "Hata", 3));
+  pl->addWidget(StatusPill(p, "Devam Ediyor", 4));
+  pl->addWidget(StatusPill(p, "Arşiv", 0));
   pl->addStretch(1);
   auto* steps = new QWidget;
   auto* sl = new QHBoxLayout(steps);
   sl->setContentsMargins(0, 0, 0, 0);
-  sl->addWidget(stepChip(p, "1. Sözleşme", "done", [] {}), 1);
-  sl->addWidget(stepChip(p, "2. Fiyatlar", "done", [] {}), 1);
-  sl->addWidget(stepChip(p, "3. Hakediş", "current", [] {}), 1);
-  sl->addWidget(stepChip(p, "4. Arşiv", "next", [] {}), 1);
+  sl->addWidget(StepChip(p, "1. Sözleşme", "done", [] {}), 1);
+  sl->addWidget(StepChip(p, "2. Fiyatlar", "done", [] {}), 1);
+  sl->addWidget(StepChip(p, "3. Hakediş", "current", [] {}), 1);
+  sl->addWidget(StepChip(p, "4. Arşiv", "next", [] {}), 1);
   auto* status_body = new QWidget;
   auto* sb = new QVBoxLayout(status_body);
   sb->setContentsMargins(0, 0, 0, 0);
   sb->addWidget(pills);
   sb->addWidget(steps);
   sb->addWidget(
-      numberedStep(p, "1", "Dönemi seçin", "Başlangıç ve bitiş tarihini girin; fiyatlar dönem için yüklenir."));
-  sb->addWidget(warningNote(p, "Bu dönem için kayıtlı EPDK fiyatı bulunamadı; önce fiyatları sorgulayın."));
+      NumberedStep(p, "1", "Dönemi seçin", "Başlangıç ve bitiş tarihini girin; fiyatlar dönem için yüklenir."));
+  sb->addWidget(WarningNote(p, "Bu dönem için kayıtlı EPDK fiyatı bulunamadı; önce fiyatları sorgulayın."));
   sb->addStretch(1);
 
-  auto* start = entryWith("01.03.2026");
-  auto* end = entryWith("31.03.2026");
+  auto* start = EntryWith("01.03.2026");
+  auto* end = EntryWith("31.03.2026");
   std::vector<QWidget*> fields = {
-      fieldWithHint(p, "Firma Adı", "", entryWith("Vexal Akaryakıt Ltd. Şti.")),
-      fieldWithHint(p, "Sözleşme No", "Örn: 2026/15", entryWith("2026/7")),
-      fieldWithHint(p, "KDV Oranı (%)", "", entryWith("20")),
-      dateField(app, "Başlangıç Tarihi", start),
-      dateField(app, "Bitiş Tarihi", end),
-      fieldWithHint(p, "Sözleşme Bedeli", "Örn: 1.250.000,00", entryWith("")),
+      FieldWithHint(p, "Firma Adı", "", EntryWith("Vexal Akaryakıt Ltd. Şti.")),
+      FieldWithHint(p, "Sözleşme No", "Örn: 2026/15", EntryWith("2026/7")),
+      FieldWithHint(p, "KDV Oranı (%)", "", EntryWith("20")),
+      DateField(app, "Başlangıç Tarihi", start),
+      DateField(app, "Bitiş Tarihi", end),
+      FieldWithHint(p, "Sözleşme Bedeli", "Örn: 1.250.000,00", EntryWith("")),
   };
   auto* form_body = new QWidget;
   auto* fb = new QVBoxLayout(form_body);
   fb->setContentsMargins(0, 0, 0, 0);
   fb->addWidget(formSection(p, "SÖZLEŞME BİLGİLERİ", 3, fields));
-  fb->addWidget(actionBar({primaryButton("Kaydet", "documentSave", [] {}), newButton("Yeni", "contentAdd", [] {}),
-                           newButton("Yenile", "viewRefresh", [] {}), newButton("Klasörü Aç", "folderOpen", [] {}), [] {
-                             auto* b = newButton("Sil", "delete", [] {});
-                             setImportance(b, 3);
+  fb->addWidget(ActionBar({PrimaryButton("Kaydet", "documentSave", [] {}), NewButton("Yeni", "contentAdd", [] {}),
+                           NewButton("Yenile", "viewRefresh", [] {}), NewButton("Klasörü Aç", "folderOpen", [] {}), [] {
+                             auto* b = NewButton("Sil", "delete", [] {});
+                             SetImportance(b, 3);
                              return b;
                            }()}));
-  std::vector<QWidget*> cards = {panelCard(p, "Durum ve adımlar", "Rozetler, adımlar ve uyarılar", status_body),
-                                 panelCard(p, "Sözleşme formu", "", form_body)};
-  box->addWidget(formGrid(cards, 2));
+  std::vector<QWidget*> cards = {PanelCard(p, "Durum ve adımlar", "Rozetler, adımlar ve uyarılar", status_body),
+                                 PanelCard(p, "Sözleşme formu", "", form_body)};
+  box->addWidget(FormGrid(cards, 2));
 
   auto* table =
       new DataTable({"Dosya No", "Firma", "Dönem", "Durum", "Kilitli", "Toplam"}, {90, 220, 190, 110, 70, 120});
-  table->ColumnTone = [](int column, const std::string& text) {
-    if (column == 3) return statusWordImportance(text);
-    if (column == 4) return lockWordImportance(text);
+  table->column_tone = [](int column, const std::string& text) {
+    if (column == 3) return StatusWordImportance(text);
+    if (column == 4) return LockWordImportance(text);
     return 0;
   };
   table->SetRows(
@@ -175,7 +175,7 @@ QWidget* ComponentGallery(PageContext& app) {
        {"2026/2", "Dolmira Petrol A.Ş.", "01.02.2026 - 28.02.2026", "Devam Ediyor", "Hayır", "98.112,35"},
        {"2026/3", "Yıldız Temizlik", "01.03.2026 - 31.03.2026", "Hata", "", "-"},
        {"2026/4", "Kuzey Yapı", "-", "Taslak", "Hayır", "0,00"}});
-  box->addWidget(panelCard(p, "Dosyalar", "Durum ve kilit sütunları tonlarıyla", table->Fill(180)));
+  box->addWidget(PanelCard(p, "Dosyalar", "Durum ve kilit sütunları tonlarıyla", table->Fill(180)));
   auto* empty = new DataTable({"Tarih", "Yakıt", "Fiyat"}, {120, 260, 100});
   empty->SetEmptyText("Bu dönem için fiyat kaydı yok.");
   auto* header = new QLabel("Son sorgu: 01.03.2026 09:05");
@@ -187,18 +187,18 @@ QWidget* ComponentGallery(PageContext& app) {
 
 // A list page: a filling table with tones, a selected row, and an empty one.
 QWidget* TablePageOn(testing::AppFixture& f) {
-  const Palette p = f.app().context().Palette();
+  const Palette p = f.app().Context().Palette();
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(12);
-  box->addWidget(actionBar({primaryButton("Yeni Dosya", "contentAdd", [] {}), newButton("Yenile", "viewRefresh", [] {}),
-                            newButton("Ara", "search", [] {}), newButton("Dışa Aktar", "download", [] {})}));
+  box->addWidget(ActionBar({PrimaryButton("Yeni Dosya", "contentAdd", [] {}), NewButton("Yenile", "viewRefresh", [] {}),
+                            NewButton("Ara", "search", [] {}), NewButton("Dışa Aktar", "download", [] {})}));
   auto* table =
       new DataTable({"Dosya No", "Firma", "İş", "Durum", "Kilitli", "Son İşlem"}, {90, 220, 260, 120, 70, 150});
-  table->ColumnTone = [](int column, const std::string& text) {
-    if (column == 3) return statusWordImportance(text);
-    if (column == 4) return lockWordImportance(text);
+  table->column_tone = [](int column, const std::string& text) {
+    if (column == 3) return StatusWordImportance(text);
+    if (column == 4) return LockWordImportance(text);
     return 0;
   };
   const char* firms[] = {"Vexal Akaryakıt Ltd. Şti.", "Dolmira Petrol A.Ş.", "Yıldız Temizlik", "Kuzey Yapı"};
@@ -211,32 +211,32 @@ QWidget* TablePageOn(testing::AppFixture& f) {
   }
   table->SetRows(std::move(rows));
   table->SelectRow(2);
-  box->addWidget(panelCard(p, "Dosyalar", "Kayıtlı iş dosyaları", table->Fill(220)), 3);
+  box->addWidget(PanelCard(p, "Dosyalar", "Kayıtlı iş dosyaları", table->Fill(220)), 3);
   auto* empty = new DataTable({"Tarih", "Olay", "Açıklama"}, {120, 200, 400});
   empty->SetEmptyText("Bu dosya için kayıtlı olay yok.");
-  box->addWidget(panelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
-  f.app().frame()->setContentFixed(Destination::Files, "Dosyalar", page);
-  return f.app().context().mainWindow();
+  box->addWidget(PanelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
+  f.app().frame()->SetContentFixed(Destination::Files, "Dosyalar", page);
+  return f.app().Context().MainWindow();
 }
 
 QWidget* GalleryOn(testing::AppFixture& f) {
-  f.app().frame()->setContent(Destination::Dashboard, "Bileşenler", ComponentGallery(f.app()));
-  return f.app().context().mainWindow();
+  f.app().frame()->SetContent(Destination::Dashboard, "Bileşenler", ComponentGallery(f.app()));
+  return f.app().Context().MainWindow();
 }
 
 QWidget* CalculationRows(testing::AppFixture& f) {
-  const Palette p = f.app().context().Palette();
+  const Palette p = f.app().Context().Palette();
   auto* win = new QWidget(nullptr, Qt::Window);
   win->setAttribute(Qt::WA_DeleteOnClose);
   auto* box = new QVBoxLayout(win);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(windowHeader(p, "Fiyat Farkı Hesabı", "EPDK endeksli akaryakıt fiyat farkı",
+  box->addWidget(WindowHeader(p, "Fiyat Farkı Hesabı", "EPDK endeksli akaryakıt fiyat farkı",
                               {"Dosya: 2026/3", "Dönem: 01.03.2026 - 31.03.2026", ""}));
   auto* body = new QWidget;
   auto* bb = new QVBoxLayout(body);
   bb->setContentsMargins(16, 16, 16, 16);
   bb->setSpacing(0);
-  bb->addWidget(tableHeaderRow(p, {"Yakıt", "Miktar (L)", "B (TL)", "A1 (TL)", "Fark (TL)"}));
+  bb->addWidget(TableHeaderRow(p, {"Yakıt", "Miktar (L)", "B (TL)", "A1 (TL)", "Fark (TL)"}));
   const char* rows[][5] = {{"Motorin", "12.500", "41,25000", "43,10000", "23.125,00"},
                            {"Kurşunsuz Benzin 95", "3.200", "42,90000", "44,05000", "3.680,00"},
                            {"Motorin", "8.000", "41,25000", "44,40000", "25.200,00"}};
@@ -244,14 +244,14 @@ QWidget* CalculationRows(testing::AppFixture& f) {
   for (const auto& r : rows) {
     std::vector<QWidget*> cells;
     for (const char* c : r) cells.push_back(new QLabel(QString::fromUtf8(c)));
-    bb->addWidget(tableDataRow(p, cells, alt));
+    bb->addWidget(TableDataRow(p, cells, alt));
     alt = !alt;
   }
   bb->addSpacing(10);
-  bb->addWidget(totalsRow(p, {strongText(p, "Toplam", 12), new QLabel(""), new QLabel(""), new QLabel(""),
-                              strongText(p, "52.005,00", 12)}));
+  bb->addWidget(TotalsRow(p, {StrongText(p, "Toplam", 12), new QLabel(""), new QLabel(""), new QLabel(""),
+                              StrongText(p, "52.005,00", 12)}));
   bb->addSpacing(10);
-  bb->addWidget(totalsBar(p, accentText(p, "KDV dahil ödenecek fiyat farkı: 62.406,00 TL", true, 13)));
+  bb->addWidget(TotalsBar(p, AccentText(p, "KDV dahil ödenecek fiyat farkı: 62.406,00 TL", true, 13)));
   bb->addStretch(1);
   box->addWidget(body, 1);
   return win;
@@ -311,16 +311,16 @@ int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
 QWidget* ContractsOn(testing::AppFixture& f, bool fuel_active) {
   SeedWorks(f, fuel_active);
   ContractsScreen* page = ShowContractsScreen(f.app());
-  page->registryTable()->SelectRow(fuel_active ? 4 : 2);
-  return f.app().context().mainWindow();
+  page->RegistryTable()->SelectRow(fuel_active ? 4 : 2);
+  return f.app().Context().MainWindow();
 }
 
 // The whole page, below the fold too: the page widget at its laid-out height.
 QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
   show();
-  f.app().context().mainWindow()->resize(1366, 768);
-  f.app().context().mainWindow()->show();
-  return f.app().frame()->currentPage();
+  f.app().Context().MainWindow()->resize(1366, 768);
+  f.app().Context().MainWindow()->show();
+  return f.app().frame()->CurrentPage();
 }
 
 // Every seeded work numbered; one locked, one reopened, the fuel work's file
@@ -343,7 +343,7 @@ void SeedFiles(testing::AppFixture& f) {
 
 void TypeLookupCode(QWidget* page, const char* code) {
   QWidget* found = page ? page->findChild<QWidget*>(QStringLiteral("fileLookupCard")) : nullptr;
-  if (auto* card = dynamic_cast<FileLookupCard*>(found)) card->codeEntry()->setText(code);
+  if (auto* card = dynamic_cast<FileLookupCard*>(found)) card->CodeEntry()->setText(code);
 }
 
 QWidget* FilesOn(testing::AppFixture& f) {
@@ -351,7 +351,7 @@ QWidget* FilesOn(testing::AppFixture& f) {
   FilesScreen* page = ShowFilesScreen(f.app());
   TypeLookupCode(page, "1");
   page->table()->SelectRow(1);
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 QWidget* NewWorkOn(testing::AppFixture& f) {
@@ -367,7 +367,7 @@ QWidget* NewWorkOn(testing::AppFixture& f) {
   set("ContractNo", "2026/31");
   set("ContractDate", "02.03.2026");
   set("ContractAmount", "4.750.000,00");
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 QWidget* SettingsOn(testing::AppFixture& f) {
@@ -376,7 +376,7 @@ QWidget* SettingsOn(testing::AppFixture& f) {
   (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
   (void)store::SaveAppSetting(f.store(), "report_place", "Ankara");
   ShowSettingsScreen(f.app());
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 // A fuel contract "2026/7" of the work with its work file, made active.
@@ -407,7 +407,7 @@ void FuelWorkWithPrices(testing::AppFixture& f) {
       prices.push_back(p);
     }
   }
-  f.app().context().SetPrices(prices);
+  f.app().Context().SetPrices(prices);
   ShowEpdkScreen(f.app());
   f.Drain();
   EpdkStartEntry(f.app())->setText("01.03.2026");
@@ -421,15 +421,15 @@ QWidget* EpdkScreenOn(testing::AppFixture& f) {
   EpdkStartEntry(f.app())->setText("01.03.2026");
   EpdkEndEntry(f.app())->setText("31.03.2026");
   if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
   FuelWorkWithPrices(f);
   PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
   const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
-  for (std::size_t i = 0; i < w->literEntries().size() && i < 5; ++i) w->literEntries()[i]->setText(liters[i]);
-  w->calculate();
+  for (std::size_t i = 0; i < w->LiterEntries().size() && i < 5; ++i) w->LiterEntries()[i]->setText(liters[i]);
+  w->Calculate();
   return w;
 }
 
@@ -458,10 +458,10 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   (void)store::ReplaceContractWorkItems(f.store(), id, list);
   HakedisWindow* w = OpenHakedisWindow(f.app());
   const char* quantities[] = {"240", "36,5", "180"};
-  for (size_t i = 0; i < w->literEntries().size() && i < 3; ++i) w->literEntries()[i]->setText(quantities[i]);
-  w->calculate();
+  for (size_t i = 0; i < w->LiterEntries().size() && i < 3; ++i) w->LiterEntries()[i]->setText(quantities[i]);
+  w->Calculate();
   // The calculation runs in the window's task; its end shows the summary.
-  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().context().RunningLongJob().empty(); }));
+  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().Context().RunningLongJob().empty(); }));
   f.Drain();
   return w;
 }
@@ -507,9 +507,9 @@ QWidget* HistoryOn(testing::AppFixture& f, const char* key, bool select_row) {
   HistoryData(f);
   ShowHistoryScreen(f.app(), key);
   if (select_row) {
-    if (auto* table = f.app().context().mainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
+    if (auto* table = f.app().Context().MainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
   }
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 // The backup tab with three backups in the history, in the content area.
@@ -518,10 +518,10 @@ QWidget* BackupTabOn(testing::AppFixture& f) {
   int minute = 0;
   for (const char* note : notes) {
     f.clock().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
-    if (f.app().context().archive()) (void)f.app().context().archive()->CreateBackup(note);
+    if (f.app().Context().archive()) (void)f.app().Context().archive()->CreateBackup(note);
   }
-  f.app().frame()->setContent(Destination::Backup, "Yedekleme", BackupTab(f.app()));
-  return f.app().context().mainWindow();
+  f.app().frame()->SetContent(Destination::Backup, "Yedekleme", BackupTab(f.app()));
+  return f.app().Context().MainWindow();
 }
 
 // A closing dialog of the restore with the program's own Qt dialogs.
@@ -529,7 +529,7 @@ QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
   const std::filesystem::path safety = f.paths().UserDataRoot / "backups" / "ZORVET_TAM_YEDEK_20260301_090507.zip";
   return OpenDialog(f, [&](Dialogs& d) {
     d.ConfirmCustom(
-        f.app().context().mainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
+        f.app().Context().MainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
         Q(restored
               ? RestoreDoneText(safety)
               : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
@@ -561,12 +561,12 @@ void SeedDesk(testing::AppFixture& f) {
 QWidget* DashboardOn(testing::AppFixture& f) {
   SeedDesk(f);
   ShowDashboardScreen(f.app());
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 QWidget* WorkflowOn(testing::AppFixture& f, bool locked) {
   SeedDesk(f);
-  if (auto file = f.app().context().ActiveFile()) {
+  if (auto file = f.app().Context().ActiveFile()) {
     core::FuelPrice p;
     p.Tarih = {2026, 2, 2};
     p.YakitTipi = "Motorin";
@@ -577,13 +577,13 @@ QWidget* WorkflowOn(testing::AppFixture& f, bool locked) {
     if (locked) (void)store::LockFile(f.store(), file->ID);
   }
   ShowWorkflowScreen(f.app());
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 QWidget* DraftsOn(testing::AppFixture& f) {
   SeedDesk(f);
   ShowDraftsScreen(f.app());
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 // An active work file with its events, logged reports, archived versions
@@ -634,7 +634,7 @@ void TabsHistoryData(testing::AppFixture& f) {
 QWidget* HistoryTabOn(testing::AppFixture& f, const char* tab) {
   TabsHistoryData(f);
   ShowHistoryScreen(f.app(), tab);
-  return f.app().context().mainWindow();
+  return f.app().Context().MainWindow();
 }
 
 const std::vector<Shot>& Shots() {
@@ -643,11 +643,11 @@ const std::vector<Shot>& Shots() {
       {"main-window-system-open",
        [](testing::AppFixture& f) {
          QWidget* w = MainWindowOn(f, Destination::Dashboard);
-         f.app().frame()->navColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->tap();
-         f.app().context().Log("Tema güncellendi: light");
-         f.app().context().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+         f.app().frame()->NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
+         f.app().Context().Log("Tema güncellendi: light");
+         f.app().Context().Log("Yedek alındı: zorvet_yedek_20260301.zip");
          f.Drain();
-         if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->setOpen(0, true);
+         if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->SetOpen(0, true);
          return w;
        }},
       {"components", GalleryOn},
@@ -668,7 +668,7 @@ const std::vector<Shot>& Shots() {
       {"files-empty",
        [](testing::AppFixture& f) -> QWidget* {
          ShowFilesScreen(f.app());
-         return f.app().context().mainWindow();
+         return f.app().Context().MainWindow();
        }},
       {"openbyno-dialog",
        [](testing::AppFixture& f) {
@@ -676,7 +676,7 @@ const std::vector<Shot>& Shots() {
          return OpenDialog(f, [&](Dialogs& d) {
            QWidget* content = NewOpenByFileNoContent(f.app());
            TypeLookupCode(content, "1");
-           d.ShowCustom(f.app().context().mainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
+           d.ShowCustom(f.app().Context().MainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
            content->window()->resize(980, 720);
          });
        },
@@ -686,7 +686,7 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
            auto choice = std::make_shared<ThemeChoice>();
-           d.ConfirmCustom(f.app().context().mainWindow(), "Tema ve Ölçek", "",
+           d.ConfirmCustom(f.app().Context().MainWindow(), "Tema ve Ölçek", "",
                            BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
                            [](bool) {});
          });
@@ -697,7 +697,7 @@ const std::vector<Shot>& Shots() {
       {"dashboard-empty",
        [](testing::AppFixture& f) {
          ShowDashboardScreen(f.app());
-         return f.app().context().mainWindow();
+         return f.app().Context().MainWindow();
        }},
       {"workflow", [](testing::AppFixture& f) { return WorkflowOn(f, false); }},
       {"workflow-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { WorkflowOn(f, false); }); }, false},
@@ -705,24 +705,24 @@ const std::vector<Shot>& Shots() {
       {"workflow-empty",
        [](testing::AppFixture& f) {
          ShowWorkflowScreen(f.app());
-         return f.app().context().mainWindow();
+         return f.app().Context().MainWindow();
        }},
       {"drafts", DraftsOn},
       {"drafts-empty",
        [](testing::AppFixture& f) {
          ShowDraftsScreen(f.app());
-         return f.app().context().mainWindow();
+         return f.app().Context().MainWindow();
        }},
       {"epdk-screen", EpdkScreenOn},
       {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
       {"pricediff-history",
        [](testing::AppFixture& f) {
          PriceDifferenceWindow* w = CalculatedWindow(f);
-         const int64_t file_id = w->session().Opening().FileID;
+         const int64_t file_id = w->session().Opening().file_id;
          w->close();
          return OpenDialog(f, [&](Dialogs& d) {
            QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
-           d.ShowCustom(f.app().context().mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
+           d.ShowCustom(f.app().Context().MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
          });
        },
        false},
@@ -731,8 +731,8 @@ const std::vector<Shot>& Shots() {
       {"backup-store-closed", [](testing::AppFixture& f) { return RestoreEndDialog(f, false); }, false},
       {"backup-restore-busy",
        [](testing::AppFixture& f) -> QWidget* {
-         f.app().context().mainWindow()->show();
-         auto* notice = new RestoreBusyDialog(f.app().context().mainWindow());
+         f.app().Context().MainWindow()->show();
+         auto* notice = new RestoreBusyDialog(f.app().Context().MainWindow());
          notice->show();
          return notice;
        },
@@ -741,9 +741,9 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
            auto* picker =
-               new DatePicker(f.app().context().Palette(), {2026, 3, 15}, f.app().context().clock().Today(), nullptr);
-           RequestDialogSize(f.app().context().platform(), picker, 360, 420);
-           d.ShowCustom(f.app().context().mainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+               new DatePicker(f.app().Context().Palette(), {2026, 3, 15}, f.app().Context().clock().Today(), nullptr);
+           RequestDialogSize(f.app().Context().platform(), picker, 360, 420);
+           d.ShowCustom(f.app().Context().MainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
          });
        },
        false},
@@ -754,8 +754,8 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           auto report = store::CheckHakedisChain(f.app().context().store(), 0);
-           d.ShowCustom(f.app().context().mainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
+           auto report = store::CheckHakedisChain(f.app().Context().store(), 0);
+           d.ShowCustom(f.app().Context().MainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
                         BuildChainReportContent(f.app(), *report), "Kapat", nullptr);
          });
        },
@@ -764,9 +764,9 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           auto plan = store::PlanHakedisChainRepair(f.app().context().store(), 0);
-           d.ConfirmCustom(f.app().context().mainWindow(), "Hakediş Zinciri Onarımı", "", BuildChainRepairContent(f.app(), *plan),
-                           "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
+           auto plan = store::PlanHakedisChainRepair(f.app().Context().store(), 0);
+           d.ConfirmCustom(f.app().Context().MainWindow(), "Hakediş Zinciri Onarımı", "",
+                           BuildChainRepairContent(f.app(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
          });
        },
        false},
@@ -779,7 +779,7 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          TabsHistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           d.ConfirmCustom(f.app().context().mainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet",
+           d.ConfirmCustom(f.app().Context().MainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet",
                            "Vazgeç", [](bool) {});
          });
        },
@@ -812,9 +812,9 @@ TEST_P(ScreenshotTest, RendersThePage) {
   testing::AppFixtureOptions opts;
   opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
   testing::AppFixture f(std::move(opts));
-  f.app().context().mainWindow()->resize(1366, 768);
-  f.app().frame()->rebuildInterface();                 // the split follows the final window width
-  f.app().frame()->setClockText(f.app().ClockText());  // the running program's clock
+  f.app().Context().MainWindow()->resize(1366, 768);
+  f.app().frame()->RebuildInterface();                 // the split follows the final window width
+  f.app().frame()->SetClockText(f.app().ClockText());  // the running program's clock
   QWidget* w = shot.build(f);
   ASSERT_NE(w, nullptr) << shot.name;
   if (shot.window_size) w->resize(1366, 768);
@@ -824,7 +824,7 @@ TEST_P(ScreenshotTest, RendersThePage) {
   ASSERT_FALSE(pm.isNull());
   const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
   EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
-  if (w != f.app().context().mainWindow()) w->close();
+  if (w != f.app().Context().MainWindow()) w->close();
   f.Drain();
 }
 

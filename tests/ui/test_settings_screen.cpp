@@ -14,7 +14,7 @@ namespace {
 class SettingsScreenTest : public ScreenTest {
  protected:
   SettingsScreen* Open() {
-    app().context().Open(Destination::Settings);
+    app().Context().Open(Destination::Settings);
     SettingsScreen* page = Shown<SettingsScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -24,7 +24,7 @@ class SettingsScreenTest : public ScreenTest {
 TEST_F(SettingsScreenTest, DefaultsShowOnAFreshStoreAndTheSaveStoresEveryKeyTrimmed) {
   SettingsScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "Ayarlar");
+  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Ayarlar");
   EXPECT_EQ(EntryText(page, "realization_title"), "Destek Hizmetleri Müdürü");
   EXPECT_EQ(EntryText(page, "prepared_by"), "");
   Type(page, "report_place", "  Ankara  ");
@@ -50,11 +50,11 @@ TEST_F(SettingsScreenTest, TheDataCardNamesTheFoldersAndOpensTheUserDataRoot) {
   SettingsScreen* page = Open();
   auto* db = Find<QLabel>(page, "locationDatabase");
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db->text().toStdString(), core::PathText(f.paths().DBPath));
-  EXPECT_EQ(Find<QLabel>(page, "locationBackups")->text().toStdString(), core::PathText(f.paths().UserDataRoot));
+  EXPECT_EQ(db->text().toStdString(), core::PathText(f_.paths().DBPath));
+  EXPECT_EQ(Find<QLabel>(page, "locationBackups")->text().toStdString(), core::PathText(f_.paths().UserDataRoot));
   Click(page, "Veri Klasörünü Aç");
-  ASSERT_EQ(f.platform().opened.size(), 1u);
-  EXPECT_EQ(f.platform().opened[0], f.paths().UserDataRoot);
+  ASSERT_EQ(f_.platform().opened.size(), 1u);
+  EXPECT_EQ(f_.platform().opened[0], f_.paths().UserDataRoot);
   EXPECT_TRUE(Said(Kind::Error).empty());
 }
 

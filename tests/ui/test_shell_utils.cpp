@@ -46,7 +46,7 @@ TEST(WindowSize, MainWindowFromScreen) {
       {3840, 2100, 2, {1600, 940}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fitWindowSize(c.w, c.h, c.scale), c.want) << c.w << "x" << c.h << "@" << c.scale;
+    EXPECT_EQ(FitWindowSize(c.w, c.h, c.scale), c.want) << c.w << "x" << c.h << "@" << c.scale;
   }
 }
 
@@ -62,7 +62,7 @@ TEST(WindowSize, SecondaryWindowIsCutToTheRoomOnly) {
       {900, 600, 800, 500, 0, {776, 476}},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(fitSubWindowSize(c.req_w, c.req_h, c.w, c.h, c.scale), c.want) << c.w << "x" << c.h;
+    EXPECT_EQ(FitSubWindowSize(c.req_w, c.req_h, c.w, c.h, c.scale), c.want) << c.w << "x" << c.h;
 }
 
 TEST(Liters, NormalizedForEntry) {
@@ -84,7 +84,7 @@ TEST(Liters, NormalizedForEntry) {
       {"2,000004", "2"},
       {"2,000005", "2,00001"},  // half away from zero at the fifth decimal
   };
-  for (const auto& c : cases) EXPECT_EQ(normalizeLitersForEntry(c.in), c.want) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(NormalizeLitersForEntry(c.in), c.want) << c.in;
 }
 
 TEST(SaveDialog, MissingExtensionIsAppended) {
@@ -107,7 +107,7 @@ TEST(SaveDialog, MissingExtensionIsAppended) {
 TEST(CopyFile, MakesTheFolderAndLeavesNoPartialFile) {
   TempDir tmp;
   WriteText(tmp / "a.xlsx", "workbook bytes");
-  ASSERT_TRUE(copyFile(tmp / "a.xlsx", tmp / "arsiv" / "2026" / "b.xlsx"));
+  ASSERT_TRUE(CopyFile(tmp / "a.xlsx", tmp / "arsiv" / "2026" / "b.xlsx"));
   EXPECT_EQ(ReadText(tmp / "arsiv" / "2026" / "b.xlsx"), "workbook bytes");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp / "arsiv" / "2026")) ++entries;
@@ -115,11 +115,11 @@ TEST(CopyFile, MakesTheFolderAndLeavesNoPartialFile) {
 
   // A copy that fails keeps an existing destination and leaves nothing new.
   WriteText(tmp / "dst.xlsx", "old");
-  EXPECT_FALSE(copyFile(tmp / "missing.xlsx", tmp / "dst.xlsx"));
+  EXPECT_FALSE(CopyFile(tmp / "missing.xlsx", tmp / "dst.xlsx"));
   EXPECT_EQ(ReadText(tmp / "dst.xlsx"), "old");
   // The destination cannot be replaced (a folder stands there): the temporary goes too.
   fs::create_directories(tmp / "taken.xlsx" / "inner");
-  EXPECT_FALSE(copyFile(tmp / "a.xlsx", tmp / "taken.xlsx"));
+  EXPECT_FALSE(CopyFile(tmp / "a.xlsx", tmp / "taken.xlsx"));
   for (const auto& e : fs::directory_iterator(tmp.path()))
     EXPECT_EQ(e.path().filename().string().find(".kopyalaniyor"), std::string::npos) << e.path();
 }
@@ -188,12 +188,12 @@ TEST(OpenWithSystem, SharedCallChecksBeforeThePlatform) {
   for (const fs::path& refused : {tmp / "zorvet.exe", tmp / "bag.pdf", fs::path("\\\\sunucu\\rapor.pdf"),
                                   fs::path("https://example.com/rapor.pdf")}) {
     SCOPED_TRACE(refused.string());
-    auto status = openWithSystem(platform, refused);
+    auto status = OpenWithSystem(platform, refused);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.error().Is(core::ErrorKind::UserInput));
   }
   EXPECT_TRUE(platform.opened.empty());
-  EXPECT_TRUE(openWithSystem(platform, tmp / "rapor.pdf").ok());
+  EXPECT_TRUE(OpenWithSystem(platform, tmp / "rapor.pdf").ok());
   EXPECT_EQ(platform.opened, std::vector<fs::path>{tmp / "rapor.pdf"});
 }
 
@@ -216,16 +216,16 @@ TEST(OpenWithSystem, StoredDocumentsAreDocumentsOnly) {
   fs::create_symlink(tmp / "rapor.pdf", tmp / "bag.pdf");
   for (const fs::path& refused : {tmp / "not.txt", tmp / "klasor.pdf", tmp / "bag.pdf", tmp / "yok.pdf"}) {
     SCOPED_TRACE(refused.string());
-    auto status = openStoredDocument(platform, refused);
+    auto status = OpenStoredDocument(platform, refused);
     ASSERT_FALSE(status.ok());
     EXPECT_TRUE(status.error().Is(core::ErrorKind::UserInput));
   }
   EXPECT_TRUE(platform.opened.empty());
   for (const char* name : {"rapor.pdf", "hakedis.XLSX", "fiyat.csv", "yedek.zip"})
-    EXPECT_TRUE(openStoredDocument(platform, tmp / name).ok()) << name;
+    EXPECT_TRUE(OpenStoredDocument(platform, tmp / name).ok()) << name;
   EXPECT_EQ(platform.opened.size(), 4u);
   // The program's own folders still open where a button asks for a folder.
-  EXPECT_TRUE(openWithSystem(platform, tmp.path()).ok());
+  EXPECT_TRUE(OpenWithSystem(platform, tmp.path()).ok());
 }
 
 TEST(FuelWork, RefusalText) {

@@ -40,8 +40,8 @@ TEST(ToneWords, StatusAndLock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(statusWordImportance(c.text), c.status);
-    EXPECT_EQ(lockWordImportance(c.text), c.lock);
+    EXPECT_EQ(StatusWordImportance(c.text), c.status);
+    EXPECT_EQ(LockWordImportance(c.text), c.lock);
   }
 }
 
@@ -49,49 +49,49 @@ TEST_F(TableTest, EmptyStateFollowsRows) {
   DataTable t({"Dosya No", "Durum"}, {120, 90});
   t.resize(500, 300);
   t.show();
-  EXPECT_TRUE(t.emptyShown());
-  EXPECT_EQ(t.emptyText(), "Kayıt yok.");
-  EXPECT_TRUE(t.emptyBox()->isVisible());
+  EXPECT_TRUE(t.EmptyShown());
+  EXPECT_EQ(t.EmptyText(), "Kayıt yok.");
+  EXPECT_TRUE(t.EmptyBox()->isVisible());
   EXPECT_TRUE(t.Table()->horizontalHeader()->isVisible());
   // The overlay covers the body only: the header row stays above it.
-  EXPECT_EQ(t.emptyBox()->parentWidget(), t.Table()->viewport());
+  EXPECT_EQ(t.EmptyBox()->parentWidget(), t.Table()->viewport());
   EXPECT_EQ(t.Table()->columnWidth(0), 120);
   EXPECT_EQ(t.Fill(180), &t);
   EXPECT_EQ(t.minimumSize(), QSize(0, 180));
   t.SetEmptyText("Henüz dosya yok.");
-  EXPECT_EQ(t.emptyText(), "Henüz dosya yok.");
+  EXPECT_EQ(t.EmptyText(), "Henüz dosya yok.");
 
   t.SetRows({{"2026/1", "Aktif"}});
-  EXPECT_FALSE(t.emptyShown());
-  EXPECT_FALSE(t.emptyBox()->isVisible());
+  EXPECT_FALSE(t.EmptyShown());
+  EXPECT_FALSE(t.EmptyBox()->isVisible());
   t.SetRows({{"2026/1", "Aktif"}, {"2026/2", "Hata"}});
-  EXPECT_FALSE(t.emptyShown());
+  EXPECT_FALSE(t.EmptyShown());
   t.SetColumns({"Tarih", "Fiyat", "Birim"}, {100, 80});
-  EXPECT_EQ(t.rowCount(), 0);
-  EXPECT_FALSE(t.emptyShown());  // until the next SetRows
-  EXPECT_EQ(t.model()->columnCount(), 3);
+  EXPECT_EQ(t.RowCount(), 0);
+  EXPECT_FALSE(t.EmptyShown());  // until the next SetRows
+  EXPECT_EQ(t.Model()->columnCount(), 3);
   EXPECT_EQ(t.Table()->columnWidth(1), 80);
   t.SetRows({});
-  EXPECT_TRUE(t.emptyShown());
-  EXPECT_TRUE(t.emptyBox()->isVisible());
+  EXPECT_TRUE(t.EmptyShown());
+  EXPECT_TRUE(t.EmptyBox()->isVisible());
   t.SetRows({});
-  EXPECT_TRUE(t.emptyShown());
+  EXPECT_TRUE(t.EmptyShown());
 }
 
 TEST_F(TableTest, TonesInTheForegroundOnly) {
   DataTable t({"No", "Firma", "Dosya", "Durum", "Kilitli"}, {});
   std::vector<std::pair<int, std::string>> asked;
-  t.ColumnTone = [&](int column, const std::string& text) {
+  t.column_tone = [&](int column, const std::string& text) {
     asked.emplace_back(column, text);
-    if (column == 3) return statusWordImportance(text);
-    if (column == 4) return lockWordImportance(text);
+    if (column == 3) return StatusWordImportance(text);
+    if (column == 4) return LockWordImportance(text);
     return 0;
   };
   t.SetRows({{"1", "A", "2026/1", "Aktif", "Evet"}, {"2", "B"}});
-  DataTableModel* m = t.model();
+  DataTableModel* m = t.Model();
   const Palette& p = LightPalette();
-  EXPECT_EQ(m->data(m->index(0, 3), Qt::ForegroundRole).value<QColor>(), ToQColor(p.Success));
-  EXPECT_EQ(m->data(m->index(0, 4), Qt::ForegroundRole).value<QColor>(), ToQColor(p.Warning));
+  EXPECT_EQ(m->data(m->index(0, 3), Qt::ForegroundRole).value<QColor>(), ToQColor(p.success));
+  EXPECT_EQ(m->data(m->index(0, 4), Qt::ForegroundRole).value<QColor>(), ToQColor(p.warning));
   EXPECT_FALSE(m->data(m->index(0, 1), Qt::ForegroundRole).isValid());  // normal: the view's own text colour
   asked.clear();
   // A row with fewer texts: blank cells at normal tone, the tone function not asked.
@@ -102,8 +102,8 @@ TEST_F(TableTest, TonesInTheForegroundOnly) {
   EXPECT_EQ(m->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Firma");
   EXPECT_EQ(m->headerData(9, Qt::Horizontal, Qt::DisplayRole).toString(), "");
   // The same cell asked again (a reused cell) gives the same tone every time.
-  EXPECT_EQ(m->cellTone(0, 3), 5);
-  EXPECT_EQ(m->cellTone(0, 3), 5);
+  EXPECT_EQ(m->CellTone(0, 3), 5);
+  EXPECT_EQ(m->CellTone(0, 3), 5);
 }
 
 TEST_F(TableTest, SelectionCallsBackAndResetClearsIt) {
@@ -116,24 +116,24 @@ TEST_F(TableTest, SelectionCallsBackAndResetClearsIt) {
   std::vector<int> selected;
   // Without OnSelect a click does nothing.
   QTableView* v = t.Table();
-  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(t.model()->index(2, 0)).center());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(t.Model()->index(2, 0)).center());
   EXPECT_TRUE(selected.empty());
-  t.OnSelect = [&](int row) { selected.push_back(row); };
-  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(t.model()->index(4, 2)).center());
+  t.on_select = [&](int row) { selected.push_back(row); };
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(t.Model()->index(4, 2)).center());
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.back(), 4);
-  EXPECT_EQ(t.selectedRow(), 4);
+  EXPECT_EQ(t.SelectedRow(), 4);
   // A reload never leaves a stale selection behind.
   t.SetRows({{"0", "x", "y"}, {"1", "x", "y"}});
-  EXPECT_EQ(t.selectedRow(), -1);
+  EXPECT_EQ(t.SelectedRow(), -1);
   EXPECT_FALSE(v->selectionModel()->currentIndex().isValid());
   t.SelectRow(1);
   EXPECT_EQ(selected.back(), 1);
-  EXPECT_EQ(t.selectedRow(), 1);
+  EXPECT_EQ(t.SelectedRow(), 1);
   const size_t calls = selected.size();
   t.SelectRow(5);  // out of range: ignored
   EXPECT_EQ(selected.size(), calls);
-  EXPECT_EQ(t.selectedRow(), 1);
+  EXPECT_EQ(t.SelectedRow(), 1);
 }
 
 // A window with an entry before the table and a button after it, active so
@@ -153,33 +153,33 @@ struct TableBetweenFields {
     std::vector<TableRow> list;
     for (int i = 0; i < rows; ++i) list.push_back({"2026/" + std::to_string(i + 1), "İş", "Aktif"});
     table->SetRows(std::move(list));
-    table->OnSelect = [this](int row) { chosen.push_back(row); };
+    table->on_select = [this](int row) { chosen.push_back(row); };
     window.resize(600, 500);
     window.show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     before->setFocus();
   }
-  QWidget* focus() const { return QApplication::focusWidget(); }
-  void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(focus(), static_cast<Qt::Key>(k), mods); }
+  QWidget* Focus() const { return QApplication::focusWidget(); }
+  void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Focus(), static_cast<Qt::Key>(k), mods); }
 };
 
 TEST_F(TableTest, TheFocusEnteringOrAClickOnEmptySpaceIsNoChoice) {
   TableBetweenFields w(3);
   QTableView* v = w.table->Table();
   w.key(Qt::Key_Tab);
-  ASSERT_EQ(w.focus(), v);
+  ASSERT_EQ(w.Focus(), v);
   EXPECT_TRUE(v->currentIndex().isValid());  // Qt's current row ...
-  EXPECT_EQ(w.table->selectedRow(), -1);     // ... is not a selection
+  EXPECT_EQ(w.table->SelectedRow(), -1);     // ... is not a selection
   EXPECT_TRUE(w.chosen.empty());
-  const QPoint below(10, v->visualRect(w.table->model()->index(2, 0)).bottom() + 30);
+  const QPoint below(10, v->visualRect(w.table->Model()->index(2, 0)).bottom() + 30);
   QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, below);
-  EXPECT_EQ(w.table->selectedRow(), -1);
+  EXPECT_EQ(w.table->SelectedRow(), -1);
   EXPECT_TRUE(w.chosen.empty());
   // The arrow keys select, as a click does.
   w.key(Qt::Key_Down);
   EXPECT_EQ(w.chosen, std::vector<int>{1});
-  EXPECT_EQ(w.table->selectedRow(), 1);
+  EXPECT_EQ(w.table->SelectedRow(), 1);
 }
 
 TEST_F(TableTest, TabLeavesTheTableAndTheArrowsMoveInsideIt) {
@@ -204,13 +204,13 @@ TEST_F(TableTest, TabLeavesTheTableAndTheArrowsMoveInsideIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.key) + " " + c.to);
     w.table->Table()->setFocus();
-    ASSERT_EQ(w.focus(), w.table->Table());
+    ASSERT_EQ(w.Focus(), w.table->Table());
     w.key(c.key, c.mods);
     QWidget* want = std::string(c.to) == "before" ? static_cast<QWidget*>(w.before)
                     : std::string(c.to) == "after" ? static_cast<QWidget*>(w.after)
                                                    : static_cast<QWidget*>(w.table->Table());
-    EXPECT_EQ(w.focus(), want);
-    EXPECT_EQ(w.table->selectedRow(), c.row);
+    EXPECT_EQ(w.Focus(), want);
+    EXPECT_EQ(w.table->SelectedRow(), c.row);
   }
   EXPECT_EQ(w.chosen, (std::vector<int>{2, 3, 2, 7}));
 }
@@ -227,7 +227,7 @@ TEST_F(TableTest, AHeldArrowKeyReportsOnlyTheRowItStopsOn) {
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
     QApplication::sendEvent(v, &repeat);
   }
-  EXPECT_EQ(w.table->selectedRow(), 5);
+  EXPECT_EQ(w.table->SelectedRow(), 5);
   EXPECT_EQ(w.chosen, std::vector<int>{0});
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
   QApplication::sendEvent(v, &release);
@@ -243,15 +243,15 @@ TEST_F(TableTest, AMarkedRowIsNoCallbackUntilTheUserPicksIt) {
   TableBetweenFields w;
   QTableView* v = w.table->Table();
   w.table->MarkRow(3);
-  EXPECT_EQ(w.table->selectedRow(), 3);
+  EXPECT_EQ(w.table->SelectedRow(), 3);
   EXPECT_TRUE(w.chosen.empty());
-  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(w.table->model()->index(3, 1)).center());
+  QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(w.table->Model()->index(3, 1)).center());
   EXPECT_EQ(w.chosen, std::vector<int>{3});
   w.table->MarkRow(5);
   w.table->SelectRow(5);
   EXPECT_EQ(w.chosen, (std::vector<int>{3, 5}));
   w.table->MarkRow(-1);
-  EXPECT_EQ(w.table->selectedRow(), -1);
+  EXPECT_EQ(w.table->SelectedRow(), -1);
   EXPECT_EQ(w.chosen, (std::vector<int>{3, 5}));
 }
 
@@ -297,11 +297,11 @@ TEST_F(TableTest, ColumnsKeepTheirSharesWithinTheVisibleWidth) {
 TEST_F(TableTest, DarkThemeTonesAndOverlay) {
   SetCurrentThemeName("dark");
   DataTable t({"Durum"}, {100});
-  t.ColumnTone = [](int, const std::string& text) { return statusWordImportance(text); };
+  t.column_tone = [](int, const std::string& text) { return StatusWordImportance(text); };
   t.SetRows({{"Hata"}});
-  EXPECT_EQ(t.model()->data(t.model()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
-            ToQColor(DarkPalette().Danger));
-  EXPECT_EQ(t.emptyBox()->palette().color(QPalette::Window), ToQColor(DarkPalette().CardBG));
+  EXPECT_EQ(t.Model()->data(t.Model()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+            ToQColor(DarkPalette().danger));
+  EXPECT_EQ(t.EmptyBox()->palette().color(QPalette::Window), ToQColor(DarkPalette().card_bg));
 }
 
 }  // namespace

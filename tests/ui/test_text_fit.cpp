@@ -50,31 +50,31 @@ int LabelPixels(QWidget* root, const QString& text) {
 
 int RowPixels(TappableRow* row) {
   std::unique_ptr<QWidget> owner(row);
-  return row->textFont().pixelSize();
+  return row->TextFont().pixelSize();
 }
 
 std::vector<TextKind> Kinds() {
   auto entry = [] { return new QLineEdit; };
   return {
-      {"field caption", 10, [&](const Palette& p) { return LabelPixels(fieldWithHint(p, "Ad", "", entry()), "Ad"); }},
+      {"field caption", 10, [&](const Palette& p) { return LabelPixels(FieldWithHint(p, "Ad", "", entry()), "Ad"); }},
       {"field hint", 10,
-       [&](const Palette& p) { return LabelPixels(fieldWithHint(p, "Ad", "Örn: 12", entry()), "Örn: 12"); }},
-      {"section header", 11, [](const Palette& p) { return LabelPixels(sectionHeader(p, "BAŞLIK"), "BAŞLIK"); }},
-      {"card title", 14, [](const Palette& p) { return LabelPixels(panelCard(p, "Kart", "", nullptr), "Kart"); }},
+       [&](const Palette& p) { return LabelPixels(FieldWithHint(p, "Ad", "Örn: 12", entry()), "Örn: 12"); }},
+      {"section header", 11, [](const Palette& p) { return LabelPixels(SectionHeader(p, "BAŞLIK"), "BAŞLIK"); }},
+      {"card title", 14, [](const Palette& p) { return LabelPixels(PanelCard(p, "Kart", "", nullptr), "Kart"); }},
       {"card subtitle", 11,
-       [](const Palette& p) { return LabelPixels(panelCard(p, "Kart", "Alt başlık", nullptr), "Alt başlık"); }},
+       [](const Palette& p) { return LabelPixels(PanelCard(p, "Kart", "Alt başlık", nullptr), "Alt başlık"); }},
       {"figure card title", 10,
-       [](const Palette& p) { return LabelPixels(kpiCard(p, "Taslak", "", kpiValue(p, "3"), "adet"), "TASLAK"); }},
+       [](const Palette& p) { return LabelPixels(KpiCard(p, "Taslak", "", KpiValue(p, "3"), "adet"), "TASLAK"); }},
       {"figure card caption", 10,
-       [](const Palette& p) { return LabelPixels(kpiCard(p, "Taslak", "", kpiValue(p, "3"), "adet"), "adet"); }},
+       [](const Palette& p) { return LabelPixels(KpiCard(p, "Taslak", "", KpiValue(p, "3"), "adet"), "adet"); }},
       {"panel title", 14,
        [](const Palette& p) {
          return LabelPixels(new CollapsiblePanel(p, "Panel", "", nullptr, nullptr, true), "Panel");
        }},
-      {"navigation section", 10, [](const Palette& p) { return LabelPixels(sectionLabel(p, "İŞ", ""), "İŞ"); }},
-      {"navigation row", 12, [](const Palette& p) { return RowPixels(navItem(p, "a", "", "Dosyalar", [] {})); }},
-      {"navigation group", 10, [](const Palette& p) { return RowPixels(navGroupHeader(p, "SİSTEM", true, [] {})); }},
-      {"step chip", 12, [](const Palette& p) { return RowPixels(stepChip(p, "1. Sözleşme", "done", [] {})); }},
+      {"navigation section", 10, [](const Palette& p) { return LabelPixels(SectionLabel(p, "İŞ", ""), "İŞ"); }},
+      {"navigation row", 12, [](const Palette& p) { return RowPixels(NavItem(p, "a", "", "Dosyalar", [] {})); }},
+      {"navigation group", 10, [](const Palette& p) { return RowPixels(NavGroupHeader(p, "SİSTEM", true, [] {})); }},
+      {"step chip", 12, [](const Palette& p) { return RowPixels(StepChip(p, "1. Sözleşme", "done", [] {})); }},
   };
 }
 
@@ -87,14 +87,14 @@ TEST_P(ScaledTextTest, CaptionsTitlesAndNavigationTextsFollowTheScale) {
   o.build_frame = false;
   zorvet::testing::AppFixture f(std::move(o));
   const float scale = f.app().Scale();
-  const Palette p = f.app().context().Palette();
+  const Palette p = f.app().Context().Palette();
   for (const TextKind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     EXPECT_EQ(kind.pixels(p), static_cast<int>(std::lround(kind.base * scale)));
   }
   // A card's subtitle stays below its title.
-  EXPECT_LT(LabelPixels(panelCard(p, "Kart", "Alt başlık", nullptr), "Alt başlık"),
-            LabelPixels(panelCard(p, "Kart", "Alt başlık", nullptr), "Kart"));
+  EXPECT_LT(LabelPixels(PanelCard(p, "Kart", "Alt başlık", nullptr), "Alt başlık"),
+            LabelPixels(PanelCard(p, "Kart", "Alt başlık", nullptr), "Kart"));
 }
 
 // The open-file line pinned under the navigation is a navigation text too.
@@ -102,7 +102,7 @@ TEST_P(ScaledTextTest, TheOpenFileLineFollowsTheScale) {
   zorvet::testing::AppFixtureOptions o;
   o.settings = {{"ui_scale", GetParam()}};
   zorvet::testing::AppFixture f(std::move(o));
-  auto* line = f.app().context().mainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
+  auto* line = f.app().Context().MainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->font().pixelSize(), static_cast<int>(std::lround(10 * f.app().Scale())));
 }
@@ -126,10 +126,10 @@ TEST(ElidedLabelTest, AsksForTheSameRoomWhateverItSaysAndKeepsTheWholeText) {
   EXPECT_LT(label.minimumSizeHint().width(), hint.width());
   EXPECT_EQ(label.text(), long_text);
   label.resize(120, hint.height());
-  EXPECT_TRUE(label.shownText().endsWith(QChar(0x2026)));
-  EXPECT_LE(label.fontMetrics().horizontalAdvance(label.shownText()), label.contentsRect().width());
+  EXPECT_TRUE(label.ShownText().endsWith(QChar(0x2026)));
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(label.ShownText()), label.contentsRect().width());
   label.resize(2000, hint.height());
-  EXPECT_EQ(label.shownText(), long_text);
+  EXPECT_EQ(label.ShownText(), long_text);
 }
 
 class StatusLineTest : public ::testing::Test {

@@ -22,27 +22,27 @@ namespace {
 
 TEST(Hex, SixDigitsEitherCaseOptionalHash) {
   const Rgba blue{0x1D, 0x4E, 0xD8, 255};
-  EXPECT_EQ(hex("#1D4ED8"), blue);
-  EXPECT_EQ(hex("1D4ED8"), blue);
-  EXPECT_EQ(hex("#1d4ed8"), blue);
-  EXPECT_EQ(hex("#FFF"), (Rgba{0, 0, 0, 255}));
-  EXPECT_EQ(hex("##1D4ED8"), (Rgba{0, 0, 0, 255}));
-  EXPECT_EQ(hex("#1G4ED8"), (Rgba{0x10, 0x4E, 0xD8, 255}));  // a non-hex digit counts as 0
+  EXPECT_EQ(Hex("#1D4ED8"), blue);
+  EXPECT_EQ(Hex("1D4ED8"), blue);
+  EXPECT_EQ(Hex("#1d4ed8"), blue);
+  EXPECT_EQ(Hex("#FFF"), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(Hex("##1D4ED8"), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(Hex("#1G4ED8"), (Rgba{0x10, 0x4E, 0xD8, 255}));  // a non-hex digit counts as 0
 }
 
 TEST(Palettes, FieldsInOrderAndOpaque) {
   const Palette& l = LightPalette();
   const Palette& d = DarkPalette();
-  EXPECT_EQ(l.Mode, "light");
-  EXPECT_EQ(d.Mode, "dark");
-  EXPECT_EQ(l.AppBG, hex("#F5F5F5"));
-  EXPECT_EQ(d.AppBG, hex("#101012"));
-  EXPECT_EQ(l.Accent, hex("#1D4ED8"));
-  EXPECT_EQ(d.Accent, hex("#3B82F6"));
-  EXPECT_EQ(l.Attention, hex("#D97706"));
-  EXPECT_EQ(d.TreeSelBG, hex("#2563EB"));
-  EXPECT_EQ(l.LogFG, hex("#E4E4E7"));
-  EXPECT_EQ(d.LogBG, hex("#0A0A0B"));
+  EXPECT_EQ(l.mode, "light");
+  EXPECT_EQ(d.mode, "dark");
+  EXPECT_EQ(l.app_bg, Hex("#F5F5F5"));
+  EXPECT_EQ(d.app_bg, Hex("#101012"));
+  EXPECT_EQ(l.accent, Hex("#1D4ED8"));
+  EXPECT_EQ(d.accent, Hex("#3B82F6"));
+  EXPECT_EQ(l.attention, Hex("#D97706"));
+  EXPECT_EQ(d.tree_sel_bg, Hex("#2563EB"));
+  EXPECT_EQ(l.log_fg, Hex("#E4E4E7"));
+  EXPECT_EQ(d.log_bg, Hex("#0A0A0B"));
 }
 
 TEST(ResolveThemeName, NamesAndSystemSetting) {
@@ -74,13 +74,13 @@ TEST(SystemTheme, AppsUseLightThemeValue) {
   EXPECT_EQ(ThemeFromAppsUseLightTheme(&other), "light");
   EXPECT_EQ(ThemeFromAppsUseLightTheme(nullptr), "light");
   // Without a hint from the platform (this machine) the system is light.
-  EXPECT_EQ(detectSystemTheme(), "light");
+  EXPECT_EQ(DetectSystemTheme(), "light");
 }
 
 TEST(PaletteFor, FollowsResolvedName) {
-  EXPECT_EQ(PaletteFor("koyu").Mode, "dark");
-  EXPECT_EQ(PaletteFor("light").Mode, "light");
-  EXPECT_EQ(PaletteFor("whatever").CardBG, hex("#FFFFFF"));
+  EXPECT_EQ(PaletteFor("koyu").mode, "dark");
+  EXPECT_EQ(PaletteFor("light").mode, "light");
+  EXPECT_EQ(PaletteFor("whatever").card_bg, Hex("#FFFFFF"));
 }
 
 TEST(UiScale, ParsingAndSaving) {
@@ -117,40 +117,40 @@ TEST(ThemeSizes, OnlyTheEightNamedSizesScale) {
 TEST(ThemeColors, NamedColoursFromThePalette) {
   const Palette& l = LightPalette();
   const Palette& d = DarkPalette();
-  EXPECT_EQ(ThemeColor(l, "background"), l.AppBG);
-  EXPECT_EQ(ThemeColor(d, "overlayBackground"), d.CardBG);
-  EXPECT_EQ(ThemeColor(l, "disabled"), l.Muted);
-  EXPECT_EQ(ThemeColor(l, "foregroundOnPrimary"), l.AccentFG);
-  EXPECT_EQ(ThemeColor(d, "error"), d.Danger);
-  EXPECT_EQ(ThemeColor(d, "scrollBar"), d.BorderStrong);
-  EXPECT_EQ(ThemeColor(l, "inputBackground"), l.EntryBG);
+  EXPECT_EQ(ThemeColor(l, "background"), l.app_bg);
+  EXPECT_EQ(ThemeColor(d, "overlayBackground"), d.card_bg);
+  EXPECT_EQ(ThemeColor(l, "disabled"), l.muted);
+  EXPECT_EQ(ThemeColor(l, "foregroundOnPrimary"), l.accent_fg);
+  EXPECT_EQ(ThemeColor(d, "error"), d.danger);
+  EXPECT_EQ(ThemeColor(d, "scrollBar"), d.border_strong);
+  EXPECT_EQ(ThemeColor(l, "inputBackground"), l.entry_bg);
   EXPECT_EQ(ThemeColor(d, "shadow"), (Rgba{0, 0, 0, 120}));
   EXPECT_EQ(ThemeColor(l, "shadow"), (Rgba{15, 23, 42, 40}));
   const int levels[] = {0, 1, 2, 3, 4, 5};
-  const Rgba want[] = {l.Text, l.Accent, l.Muted, l.Danger, l.Warning, l.Success};
+  const Rgba want[] = {l.text, l.accent, l.muted, l.danger, l.warning, l.success};
   for (int i : levels) EXPECT_EQ(ImportanceColor(l, i), want[i]) << i;
 }
 
 TEST(ColourFunctions, BlendTintDarken) {
   const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
-  EXPECT_EQ(blendColors(red, blue, 0.5f), (Rgba{127, 0, 127, 255}));
-  EXPECT_EQ(blendColors(Rgba{10, 20, 30, 100}, blue, 0), (Rgba{10, 20, 30, 255}));
-  EXPECT_EQ(blendColors(red, Rgba{1, 2, 3, 9}, 1), (Rgba{1, 2, 3, 255}));
-  EXPECT_EQ(darken(Rgba{0x11, 0x11, 0x12, 255}, -0.15f), (Rgba{19, 19, 20, 255}));
-  EXPECT_EQ(darken(Rgba{100, 50, 200, 128}, 0.12f), (Rgba{88, 44, 176, 128}));
-  EXPECT_EQ(darken(Rgba{250, 250, 250, 255}, -0.5f), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(BlendColors(red, blue, 0.5f), (Rgba{127, 0, 127, 255}));
+  EXPECT_EQ(BlendColors(Rgba{10, 20, 30, 100}, blue, 0), (Rgba{10, 20, 30, 255}));
+  EXPECT_EQ(BlendColors(red, Rgba{1, 2, 3, 9}, 1), (Rgba{1, 2, 3, 255}));
+  EXPECT_EQ(Darken(Rgba{0x11, 0x11, 0x12, 255}, -0.15f), (Rgba{19, 19, 20, 255}));
+  EXPECT_EQ(Darken(Rgba{100, 50, 200, 128}, 0.12f), (Rgba{88, 44, 176, 128}));
+  EXPECT_EQ(Darken(Rgba{250, 250, 250, 255}, -0.5f), (Rgba{255, 255, 255, 255}));
   const Palette& l = LightPalette();
-  EXPECT_EQ(tint(l, 1), l.CardBG);
-  EXPECT_EQ(tint(l, 0), l.Accent);
+  EXPECT_EQ(Tint(l, 1), l.card_bg);
+  EXPECT_EQ(Tint(l, 0), l.accent);
   // tint(0.9): the card colour with a tenth of the accent.
-  EXPECT_EQ(tint(l, 0.9f), (Rgba{232, 237, 251, 255}));
+  EXPECT_EQ(Tint(l, 0.9f), (Rgba{232, 237, 251, 255}));
 }
 
 TEST(UpperTR, TurkishCapitals) {
-  EXPECT_EQ(upperTR("istanbul ılık"), "İSTANBUL ILIK");
-  EXPECT_EQ(upperTR("çğöşü"), "ÇĞÖŞÜ");
-  EXPECT_EQ(upperTR("Açık Taslaklar"), "AÇIK TASLAKLAR");
-  EXPECT_EQ(upperTR("ZORVET İ I"), "ZORVET İ I");
+  EXPECT_EQ(UpperTR("istanbul ılık"), "İSTANBUL ILIK");
+  EXPECT_EQ(UpperTR("çğöşü"), "ÇĞÖŞÜ");
+  EXPECT_EQ(UpperTR("Açık Taslaklar"), "AÇIK TASLAKLAR");
+  EXPECT_EQ(UpperTR("ZORVET İ I"), "ZORVET İ I");
 }
 
 TEST(InstallTheme, FusionPaletteAndSheet) {
@@ -178,7 +178,7 @@ TEST(InstallTheme, TheStartEndsWithTheStoredThemesSheet) {
   EXPECT_EQ(qapp.styleSheet(), StyleSheetFor(PaletteFor("dark"), 1.25f));
   EXPECT_EQ(qapp.palette().color(QPalette::Window), QColor(0x10, 0x10, 0x12));
   QPushButton* start = nullptr;
-  for (QPushButton* b : f.app().frame()->currentPage()->findChildren<QPushButton*>())
+  for (QPushButton* b : f.app().frame()->CurrentPage()->findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("Yeni Hakediş Başlat")) start = b;
   ASSERT_NE(start, nullptr);
   start->ensurePolished();

@@ -51,16 +51,16 @@ void Activate(QWidget* window) {
 class WheelOnThePage : public ScreenTest {};
 
 TEST_F(WheelOnThePage, PassingOverTheWorkTypeScrollsThePageAndKeepsTheType) {
-  app().context().mainWindow()->resize(1366, 768);
-  Activate(app().context().mainWindow());
-  app().context().Open(Destination::NewWork);
-  f.Drain();
-  QWidget* page = app().frame()->currentPage();
+  app().Context().MainWindow()->resize(1366, 768);
+  Activate(app().Context().MainWindow());
+  app().Context().Open(Destination::NewWork);
+  f_.Drain();
+  QWidget* page = app().frame()->CurrentPage();
   auto* type = Find<QComboBox>(page, "HakedisType");
   ASSERT_NE(type, nullptr);
   const QString chosen = type->currentText();
   EXPECT_EQ(type->focusPolicy(), Qt::StrongFocus);
-  QScrollBar* bar = app().frame()->sharedScroll()->verticalScrollBar();
+  QScrollBar* bar = app().frame()->SharedScroll()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0) << "the page must be taller than the window";
   bar->setValue(0);
 

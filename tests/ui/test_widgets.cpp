@@ -23,7 +23,7 @@ namespace {
 class WidgetsTest : public ::testing::Test {
  protected:
   void SetUp() override { testing::TestApplication(); }
-  const Palette& p = LightPalette();
+  const Palette& p_ = LightPalette();
 };
 
 // A plain block of a fixed size.
@@ -50,7 +50,7 @@ TEST(AdaptiveGridColumns, ThresholdsOfTheFormGrid) {
 TEST_F(WidgetsTest, AdaptiveGridPlacesCellsAndFollowsWidth) {
   std::vector<QWidget*> items;
   for (int i = 0; i < 5; ++i) items.push_back(Block(100, 40 + i));
-  QWidget* grid = formGrid(items, 3);
+  QWidget* grid = FormGrid(items, 3);
   auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
   // Before the first layout: the height of the items in 3 columns (2 rows).
   EXPECT_EQ(layout->columns(), 3);
@@ -73,7 +73,7 @@ TEST_F(WidgetsTest, AdaptiveGridPlacesCellsAndFollowsWidth) {
 TEST_F(WidgetsTest, MetricGridTakesFiveColumnsAtThousand) {
   std::vector<QWidget*> cards;
   for (int i = 0; i < 7; ++i) cards.push_back(Block(150, 96));
-  QWidget* grid = metricGrid(cards);
+  QWidget* grid = MetricGrid(cards);
   auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
   layout->setGeometry(QRect(0, 0, 1000, 300));
   EXPECT_EQ(layout->columns(), 5);
@@ -87,7 +87,7 @@ TEST_F(WidgetsTest, MetricGridTakesFiveColumnsAtThousand) {
 TEST_F(WidgetsTest, HiddenItemsTakeNoCell) {
   QWidget* a = Block(10, 10);
   QWidget* b = Block(10, 20);
-  QWidget* grid = formGrid({a, b}, 2);
+  QWidget* grid = FormGrid({a, b}, 2);
   auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
   grid->show();
   a->hide();
@@ -102,12 +102,12 @@ TEST_F(WidgetsTest, HiddenItemsTakeNoCell) {
 
 TEST_F(WidgetsTest, WrapBoxRows) {
   std::vector<QWidget*> buttons = {Block(100, 30), Block(100, 30), Block(100, 30)};
-  QWidget* box = actionBar(buttons);
+  QWidget* box = ActionBar(buttons);
   auto* layout = static_cast<WrapBoxLayout*>(box->layout());
-  EXPECT_EQ(layout->satirlar(315).size(), 2u);  // the third would need 316
-  EXPECT_EQ(layout->satirlar(316).size(), 1u);
-  EXPECT_EQ(layout->satirlar(0).size(), 1u);
-  EXPECT_EQ(layout->satirlar(50).size(), 3u);  // every first item of a row is placed
+  EXPECT_EQ(layout->WrapRows(315).size(), 2u);  // the third would need 316
+  EXPECT_EQ(layout->WrapRows(316).size(), 1u);
+  EXPECT_EQ(layout->WrapRows(0).size(), 1u);
+  EXPECT_EQ(layout->WrapRows(50).size(), 3u);  // every first item of a row is placed
   // Before the first layout a single row; after a narrow one, three.
   EXPECT_EQ(layout->minimumSize(), QSize(100, 30));
   layout->setGeometry(QRect(0, 0, 150, 200));
@@ -119,9 +119,9 @@ TEST_F(WidgetsTest, WrapBoxRows) {
 
   QWidget* wide = Block(500, 20);
   QWidget* small = Block(50, 40);
-  QWidget* box2 = newWrapBox({wide, small});
+  QWidget* box2 = NewWrapBox({wide, small});
   auto* l2 = static_cast<WrapBoxLayout*>(box2->layout());
-  const auto rows = l2->satirlar(300);
+  const auto rows = l2->WrapRows(300);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].size(), 1u);
   EXPECT_EQ(l2->heightForWidth(300), 20 + 8 + 40);
@@ -129,7 +129,7 @@ TEST_F(WidgetsTest, WrapBoxRows) {
 }
 
 TEST_F(WidgetsTest, FlexTextAsksLittleWidthAndGrowsWhenNarrow) {
-  FlexText* t = mutedNote(p, QString("Uzun bir açıklama metni ").repeated(12));
+  FlexText* t = MutedNote(p_, QString("Uzun bir açıklama metni ").repeated(12));
   EXPECT_EQ(t->minimumSizeHint().width(), 180);
   t->show();
   t->resize(800, 10);
@@ -144,99 +144,99 @@ TEST_F(WidgetsTest, TappableRowHoverCursorAndIndent) {
   int taps = 0;
   TappableRow plain("Etiket", nullptr);
   EXPECT_EQ(plain.cursor().shape(), Qt::ArrowCursor);
-  plain.HoverColor = Qt::red;
-  plain.refresh();
+  plain.hover_color = Qt::red;
+  plain.Refresh();
   QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
   QApplication::sendEvent(&plain, &enter);
-  EXPECT_FALSE(plain.hovered());
-  EXPECT_EQ(plain.currentFill(), QColor(Qt::transparent));
-  plain.tap();
+  EXPECT_FALSE(plain.Hovered());
+  EXPECT_EQ(plain.CurrentFill(), QColor(Qt::transparent));
+  plain.Tap();
 
   TappableRow row("Genel Bakış", [&] { ++taps; });
-  row.HoverColor = Qt::blue;
-  row.Background = Qt::white;
-  row.AccentBar = Qt::blue;
-  row.refresh();
+  row.hover_color = Qt::blue;
+  row.background = Qt::white;
+  row.accent_bar = Qt::blue;
+  row.Refresh();
   EXPECT_EQ(row.cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(row.labelX(), 12 + 3);
+  EXPECT_EQ(row.LabelX(), 12 + 3);
   QApplication::sendEvent(&row, &enter);
-  EXPECT_TRUE(row.hovered());
-  EXPECT_EQ(row.currentFill(), QColor(Qt::blue));
+  EXPECT_TRUE(row.Hovered());
+  EXPECT_EQ(row.CurrentFill(), QColor(Qt::blue));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&row, &leave);
-  EXPECT_EQ(row.currentFill(), QColor(Qt::white));
-  row.tap();
+  EXPECT_EQ(row.CurrentFill(), QColor(Qt::white));
+  row.Tap();
   EXPECT_EQ(taps, 1);
   EXPECT_EQ(row.accessibleName(), "Genel Bakış");
   // Minimum: label + 2 indents + 8 wide, at least MinHeight high.
   const QFontMetrics fm(UnitFont(12, false));
   EXPECT_EQ(row.sizeHint(), QSize(fm.horizontalAdvance("Genel Bakış") + 32, std::max(34, fm.height() + 12)));
-  row.Align = Qt::AlignHCenter;
-  EXPECT_EQ(row.labelX(), 0);
+  row.align = Qt::AlignHCenter;
+  EXPECT_EQ(row.LabelX(), 0);
 }
 
 TEST_F(WidgetsTest, CollapsiblePanelFlips) {
   auto* header = new QLabel("başlık");
   auto* body = new QLabel("gövde");
-  CollapsiblePanel panel(p, "Kart", "", header, body, false);
-  EXPECT_EQ(panel.toggle()->text(), "▸ Göster");
+  CollapsiblePanel panel(p_, "Kart", "", header, body, false);
+  EXPECT_EQ(panel.Toggle()->text(), "▸ Göster");
   EXPECT_TRUE(header->isVisibleTo(&panel));
   EXPECT_FALSE(body->isVisibleTo(&panel));
-  panel.toggle()->click();
-  EXPECT_TRUE(panel.expanded());
-  EXPECT_EQ(panel.toggle()->text(), "▾ Gizle");
+  panel.Toggle()->click();
+  EXPECT_TRUE(panel.Expanded());
+  EXPECT_EQ(panel.Toggle()->text(), "▾ Gizle");
   EXPECT_TRUE(body->isVisibleTo(&panel));
-  panel.flip();
+  panel.Flip();
   EXPECT_FALSE(body->isVisibleTo(&panel));
 }
 
 TEST_F(WidgetsTest, AccordionItemsCanAllBeClosed) {
-  CollapsibleSection acc(p);
+  CollapsibleSection acc(p_);
   auto* a = new QLabel("a");
   auto* b = new QLabel("b");
-  acc.addItem("İşlem Günlüğü", a, false);
-  acc.addItem("Diğer", b, true);
-  EXPECT_FALSE(acc.isOpen(0));
-  EXPECT_TRUE(acc.isOpen(1));
-  acc.headerButton(0)->click();  // opening one closes the other
-  EXPECT_TRUE(acc.isOpen(0));
-  EXPECT_FALSE(acc.isOpen(1));
+  acc.AddItem("İşlem Günlüğü", a, false);
+  acc.AddItem("Diğer", b, true);
+  EXPECT_FALSE(acc.IsOpen(0));
+  EXPECT_TRUE(acc.IsOpen(1));
+  acc.HeaderButton(0)->click();  // opening one closes the other
+  EXPECT_TRUE(acc.IsOpen(0));
+  EXPECT_FALSE(acc.IsOpen(1));
   EXPECT_TRUE(a->isVisibleTo(&acc));
-  acc.headerButton(0)->click();
-  EXPECT_FALSE(acc.isOpen(0));
+  acc.HeaderButton(0)->click();
+  EXPECT_FALSE(acc.IsOpen(0));
   EXPECT_FALSE(a->isVisibleTo(&acc));
   EXPECT_FALSE(b->isVisibleTo(&acc));
-  EXPECT_EQ(acc.headerButton(0)->objectName(), "İşlem Günlüğü");
-  EXPECT_TRUE(acc.headerButton(0)->text().endsWith("İşlem Günlüğü"));
+  EXPECT_EQ(acc.HeaderButton(0)->objectName(), "İşlem Günlüğü");
+  EXPECT_TRUE(acc.HeaderButton(0)->text().endsWith("İşlem Günlüğü"));
 }
 
 TEST_F(WidgetsTest, FormElements) {
-  QWidget* two = fieldWithHint(p, "Firma Adı", "", entryWith("Vexal"));
+  QWidget* two = FieldWithHint(p_, "Firma Adı", "", EntryWith("Vexal"));
   EXPECT_EQ(two->layout()->count(), 2);
   auto* entry = two->findChild<QLineEdit*>();
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->text(), "Vexal");
   EXPECT_EQ(entry->objectName(), "Firma Adı");
   EXPECT_EQ(entry->accessibleName(), "Firma Adı");
-  QWidget* three = fieldWithHint(p, "Oran", "Örn: 20", entryWith(std::string_view("20")));
+  QWidget* three = FieldWithHint(p_, "Oran", "Örn: 20", EntryWith(std::string_view("20")));
   EXPECT_EQ(three->layout()->count(), 3);
   delete two;
   delete three;
 
   int taps = 0;
-  QPushButton* save = primaryButton("Kaydet", "documentSave", [&] { ++taps; });
+  QPushButton* save = PrimaryButton("Kaydet", "documentSave", [&] { ++taps; });
   EXPECT_EQ(save->property("importance").toString(), "high");
   EXPECT_EQ(save->objectName(), "Kaydet");
   EXPECT_EQ(save->accessibleName(), "Kaydet");
   save->click();
   EXPECT_EQ(taps, 1);
-  QPushButton* plain = newButton("Yenile", "", nullptr);
+  QPushButton* plain = NewButton("Yenile", "", nullptr);
   EXPECT_FALSE(plain->property("importance").isValid());
   EXPECT_TRUE(plain->icon().isNull());
   delete save;
   delete plain;
 
-  QWidget* none = emblem(p, "", 15);
+  QWidget* none = Emblem(p_, "", 15);
   EXPECT_EQ(none->minimumSize(), QSize(0, 0));
   EXPECT_EQ(none->sizeHint().expandedTo(QSize(0, 0)), QSize(0, 0));
   delete none;
@@ -248,7 +248,7 @@ TEST_F(WidgetsTest, IconsComeFromTheFont) {
                            "folderOpen", "search", "warning", "history", "folder", "list", "checked"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(IconGlyph(name), 0);
-    const QIcon icon = defaultIcon(name, p);
+    const QIcon icon = DefaultIcon(name, p_);
     ASSERT_FALSE(icon.isNull());
     const QImage img = icon.pixmap(32, 32).toImage();
     bool drawn = false;
@@ -260,60 +260,60 @@ TEST_F(WidgetsTest, IconsComeFromTheFont) {
   EXPECT_EQ(PaletteIconName(LightPalette(), "search"), "light_search");
   EXPECT_EQ(PaletteIconName(DarkPalette(), "search"), "dark_search");
   // Made once per palette mode: the same icon again, a different one in dark.
-  EXPECT_EQ(defaultIcon("search", LightPalette()).cacheKey(), defaultIcon("search", LightPalette()).cacheKey());
-  EXPECT_NE(defaultIcon("search", LightPalette()).cacheKey(), defaultIcon("search", DarkPalette()).cacheKey());
-  EXPECT_NE(defaultIcon("search", LightPalette()).cacheKey(), mutedIcon("search", LightPalette()).cacheKey());
+  EXPECT_EQ(DefaultIcon("search", LightPalette()).cacheKey(), DefaultIcon("search", LightPalette()).cacheKey());
+  EXPECT_NE(DefaultIcon("search", LightPalette()).cacheKey(), DefaultIcon("search", DarkPalette()).cacheKey());
+  EXPECT_NE(DefaultIcon("search", LightPalette()).cacheKey(), MutedIcon("search", LightPalette()).cacheKey());
   EXPECT_EQ(IconGlyph("noSuchIcon"), 0);
-  EXPECT_TRUE(defaultIcon("noSuchIcon", p).isNull());
+  EXPECT_TRUE(DefaultIcon("noSuchIcon", p_).isNull());
   EXPECT_EQ(ProgramPixmap().size(), QSize(256, 256));
 }
 
 TEST_F(WidgetsTest, CardsPillsAndBanners) {
   auto* content = new QLabel("içerik");
-  QWidget* bare = panelCard(p, "", "", content);
+  QWidget* bare = PanelCard(p_, "", "", content);
   EXPECT_EQ(bare->layout()->count(), 1);  // the content alone, no spacer
   delete bare;
-  QWidget* sub = panelCard(p, "", "Alt başlık", new QLabel("x"));
+  QWidget* sub = PanelCard(p_, "", "Alt başlık", new QLabel("x"));
   ASSERT_EQ(sub->layout()->count(), 3);  // note, spacer 6, content
   EXPECT_NE(dynamic_cast<FlexText*>(sub->layout()->itemAt(0)->widget()), nullptr);
   delete sub;
 
   for (int tone : {0, 7}) {
-    QWidget* pill = statusPill(p, "Taslak", tone);
+    QWidget* pill = StatusPill(p_, "Taslak", tone);
     auto* label = pill->findChild<QLabel*>();
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), ToQColor(p.Muted));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), ToQColor(p_.muted));
     EXPECT_EQ(pill->layout()->minimumSize(), label->sizeHint() + QSize(24, 6));
-    EXPECT_EQ(static_cast<Surface*>(pill)->fill(), ToQColor(blendColors(p.Muted, p.CardBG, 0.82f)));
+    EXPECT_EQ(static_cast<Surface*>(pill)->Fill(), ToQColor(BlendColors(p_.muted, p_.card_bg, 0.82f)));
     delete pill;
   }
 
-  QWidget* banner = windowHeader(p, "Hakediş", "Alt", {"", "  ", "Dosya: 2026/1"});
+  QWidget* banner = WindowHeader(p_, "Hakediş", "Alt", {"", "  ", "Dosya: 2026/1"});
   const auto lines = banner->findChildren<QLabel*>("headerLine");
   ASSERT_EQ(lines.size(), 1);
   EXPECT_EQ(lines[0]->text(), "Dosya: 2026/1");
   EXPECT_TRUE(lines[0]->alignment() & Qt::AlignRight);
   delete banner;
 
-  TappableRow* done = stepChip(p, "Adım", "done", nullptr);
-  TappableRow* capital = stepChip(p, "Adım", "Done", nullptr);
-  EXPECT_EQ(done->Background, QColor(0x1E, 0x9E, 0x4A));
-  EXPECT_EQ(capital->Background, ToQColor(p.ButtonBG));
-  EXPECT_EQ(capital->HoverColor, ToQColor(darken(p.ButtonBG, 0.12f)));
+  TappableRow* done = StepChip(p_, "Adım", "done", nullptr);
+  TappableRow* capital = StepChip(p_, "Adım", "Done", nullptr);
+  EXPECT_EQ(done->background, QColor(0x1E, 0x9E, 0x4A));
+  EXPECT_EQ(capital->background, ToQColor(p_.button_bg));
+  EXPECT_EQ(capital->hover_color, ToQColor(Darken(p_.button_bg, 0.12f)));
   delete done;
   delete capital;
 
-  TappableRow* active = navItem(p, "files", "files", "Dosyalar", nullptr);
-  TappableRow* other_case = navItem(p, "files", "Files", "Dosyalar", nullptr);
-  EXPECT_TRUE(active->AccentBar.isValid());
-  EXPECT_TRUE(active->Bold);
-  EXPECT_FALSE(other_case->AccentBar.isValid());
-  EXPECT_EQ(other_case->TextColor, ToQColor(p.Text));
+  TappableRow* active = NavItem(p_, "files", "files", "Dosyalar", nullptr);
+  TappableRow* other_case = NavItem(p_, "files", "Files", "Dosyalar", nullptr);
+  EXPECT_TRUE(active->accent_bar.isValid());
+  EXPECT_TRUE(active->bold);
+  EXPECT_FALSE(other_case->accent_bar.isValid());
+  EXPECT_EQ(other_case->text_color, ToQColor(p_.text));
   delete active;
   delete other_case;
 
-  QLabel* value = kpiValue(p, "7");
-  QWidget* kpi = kpiCard(p, "açık iş", "folder", value, "dosya");
+  QLabel* value = KpiValue(p_, "7");
+  QWidget* kpi = KpiCard(p_, "açık iş", "folder", value, "dosya");
   EXPECT_GE(kpi->minimumSize().width(), 150);
   QStringList texts;
   for (QLabel* l : kpi->findChildren<QLabel*>()) texts << l->text();
@@ -328,19 +328,19 @@ TEST_F(WidgetsTest, NavRowsRestyledMatchRowsBuiltFresh) {
   } cases[] = {{false, false, true}, {false, true, false}, {true, false, true}, {true, true, false}};
   for (const Case& c : cases) {
     auto make = [&](bool active) {
-      return c.sub ? navSubItem(p, "files", active ? "files" : "x", "Dosyalar", nullptr)
-                   : navItem(p, "files", active ? "files" : "x", "Dosyalar", nullptr);
+      return c.sub ? NavSubItem(p_, "files", active ? "files" : "x", "Dosyalar", nullptr)
+                   : NavItem(p_, "files", active ? "files" : "x", "Dosyalar", nullptr);
     };
     TappableRow* moved = make(c.from);
     TappableRow* fresh = make(c.to);
-    c.sub ? markNavSubItem(moved, p, c.to) : markNavItem(moved, p, c.to);
+    c.sub ? MarkNavSubItem(moved, p_, c.to) : MarkNavItem(moved, p_, c.to);
     SCOPED_TRACE(::testing::Message() << "sub " << c.sub << " to " << c.to);
-    EXPECT_EQ(moved->TextColor, fresh->TextColor);
-    EXPECT_EQ(moved->Bold, fresh->Bold);
-    EXPECT_EQ(moved->Background, fresh->Background);
-    EXPECT_EQ(moved->BorderColor, fresh->BorderColor);
-    EXPECT_EQ(moved->BorderWidth, fresh->BorderWidth);
-    EXPECT_EQ(moved->AccentBar, fresh->AccentBar);
+    EXPECT_EQ(moved->text_color, fresh->text_color);
+    EXPECT_EQ(moved->bold, fresh->bold);
+    EXPECT_EQ(moved->background, fresh->background);
+    EXPECT_EQ(moved->border_color, fresh->border_color);
+    EXPECT_EQ(moved->border_width, fresh->border_width);
+    EXPECT_EQ(moved->accent_bar, fresh->accent_bar);
     EXPECT_EQ(moved->property("active"), fresh->property("active"));
     EXPECT_EQ(moved->accessibleName(), fresh->accessibleName());
     delete moved;
@@ -356,7 +356,7 @@ TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
     for (const char* how : {"popup", "key", "fill"}) {
       SCOPED_TRACE(::testing::Message() << current << " " << how);
       ChoiceBox box;
-      box.setChoices(all, current);
+      box.SetChoices(all, current);
       EXPECT_EQ(box.count(), 1);
       EXPECT_EQ(box.currentText(), all[current]);
       EXPECT_FALSE(box.filled());
@@ -368,7 +368,7 @@ TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
         QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
         QApplication::sendEvent(&box, &shift);
       } else {
-        box.fill();
+        box.Fill();
       }
       EXPECT_TRUE(box.filled());
       QStringList items;
@@ -379,7 +379,7 @@ TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
     }
   }
   ChoiceBox empty;
-  empty.setChoices({});
+  empty.SetChoices({});
   EXPECT_EQ(empty.count(), 0);
   EXPECT_TRUE(empty.filled());
 }

@@ -70,11 +70,11 @@ class PlacementTest : public ::testing::Test {
     // The main window in the middle of the screen; the sub-windows are cut to a smaller room.
     fx_->platform().screen_width = static_cast<float>(available_.width() - 100);
     fx_->platform().screen_height = static_cast<float>(available_.height() - 100);
-    main()->resize(available_.width() / 2, available_.height() / 2);
-    main()->show();
-    QRect frame = main()->frameGeometry();
+    Main()->resize(available_.width() / 2, available_.height() / 2);
+    Main()->show();
+    QRect frame = Main()->frameGeometry();
     frame.moveCenter(available_.center());
-    main()->move(frame.topLeft());
+    Main()->move(frame.topLeft());
   }
   void TearDown() override {
     for (auto& w : opened_) {
@@ -82,7 +82,7 @@ class PlacementTest : public ::testing::Test {
     }
     fx_->Drain();
   }
-  QMainWindow* main() { return fx_->app().context().mainWindow(); }
+  QMainWindow* Main() { return fx_->app().Context().MainWindow(); }
   App& app() { return fx_->app(); }
   QWidget* Keep(QWidget* w) {
     opened_.emplace_back(w);
@@ -129,7 +129,7 @@ TEST_F(PlacementTest, SecondaryWindowsOpenCentredOverTheMainWindowWithinTheScree
     fx_->Drain();
     ASSERT_TRUE(w->isVisible());
     EXPECT_TRUE(testing::Inside(w->frameGeometry(), available_));
-    EXPECT_TRUE(testing::CentredOver(w->frameGeometry(), main()->frameGeometry()));
+    EXPECT_TRUE(testing::CentredOver(w->frameGeometry(), Main()->frameGeometry()));
     w->close();
     fx_->Drain();
   }
@@ -152,15 +152,16 @@ TEST_F(PlacementTest, AContentDialogOpensAtTheAskedSizeCentredOverItsParent) {
   for (QSize asked : {QSize(420, 300), QSize(5000, 3000)}) {
     SCOPED_TRACE(asked.width());
     auto* content = new QLabel("İçerik");
-    RequestDialogSize(app().context().platform(), content, static_cast<float>(asked.width()), static_cast<float>(asked.height()));
+    RequestDialogSize(app().Context().platform(), content, static_cast<float>(asked.width()),
+                      static_cast<float>(asked.height()));
     const QSize fitted = RequestedDialogSize(content);
     ASSERT_TRUE(fitted.isValid());
-    real.ShowCustom(main(), "Deneme", content, "Kapat", {});
+    real.ShowCustom(Main(), "Deneme", content, "Kapat", {});
     auto* dialog = Opened<QDialog>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->size(), fitted);
     EXPECT_TRUE(testing::Inside(dialog->frameGeometry(), available_));
-    EXPECT_TRUE(testing::CentredOver(dialog->frameGeometry(), main()->frameGeometry()));
+    EXPECT_TRUE(testing::CentredOver(dialog->frameGeometry(), Main()->frameGeometry()));
     dialog->reject();
     fx_->Drain();
   }
@@ -168,13 +169,13 @@ TEST_F(PlacementTest, AContentDialogOpensAtTheAskedSizeCentredOverItsParent) {
 
 TEST_F(PlacementTest, FileDialogsShowTheirColumnsAndKeepTheSizeTheUserGave) {
   QtDialogs real;
-  real.SaveFile(main(), "Kaydet", fx_->root().string().c_str(), "rapor.xlsx", {"Excel (*.xlsx)"}, [](auto) {});
+  real.SaveFile(Main(), "Kaydet", fx_->Root().string().c_str(), "rapor.xlsx", {"Excel (*.xlsx)"}, [](auto) {});
   auto* save = Opened<QFileDialog>();
   ASSERT_NE(save, nullptr);
   const QSize first(std::min(960, available_.width() - 24), std::min(600, available_.height() - 24));
   EXPECT_EQ(save->size(), first);
   EXPECT_TRUE(testing::Inside(save->frameGeometry(), available_));
-  EXPECT_TRUE(testing::CentredOver(save->frameGeometry(), main()->frameGeometry()));
+  EXPECT_TRUE(testing::CentredOver(save->frameGeometry(), Main()->frameGeometry()));
 
   const QSize chosen(first.width() - 80, first.height() - 60);
   save->resize(chosen);
@@ -184,9 +185,9 @@ TEST_F(PlacementTest, FileDialogsShowTheirColumnsAndKeepTheSizeTheUserGave) {
   for (bool saving : {true, false}) {
     SCOPED_TRACE(saving ? "save" : "open");
     if (saving)
-      real.SaveFile(main(), "Kaydet", "", "rapor.pdf", {}, [](auto) {});
+      real.SaveFile(Main(), "Kaydet", "", "rapor.pdf", {}, [](auto) {});
     else
-      real.OpenFile(main(), "Aç", "", {}, [](auto) {});
+      real.OpenFile(Main(), "Aç", "", {}, [](auto) {});
     auto* again = Opened<QFileDialog>();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->size(), chosen);

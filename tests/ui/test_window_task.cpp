@@ -33,8 +33,8 @@ class WindowTaskTest : public ::testing::Test {
     off_->setEnabled(false);
     window_->show();
   }
-  bool Idle() { return f_.app().context().RunningLongJob().empty(); }
-  std::string Status() { return f_.app().frame()->statusLabel()->text().toStdString(); }
+  bool Idle() { return f_.app().Context().RunningLongJob().empty(); }
+  std::string Status() { return f_.app().frame()->StatusLabel()->text().toStdString(); }
 
   zorvet::testing::AppFixture f_;
   std::unique_ptr<QWidget> window_;
@@ -53,7 +53,7 @@ TEST_F(WindowTaskTest, ControlsWaitAndTheWindowStaysUntilTheWorkEnds) {
                              },
                              [&] { done = true; }}));
   f_.Drain();
-  EXPECT_EQ(f_.app().context().RunningLongJob(), "Excel hakediş dosyası");
+  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Excel hakediş dosyası");
   EXPECT_FALSE(first_->isEnabled());
   EXPECT_FALSE(second_->isEnabled());
   EXPECT_EQ(Status(), "Excel hakediş dosyası yazılıyor...");
@@ -74,7 +74,7 @@ TEST_F(WindowTaskTest, ControlsWaitAndTheWindowStaysUntilTheWorkEnds) {
 }
 
 TEST_F(WindowTaskTest, ABusySlotRefusesTheWorkAndLeavesTheWindowAsItWas) {
-  auto held = f_.app().context().TryBeginLongJob("Tam yedek");
+  auto held = f_.app().Context().TryBeginLongJob("Tam yedek");
   ASSERT_TRUE(held.ok());
   bool ran = false, done = false;
   EXPECT_FALSE(RunWindowTask(f_.app(), window_.get(), {first_},
@@ -99,7 +99,7 @@ TEST_F(WindowTaskTest, TheEndMayStartTheNextTask) {
     ASSERT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
                               {"Excel hakediş dosyası", "Hakediş hesaplanıyor...", [](std::stop_token) {},
                                [&] {
-                                 EXPECT_EQ(f_.app().context().RunningLongJob(), "");
+                                 EXPECT_EQ(f_.app().Context().RunningLongJob(), "");
                                  EXPECT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
                                                            {"Excel hakediş dosyası",
                                                             "Excel hakediş dosyası yazılıyor...",

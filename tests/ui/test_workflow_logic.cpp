@@ -19,32 +19,32 @@ class WorkflowLogicTest : public LogicTest {
  protected:
   void SetUp() override {
     LogicTest::SetUp();
-    contract = AddContract("Akaryakıt Alımı", "Akaryakıt Mal Alımı", AddCompany("Yıldız Petrol"), "K-1");
-    file = AddWorkFile(contract, 2026, 1);
+    contract_ = AddContract("Akaryakıt Alımı", "Akaryakıt Mal Alımı", AddCompany("Yıldız Petrol"), "K-1");
+    file_ = AddWorkFile(contract_, 2026, 1);
     auto made = store::NewArchive(store(), dir_ / "root");
     ASSERT_TRUE(made.ok()) << made.error().Text();
-    archive = std::move(*made);
+    archive_ = std::move(*made);
   }
   store::WorkflowState State() {
-    auto s = store::GetWorkflowState(store(), file);
+    auto s = store::GetWorkflowState(store(), file_);
     EXPECT_TRUE(s.ok() && s->has_value());
     return s.ok() && s->has_value() ? **s : store::WorkflowState{};
   }
   // The backup folder replaced by a plain file: every backup fails.
   void BreakBackupFolder() {
-    fs::remove_all(archive->BackupDir());
-    std::ofstream(archive->BackupDir()) << "x";
+    fs::remove_all(archive_->BackupDir());
+    std::ofstream(archive_->BackupDir()) << "x";
   }
   std::vector<fs::path> Archives() {
     std::vector<fs::path> out;
-    if (!fs::is_directory(archive->BackupDir())) return out;
-    for (const auto& e : fs::directory_iterator(archive->BackupDir()))
+    if (!fs::is_directory(archive_->BackupDir())) return out;
+    for (const auto& e : fs::directory_iterator(archive_->BackupDir()))
       if (e.path().extension() == ".zip") out.push_back(e.path());
     return out;
   }
 
-  int64_t contract = 0, file = 0;
-  std::unique_ptr<store::Archive> archive;
+  int64_t contract_ = 0, file_ = 0;
+  std::unique_ptr<store::Archive> archive_;
 };
 
 TEST(WorkflowTexts, HeaderLinesFillBlanksWithADashAndShowStatementsOnlyWhenStored) {
@@ -107,11 +107,11 @@ TEST(WorkflowTexts, EachStepButtonHasItsLabelWeightIconAndAction) {
 }
 
 TEST_F(WorkflowLogicTest, TheBackupCardNamesTheNewestBackupAfterAManualBackup) {
-  const std::string dir = archive->BackupDir().string();
+  const std::string dir = archive_->BackupDir().string();
   EXPECT_EQ(WorkflowBackupLabel(nullptr), "Tüm veriler yerel veritabanında saklanır.");
-  EXPECT_EQ(WorkflowBackupLabel(archive.get()), "Henüz yedek alınmadı. Yedek klasörü: " + dir);
+  EXPECT_EQ(WorkflowBackupLabel(archive_.get()), "Henüz yedek alınmadı. Yedek klasörü: " + dir);
 
-  WorkflowOutcome out = CreateWorkflowBackup(archive.get(), State());
+  WorkflowOutcome out = CreateWorkflowBackup(archive_.get(), State());
   std::vector<fs::path> zips = Archives();
   ASSERT_EQ(zips.size(), 1u);
   EXPECT_TRUE(out.show_again);
@@ -119,7 +119,7 @@ TEST_F(WorkflowLogicTest, TheBackupCardNamesTheNewestBackupAfterAManualBackup) {
             (Expected{{K::Log, "Yedek alındı: " + zips[0].string()}, {K::Info, "Yedek alındı:\n" + zips[0].string()}}));
   EXPECT_EQ(Sql("SELECT notes, created_at FROM backup_history"),
             (store::testing::RawRows{{"Dosya 2026/1 — Akaryakıt Alımı", "2026-03-14T09:05:07"}}));
-  EXPECT_EQ(WorkflowBackupLabel(archive.get()), "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + dir);
+  EXPECT_EQ(WorkflowBackupLabel(archive_.get()), "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + dir);
 }
 
 TEST_F(WorkflowLogicTest, AManualBackupWithoutTheServiceOrWithAFailingOneTellsTheUser) {
@@ -128,7 +128,7 @@ TEST_F(WorkflowLogicTest, AManualBackupWithoutTheServiceOrWithAFailingOneTellsTh
   EXPECT_EQ(none.messages.items(), (Expected{{K::Warning, "Yedekleme servisi hazırlanamadı."}}));
 
   BreakBackupFolder();
-  WorkflowOutcome failed = CreateWorkflowBackup(archive.get(), State());
+  WorkflowOutcome failed = CreateWorkflowBackup(archive_.get(), State());
   EXPECT_FALSE(failed.show_again);
   ASSERT_EQ(failed.messages.items().size(), 1u);
   EXPECT_EQ(failed.messages.items()[0].kind, K::Error);
@@ -136,9 +136,9 @@ TEST_F(WorkflowLogicTest, AManualBackupWithoutTheServiceOrWithAFailingOneTellsTh
 }
 
 TEST_F(WorkflowLogicTest, ClosingLocksTheFileAndTakesTheClosingBackup) {
-  EXPECT_EQ(CloseFileQuestion(store(), file).text,
+  EXPECT_EQ(CloseFileQuestion(store(), file_).text,
             "2026/1 dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\nDevam edilsin mi?");
-  WorkflowOutcome out = CloseWorkflowFile(store(), archive.get(), file);
+  WorkflowOutcome out = CloseWorkflowFile(store(), archive_.get(), file_);
   std::vector<fs::path> zips = Archives();
   ASSERT_EQ(zips.size(), 1u);
   EXPECT_TRUE(out.show_again);
@@ -148,17 +148,17 @@ TEST_F(WorkflowLogicTest, ClosingLocksTheFileAndTakesTheClosingBackup) {
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Dosya kapatıldı: 2026/1");
   EXPECT_EQ(State().Steps.back().State, "Tamamlandı");
 
-  EXPECT_EQ(ReopenFileQuestion(store(), file).text, "2026/1 dosyası revize için açılacak. Devam edilsin mi?");
-  WorkflowOutcome reopened = ReopenWorkflowFile(store(), file);
+  EXPECT_EQ(ReopenFileQuestion(store(), file_).text, "2026/1 dosyası revize için açılacak. Devam edilsin mi?");
+  WorkflowOutcome reopened = ReopenWorkflowFile(store(), file_);
   EXPECT_TRUE(reopened.show_again);
-  EXPECT_TRUE(reopened.messages.empty());
+  EXPECT_TRUE(reopened.messages.Empty());
   EXPECT_EQ(Sql("SELECT status, is_locked, revision_no FROM work_files"),
             (store::testing::RawRows{{"Revize Açıldı", "0", "1"}}));
 }
 
 TEST_F(WorkflowLogicTest, AFailedClosingBackupIsToldAndLoggedAndTheLockStands) {
   BreakBackupFolder();
-  WorkflowOutcome out = CloseWorkflowFile(store(), archive.get(), file);
+  WorkflowOutcome out = CloseWorkflowFile(store(), archive_.get(), file_);
   EXPECT_TRUE(out.show_again);
   const auto& items = out.messages.items();
   ASSERT_EQ(items.size(), 3u);
@@ -173,11 +173,11 @@ TEST_F(WorkflowLogicTest, AFailedClosingBackupIsToldAndLoggedAndTheLockStands) {
 
 TEST_F(WorkflowLogicTest, ABackupHeldOffByAnotherJobIsToldAndNothingIsWritten) {
   const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
-  WorkflowOutcome manual = CreateWorkflowBackup(archive.get(), State(), busy);
+  WorkflowOutcome manual = CreateWorkflowBackup(archive_.get(), State(), busy);
   EXPECT_FALSE(manual.show_again);
   EXPECT_EQ(manual.messages.items(), (Expected{{K::Error, busy}}));
 
-  WorkflowOutcome closed = CloseWorkflowFile(store(), archive.get(), file, busy);
+  WorkflowOutcome closed = CloseWorkflowFile(store(), archive_.get(), file_, busy);
   EXPECT_EQ(closed.messages.items(),
             (Expected{{K::Log, "Dosya kilitlendi: 2026/1"},
                       {K::Log, "Kapanış yedeği alınamadı: " + busy},
@@ -187,23 +187,23 @@ TEST_F(WorkflowLogicTest, ABackupHeldOffByAnotherJobIsToldAndNothingIsWritten) {
 }
 
 TEST_F(WorkflowLogicTest, WithoutTheServiceClosingOnlyLocks) {
-  WorkflowOutcome out = CloseWorkflowFile(store(), nullptr, file);
+  WorkflowOutcome out = CloseWorkflowFile(store(), nullptr, file_);
   EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"}}));
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
   EXPECT_TRUE(Archives().empty());
 }
 
 TEST_F(WorkflowLogicTest, AGoneFileIsNeitherAskedAboutNorBackedUp) {
-  const int64_t gone = file + 100;
+  const int64_t gone = file_ + 100;
   WorkflowQuestion close = CloseFileQuestion(store(), gone);
   EXPECT_EQ(close.text, "");
-  EXPECT_EQ(close.missing.items(), (Expected{{K::Warning, "Kapatılacak açık dosya yok."}}));
+  EXPECT_EQ(close.messages.items(), (Expected{{K::Warning, "Kapatılacak açık dosya yok."}}));
   WorkflowQuestion reopen = ReopenFileQuestion(store(), gone);
   EXPECT_EQ(reopen.text, "");
-  EXPECT_TRUE(reopen.missing.empty());
+  EXPECT_TRUE(reopen.messages.Empty());
 
   // Deleted between the question and the answer: the lock fails, no backup.
-  WorkflowOutcome out = CloseWorkflowFile(store(), archive.get(), gone);
+  WorkflowOutcome out = CloseWorkflowFile(store(), archive_.get(), gone);
   EXPECT_FALSE(out.show_again);
   EXPECT_EQ(out.messages.items(), (Expected{{K::Error, "Kilitlenecek dosya bulunamadı."}}));
   EXPECT_TRUE(Archives().empty());

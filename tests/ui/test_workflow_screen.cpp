@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class WorkflowScreenTest : public ScreenTest {
  protected:
   WorkflowScreen* Open() {
-    app().context().Open(Destination::Workflow);
+    app().Context().Open(Destination::Workflow);
     return Shown<WorkflowScreen>();
   }
   void FetchedPrices(int64_t file_id) {
@@ -37,7 +37,7 @@ class WorkflowScreenTest : public ScreenTest {
   }
   std::vector<fs::path> Zips() {
     std::vector<fs::path> out;
-    const fs::path dir = app().context().archive()->BackupDir();
+    const fs::path dir = app().Context().archive()->BackupDir();
     if (!fs::is_directory(dir)) return out;
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".zip") out.push_back(e.path());
@@ -54,15 +54,15 @@ class WorkflowScreenTest : public ScreenTest {
 };
 
 TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
-  app().context().Open(Destination::Workflow);
-  f.Drain();
-  QWidget* page = app().frame()->currentPage();
+  app().Context().Open(Destination::Workflow);
+  f_.Drain();
+  QWidget* page = app().frame()->CurrentPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->objectName().toStdString(), "noWorkCard");
-  EXPECT_EQ(app().frame()->breadcrumb()->text().toStdString(), "İş Akışı");
+  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "İş Akışı");
   EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("stepButton_close")), nullptr);
   Click(page, "Yeni İş Oluştur");
-  EXPECT_EQ(app().context().ActivePage(), Destination::NewWork);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt) {
@@ -94,13 +94,13 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("workflowChainNote")), nullptr);
-  f.dialogs().Clear();
+  f_.dialogs().Clear();
   Click(page, "Zincir Raporu");
   Settle();
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_EQ(f.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
-  EXPECT_EQ(f.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
-  EXPECT_EQ(app().context().ActivePage(), Destination::Workflow);
+  ASSERT_EQ(f_.dialogs().records.size(), 1u);
+  EXPECT_EQ(f_.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
+  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems) {
@@ -118,7 +118,7 @@ TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems)
   EXPECT_EQ(LabelIn(page, "workflowLine2"), "İlerleme: 0 / 3 adım tamamlandı.");
   EXPECT_EQ(ButtonText(page, "workitems"), "Bu Adıma Geç");
   Click(page, "stepButton_workitems");
-  EXPECT_EQ(app().context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
@@ -150,7 +150,7 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
     EXPECT_EQ(High(page, w.key), w.high);
   }
   Click(page, "stepButton_epdk");
-  EXPECT_EQ(app().context().ActivePage(), Destination::Prices);
+  EXPECT_EQ(app().Context().ActivePage(), Destination::Prices);
 }
 
 TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensARevision) {
@@ -160,7 +160,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
 
-  f.dialogs().answers = {false};
+  f_.dialogs().answers = {false};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm),
             (std::vector<std::string>{"2026/1 dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\n"
@@ -168,7 +168,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "0");
   EXPECT_TRUE(Zips().empty());
 
-  f.dialogs().answers = {true};
+  f_.dialogs().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_TRUE(Said(Kind::Information).empty());
   EXPECT_EQ(Sql("SELECT status, is_locked FROM work_files"), (store::testing::RawRows{{"Kilitli", "1"}}));
@@ -183,7 +183,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_NE(manifest->content.find("Dosya kapatıldı: 2026/1"), std::string::npos);
   const auto* db = zorvet::testing::FindZipEntry(*entries, "data/" + store().Path().filename().string());
   ASSERT_NE(db, nullptr);
-  const fs::path copy = f.root() / "closed-copy.db";
+  const fs::path copy = f_.Root() / "closed-copy.db";
   std::ofstream(copy, std::ios::binary) << db->content;
   EXPECT_EQ(store::testing::RawOne(copy, "SELECT status || '/' || is_locked FROM work_files"), "Kilitli/1");
   auto lines = app().LogLines();
@@ -199,7 +199,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_FALSE(High(page, "close"));
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel").rfind("Son yedek: 2026-03-14 09:05:07\n", 0), 0u);
 
-  f.dialogs().answers = {true};
+  f_.dialogs().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm), (std::vector<std::string>{"2026/1 dosyası revize için açılacak. Devam edilsin mi?"}));
   EXPECT_EQ(Sql("SELECT status, is_locked, revision_no FROM work_files WHERE id = " + std::to_string(file)),
@@ -219,7 +219,7 @@ TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMe
       store(),
       ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store()));  // another window
                                                                                                        // switched
-  f.dialogs().answers = {true};
+  f_.dialogs().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm).at(0).rfind("2026/1 dosyası kilitlenecek.", 0), 0u);
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(shown)), "1");
@@ -232,10 +232,10 @@ TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
           ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  const fs::path dir = app().context().archive()->BackupDir();
+  const fs::path dir = app().Context().archive()->BackupDir();
   fs::remove_all(dir);
   std::ofstream(dir) << "x";
-  f.dialogs().answers = {true};
+  f_.dialogs().answers = {true};
   Click(page, "stepButton_close");
   std::vector<std::string> told = Said(Kind::Information);
   ASSERT_EQ(told.size(), 1u);
@@ -249,12 +249,12 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
           ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  auto restore = app().context().TryBeginLongJob("Geri yükleme");
+  auto restore = app().Context().TryBeginLongJob("Geri yükleme");
   ASSERT_TRUE(restore.ok());
   const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
   Click(page, "Şimdi Yedek Al");
   EXPECT_EQ(Said(Kind::Error), (std::vector<std::string>{busy}));
-  f.dialogs().answers = {true};
+  f_.dialogs().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Information),
             (std::vector<std::string>{"Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + busy}));
@@ -266,7 +266,7 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
   ASSERT_NE(page, nullptr);
   Click(page, "Şimdi Yedek Al");
   EXPECT_EQ(Zips().size(), 1u);
-  EXPECT_EQ(app().context().RunningLongJob(), "");
+  EXPECT_EQ(app().Context().RunningLongJob(), "");
 }
 
 TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
@@ -275,7 +275,7 @@ TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
-            "Henüz yedek alınmadı. Yedek klasörü: " + app().context().archive()->BackupDir().string());
+            "Henüz yedek alınmadı. Yedek klasörü: " + app().Context().archive()->BackupDir().string());
   Click(page, "Şimdi Yedek Al");
   std::vector<fs::path> zips = Zips();
   ASSERT_EQ(zips.size(), 1u);
@@ -284,7 +284,7 @@ TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   page = Shown<WorkflowScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
-            "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + app().context().archive()->BackupDir().string());
+            "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + app().Context().archive()->BackupDir().string());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 namespace zorvet::ui {
 
 inline QLineEdit* NamedEntry(std::string_view key, std::string_view start = "", std::string_view placeholder = "") {
-  QLineEdit* e = entryWith(start);
+  QLineEdit* e = EntryWith(start);
   e->setObjectName(Q(key));
   if (!placeholder.empty()) e->setPlaceholderText(Q(placeholder));
   return e;

@@ -32,7 +32,7 @@ class Feedbacks {
   void Append(const Feedbacks& other) { items_.insert(items_.end(), other.items_.begin(), other.items_.end()); }
 
   const std::vector<Feedback>& items() const { return items_; }
-  bool empty() const { return items_.empty(); }
+  bool Empty() const { return items_.empty(); }
   // True when an error or a warning was given.
   bool HasProblem() const {
     for (const auto& f : items_) {

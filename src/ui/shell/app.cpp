@@ -64,13 +64,13 @@ class QuitOnMainWindowClose final : public QObject {
 class App::Host final : public FrameHost {
  public:
   explicit Host(App& app) : app_(app) {}
-  ui::Palette framePalette() const override { return app_.Palette(); }
-  bool frameFuelWork() override { return app_.ActiveWorkUsesFuelPricing(); }
-  std::string frameOpenFileNo() override {
+  ui::Palette FramePalette() const override { return app_.Palette(); }
+  bool FrameFuelWork() override { return app_.ActiveWorkUsesFuelPricing(); }
+  std::string FrameOpenFileNo() override {
     auto file = app_.ActiveFile();
     return file ? file->FileNo : std::string();
   }
-  void frameOpen(Destination where) override { app_.Open(where); }
+  void FrameOpen(Destination where) override { app_.Open(where); }
 
  private:
   App& app_;
@@ -130,7 +130,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   app->win_->setWindowIcon(qapp.windowIcon());
   InstallWheelGuard(qapp, app->win_);
   InstallAccentRoom(qapp, app->win_);
-  const WindowSize size = preferredWindowSize(*app->platform_);
+  const WindowSize size = PreferredWindowSize(*app->platform_);
   app->win_->resize(static_cast<int>(size.width), static_cast<int>(size.height));
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     QRect frame(QPoint(0, 0), app->win_->size());
@@ -146,12 +146,12 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   if (deps.build_frame) {
     app->host_ = std::make_unique<Host>(*self);
     app->frame_ = std::make_unique<MainFrame>(app->win_, *app->host_);
-    app->frame_->build();
-    app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->refreshLeftNav(); }));
+    app->frame_->Build();
+    app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->RefreshLeftNav(); }));
   }
   if (archive.ok()) {
     core::Result<int> count = missing.get();
-    app->prepareArchive(std::move(*archive), std::move(count));
+    app->PrepareArchive(std::move(*archive), std::move(count));
   }
   // The dashboard is built anew each time it is shown; only a shown one is stale.
   app->own_listeners_.push_back(app->OnStoreChanged([self] {
@@ -161,11 +161,11 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
   // Posted: it starts once the event loop runs, after Run has shown the window.
-  if (app->archive_preparing_) app->Post([self] { self->startArchivePreparation(); });
+  if (app->archive_preparing_) app->Post([self] { self->StartArchivePreparation(); });
   return app;
 }
 
-void App::prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing) {
+void App::PrepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing) {
   if (missing.ok() && *missing > kInlineFirstVersions) {
     archive_ = std::move(archive);
     archive_preparing_ = true;
@@ -180,7 +180,7 @@ void App::prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<i
   archive_ = std::move(archive);
 }
 
-void App::startArchivePreparation() {
+void App::StartArchivePreparation() {
   ArchiveService* archive = archive_.get();
   const bool started = StartLongJob(kArchivePreparationJob, [this, archive](std::stop_token stop) {
     SetStatus("Sürüm arşivi hazırlanıyor...");
@@ -215,7 +215,7 @@ App::~App() {
 }
 
 int App::Run() {
-  startClock();
+  StartClock();
   win_->show();
   const int rc = qapp_.exec();
   jobs_.StopAndWait();
@@ -269,7 +269,7 @@ void App::SetStatus(std::string_view text) {
   });
 }
 
-std::string App::appendLog(std::string_view text) {
+std::string App::AppendLog(std::string_view text) {
   const core::DateTime now = clock_->Now();
   std::string line = Two(now.hour) + ":" + Two(now.minute) + ":" + Two(now.second) + "  ";
   line.append(text);
@@ -287,14 +287,14 @@ std::string App::appendLog(std::string_view text) {
 }
 
 void App::Log(std::string_view text) {
-  std::string joined = appendLog(text);
-  handOverLog(std::move(joined), std::string(text));
+  std::string joined = AppendLog(text);
+  HandOverLog(std::move(joined), std::string(text));
 }
 
-void App::handOverLog(std::string joined, std::string text) {
+void App::HandOverLog(std::string joined, std::string text) {
   Post([this, joined = Q(joined), text = Q(text)] {
     if (frame_) {
-      frame_->setLogText(joined);
+      frame_->SetLogText(joined);
       frame_->setStatusText(text);
     }
   });
@@ -324,9 +324,9 @@ QString App::ClockText() const {
   return QString::fromLatin1(buf);
 }
 
-void App::startClock() {
+void App::StartClock() {
   auto tick = [this] {
-    if (frame_) frame_->setClockText(ClockText());
+    if (frame_) frame_->SetClockText(ClockText());
   };
   tick();
   if (!clock_timer_) {
@@ -422,7 +422,7 @@ bool App::ActiveWorkUsesFuelPricing() {
   return core::UsesFuelPricing(contract->HakedisType);
 }
 
-bool App::requireFuelWork(std::string_view feature) {
+bool App::RequireFuelWork(std::string_view feature) {
   auto contract = ActiveContract();
   if (!contract || core::UsesFuelPricing(contract->HakedisType)) return true;
   std::string work_name = contract->WorkName;
@@ -441,7 +441,7 @@ void App::ShowAbout() { ShowInfo("Hakkında", AboutText()); }
 
 // ---- save dialog ----
 
-void App::saveFileDialog(std::string_view proposed_name, std::string_view extension,
+void App::SaveFileDialog(std::string_view proposed_name, std::string_view extension,
                          std::function<void(std::filesystem::path path)> chosen) {
   QString folder;
   {
@@ -502,37 +502,37 @@ void App::Open(Destination where) {
     open(*this);
     return;
   }
-  if (frame_) frame_->showPlaceholder(where);
+  if (frame_) frame_->ShowPlaceholder(where);
 }
 
-QWidget* App::currentPage() const { return frame_ ? frame_->currentPage() : nullptr; }
+QWidget* App::CurrentPage() const { return frame_ ? frame_->CurrentPage() : nullptr; }
 
-void App::setStatusNow(const QString& text) {
+void App::SetStatusNow(const QString& text) {
   if (frame_) frame_->setStatusText(text);
 }
 
-QString App::statusText() const { return frame_ && frame_->statusLabel() ? frame_->statusLabel()->text() : QString(); }
+QString App::StatusText() const { return frame_ && frame_->StatusLabel() ? frame_->StatusLabel()->text() : QString(); }
 
-Destination App::ActivePage() const { return frame_ ? frame_->activePage() : Destination::Dashboard; }
+Destination App::ActivePage() const { return frame_ ? frame_->ActivePage() : Destination::Dashboard; }
 
-void App::setContent(Destination where, QWidget* page) {
+void App::SetContent(Destination where, QWidget* page) {
   if (frame_) {
-    frame_->setContent(where, RowOf(where).title, page);
+    frame_->SetContent(where, RowOf(where).title, page);
     return;
   }
   if (page) page->deleteLater();
 }
 
-void App::setContentFixed(Destination where, QWidget* page) {
+void App::SetContentFixed(Destination where, QWidget* page) {
   if (frame_) {
-    frame_->setContentFixed(where, RowOf(where).title, page);
+    frame_->SetContentFixed(where, RowOf(where).title, page);
     return;
   }
   if (page) page->deleteLater();
 }
 
-void App::rebuildInterface() {
-  if (frame_) frame_->rebuildInterface();
+void App::RebuildInterface() {
+  if (frame_) frame_->RebuildInterface();
 }
 
 void App::StoreChanged() {

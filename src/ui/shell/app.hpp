@@ -100,25 +100,25 @@ class App final : public PageContext {
   int Run();
 
   // What pages and windows are handed.
-  PageContext& context() { return *this; }
+  PageContext& Context() { return *this; }
   MainFrame* frame() const { return frame_.get(); }  // null without a frame
-  QApplication& qapp() const { return qapp_; }
+  QApplication& Qapp() const { return qapp_; }
 
   // ---- theme settings (read at start; the theme dialog changes them) ----
   const std::string& ThemeName() const { return theme_name_; }
   float Scale() const { return scale_; }
   void SetThemeSettings(std::string name, float scale);
   // Builds the frame anew and reopens the page shown.
-  void rebuildInterface();
+  void RebuildInterface();
 
   // ---- the operation log ----
   // The whole log after adding one line (oldest first, joined by "\n").
-  std::string appendLog(std::string_view text);
+  std::string AppendLog(std::string_view text);
   // A copy of the kept log lines.
   std::vector<std::string> LogLines() const;
 
   // ---- header clock ----
-  void startClock();
+  void StartClock();
   // "dd.MM.yyyy hh:mm:ss" of the App's clock.
   QString ClockText() const;
 
@@ -139,7 +139,7 @@ class App final : public PageContext {
   Platform& platform() override { return *platform_; }
   ui::Palette Palette() const override;
   Dialogs& dialogs() override { return *dialogs_; }
-  QMainWindow* mainWindow() const override { return win_; }
+  QMainWindow* MainWindow() const override { return win_; }
   void ShowInfo(std::string_view title, std::string_view message) override;
   void ShowWarning(std::string_view message) override;
   void ShowError(const core::Error& error) override;
@@ -148,10 +148,10 @@ class App final : public PageContext {
   void Confirm(std::string_view title, std::string_view message, std::function<void(bool)> answer) override;
   void ConfirmCustom(std::string_view title, std::string_view message, std::string_view confirm_text,
                      std::string_view dismiss_text, std::function<void(bool)> answer) override;
-  void saveFileDialog(std::string_view proposed_name, std::string_view extension,
+  void SaveFileDialog(std::string_view proposed_name, std::string_view extension,
                       std::function<void(std::filesystem::path path)> chosen) override;
-  QString statusText() const override;
-  void setStatusNow(const QString& text) override;
+  QString StatusText() const override;
+  void SetStatusNow(const QString& text) override;
   using PageContext::Post;
   void Post(std::function<void()> fn) const override;
   std::vector<core::FuelPrice> Prices() const override;
@@ -164,7 +164,7 @@ class App final : public PageContext {
   std::optional<store::WorkFile> EnsureActiveFile() override;
   std::string ActiveWorkType() override;
   bool ActiveWorkUsesFuelPricing() override;
-  bool requireFuelWork(std::string_view feature) override;
+  bool RequireFuelWork(std::string_view feature) override;
   void ShowAbout() override;
   core::Result<LongJob> TryBeginLongJob(std::string_view name) override { return jobs_.TryBegin(name); }
   std::string RunningLongJob() const override { return jobs_.Running(); }
@@ -173,10 +173,10 @@ class App final : public PageContext {
   // Without an opener a placeholder page shows under the destination.
   void Open(Destination where) override;
   Destination ActivePage() const override;
-  void setContent(Destination where, QWidget* page) override;
-  void setContentFixed(Destination where, QWidget* page) override;
-  QWidget* currentPage() const override;
-  PeriodSelection& selection() override { return selection_; }
+  void SetContent(Destination where, QWidget* page) override;
+  void SetContentFixed(Destination where, QWidget* page) override;
+  QWidget* CurrentPage() const override;
+  PeriodSelection& Selection() override { return selection_; }
   void StoreChanged() override;
   [[nodiscard]] Subscription OnStoreChanged(std::function<void()> listener) override {
     return store_changed_.Listen(std::move(listener));
@@ -184,11 +184,11 @@ class App final : public PageContext {
   std::any& PageState(const std::string& key) override { return page_state_[key]; }
 
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
-  void handOverLog(std::string joined, std::string text);
+  void HandOverLog(std::string joined, std::string text);
   // Takes the archive service, with the first versions written now when few
   // are missing, else marked for startArchivePreparation.
-  void prepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
-  void startArchivePreparation();
+  void PrepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
+  void StartArchivePreparation();
 
   QApplication& qapp_;
   QMainWindow* win_ = nullptr;  // owned (deleted in ~App)

@@ -49,13 +49,13 @@ DatePicker::DatePicker(const Palette& p, core::Date start, core::Date today, std
 
   auto* nav = new QHBoxLayout;
   auto* back = new QPushButton(QStringLiteral("‹"));
-  nameControl(back, QStringLiteral("Önceki ay"));
+  NameControl(back, QStringLiteral("Önceki ay"));
   back->setText(QStringLiteral("‹"));
   auto* next = new QPushButton(QStringLiteral("›"));
-  nameControl(next, QStringLiteral("Sonraki ay"));
+  NameControl(next, QStringLiteral("Sonraki ay"));
   for (QPushButton* b : {back, next}) b->setFixedWidth(40);
-  QObject::connect(back, &QPushButton::clicked, this, [this] { shiftMonth(-1); });
-  QObject::connect(next, &QPushButton::clicked, this, [this] { shiftMonth(1); });
+  QObject::connect(back, &QPushButton::clicked, this, [this] { ShiftMonth(-1); });
+  QObject::connect(next, &QPushButton::clicked, this, [this] { ShiftMonth(1); });
   header_ = new QLabel;
   header_->setObjectName(QStringLiteral("monthHeader"));
   header_->setAlignment(Qt::AlignCenter);
@@ -66,7 +66,7 @@ DatePicker::DatePicker(const Palette& p, core::Date start, core::Date today, std
   nav->addWidget(header_, 1);
   nav->addWidget(next);
   box->addLayout(nav);
-  box->addWidget(dividerLine(p));
+  box->addWidget(DividerLine(p));
 
   auto* week = new QGridLayout;
   week->setHorizontalSpacing(4);
@@ -88,17 +88,17 @@ DatePicker::DatePicker(const Palette& p, core::Date start, core::Date today, std
   for (int i = 0; i < 7; ++i) grid_->setColumnStretch(i, 1);
   box->addWidget(grid_host_);
   box->addStretch(1);
-  box->addWidget(dividerLine(p));
+  box->addWidget(DividerLine(p));
 
   auto* footer = new QHBoxLayout;
-  today_button_ = primaryButton(QStringLiteral("Bugün"), "", [this] { pick(today_); });
+  today_button_ = PrimaryButton(QStringLiteral("Bugün"), "", [this] { Pick(today_); });
   footer->addWidget(today_button_);
   footer->addStretch(1);
   box->addLayout(footer);
   render();
 }
 
-QString DatePicker::headerText() const { return header_->text(); }
+QString DatePicker::HeaderText() const { return header_->text(); }
 
 void DatePicker::render() {
   header_->setText(Q(monthNamesTR[static_cast<size_t>(month_)]) + QLatin1Char(' ') + QString::number(year_));
@@ -117,10 +117,10 @@ void DatePicker::render() {
   for (int d = 1; d <= days; ++d, ++cell) {
     const core::Date day{year_, month_, d};
     auto* b = new QPushButton(QString::number(d));
-    nameControl(b, QString::number(d));
+    NameControl(b, QString::number(d));
     b->setCursor(Qt::PointingHandCursor);
-    setImportance(b, core::SameDay(day, today_) ? 1 : 2);
-    QObject::connect(b, &QPushButton::clicked, this, [this, day] { pick(day); });
+    SetImportance(b, core::SameDay(day, today_) ? 1 : 2);
+    QObject::connect(b, &QPushButton::clicked, this, [this, day] { Pick(day); });
     grid_->addWidget(b, cell / 7, cell % 7);
   }
 }
@@ -133,18 +133,18 @@ QList<QWidget*> DatePicker::cells() const {
   return out;
 }
 
-QPushButton* DatePicker::dayButton(int day) const {
+QPushButton* DatePicker::DayButton(int day) const {
   return grid_host_->findChild<QPushButton*>(QString::number(day), Qt::FindDirectChildrenOnly);
 }
 
-void DatePicker::shiftMonth(int months) {
+void DatePicker::ShiftMonth(int months) {
   int index = year_ * 12 + (month_ - 1) + months;
   year_ = index / 12;
   month_ = index % 12 + 1;
   render();
 }
 
-void DatePicker::pick(core::Date day) {
+void DatePicker::Pick(core::Date day) {
   if (on_pick_) on_pick_(day);
 }
 
@@ -154,7 +154,7 @@ void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, st
   const core::Date start = PickerStart(entry != nullptr ? entry->text() : QString(), today);
   auto* picker = new DatePicker(app.Palette(), start, today, nullptr);
   QPointer<DatePicker> self(picker);
-  picker->setOnPick([target, self, changed](core::Date day) {
+  picker->SetOnPick([target, self, changed](core::Date day) {
     if (target) target->setText(Q(day.TR()));
     // The pick runs inside one of the picker's buttons: close the dialog afterwards.
     if (self && self->window() != self.data()) {
@@ -163,19 +163,19 @@ void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, st
     if (changed) changed();
   });
   RequestDialogSize(app.platform(), picker, 360, 420);
-  app.dialogs().ShowCustom(app.mainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
+  app.dialogs().ShowCustom(app.MainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
 }
 
-QWidget* dateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
+QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
   const Palette p = app.Palette();
   auto* row = new QWidget;
   auto* box = new QHBoxLayout(row);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(Pad());
-  if (entry->objectName().isEmpty()) nameControl(entry, label);
+  if (entry->objectName().isEmpty()) NameControl(entry, label);
   box->addWidget(entry, 1);
   auto* button = new QPushButton;
-  button->setIcon(defaultIcon("history", p));
+  button->setIcon(DefaultIcon("history", p));
   button->setObjectName(label + QStringLiteral(" takvimi"));
   button->setAccessibleName(label + QStringLiteral(" takvimi"));
   button->setToolTip(QStringLiteral("Takvimden seç"));

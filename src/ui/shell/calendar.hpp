@@ -37,18 +37,18 @@ class DatePicker : public QWidget {
   DatePicker(const Palette& p, core::Date start, core::Date today, std::function<void(core::Date)> on_pick,
              QWidget* parent = nullptr);
 
-  void shiftMonth(int months);
+  void ShiftMonth(int months);
   void render();
-  void pick(core::Date day);
-  void setOnPick(std::function<void(core::Date)> fn) { on_pick_ = std::move(fn); }
+  void Pick(core::Date day);
+  void SetOnPick(std::function<void(core::Date)> fn) { on_pick_ = std::move(fn); }
 
   int year() const { return year_; }
-  int month() const { return month_; }
-  QString headerText() const;
+  int Month() const { return month_; }
+  QString HeaderText() const;
   // The day grid's cells in order: blanks (empty labels) then day buttons.
   QList<QWidget*> cells() const;
-  QPushButton* dayButton(int day) const;
-  QPushButton* todayButton() const { return today_button_; }
+  QPushButton* DayButton(int day) const;
+  QPushButton* TodayButton() const { return today_button_; }
 
  private:
   int year_;
@@ -68,6 +68,6 @@ core::Date PickerStart(const QString& entry_text, core::Date today);
 // a day fills the entry, closes the dialog, then runs `changed`.
 void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, std::function<void()> changed = {});
 // The labelled entry with its calendar button (the "history" icon).
-QWidget* dateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed = {});
+QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed = {});
 
 }  // namespace zorvet::ui

@@ -6,7 +6,7 @@ namespace zorvet::ui {
 
 ChoiceBox::ChoiceBox(QWidget* parent) : QComboBox(parent) {}
 
-void ChoiceBox::setChoices(QStringList choices, int current) {
+void ChoiceBox::SetChoices(QStringList choices, int current) {
   clear();
   pending_.clear();
   if (choices.isEmpty()) return;
@@ -17,7 +17,7 @@ void ChoiceBox::setChoices(QStringList choices, int current) {
   if (choices.size() > 1) pending_ = std::move(choices);
 }
 
-void ChoiceBox::fill() {
+void ChoiceBox::Fill() {
   if (pending_.isEmpty()) return;
   const QStringList all = std::move(pending_);
   pending_.clear();
@@ -29,17 +29,17 @@ void ChoiceBox::fill() {
 }
 
 void ChoiceBox::showPopup() {
-  fill();
+  Fill();
   QComboBox::showPopup();
 }
 
 void ChoiceBox::focusInEvent(QFocusEvent* event) {
-  fill();
+  Fill();
   QComboBox::focusInEvent(event);
 }
 
 void ChoiceBox::keyPressEvent(QKeyEvent* event) {
-  fill();
+  Fill();
   QComboBox::keyPressEvent(event);
 }
 

@@ -15,9 +15,9 @@ class ChoiceBox : public QComboBox {
 
   // The entries, `current` chosen (-1 or out of range: the first); only the
   // chosen one is added now.
-  void setChoices(QStringList choices, int current = 0);
+  void SetChoices(QStringList choices, int current = 0);
   // Adds the entries not added yet; the chosen one stays chosen, no signal.
-  void fill();
+  void Fill();
   bool filled() const { return pending_.isEmpty(); }
 
   void showPopup() override;

@@ -38,32 +38,32 @@ void SetCurrentScale(float scale) { g_scale = scale > 0 ? scale : 1.0f; }
 float CurrentScale() { return g_scale; }
 int Pad() { return static_cast<int>(std::lround(ThemeSize("padding", CurrentScale()))); }
 
-void setLabelColor(QLabel* label, Rgba color) {
+void SetLabelColor(QLabel* label, Rgba color) {
   QPalette pal = label->palette();
   pal.setColor(QPalette::WindowText, ToQColor(color));
   pal.setColor(QPalette::Text, ToQColor(color));
   label->setPalette(pal);
 }
 
-QLabel* textLabel(const QString& text, Rgba color, float size, bool bold) {
+QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold) {
   auto* l = new QLabel(text);
   l->setFont(UnitFont(size, bold));
-  setLabelColor(l, color);
+  SetLabelColor(l, color);
   l->setTextFormat(Qt::PlainText);
   return l;
 }
 
-QLabel* scaledLabel(const QString& text, Rgba color, float size, bool bold) {
-  QLabel* l = textLabel(text, color, size, bold);
+QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold) {
+  QLabel* l = TextLabel(text, color, size, bold);
   l->setFont(ScaledFont(size, bold));
   return l;
 }
 
-QLabel* mutedText(const Palette& p, const QString& text, float size) { return textLabel(text, p.Muted, size); }
-QLabel* accentText(const Palette& p, const QString& text, bool bold, float size) {
-  return textLabel(text, p.Accent, size, bold);
+QLabel* MutedText(const Palette& p, const QString& text, float size) { return TextLabel(text, p.muted, size); }
+QLabel* AccentText(const Palette& p, const QString& text, bool bold, float size) {
+  return TextLabel(text, p.accent, size, bold);
 }
-QLabel* strongText(const Palette& p, const QString& text, float size) { return textLabel(text, p.Text, size, true); }
+QLabel* StrongText(const Palette& p, const QString& text, float size) { return TextLabel(text, p.text, size, true); }
 
 Surface::Surface(QWidget* parent) : QWidget(parent) {}
 
@@ -79,15 +79,15 @@ void Surface::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(r, radius, radius);
 }
 
-Surface* cardSurface(const Palette& p) {
+Surface* CardSurface(const Palette& p) {
   auto* s = new Surface;
-  s->setFill(ToQColor(p.CardBG));
-  s->setBorder(ToQColor(p.Border), 1);
-  s->setRadius(12);
+  s->SetFill(ToQColor(p.card_bg));
+  s->SetBorder(ToQColor(p.border), 1);
+  s->SetRadius(12);
   return s;
 }
 
-QWidget* transparentSpacer(int height) {
+QWidget* TransparentSpacer(int height) {
   auto* w = new QWidget;
   w->setFixedHeight(std::max(0, height));
   w->setMinimumWidth(0);
@@ -95,9 +95,9 @@ QWidget* transparentSpacer(int height) {
   return w;
 }
 
-QWidget* dividerLine(const Palette& p) {
+QWidget* DividerLine(const Palette& p) {
   auto* s = new Surface;
-  s->setFill(ToQColor(p.Border));
+  s->SetFill(ToQColor(p.border));
   s->setFixedHeight(1);
   s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   return s;
@@ -141,32 +141,32 @@ QSize ElidedLabel::minimumSizeHint() const {
   return QSize(fontMetrics().averageCharWidth() * 6, hint.height());
 }
 
-QString ElidedLabel::shownText() const {
+QString ElidedLabel::ShownText() const {
   return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), shownText(),
+  style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(), ShownText(),
                         foregroundRole());
 }
 
-FlexText* mutedNote(const Palette& p, const QString& text) {
+FlexText* MutedNote(const Palette& p, const QString& text) {
   auto* t = new FlexText(text);
   t->setFont(UnitFont(ThemeSize("helperText", CurrentScale()), false));
-  setLabelColor(t, p.Muted);
+  SetLabelColor(t, p.muted);
   return t;
 }
 
-FlexText* warningNote(const Palette& p, const QString& text) {
+FlexText* WarningNote(const Palette& p, const QString& text) {
   auto* t = new FlexText(text);
   t->setFont(UnitFont(ThemeSize("helperText", CurrentScale()), false));
-  setLabelColor(t, ThemeColor(p, "warning"));
+  SetLabelColor(t, ThemeColor(p, "warning"));
   return t;
 }
 
-QWidget* emblem(const Palette& p, std::string_view icon_name, int size) {
-  const QIcon icon = icon_name.empty() ? QIcon() : mutedIcon(icon_name, p);
+QWidget* Emblem(const Palette& p, std::string_view icon_name, int size) {
+  const QIcon icon = icon_name.empty() ? QIcon() : MutedIcon(icon_name, p);
   if (icon.isNull()) {
     auto* w = new QWidget;
     w->setFixedSize(0, 0);
@@ -179,14 +179,14 @@ QWidget* emblem(const Palette& p, std::string_view icon_name, int size) {
   return l;
 }
 
-void setImportance(QPushButton* button, int level) {
+void SetImportance(QPushButton* button, int level) {
   const std::string name = ImportanceName(level);
   button->setProperty("importance", name.empty() ? QVariant() : QVariant(Q(name)));
   button->style()->unpolish(button);
   button->style()->polish(button);
 }
 
-void nameControl(QWidget* w, const QString& label) {
+void NameControl(QWidget* w, const QString& label) {
   w->setObjectName(label);
   w->setAccessibleName(label);
 }

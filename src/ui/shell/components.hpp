@@ -34,32 +34,32 @@ float CurrentScale();
 int Pad();
 
 // A label in a colour, size and weight; scaledLabel at the interface scale.
-QLabel* textLabel(const QString& text, Rgba color, float size, bool bold = false);
-QLabel* scaledLabel(const QString& text, Rgba color, float size, bool bold = false);
-void setLabelColor(QLabel* label, Rgba color);
+QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold = false);
+QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold = false);
+void SetLabelColor(QLabel* label, Rgba color);
 
-QLabel* mutedText(const Palette& p, const QString& text, float size);
-QLabel* accentText(const Palette& p, const QString& text, bool bold, float size);
-QLabel* strongText(const Palette& p, const QString& text, float size);
+QLabel* MutedText(const Palette& p, const QString& text, float size);
+QLabel* AccentText(const Palette& p, const QString& text, bool bold, float size);
+QLabel* StrongText(const Palette& p, const QString& text, float size);
 
 // A filled, optionally outlined and rounded rectangle that holds a layout.
 class Surface : public QWidget {
  public:
   explicit Surface(QWidget* parent = nullptr);
-  void setFill(QColor c) {
+  void SetFill(QColor c) {
     fill_ = c;
     update();
   }
-  void setBorder(QColor c, qreal width) {
+  void SetBorder(QColor c, qreal width) {
     border_ = c;
     border_width_ = width;
     update();
   }
-  void setRadius(qreal r) {
+  void SetRadius(qreal r) {
     radius_ = r;
     update();
   }
-  QColor fill() const { return fill_; }
+  QColor Fill() const { return fill_; }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -72,13 +72,13 @@ class Surface : public QWidget {
 };
 
 // The rounded card rectangle (CardBG, Border 1, radius 12).
-Surface* cardSurface(const Palette& p);
+Surface* CardSurface(const Palette& p);
 
 // A transparent block of height h and no minimum width.
-QWidget* transparentSpacer(int height);
-inline QWidget* layoutSpacer(int height) { return transparentSpacer(height); }
+QWidget* TransparentSpacer(int height);
+inline QWidget* LayoutSpacer(int height) { return TransparentSpacer(height); }
 // A one-unit line in Border.
-QWidget* dividerLine(const Palette& p);
+QWidget* DividerLine(const Palette& p);
 
 // Word-wrapped text that asks for little width (180) and the height of its
 // text wrapped at the width it last received.
@@ -87,7 +87,7 @@ class FlexText : public QLabel {
   explicit FlexText(const QString& text, QWidget* parent = nullptr);
   QSize minimumSizeHint() const override;
   QSize sizeHint() const override;
-  int lastWidth() const { return last_width_; }
+  int LastWidth() const { return last_width_; }
   static constexpr int kMinWidth = 180;
 
  protected:
@@ -106,7 +106,7 @@ class ElidedLabel : public QLabel {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
   // The text as drawn at the present width.
-  QString shownText() const;
+  QString ShownText() const;
   static constexpr int kHintChars = 44;
 
  protected:
@@ -114,18 +114,18 @@ class ElidedLabel : public QLabel {
 };
 
 // A flexible text in Muted at the theme's helper size; infoNote is the same.
-FlexText* mutedNote(const Palette& p, const QString& text);
-inline FlexText* infoNote(const Palette& p, const QString& text) { return mutedNote(p, text); }
+FlexText* MutedNote(const Palette& p, const QString& text);
+inline FlexText* InfoNote(const Palette& p, const QString& text) { return MutedNote(p, text); }
 // The same in the theme's warning colour.
-FlexText* warningNote(const Palette& p, const QString& text);
+FlexText* WarningNote(const Palette& p, const QString& text);
 
 // A muted icon in a square of the given size; no room without an icon.
-QWidget* emblem(const Palette& p, std::string_view icon_name, int size);
+QWidget* Emblem(const Palette& p, std::string_view icon_name, int size);
 
 // Sets the importance property of a button (0..5) and repolishes it.
-void setImportance(QPushButton* button, int level);
+void SetImportance(QPushButton* button, int level);
 
 // objectName and accessibleName of a driven control.
-void nameControl(QWidget* w, const QString& label);
+void NameControl(QWidget* w, const QString& label);
 
 }  // namespace zorvet::ui

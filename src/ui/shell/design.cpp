@@ -30,41 +30,41 @@ void EqualColumns(QGridLayout* grid, int n) {
 
 }  // namespace
 
-QWidget* panelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content) {
-  Surface* card = cardSurface(p);
+QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content) {
+  Surface* card = CardSurface(p);
   QVBoxLayout* box = PaddedColumn(card, Pad() * 2);
   box->setSpacing(0);
   if (!title.isEmpty() || !subtitle.isEmpty()) {
-    if (!title.isEmpty()) box->addWidget(scaledLabel(title, p.Text, 14, true));
-    if (!subtitle.isEmpty()) box->addWidget(mutedNote(p, subtitle));
-    box->addWidget(transparentSpacer(6));
+    if (!title.isEmpty()) box->addWidget(ScaledLabel(title, p.text, 14, true));
+    if (!subtitle.isEmpty()) box->addWidget(MutedNote(p, subtitle));
+    box->addWidget(TransparentSpacer(6));
   }
   if (content != nullptr) box->addWidget(content);
   return card;
 }
 
-QWidget* kpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption) {
-  Surface* card = cardSurface(p);
+QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption) {
+  Surface* card = CardSurface(p);
   card->setMinimumSize(150, 96);
   QVBoxLayout* box = PaddedColumn(card, Pad() * 2);
   box->setSpacing(0);
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(scaledLabel(Q(upperTR(title.toStdString())), p.Muted, 10, true), 1);
-  top->addWidget(emblem(p, icon, 15), 0, Qt::AlignRight | Qt::AlignVCenter);
+  top->addWidget(ScaledLabel(Q(UpperTR(title.toStdString())), p.muted, 10, true), 1);
+  top->addWidget(Emblem(p, icon, 15), 0, Qt::AlignRight | Qt::AlignVCenter);
   box->addLayout(top);
-  box->addWidget(transparentSpacer(4));
+  box->addWidget(TransparentSpacer(4));
   if (value != nullptr) {
     if (value->accessibleDescription().isEmpty()) value->setAccessibleDescription(title);
     box->addWidget(value);
   }
-  box->addWidget(scaledLabel(caption, p.Muted, 10));
+  box->addWidget(ScaledLabel(caption, p.muted, 10));
   box->addStretch(1);
   return card;
 }
 
-QLabel* kpiValue(const Palette& p, const QString& text) {
-  QLabel* l = textLabel(text, p.Text, 27, true);
+QLabel* KpiValue(const Palette& p, const QString& text) {
+  QLabel* l = TextLabel(text, p.text, 27, true);
   l->setObjectName(QStringLiteral("kpiValue"));
   return l;
 }
@@ -72,15 +72,15 @@ QLabel* kpiValue(const Palette& p, const QString& text) {
 Rgba PillTone(const Palette& p, int tone) {
   switch (tone) {
     case 1:
-      return p.Success;
+      return p.success;
     case 2:
-      return p.Warning;
+      return p.warning;
     case 3:
-      return p.Danger;
+      return p.danger;
     case 4:
-      return p.Accent;
+      return p.accent;
     default:
-      return p.Muted;
+      return p.muted;
   }
 }
 
@@ -110,13 +110,13 @@ void PillPadding::setGeometry(const QRect& r) {
       QRect(r.x() + (r.width() - s.width()) / 2, r.y() + (r.height() - s.height()) / 2, s.width(), s.height()));
 }
 
-QWidget* statusPill(const Palette& p, const QString& text, int tone) {
+QWidget* StatusPill(const Palette& p, const QString& text, int tone) {
   const Rgba c = PillTone(p, tone);
   auto* pill = new Surface;
-  pill->setFill(ToQColor(blendColors(c, p.CardBG, 0.82f)));
-  pill->setRadius(999);
+  pill->SetFill(ToQColor(BlendColors(c, p.card_bg, 0.82f)));
+  pill->SetRadius(999);
   auto* layout = new PillPadding(pill);
-  QLabel* l = textLabel(text, c, 10, true);
+  QLabel* l = TextLabel(text, c, 10, true);
   l->setAlignment(Qt::AlignCenter);
   layout->addWidget(l);
   pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -124,44 +124,44 @@ QWidget* statusPill(const Palette& p, const QString& text, int tone) {
   return pill;
 }
 
-TappableRow* stepChip(const Palette& p, const QString& label, const std::string& state, std::function<void()> on_tap) {
+TappableRow* StepChip(const Palette& p, const QString& label, const std::string& state, std::function<void()> on_tap) {
   auto* row = new TappableRow(label, std::move(on_tap));
-  Rgba bg = p.ButtonBG;
-  Rgba fg = p.Muted;
+  Rgba bg = p.button_bg;
+  Rgba fg = p.muted;
   if (state == "done") {
-    bg = hex("#1E9E4A");
-    fg = p.AccentFG;
+    bg = Hex("#1E9E4A");
+    fg = p.accent_fg;
   } else if (state == "current") {
-    bg = p.Accent;
-    fg = p.AccentFG;
+    bg = p.accent;
+    fg = p.accent_fg;
   }
-  row->TextSize = 12;
-  row->TextColor = ToQColor(fg);
-  row->Bold = true;
-  row->Align = Qt::AlignHCenter;
-  row->Background = ToQColor(bg);
-  row->HoverColor = ToQColor(darken(bg, 0.12f));
-  row->CornerRadius = 8;
-  row->MinHeight = 34;
-  row->Indent = 4;
+  row->text_size = 12;
+  row->text_color = ToQColor(fg);
+  row->bold = true;
+  row->align = Qt::AlignHCenter;
+  row->background = ToQColor(bg);
+  row->hover_color = ToQColor(Darken(bg, 0.12f));
+  row->corner_radius = 8;
+  row->min_height = 34;
+  row->indent = 4;
   // The ring in the text colour shows on every fill of the chip.
-  row->FocusColor = ToQColor(p.Text);
-  row->refresh();
+  row->focus_color = ToQColor(p.text);
+  row->Refresh();
   return row;
 }
 
-QWidget* numberedStep(const Palette& p, const QString& number, const QString& title, const QString& description) {
+QWidget* NumberedStep(const Palette& p, const QString& number, const QString& title, const QString& description) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Pad() + 4);
   auto* square = new Surface;
-  square->setFill(ToQColor(p.Accent));
-  square->setRadius(8);
+  square->SetFill(ToQColor(p.accent));
+  square->SetRadius(8);
   square->setFixedSize(28, 28);
   auto* sq = new QVBoxLayout(square);
   sq->setContentsMargins(0, 0, 0, 0);
-  QLabel* n = textLabel(number, p.AccentFG, 13, true);
+  QLabel* n = TextLabel(number, p.accent_fg, 13, true);
   n->setAlignment(Qt::AlignCenter);
   sq->addWidget(n);
   auto* left = new QVBoxLayout;
@@ -170,7 +170,7 @@ QWidget* numberedStep(const Palette& p, const QString& number, const QString& ti
   row->addLayout(left);
   auto* col = new QVBoxLayout;
   col->setSpacing(2);
-  col->addWidget(textLabel(title, p.Text, 12, true));
+  col->addWidget(TextLabel(title, p.text, 12, true));
   auto* d = new QLabel(description);
   d->setWordWrap(true);
   col->addWidget(d);
@@ -180,102 +180,102 @@ QWidget* numberedStep(const Palette& p, const QString& number, const QString& ti
   return w;
 }
 
-QWidget* sectionLabel(const Palette& p, const QString& text, std::string_view icon) {
+QWidget* SectionLabel(const Palette& p, const QString& text, std::string_view icon) {
   auto* w = new QWidget;
   auto* row = new QHBoxLayout(w);
   const int pad = Pad();
   row->setContentsMargins(pad, pad, pad, pad / 2);
   row->setSpacing(pad);
-  if (!icon.empty()) row->addWidget(emblem(p, icon, 13));
-  row->addWidget(scaledLabel(text, p.Muted, 10, true), 1);
+  if (!icon.empty()) row->addWidget(Emblem(p, icon, 13));
+  row->addWidget(ScaledLabel(text, p.muted, 10, true), 1);
   return w;
 }
 
-TappableRow* navItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
+TappableRow* NavItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                      std::function<void()> on_tap) {
   auto* row = new TappableRow(label, std::move(on_tap));
   row->setObjectName(QStringLiteral("nav_") + Q(key));
-  row->TextSize = 12;
-  row->HoverColor = ToQColor(tint(p, 0.88f));
-  row->CornerRadius = 8;
-  row->MinHeight = 34;
-  row->Indent = 12;
-  row->FocusColor = ToQColor(ThemeColor(p, "focus"));
-  markNavItem(row, p, key == active_key);
+  row->text_size = 12;
+  row->hover_color = ToQColor(Tint(p, 0.88f));
+  row->corner_radius = 8;
+  row->min_height = 34;
+  row->indent = 12;
+  row->focus_color = ToQColor(ThemeColor(p, "focus"));
+  MarkNavItem(row, p, key == active_key);
   return row;
 }
 
-void markNavItem(TappableRow* row, const Palette& p, bool active) {
-  row->TextColor = ToQColor(active ? p.Accent : p.Text);
-  row->Bold = active;
-  row->Background = ToQColor(active ? tint(p, 0.94f) : p.CardBG);
-  row->BorderColor = active ? QColor() : ToQColor(p.Border);
-  row->BorderWidth = active ? 0 : 1;
-  row->AccentBar = active ? ToQColor(p.Accent) : QColor();
+void MarkNavItem(TappableRow* row, const Palette& p, bool active) {
+  row->text_color = ToQColor(active ? p.accent : p.text);
+  row->bold = active;
+  row->background = ToQColor(active ? Tint(p, 0.94f) : p.card_bg);
+  row->border_color = active ? QColor() : ToQColor(p.border);
+  row->border_width = active ? 0 : 1;
+  row->accent_bar = active ? ToQColor(p.accent) : QColor();
   row->setProperty("active", active);
-  row->refresh();
+  row->Refresh();
 }
 
-TappableRow* navSubItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
+TappableRow* NavSubItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                         std::function<void()> on_tap) {
   auto* row = new TappableRow(QStringLiteral("• ") + label, std::move(on_tap));
   row->setObjectName(QStringLiteral("nav_") + Q(key));
-  row->TextSize = 12;
-  row->HoverColor = ToQColor(tint(p, 0.9f));
-  row->CornerRadius = 8;
-  row->MinHeight = 28;
-  row->Indent = 26;
-  row->FocusColor = ToQColor(ThemeColor(p, "focus"));
-  markNavSubItem(row, p, key == active_key);
+  row->text_size = 12;
+  row->hover_color = ToQColor(Tint(p, 0.9f));
+  row->corner_radius = 8;
+  row->min_height = 28;
+  row->indent = 26;
+  row->focus_color = ToQColor(ThemeColor(p, "focus"));
+  MarkNavSubItem(row, p, key == active_key);
   row->setAccessibleName(label);
   return row;
 }
 
-void markNavSubItem(TappableRow* row, const Palette& p, bool active) {
-  row->TextColor = ToQColor(active ? p.Accent : p.Text);
-  row->Bold = active;
-  row->Background = active ? ToQColor(tint(p, 0.93f)) : QColor();
-  row->AccentBar = active ? ToQColor(p.Accent) : QColor();
+void MarkNavSubItem(TappableRow* row, const Palette& p, bool active) {
+  row->text_color = ToQColor(active ? p.accent : p.text);
+  row->bold = active;
+  row->background = active ? ToQColor(Tint(p, 0.93f)) : QColor();
+  row->accent_bar = active ? ToQColor(p.accent) : QColor();
   row->setProperty("active", active);
   const QString name = row->accessibleName();
-  row->refresh();
+  row->Refresh();
   row->setAccessibleName(name);
 }
 
-TappableRow* navGroupHeader(const Palette& p, const QString& title, bool open, std::function<void()> on_tap) {
+TappableRow* NavGroupHeader(const Palette& p, const QString& title, bool open, std::function<void()> on_tap) {
   auto* row = new TappableRow((open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + title, std::move(on_tap));
   row->setObjectName(QStringLiteral("navgroup_") + title);
-  row->TextSize = 10;
-  row->TextColor = ToQColor(p.Accent);
-  row->Bold = true;
-  row->HoverColor = ToQColor(tint(p, 0.9f));
-  row->CornerRadius = 8;
-  row->MinHeight = 30;
-  row->Indent = 12;
-  row->FocusColor = ToQColor(ThemeColor(p, "focus"));
-  row->refresh();
+  row->text_size = 10;
+  row->text_color = ToQColor(p.accent);
+  row->bold = true;
+  row->hover_color = ToQColor(Tint(p, 0.9f));
+  row->corner_radius = 8;
+  row->min_height = 30;
+  row->indent = 12;
+  row->focus_color = ToQColor(ThemeColor(p, "focus"));
+  row->Refresh();
   row->setAccessibleName(title);
   return row;
 }
 
-QWidget* windowHeader(const Palette& p, const QString& title, const QString& subtitle, const QStringList& lines) {
+QWidget* WindowHeader(const Palette& p, const QString& title, const QString& subtitle, const QStringList& lines) {
   auto* band = new Surface;
-  band->setFill(ToQColor(p.HeroBG));
+  band->SetFill(ToQColor(p.hero_bg));
   band->setMinimumHeight(64);
   auto* row = new QHBoxLayout(band);
   const int pad = Pad() * 2;
   row->setContentsMargins(pad, pad, pad, pad);
   auto* left = new QVBoxLayout;
   left->setSpacing(2);
-  left->addWidget(transparentSpacer(4));
-  left->addWidget(textLabel(title, p.HeroText, 16, true));
-  left->addWidget(textLabel(subtitle, p.HeroSub, 11));
+  left->addWidget(TransparentSpacer(4));
+  left->addWidget(TextLabel(title, p.hero_text, 16, true));
+  left->addWidget(TextLabel(subtitle, p.hero_sub, 11));
   row->addLayout(left, 1);
   auto* right = new QVBoxLayout;
   right->setSpacing(2);
   for (const QString& line : lines) {
     if (line.trimmed().isEmpty()) continue;
-    QLabel* l = textLabel(line, p.HeroSub, 11);
+    QLabel* l = TextLabel(line, p.hero_sub, 11);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setObjectName(QStringLiteral("headerLine"));
     right->addWidget(l);
@@ -285,13 +285,13 @@ QWidget* windowHeader(const Palette& p, const QString& title, const QString& sub
   return band;
 }
 
-QWidget* tableHeaderRow(const Palette& p, const QStringList& titles) {
+QWidget* TableHeaderRow(const Palette& p, const QStringList& titles) {
   auto* band = new Surface;
-  band->setFill(ToQColor(darken(p.HeroBG, -0.15f)));
+  band->SetFill(ToQColor(Darken(p.hero_bg, -0.15f)));
   band->setMinimumHeight(32);
   QGridLayout* grid = PaddedGrid(band);
   for (int i = 0; i < titles.size(); ++i) {
-    QLabel* l = textLabel(titles[i], p.HeroText, 11, true);
+    QLabel* l = TextLabel(titles[i], p.hero_text, 11, true);
     l->setAlignment(Qt::AlignCenter);
     grid->addWidget(l, 0, i, Qt::AlignCenter);
   }
@@ -299,9 +299,9 @@ QWidget* tableHeaderRow(const Palette& p, const QStringList& titles) {
   return band;
 }
 
-QWidget* tableDataRow(const Palette& p, const std::vector<QWidget*>& cells, bool alternate) {
+QWidget* TableDataRow(const Palette& p, const std::vector<QWidget*>& cells, bool alternate) {
   auto* band = new Surface;
-  band->setFill(ToQColor(alternate ? p.CardAlt : p.CardBG));
+  band->SetFill(ToQColor(alternate ? p.card_alt : p.card_bg));
   band->setMinimumHeight(36);
   QGridLayout* grid = PaddedGrid(band);
   for (size_t i = 0; i < cells.size(); ++i) grid->addWidget(cells[i], 0, static_cast<int>(i));
@@ -309,10 +309,10 @@ QWidget* tableDataRow(const Palette& p, const std::vector<QWidget*>& cells, bool
   return band;
 }
 
-QWidget* totalsBar(const Palette& p, QLabel* label) {
+QWidget* TotalsBar(const Palette& p, QLabel* label) {
   auto* band = new Surface;
-  band->setFill(ToQColor(tint(p, 0.9f)));
-  band->setRadius(8);
+  band->SetFill(ToQColor(Tint(p, 0.9f)));
+  band->SetRadius(8);
   band->setMinimumHeight(40);
   auto* box = new QVBoxLayout(band);
   const int pad = Pad();
@@ -321,10 +321,10 @@ QWidget* totalsBar(const Palette& p, QLabel* label) {
   return band;
 }
 
-QWidget* totalsRow(const Palette& p, const std::vector<QWidget*>& cells) {
+QWidget* TotalsRow(const Palette& p, const std::vector<QWidget*>& cells) {
   auto* band = new Surface;
-  band->setFill(ToQColor(tint(p, 0.88f)));
-  band->setRadius(8);
+  band->SetFill(ToQColor(Tint(p, 0.88f)));
+  band->SetRadius(8);
   band->setMinimumHeight(40);
   QGridLayout* grid = PaddedGrid(band);
   for (size_t i = 0; i < cells.size(); ++i) grid->addWidget(cells[i], 0, static_cast<int>(i));

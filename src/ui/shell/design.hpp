@@ -19,17 +19,17 @@ class QLabel;
 namespace zorvet::ui {
 
 // A rounded card; the title/subtitle block is left out when both are empty.
-QWidget* panelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content);
+QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content);
 // A dashboard figure card (at least 150 x 96): upper-cased title, icon,
 // the caller's value text and a caption.
-QWidget* kpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption);
+QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption);
 // The value text of a figure card; the caller keeps it to change its text.
-QLabel* kpiValue(const Palette& p, const QString& text);
+QLabel* KpiValue(const Palette& p, const QString& text);
 
 // Tone colours of a badge: 1 Success, 2 Warning, 3 Danger, 4 Accent, else Muted.
 Rgba PillTone(const Palette& p, int tone);
 // A fully rounded badge: the text in the tone colour on an 82 % card blend.
-QWidget* statusPill(const Palette& p, const QString& text, int tone);
+QWidget* StatusPill(const Palette& p, const QString& text, int tone);
 // Lays out the first child centred; minimum size = its size + 24 x 6.
 class PillPadding : public QLayout {
  public:
@@ -48,26 +48,26 @@ class PillPadding : public QLayout {
 };
 
 // A workflow step chip: "done" green, "current" accent, anything else neutral.
-TappableRow* stepChip(const Palette& p, const QString& label, const std::string& state, std::function<void()> on_tap);
-QWidget* numberedStep(const Palette& p, const QString& number, const QString& title, const QString& description);
-QWidget* sectionLabel(const Palette& p, const QString& text, std::string_view icon);
+TappableRow* StepChip(const Palette& p, const QString& label, const std::string& state, std::function<void()> on_tap);
+QWidget* NumberedStep(const Palette& p, const QString& number, const QString& title, const QString& description);
+QWidget* SectionLabel(const Palette& p, const QString& text, std::string_view icon);
 
 // Navigation rows; active when `key` equals `active_key` exactly.
-TappableRow* navItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
+TappableRow* NavItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                      std::function<void()> on_tap);
-TappableRow* navSubItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
+TappableRow* NavSubItem(const Palette& p, const std::string& key, const std::string& active_key, const QString& label,
                         std::function<void()> on_tap);
-TappableRow* navGroupHeader(const Palette& p, const QString& title, bool open, std::function<void()> on_tap);
+TappableRow* NavGroupHeader(const Palette& p, const QString& title, bool open, std::function<void()> on_tap);
 // Restyles a row made by navItem / navSubItem as active or not.
-void markNavItem(TappableRow* row, const Palette& p, bool active);
-void markNavSubItem(TappableRow* row, const Palette& p, bool active);
+void MarkNavItem(TappableRow* row, const Palette& p, bool active);
+void MarkNavSubItem(TappableRow* row, const Palette& p, bool active);
 
 // The dark banner on top of the secondary windows; blank lines are skipped.
-QWidget* windowHeader(const Palette& p, const QString& title, const QString& subtitle, const QStringList& lines);
+QWidget* WindowHeader(const Palette& p, const QString& title, const QString& subtitle, const QStringList& lines);
 
-QWidget* tableHeaderRow(const Palette& p, const QStringList& titles);
-QWidget* tableDataRow(const Palette& p, const std::vector<QWidget*>& cells, bool alternate);
-QWidget* totalsBar(const Palette& p, QLabel* label);
-QWidget* totalsRow(const Palette& p, const std::vector<QWidget*>& cells);
+QWidget* TableHeaderRow(const Palette& p, const QStringList& titles);
+QWidget* TableDataRow(const Palette& p, const std::vector<QWidget*>& cells, bool alternate);
+QWidget* TotalsBar(const Palette& p, QLabel* label);
+QWidget* TotalsRow(const Palette& p, const std::vector<QWidget*>& cells);
 
 }  // namespace zorvet::ui

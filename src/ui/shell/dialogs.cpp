@@ -143,7 +143,7 @@ void QtDialogs::SaveFile(QWidget* parent, const QString& title, const QString& f
   dialog->setOption(QFileDialog::DontConfirmOverwrite);
   dialog->selectFile(proposed_name);
   AnswerOnce(dialog, std::move(chosen));
-  openFileDialog(dialog, parent);
+  OpenFileDialog(dialog, parent);
 }
 
 void QtDialogs::OpenFile(QWidget* parent, const QString& title, const QString& folder, const QStringList& filters,
@@ -152,17 +152,17 @@ void QtDialogs::OpenFile(QWidget* parent, const QString& title, const QString& f
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setFileMode(QFileDialog::ExistingFile);
   AnswerOnce(dialog, std::move(chosen));
-  openFileDialog(dialog, parent);
+  OpenFileDialog(dialog, parent);
 }
 
 QSize QtDialogs::FileDialogSize(const QRect& available) const {
   if (file_dialog_size_->isValid()) return *file_dialog_size_;
-  const WindowSize fitted = fitSubWindowSize(kFileDialogWidth, kFileDialogHeight, static_cast<float>(available.width()),
+  const WindowSize fitted = FitSubWindowSize(kFileDialogWidth, kFileDialogHeight, static_cast<float>(available.width()),
                                              static_cast<float>(available.height()), 1);
   return QSize(static_cast<int>(fitted.width), static_cast<int>(fitted.height));
 }
 
-void QtDialogs::openFileDialog(QDialog* dialog, QWidget* parent) {
+void QtDialogs::OpenFileDialog(QDialog* dialog, QWidget* parent) {
   dialog->resize(FileDialogSize(AvailableFor(parent)));
   PlaceSubWindow(dialog, parent);
   QObject::connect(dialog, &QDialog::finished, dialog,

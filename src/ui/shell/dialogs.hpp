@@ -73,7 +73,7 @@ class QtDialogs final : public Dialogs {
  private:
   static constexpr float kFileDialogWidth = 960;
   static constexpr float kFileDialogHeight = 600;
-  void openFileDialog(QDialog* dialog, QWidget* parent);
+  void OpenFileDialog(QDialog* dialog, QWidget* parent);
   // Shared with the open dialogs, which may close after this object is gone.
   std::shared_ptr<QSize> file_dialog_size_ = std::make_shared<QSize>();
 };

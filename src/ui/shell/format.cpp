@@ -23,7 +23,7 @@ int Number(std::string_view s) {
 
 }  // namespace
 
-std::string formatISODate(std::string_view text) {
+std::string FormatISODate(std::string_view text) {
   const std::string t = core::TrimSpace(text);
   const std::string_view v(t);
   if (v.size() != 10 || v[4] != '-' || v[7] != '-') return std::string(text);
@@ -33,7 +33,7 @@ std::string formatISODate(std::string_view text) {
   return d.TR();
 }
 
-std::string fmtPeriod(std::string_view start, std::string_view end) {
+std::string FmtPeriod(std::string_view start, std::string_view end) {
   if (core::TrimSpace(start).empty() && core::TrimSpace(end).empty()) return "-";
   std::string out(start);
   out += " - ";
@@ -41,7 +41,7 @@ std::string fmtPeriod(std::string_view start, std::string_view end) {
   return out;
 }
 
-std::string money(std::string_view amount) {
+std::string Money(std::string_view amount) {
   const std::string t = core::TrimSpace(amount);
   if (t.empty()) return "0,00";
   const core::Value v{std::string_view(t)};

@@ -7,11 +7,11 @@
 namespace zorvet::ui {
 
 // A stored year-month-day date as day.month.year; any other text unchanged.
-std::string formatISODate(std::string_view text);
+std::string FormatISODate(std::string_view text);
 // "start - end", or "-" when both are blank.
-std::string fmtPeriod(std::string_view start, std::string_view end);
+std::string FmtPeriod(std::string_view start, std::string_view end);
 // An amount text as Turkish money with two decimals ("1.234,57"); blank or
 // unreadable text gives "0,00".
-std::string money(std::string_view amount);
+std::string Money(std::string_view amount);
 
 }  // namespace zorvet::ui

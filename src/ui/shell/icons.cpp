@@ -183,7 +183,7 @@ QIcon GlyphIcon(std::string_view name, QColor color, QColor disabled) {
   return QIcon(new GlyphEngine(QChar(glyph), color, disabled));
 }
 
-std::string PaletteIconName(const Palette& p, std::string_view name) { return p.Mode + "_" + std::string(name); }
+std::string PaletteIconName(const Palette& p, std::string_view name) { return p.mode + "_" + std::string(name); }
 
 namespace {
 
@@ -199,12 +199,12 @@ QIcon Cached(const std::string& key, std::string_view name, QColor color, QColor
 
 }  // namespace
 
-QIcon defaultIcon(std::string_view name, const Palette& p) {
-  return Cached(PaletteIconName(p, name), name, ToQColor(p.Text), ToQColor(p.Muted));
+QIcon DefaultIcon(std::string_view name, const Palette& p) {
+  return Cached(PaletteIconName(p, name), name, ToQColor(p.text), ToQColor(p.muted));
 }
 
-QIcon mutedIcon(std::string_view name, const Palette& p) {
-  return Cached(PaletteIconName(p, name) + "#muted", name, ToQColor(p.Muted), ToQColor(p.Muted));
+QIcon MutedIcon(std::string_view name, const Palette& p) {
+  return Cached(PaletteIconName(p, name) + "#muted", name, ToQColor(p.muted), ToQColor(p.muted));
 }
 
 QPixmap ProgramPixmap() {

@@ -28,9 +28,9 @@ QIcon GlyphIcon(std::string_view name, QColor color, QColor disabled);
 // so the light and dark variants never share an entry.
 std::string PaletteIconName(const Palette& p, std::string_view name);
 // The named icon in the palette's text colour (made once per palette mode).
-QIcon defaultIcon(std::string_view name, const Palette& p);
+QIcon DefaultIcon(std::string_view name, const Palette& p);
 // The muted variant that stands in cards and captions.
-QIcon mutedIcon(std::string_view name, const Palette& p);
+QIcon MutedIcon(std::string_view name, const Palette& p);
 
 // The embedded 256 x 256 program icon; null when the image is missing.
 QPixmap ProgramPixmap();

@@ -26,7 +26,7 @@ LongJob& LongJob::operator=(LongJob&& other) noexcept {
 
 LongJob::~LongJob() { Release(); }
 
-std::stop_token LongJob::stop_token() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
+std::stop_token LongJob::StopToken() const { return slot_ ? slot_->stop.get_token() : std::stop_token(); }
 
 void LongJob::Release() { ReleaseThen({}); }
 
@@ -62,7 +62,7 @@ std::string LongJobs::Running() const {
 void LongJobs::Run(LongJob job, std::function<void(std::stop_token)> body, std::function<void()> hand_over) {
   // Detached: StopAndWait waits for the slot, so the thread never outlives its owner.
   std::jthread([job = std::move(job), body = std::move(body), hand_over = std::move(hand_over)]() mutable {
-    body(job.stop_token());
+    body(job.StopToken());
     job.ReleaseThen(hand_over);
   }).detach();
 }

@@ -23,8 +23,8 @@ class LongJob {
   ~LongJob();
 
   // Requested when the program is closing.
-  std::stop_token stop_token() const;
-  bool active() const { return slot_ != nullptr; }
+  std::stop_token StopToken() const;
+  bool Active() const { return slot_ != nullptr; }
   void Release();
   // Frees the slot and calls `hand_over` before anyone waiting sees it free:
   // closing the program cannot pass in between.

@@ -85,8 +85,8 @@ MainFrame::MainFrame(QMainWindow* win, FrameHost& host) : QObject(nullptr), win_
 
 MainFrame::~MainFrame() = default;
 
-void MainFrame::build() {
-  const Palette p = host_.framePalette();
+void MainFrame::Build() {
+  const Palette p = host_.FramePalette();
 
   auto* central = new QWidget;
   central->setObjectName(QStringLiteral("frame"));
@@ -103,12 +103,12 @@ void MainFrame::build() {
   content_host_->addWidget(shared_scroll_);
   page_ = nullptr;
 
-  root->addWidget(buildHeader(p));
+  root->addWidget(BuildHeader(p));
 
   nav_host_ = new QStackedWidget;
   nav_host_->setObjectName(QStringLiteral("navHost"));
   nav_host_->setMinimumWidth(190);
-  nav_host_->addWidget(buildLeftNav(p));
+  nav_host_->addWidget(BuildLeftNav(p));
 
   auto* split = new QSplitter(Qt::Horizontal);
   split->setObjectName(QStringLiteral("frameSplit"));
@@ -121,19 +121,19 @@ void MainFrame::build() {
   const int width = std::max(win_->width(), 800);
   split->setSizes({static_cast<int>(width * 0.135), width - static_cast<int>(width * 0.135)});
   root->addWidget(split, 1);
-  root->addWidget(buildStatusBar(p));
+  root->addWidget(BuildStatusBar(p));
 
   QWidget* old = win_->takeCentralWidget();
   win_->setCentralWidget(central);
   if (old != nullptr) old->deleteLater();
-  win_->setMenuBar(buildMenu());
-  applyNavStatus();
+  win_->setMenuBar(BuildMenu());
+  ApplyNavStatus();
 }
 
-QWidget* MainFrame::buildHeader(const Palette& p) {
+QWidget* MainFrame::BuildHeader(const Palette& p) {
   auto* band = new Surface;
   band->setObjectName(QStringLiteral("header"));
-  band->setFill(ToQColor(p.HeroBG));
+  band->SetFill(ToQColor(p.hero_bg));
   band->setMinimumHeight(96);
   auto* col = new QVBoxLayout(band);
   const int pad = Pad();
@@ -157,16 +157,16 @@ QWidget* MainFrame::buildHeader(const Palette& p) {
 
   auto* names = new QVBoxLayout;
   names->setSpacing(2);
-  names->addWidget(transparentSpacer(4));
-  QLabel* product = textLabel(QStringLiteral("ZORVET"), p.HeroText, 20, true);
+  names->addWidget(TransparentSpacer(4));
+  QLabel* product = TextLabel(QStringLiteral("ZORVET"), p.hero_text, 20, true);
   product->setObjectName(QStringLiteral("productName"));
   names->addWidget(product);
-  names->addWidget(textLabel(QStringLiteral("Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi"), p.HeroSub, 12));
+  names->addWidget(TextLabel(QStringLiteral("Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi"), p.hero_sub, 12));
   row->addLayout(names, 1);
 
   auto* right = new QVBoxLayout;
-  right->addWidget(transparentSpacer(4));
-  clock_label_ = textLabel(QString(), p.HeroSub, 11);
+  right->addWidget(TransparentSpacer(4));
+  clock_label_ = TextLabel(QString(), p.hero_sub, 11);
   clock_label_->setObjectName(QStringLiteral("clock"));
   clock_label_->setAccessibleDescription(QStringLiteral("Saat"));
   clock_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -176,14 +176,14 @@ QWidget* MainFrame::buildHeader(const Palette& p) {
   row->addLayout(right);
   col->addLayout(row);
 
-  breadcrumb_ = textLabel(QStringLiteral("Ana Sayfa"), p.HeroSub, 12);
+  breadcrumb_ = TextLabel(QStringLiteral("Ana Sayfa"), p.hero_sub, 12);
   breadcrumb_->setObjectName(QStringLiteral("breadcrumb"));
   breadcrumb_->setAccessibleDescription(QStringLiteral("Sayfa"));
   col->addWidget(breadcrumb_);
   return band;
 }
 
-QWidget* MainFrame::buildLeftNav(const Palette& p) {
+QWidget* MainFrame::BuildLeftNav(const Palette& p) {
   if (nav_expanded_.empty()) nav_expanded_ = {{"akaryakit", true}, {"sistem", false}};
   auto* column = new QWidget;
   column->setObjectName(QStringLiteral("navColumn"));
@@ -195,34 +195,34 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   const std::string active(RowOf(active_).key);
   nav_rows_.clear();
   nav_active_ = active_;
-  nav_fuel_ = host_.frameFuelWork();
-  auto go = [this](Destination where) { return [this, where] { host_.frameOpen(where); }; };
+  nav_fuel_ = host_.FrameFuelWork();
+  auto go = [this](Destination where) { return [this, where] { host_.FrameOpen(where); }; };
   auto row = [&](Destination where) {
     const DestinationRow& r = RowOf(where);
-    TappableRow* item = navItem(p, std::string(r.key), active, Q(r.label), go(where));
+    TappableRow* item = NavItem(p, std::string(r.key), active, Q(r.label), go(where));
     nav_rows_.push_back({where, false, item});
     box->addWidget(item);
   };
   auto sub = [&](Destination where) {
     const DestinationRow& r = RowOf(where);
-    TappableRow* item = navSubItem(p, std::string(r.key), active, Q(r.label), go(where));
+    TappableRow* item = NavSubItem(p, std::string(r.key), active, Q(r.label), go(where));
     nav_rows_.push_back({where, true, item});
     box->addWidget(item);
   };
   auto group = [&](const char* group_key, const char* title) {
     const bool open = nav_expanded_[group_key];
     box->addWidget(
-        navGroupHeader(p, QString::fromUtf8(title), open, [this, g = std::string(group_key)] { toggleGroup(g); }));
+        NavGroupHeader(p, QString::fromUtf8(title), open, [this, g = std::string(group_key)] { ToggleGroup(g); }));
     return open;
   };
 
   using D = Destination;
-  box->addWidget(transparentSpacer(4));
+  box->addWidget(TransparentSpacer(4));
   row(D::Dashboard);
-  box->addWidget(sectionLabel(p, QStringLiteral("İŞ"), "list"));
+  box->addWidget(SectionLabel(p, QStringLiteral("İŞ"), "list"));
   row(D::Workflow);
   row(D::NewWork);
-  box->addWidget(sectionLabel(p, QStringLiteral("YÖNETİM"), "folder"));
+  box->addWidget(SectionLabel(p, QStringLiteral("YÖNETİM"), "folder"));
   row(D::Files);
   row(D::Contracts);
   if (nav_fuel_) {
@@ -231,7 +231,7 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
       sub(D::PriceDifference);
     }
   }
-  box->addWidget(sectionLabel(p, QStringLiteral("HAKEDİŞ VE RAPOR"), "document"));
+  box->addWidget(SectionLabel(p, QStringLiteral("HAKEDİŞ VE RAPOR"), "document"));
   row(D::History);
   row(D::Drafts);
   row(D::Reports);
@@ -254,9 +254,9 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   auto* foot = new QVBoxLayout(pinned);
   foot->setContentsMargins(pad + 2, 0, pad + 2, pad);
   foot->setSpacing(4);
-  foot->addWidget(dividerLine(p));
-  foot->addWidget(sectionLabel(p, QStringLiteral("AÇIK DOSYA"), "folder"));
-  nav_status_ = scaledLabel(QStringLiteral("Seçilmedi"), p.Muted, 10);
+  foot->addWidget(DividerLine(p));
+  foot->addWidget(SectionLabel(p, QStringLiteral("AÇIK DOSYA"), "folder"));
+  nav_status_ = ScaledLabel(QStringLiteral("Seçilmedi"), p.muted, 10);
   nav_status_->setObjectName(QStringLiteral("navStatus"));
   nav_status_->setAccessibleDescription(QStringLiteral("Açık dosya"));
   nav_status_->setContentsMargins(pad, 0, pad, 0);
@@ -270,11 +270,11 @@ QWidget* MainFrame::buildLeftNav(const Palette& p) {
   return whole;
 }
 
-QWidget* MainFrame::buildStatusBar(const Palette& p) {
+QWidget* MainFrame::BuildStatusBar(const Palette& p) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("statusBar"));
   auto* box = Column(bar, 0);
-  box->addWidget(dividerLine(p));
+  box->addWidget(DividerLine(p));
 
   auto* inner = new QVBoxLayout;
   const int pad = Pad();
@@ -296,13 +296,13 @@ QWidget* MainFrame::buildStatusBar(const Palette& p) {
   log_box_->setFixedHeight(line * 3 + 14);
   auto* accordion = new CollapsibleSection(p);
   accordion->setObjectName(QStringLiteral("logAccordion"));
-  accordion->addItem(QStringLiteral("İşlem Günlüğü"), log_box_, false);
+  accordion->AddItem(QStringLiteral("İşlem Günlüğü"), log_box_, false);
   inner->addWidget(accordion);
   box->addLayout(inner);
   return bar;
 }
 
-QMenuBar* MainFrame::buildMenu() {
+QMenuBar* MainFrame::BuildMenu() {
   auto* bar = new QMenuBar;
   bar->setObjectName(QStringLiteral("mainMenu"));
   using D = Destination;
@@ -323,7 +323,7 @@ QMenuBar* MainFrame::buildMenu() {
       QAction* a = m->addAction(text);
       a->setObjectName(text);
       a->setData(static_cast<int>(where));
-      QObject::connect(a, &QAction::triggered, this, [this, where] { host_.frameOpen(where); });
+      QObject::connect(a, &QAction::triggered, this, [this, where] { host_.FrameOpen(where); });
     }
   };
   constexpr Item kSeparator{D::Dashboard, "-"};
@@ -345,40 +345,40 @@ QMenuBar* MainFrame::buildMenu() {
   return bar;
 }
 
-void MainFrame::toggleGroup(const std::string& group) {
+void MainFrame::ToggleGroup(const std::string& group) {
   nav_expanded_[group] = !nav_expanded_[group];
-  refreshLeftNav();
+  RefreshLeftNav();
 }
 
-void MainFrame::refreshLeftNav() {
+void MainFrame::RefreshLeftNav() {
   if (!nav_host_) return;
-  ReplaceIn(nav_host_, buildLeftNav(host_.framePalette()));
-  applyNavStatus();
+  ReplaceIn(nav_host_, BuildLeftNav(host_.FramePalette()));
+  ApplyNavStatus();
 }
 
-void MainFrame::markActiveNav() {
-  if (!nav_column_ || host_.frameFuelWork() != nav_fuel_) return refreshLeftNav();
-  const Palette p = host_.framePalette();
+void MainFrame::MarkActiveNav() {
+  if (!nav_column_ || host_.FrameFuelWork() != nav_fuel_) return RefreshLeftNav();
+  const Palette p = host_.FramePalette();
   for (const NavRow& r : nav_rows_) {
     if (!r.row || (r.where != nav_active_ && r.where != active_)) continue;
     const bool active = RowOf(r.where).key == RowOf(active_).key;
     if (r.sub) {
-      markNavSubItem(r.row, p, active);
+      MarkNavSubItem(r.row, p, active);
     } else {
-      markNavItem(r.row, p, active);
+      MarkNavItem(r.row, p, active);
     }
   }
   nav_active_ = active_;
-  applyNavStatus();
+  ApplyNavStatus();
 }
 
-void MainFrame::applyNavStatus() {
+void MainFrame::ApplyNavStatus() {
   if (!nav_status_) return;
-  const std::string no = host_.frameOpenFileNo();
+  const std::string no = host_.FrameOpenFileNo();
   nav_status_->setText(no.empty() ? QStringLiteral("Seçilmedi") : Q(no));
 }
 
-void MainFrame::installPage(Destination where, std::string_view title, QWidget* page, bool fixed) {
+void MainFrame::InstallPage(Destination where, std::string_view title, QWidget* page, bool fixed) {
   active_ = where;
   if (breadcrumb_) breadcrumb_->setText(Q(title));
   if (!shared_scroll_ || !content_host_) {
@@ -413,7 +413,7 @@ void MainFrame::installPage(Destination where, std::string_view title, QWidget* 
     scroll->setWidget(wrap);
   }
   wrap->layout()->addWidget(page);
-  markActiveNav();
+  MarkActiveNav();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);
   QTimer::singleShot(0, page, [shown] {
@@ -422,43 +422,43 @@ void MainFrame::installPage(Destination where, std::string_view title, QWidget* 
   });
 }
 
-void MainFrame::setContent(Destination where, std::string_view title, QWidget* page) {
-  installPage(where, title, page, false);
+void MainFrame::SetContent(Destination where, std::string_view title, QWidget* page) {
+  InstallPage(where, title, page, false);
 }
 
-void MainFrame::setContentFixed(Destination where, std::string_view title, QWidget* page) {
-  installPage(where, title, page, true);
+void MainFrame::SetContentFixed(Destination where, std::string_view title, QWidget* page) {
+  InstallPage(where, title, page, true);
 }
 
-void MainFrame::showPlaceholder(Destination where) {
-  const Palette p = host_.framePalette();
+void MainFrame::ShowPlaceholder(Destination where) {
+  const Palette p = host_.FramePalette();
   const std::string_view title = RowOf(where).label;
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(mutedNote(p, QStringLiteral("Bu bölüm hazırlanıyor.")));
-  QWidget* card = panelCard(p, Q(title), QString(), body);
+  box->addWidget(MutedNote(p, QStringLiteral("Bu bölüm hazırlanıyor.")));
+  QWidget* card = PanelCard(p, Q(title), QString(), body);
   card->setObjectName(QStringLiteral("placeholder"));
-  setContent(where, title, card);
+  SetContent(where, title, card);
 }
 
-void MainFrame::rebuildInterface() {
+void MainFrame::RebuildInterface() {
   const Destination shown = active_;
-  build();
-  host_.frameOpen(RowOf(shown).kind == DestinationKind::Page ? shown : Destination::Dashboard);
+  Build();
+  host_.FrameOpen(RowOf(shown).kind == DestinationKind::Page ? shown : Destination::Dashboard);
 }
 
 void MainFrame::setStatusText(const QString& text) {
   if (status_label_) status_label_->setText(text);
 }
 
-void MainFrame::setLogText(const QString& text) {
+void MainFrame::SetLogText(const QString& text) {
   if (!log_box_) return;
   log_box_->setPlainText(text);
   log_box_->verticalScrollBar()->setValue(log_box_->verticalScrollBar()->maximum());
 }
 
-void MainFrame::setClockText(const QString& text) {
+void MainFrame::SetClockText(const QString& text) {
   if (clock_label_) clock_label_->setText(text);
 }
 

@@ -31,13 +31,13 @@ class TappableRow;
 class FrameHost {
  public:
   virtual ~FrameHost() = default;
-  virtual Palette framePalette() const = 0;
+  virtual Palette FramePalette() const = 0;
   // The navigation shows the fuel group only for fuel work.
-  virtual bool frameFuelWork() = 0;
+  virtual bool FrameFuelWork() = 0;
   // The active work file's number; "" when there is none.
-  virtual std::string frameOpenFileNo() = 0;
+  virtual std::string FrameOpenFileNo() = 0;
   // Opens what a navigation row or menu item names.
-  virtual void frameOpen(Destination where) = 0;
+  virtual void FrameOpen(Destination where) = 0;
 };
 
 class MainFrame : public QObject {
@@ -46,46 +46,46 @@ class MainFrame : public QObject {
   ~MainFrame() override;
 
   // Builds every frame widget and the main menu into the window.
-  void build();
+  void Build();
   // build() again and reopen the page shown (the dashboard when what was
   // shown is no page).
-  void rebuildInterface();
+  void RebuildInterface();
 
   // Shows a page at its natural height in the shared scrolling area.
-  void setContent(Destination where, std::string_view title, QWidget* page);
+  void SetContent(Destination where, std::string_view title, QWidget* page);
   // Shows a page stretched over the content area (tables, tabs).
-  void setContentFixed(Destination where, std::string_view title, QWidget* page);
+  void SetContentFixed(Destination where, std::string_view title, QWidget* page);
   // A plain page for a destination without an opener.
-  void showPlaceholder(Destination where);
+  void ShowPlaceholder(Destination where);
 
-  void refreshLeftNav();
-  void applyNavStatus();
-  Destination activePage() const { return active_; }
-  const std::map<std::string, bool>& navExpanded() const { return nav_expanded_; }
+  void RefreshLeftNav();
+  void ApplyNavStatus();
+  Destination ActivePage() const { return active_; }
+  const std::map<std::string, bool>& NavExpanded() const { return nav_expanded_; }
 
   void setStatusText(const QString& text);
-  void setLogText(const QString& text);
-  void setClockText(const QString& text);
+  void SetLogText(const QString& text);
+  void SetClockText(const QString& text);
 
   // The widgets tests and the App look at (null before build()).
-  QLabel* statusLabel() const { return status_label_; }
-  QLabel* breadcrumb() const { return breadcrumb_; }
-  QLabel* clockLabel() const { return clock_label_; }
-  QLabel* navStatusLabel() const { return nav_status_; }
-  QPlainTextEdit* logBox() const { return log_box_; }
-  QWidget* navColumn() const { return nav_column_; }
-  QWidget* currentPage() const { return page_; }
-  QScrollArea* sharedScroll() const { return shared_scroll_; }
+  QLabel* StatusLabel() const { return status_label_; }
+  QLabel* Breadcrumb() const { return breadcrumb_; }
+  QLabel* ClockLabel() const { return clock_label_; }
+  QLabel* NavStatusLabel() const { return nav_status_; }
+  QPlainTextEdit* LogBox() const { return log_box_; }
+  QWidget* NavColumn() const { return nav_column_; }
+  QWidget* CurrentPage() const { return page_; }
+  QScrollArea* SharedScroll() const { return shared_scroll_; }
 
  private:
-  QWidget* buildHeader(const Palette& p);
-  QWidget* buildLeftNav(const Palette& p);
-  QWidget* buildStatusBar(const Palette& p);
-  QMenuBar* buildMenu();
-  void installPage(Destination where, std::string_view title, QWidget* page, bool fixed);
-  void toggleGroup(const std::string& group);
+  QWidget* BuildHeader(const Palette& p);
+  QWidget* BuildLeftNav(const Palette& p);
+  QWidget* BuildStatusBar(const Palette& p);
+  QMenuBar* BuildMenu();
+  void InstallPage(Destination where, std::string_view title, QWidget* page, bool fixed);
+  void ToggleGroup(const std::string& group);
   // The rows follow the page shown; rebuilt only when the rows themselves change.
-  void markActiveNav();
+  void MarkActiveNav();
 
   QMainWindow* win_;
   FrameHost& host_;

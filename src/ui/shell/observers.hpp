@@ -56,7 +56,7 @@ class Observers {
     }
   }
 
-  std::size_t size() const { return list_->listeners.size(); }
+  std::size_t Size() const { return list_->listeners.size(); }
 
  private:
   struct List {

@@ -73,7 +73,7 @@ class PageContext : public Messages {
   // ---- dialogs and messages (and Messages) ----
   virtual Dialogs& dialogs() = 0;
   // The parent of every dialog, also of secondary windows' ones.
-  virtual QMainWindow* mainWindow() const = 0;
+  virtual QMainWindow* MainWindow() const = 0;
   // Confirmation with own button texts.
   virtual void ConfirmCustom(std::string_view title, std::string_view message, std::string_view confirm_text,
                              std::string_view dismiss_text, std::function<void(bool)> answer) = 0;
@@ -81,12 +81,12 @@ class PageContext : public Messages {
   // the given extension (".csv", ".xlsx", ".pdf") is appended when the chosen
   // name lacks it (compared without case) before any overwrite question;
   // `chosen` runs on the UI thread with the final path. Cancel: nothing.
-  virtual void saveFileDialog(std::string_view proposed_name, std::string_view extension,
+  virtual void SaveFileDialog(std::string_view proposed_name, std::string_view extension,
                               std::function<void(std::filesystem::path path)> chosen) = 0;
   // The status line's text ("" without a main frame).
-  virtual QString statusText() const = 0;
+  virtual QString StatusText() const = 0;
   // Replaces the status line at once, not posted (UI thread).
-  virtual void setStatusNow(const QString& text) = 0;
+  virtual void SetStatusNow(const QString& text) = 0;
   // Runs fn on the UI thread later; never waits. Dropped when the shell is gone.
   virtual void Post(std::function<void()> fn) const = 0;
   // The same, dropped when `context` has been destroyed before it runs.
@@ -113,7 +113,7 @@ class PageContext : public Messages {
   virtual std::string ActiveWorkType() = 0;
   virtual bool ActiveWorkUsesFuelPricing() = 0;
   // True for fuel work; otherwise explains why `feature` is not available and gives false.
-  virtual bool requireFuelWork(std::string_view feature) = 0;
+  virtual bool RequireFuelWork(std::string_view feature) = 0;
   // "Hakkında".
   virtual void ShowAbout() = 0;
 
@@ -137,14 +137,14 @@ class PageContext : public Messages {
   virtual Destination ActivePage() const = 0;
   // A page at its natural height / stretched over the content area, under
   // the destination's title; deleted later without a main frame.
-  virtual void setContent(Destination where, QWidget* page) = 0;
-  virtual void setContentFixed(Destination where, QWidget* page) = 0;
+  virtual void SetContent(Destination where, QWidget* page) = 0;
+  virtual void SetContentFixed(Destination where, QWidget* page) = 0;
   // The page widget shown; null without a main frame.
-  virtual QWidget* currentPage() const = 0;
+  virtual QWidget* CurrentPage() const = 0;
 
   // ---- what pages share ----
   // The period and fuel filter the price page and the calculation windows share.
-  virtual PeriodSelection& selection() = 0;
+  virtual PeriodSelection& Selection() = 0;
   // Raised after a write that changes what the dashboard, the navigation
   // (its fuel group and open-file line) or the status line show; they follow
   // it. Callable from any thread: the listeners run on the UI thread.

@@ -18,7 +18,7 @@ class PeriodSelection {
   explicit PeriodSelection(const core::Date& today);
 
   const core::Period& period() const { return period_; }
-  const std::string& fuel() const { return fuel_; }
+  const std::string& Fuel() const { return fuel_; }
   // The ends as day.month.year.
   std::string StartText() const { return period_.Start.TR(); }
   std::string EndText() const { return period_.End.TR(); }

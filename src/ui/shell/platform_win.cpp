@@ -20,11 +20,11 @@ std::string LastErrorText(const char* what) {
 class WindowsPlatform final : public Platform {
  public:
   std::pair<float, float> ScreenWorkArea() override {
-    return {static_cast<float>(win::systemMetric(win::kFullScreenWidthMetric)),
-            static_cast<float>(win::systemMetric(win::kFullScreenHeightMetric))};
+    return {static_cast<float>(win::SystemMetric(win::kFullScreenWidthMetric)),
+            static_cast<float>(win::SystemMetric(win::kFullScreenHeightMetric))};
   }
 
-  float ScreenScale() override { return win::systemScale(); }
+  float ScreenScale() override { return win::SystemScale(); }
 
   core::Status OpenWithSystem(const std::filesystem::path& path) override {
     if (auto ok = CheckOpenable(path); !ok) return ok;

@@ -33,12 +33,12 @@ const User32& Load() {
 
 }  // namespace
 
-int systemMetric(int index) {
+int SystemMetric(int index) {
   const User32& lib = Load();
   return lib.metrics ? lib.metrics(index) : 0;
 }
 
-float systemScale() {
+float SystemScale() {
   const User32& lib = Load();
   if (!lib.dpi) return 1.0f;
   const UINT dpi = lib.dpi();

@@ -4,9 +4,9 @@
 namespace zorvet::ui::win {
 
 // GetSystemMetrics(index); 0 when the procedure or the value is not available.
-int systemMetric(int index);
+int SystemMetric(int index);
 // GetDpiForSystem() / 96; 1 when the procedure is missing or gives 0.
-float systemScale();
+float SystemScale();
 
 inline constexpr int kFullScreenWidthMetric = 16;
 inline constexpr int kFullScreenHeightMetric = 17;

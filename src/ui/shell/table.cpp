@@ -17,14 +17,14 @@
 
 namespace zorvet::ui {
 
-int statusWordImportance(const std::string& text) {
+int StatusWordImportance(const std::string& text) {
   const std::string t = core::TrimSpace(text);
   if (t == "Hata" || t == "İptal" || t == "Silindi" || t == "Reddedildi") return 3;
   if (t == "Aktif" || t == "Kesinleşti" || t == "Tamamlandı" || t == "Devam Ediyor") return 5;
   return 0;
 }
 
-int lockWordImportance(const std::string& text) { return core::TrimSpace(text) == "Evet" ? 4 : 5; }
+int LockWordImportance(const std::string& text) { return core::TrimSpace(text) == "Evet" ? 4 : 5; }
 
 // ---- model ----
 
@@ -39,7 +39,7 @@ int DataTableModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(headers_.size());
 }
 
-void DataTableModel::ensureRow(size_t row) const {
+void DataTableModel::EnsureRow(size_t row) const {
   if (!pager_ || row >= rows_.size()) return;
   const size_t block = row / kBlock;
   if (loaded_[block] || filling_) return;
@@ -52,9 +52,9 @@ void DataTableModel::ensureRow(size_t row) const {
   for (size_t i = 0; i < n && i < got.size(); ++i) rows_[first + i] = std::move(got[i]);
 }
 
-int DataTableModel::cellTone(int row, int column) const {
+int DataTableModel::CellTone(int row, int column) const {
   if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) return 0;
-  ensureRow(static_cast<size_t>(row));
+  EnsureRow(static_cast<size_t>(row));
   const TableRow& r = rows_[static_cast<size_t>(row)];
   if (column >= static_cast<int>(r.size())) return 0;
   return tone ? tone(column, r[static_cast<size_t>(column)]) : 0;
@@ -65,7 +65,7 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
   const size_t row = static_cast<size_t>(index.row());
   const size_t col = static_cast<size_t>(index.column());
   if (row >= rows_.size()) return {};
-  ensureRow(row);
+  EnsureRow(row);
   const TableRow& r = rows_[row];
   const bool present = col < r.size();
   switch (role) {
@@ -74,7 +74,7 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const {
     case Qt::AccessibleTextRole:
       return present ? Q(r[col]) : QString();
     case Qt::ForegroundRole: {
-      const int level = cellTone(index.row(), index.column());
+      const int level = CellTone(index.row(), index.column());
       if (level == 0) return {};
       return ToQColor(ImportanceColor(palette_, level));
     }
@@ -95,7 +95,7 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
   return {};
 }
 
-void DataTableModel::setRows(std::vector<TableRow> rows) {
+void DataTableModel::SetRows(std::vector<TableRow> rows) {
   beginResetModel();
   pager_ = nullptr;
   loaded_.clear();
@@ -103,16 +103,16 @@ void DataTableModel::setRows(std::vector<TableRow> rows) {
   endResetModel();
 }
 
-void DataTableModel::setPagedRows(int count, RowPager pager) {
+void DataTableModel::SetPagedRows(int count, RowPager pager) {
   beginResetModel();
   pager_ = std::move(pager);
   rows_.assign(static_cast<size_t>(std::max(count, 0)), TableRow{});
   loaded_.assign((rows_.size() + kBlock - 1) / kBlock, false);
   endResetModel();
-  if (!rows_.empty()) ensureRow(0);
+  if (!rows_.empty()) EnsureRow(0);
 }
 
-void DataTableModel::setHeaders(std::vector<std::string> headers) {
+void DataTableModel::SetHeaders(std::vector<std::string> headers) {
   beginResetModel();
   headers_ = std::move(headers);
   pager_ = nullptr;
@@ -145,7 +145,7 @@ bool IsWalkKey(int key) {
 DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths, QWidget* parent)
     : QWidget(parent), widths_(std::move(widths)) {
   model_ = new DataTableModel(std::move(headers), PaletteFor(CurrentThemeName()), this);
-  model_->tone = [this](int column, const std::string& text) { return ColumnTone ? ColumnTone(column, text) : 0; };
+  model_->tone = [this](int column, const std::string& text) { return column_tone ? column_tone(column, text) : 0; };
   view_ = new QTableView(this);
   view_->setModel(model_);
   view_->setObjectName(QStringLiteral("dataTable"));
@@ -169,20 +169,20 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
   QFont hf = header->font();
   hf.setBold(true);
   header->setFont(hf);
-  applyWidths();
+  ApplyWidths();
 
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(view_);
 
   QObject::connect(view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                   [this] { selectionChanged(); });
+                   [this] { SelectionChanged(); });
   // A click on the marked row loads it: the page kept it without loading.
   QObject::connect(view_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
-    if (marked_ && index.isValid() && index.row() == chosen_) chooseAgain(chosen_);
+    if (marked_ && index.isValid() && index.row() == chosen_) ChooseAgain(chosen_);
   });
   view_->installEventFilter(this);
-  buildEmptyState();
+  BuildEmptyState();
 }
 
 DataTable::~DataTable() {
@@ -191,7 +191,7 @@ DataTable::~DataTable() {
   view_->removeEventFilter(this);
 }
 
-void DataTable::applyWidths() {
+void DataTable::ApplyWidths() {
   const int columns = model_->columnCount();
   if (columns <= 0) return;
   QHeaderView* header = view_->horizontalHeader();
@@ -213,28 +213,28 @@ void DataTable::applyWidths() {
   view_->setColumnWidth(columns - 1, last);
 }
 
-void DataTable::selectionChanged() {
+void DataTable::SelectionChanged() {
   if (marking_) {
-    chosen_ = selectedRow();
+    chosen_ = SelectedRow();
     return;
   }
   if (walking_) {
     pending_ = true;
     return;
   }
-  report();
+  Report();
 }
 
-void DataTable::report() {
+void DataTable::Report() {
   pending_ = false;
-  const int row = selectedRow();
+  const int row = SelectedRow();
   if (row < 0 || row == chosen_) return;
   chosen_ = row;
   marked_ = false;
-  if (OnSelect) OnSelect(row);
+  if (on_select) on_select(row);
 }
 
-bool DataTable::leaveByTab(QKeyEvent* event) {
+bool DataTable::LeaveByTab(QKeyEvent* event) {
   const int key = event->key();
   if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
   // Plain Tab leaves through the focus chain already; with Ctrl the view
@@ -253,7 +253,7 @@ bool DataTable::leaveByTab(QKeyEvent* event) {
   return true;
 }
 
-void DataTable::buildEmptyState() {
+void DataTable::BuildEmptyState() {
   const Palette p = PaletteFor(CurrentThemeName());
   auto* box = new QScrollArea(view_->viewport());
   box->setObjectName(QStringLiteral("emptyState"));
@@ -263,7 +263,7 @@ void DataTable::buildEmptyState() {
   box->setWidgetResizable(true);
   box->setAutoFillBackground(true);
   QPalette pal = box->palette();
-  pal.setColor(QPalette::Window, ToQColor(p.CardBG));
+  pal.setColor(QPalette::Window, ToQColor(p.card_bg));
   box->setPalette(pal);
   box->viewport()->setPalette(pal);
   box->viewport()->setAutoFillBackground(true);
@@ -272,31 +272,31 @@ void DataTable::buildEmptyState() {
   empty_label_->setAlignment(Qt::AlignCenter);
   empty_label_->setFont(UnitFont(12, false));
   empty_label_->setAutoFillBackground(false);
-  setLabelColor(empty_label_, p.Muted);
+  SetLabelColor(empty_label_, p.muted);
   box->setWidget(empty_label_);
   empty_box_ = box;
   view_->viewport()->installEventFilter(this);
   // Scrolling the viewport moves its children: keep the overlay in place.
-  QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeOverlay(); });
+  QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceOverlay(); });
   empty_shown_ = true;
-  placeOverlay();
+  PlaceOverlay();
   box->show();
 }
 
-void DataTable::placeOverlay() {
+void DataTable::PlaceOverlay() {
   if (empty_box_) empty_box_->setGeometry(view_->viewport()->rect());
 }
 
 bool DataTable::eventFilter(QObject* watched, QEvent* event) {
   if (watched == view_->viewport() && event->type() == QEvent::Resize) {
-    placeOverlay();
-    applyWidths();
+    PlaceOverlay();
+    ApplyWidths();
   }
   if (watched == view_) {
     switch (event->type()) {
       case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (leaveByTab(key)) return true;
+        if (LeaveByTab(key)) return true;
         if (IsWalkKey(key->key())) walking_ = true;
         break;
       }
@@ -304,13 +304,13 @@ bool DataTable::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (IsWalkKey(key->key()) && !key->isAutoRepeat()) {
           walking_ = false;
-          if (pending_) report();
+          if (pending_) Report();
         }
         break;
       }
       case QEvent::FocusOut:
         walking_ = false;
-        if (pending_) report();
+        if (pending_) Report();
         break;
       default:
         break;
@@ -319,7 +319,7 @@ bool DataTable::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void DataTable::refreshEmptyState() {
+void DataTable::RefreshEmptyState() {
   if (!empty_box_) return;
   const bool empty = model_->rowCount() == 0;
   if (empty == empty_shown_) return;
@@ -328,27 +328,27 @@ void DataTable::refreshEmptyState() {
 }
 
 void DataTable::SetRows(std::vector<TableRow> rows) {
-  model_->setRows(std::move(rows));
+  model_->SetRows(std::move(rows));
   view_->selectionModel()->clear();
   chosen_ = -1;
   pending_ = false;
-  refreshEmptyState();
-  applyWidths();
+  RefreshEmptyState();
+  ApplyWidths();
 }
 
 void DataTable::SetPagedRows(int count, RowPager pager) {
-  model_->setPagedRows(count, std::move(pager));
+  model_->SetPagedRows(count, std::move(pager));
   view_->selectionModel()->clear();
-  refreshEmptyState();
+  RefreshEmptyState();
 }
 
 void DataTable::SetColumns(std::vector<std::string> headers, std::vector<float> widths) {
   widths_ = std::move(widths);
-  model_->setHeaders(std::move(headers));
+  model_->SetHeaders(std::move(headers));
   view_->selectionModel()->clear();
   chosen_ = -1;
   pending_ = false;
-  applyWidths();
+  ApplyWidths();
 }
 
 void DataTable::SetEmptyText(const QString& text) {
@@ -362,41 +362,41 @@ QWidget* DataTable::Wrap(int min_width, int min_height) {
 }
 
 void DataTable::SelectRow(int row) {
-  if (row < 0 || row >= rowCount()) return;
+  if (row < 0 || row >= RowCount()) return;
   const bool again = row == chosen_;
   view_->selectionModel()->setCurrentIndex(model_->index(row, 0),
                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   // The row shown already (marked, or chosen before): the page loads it again.
-  if (again) chooseAgain(row);
+  if (again) ChooseAgain(row);
 }
 
-void DataTable::chooseAgain(int row) {
+void DataTable::ChooseAgain(int row) {
   marked_ = false;
-  if (OnSelect) OnSelect(row);
+  if (on_select) on_select(row);
 }
 
 void DataTable::MarkRow(int row) {
   marking_ = true;
-  if (row < 0 || row >= rowCount()) {
+  if (row < 0 || row >= RowCount()) {
     view_->selectionModel()->clear();
   } else {
     view_->selectionModel()->select(model_->index(row, 0),
                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   }
   marking_ = false;
-  chosen_ = selectedRow();
+  chosen_ = SelectedRow();
   marked_ = chosen_ >= 0;
 }
 
-int DataTable::selectedRow() const {
+int DataTable::SelectedRow() const {
   const QModelIndexList rows = view_->selectionModel()->selectedRows();
   return rows.isEmpty() ? -1 : rows.front().row();
 }
 
-int DataTable::rowCount() const { return model_->rowCount(); }
+int DataTable::RowCount() const { return model_->rowCount(); }
 
-QString DataTable::emptyText() const { return empty_label_ != nullptr ? empty_label_->text() : QString(); }
+QString DataTable::EmptyText() const { return empty_label_ != nullptr ? empty_label_->text() : QString(); }
 
-QWidget* DataTable::emptyBox() const { return empty_box_; }
+QWidget* DataTable::EmptyBox() const { return empty_box_; }
 
 }  // namespace zorvet::ui

@@ -32,9 +32,9 @@ using ColumnToneFn = std::function<int(int column, const std::string& text)>;
 
 // 3 for "Hata", "İptal", "Silindi", "Reddedildi"; 5 for "Aktif",
 // "Kesinleşti", "Tamamlandı", "Devam Ediyor"; else 0 (trimmed, exact case).
-int statusWordImportance(const std::string& text);
+int StatusWordImportance(const std::string& text);
 // 4 for "Evet", else 5 (the empty text included).
-int lockWordImportance(const std::string& text);
+int LockWordImportance(const std::string& text);
 
 class DataTableModel : public QAbstractTableModel {
  public:
@@ -45,18 +45,18 @@ class DataTableModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  void setRows(std::vector<TableRow> rows);
+  void SetRows(std::vector<TableRow> rows);
   // `count` rows read through the pager a block at a time, when first shown;
   // the first block is read at once.
-  void setPagedRows(int count, RowPager pager);
+  void SetPagedRows(int count, RowPager pager);
   // Reads the block of the row of a paged list unless it was read.
-  void ensureRow(size_t row) const;
-  void setHeaders(std::vector<std::string> headers);
+  void EnsureRow(size_t row) const;
+  void SetHeaders(std::vector<std::string> headers);
   // The rows; of a paged list, those not read yet are empty.
   const std::vector<TableRow>& rows() const { return rows_; }
-  const std::vector<std::string>& headers() const { return headers_; }
+  const std::vector<std::string>& Headers() const { return headers_; }
   // The tone of a cell, as its label shows it (0 for a missing cell).
-  int cellTone(int row, int column) const;
+  int CellTone(int row, int column) const;
 
   ColumnToneFn tone;
 
@@ -77,9 +77,9 @@ class DataTable : public QWidget {
 
   // Called with the 0-based row the user chose; a walk with a held arrow key
   // reports only the row it stops on.
-  std::function<void(int)> OnSelect;
+  std::function<void(int)> on_select;
   // Decides each cell's tone; unset means every cell is normal.
-  ColumnToneFn ColumnTone;
+  ColumnToneFn column_tone;
 
   // Replaces the rows (taken over, not copied). Nothing is selected afterwards.
   void SetRows(std::vector<TableRow> rows);
@@ -101,27 +101,27 @@ class DataTable : public QWidget {
   // nothing is marked.
   void MarkRow(int row);
   // The selected row, -1 when none.
-  int selectedRow() const;
-  int rowCount() const;
+  int SelectedRow() const;
+  int RowCount() const;
 
   QTableView* Table() const { return view_; }
-  DataTableModel* model() const { return model_; }
-  bool emptyShown() const { return empty_shown_; }
-  QString emptyText() const;
-  QWidget* emptyBox() const;
+  DataTableModel* Model() const { return model_; }
+  bool EmptyShown() const { return empty_shown_; }
+  QString EmptyText() const;
+  QWidget* EmptyBox() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void buildEmptyState();
-  void refreshEmptyState();
-  void applyWidths();
-  void placeOverlay();
-  void selectionChanged();
-  void report();
-  void chooseAgain(int row);
-  bool leaveByTab(QKeyEvent* event);
+  void BuildEmptyState();
+  void RefreshEmptyState();
+  void ApplyWidths();
+  void PlaceOverlay();
+  void SelectionChanged();
+  void Report();
+  void ChooseAgain(int row);
+  bool LeaveByTab(QKeyEvent* event);
 
   QTableView* view_;
   DataTableModel* model_;

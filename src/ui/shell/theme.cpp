@@ -21,13 +21,14 @@ int HexDigit(char c) {
 
 Palette MakePalette(std::string mode, const char* const (&h)[31]) {
   Palette p;
-  p.Mode = std::move(mode);
-  Rgba* fields[31] = {
-      &p.AppBG,    &p.CardBG,    &p.CardAlt,      &p.HeroBG,   &p.HeroText,     &p.HeroSub, &p.Text,   &p.Muted,
-      &p.Field,    &p.Accent,    &p.AccentHover,  &p.AccentFG, &p.Success,      &p.Warning, &p.Danger, &p.Attention,
-      &p.ButtonBG, &p.ButtonFG,  &p.ButtonActive, &p.Border,   &p.BorderStrong, &p.TreeBG,  &p.TreeFG, &p.TreeEven,
-      &p.TreeOdd,  &p.TreeSelBG, &p.TreeSelFG,    &p.EntryBG,  &p.EntryFG,      &p.LogBG,   &p.LogFG};
-  for (int i = 0; i < 31; ++i) *fields[i] = hex(h[i]);
+  p.mode = std::move(mode);
+  Rgba* fields[31] = {&p.app_bg,        &p.card_bg,     &p.card_alt,      &p.hero_bg,   &p.hero_text,    &p.hero_sub,
+                      &p.text,          &p.muted,       &p.field,         &p.accent,    &p.accent_hover, &p.accent_fg,
+                      &p.success,       &p.warning,     &p.danger,        &p.attention, &p.button_bg,    &p.button_fg,
+                      &p.button_active, &p.border,      &p.border_strong, &p.tree_bg,   &p.tree_fg,      &p.tree_even,
+                      &p.tree_odd,      &p.tree_sel_bg, &p.tree_sel_fg,   &p.entry_bg,  &p.entry_fg,     &p.log_bg,
+                      &p.log_fg};
+  for (int i = 0; i < 31; ++i) *fields[i] = Hex(h[i]);
   return p;
 }
 
@@ -45,7 +46,7 @@ uint8_t Clamp8(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f
 
 }  // namespace
 
-Rgba hex(std::string_view text) {
+Rgba Hex(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return Rgba{0, 0, 0, 255};
   auto pair = [&](size_t i) { return static_cast<uint8_t>(HexDigit(text[i]) * 16 + HexDigit(text[i + 1])); };
@@ -146,50 +147,50 @@ Rgba ThemeColor(const Palette& p, std::string_view name) {
     Rgba Palette::*field;
   };
   static const Entry kColors[] = {
-      {"background", &Palette::AppBG},
-      {"menuBackground", &Palette::CardBG},
-      {"overlayBackground", &Palette::CardBG},
-      {"foreground", &Palette::Text},
-      {"disabled", &Palette::Muted},
-      {"placeholder", &Palette::Muted},
-      {"primary", &Palette::Accent},
-      {"focus", &Palette::Accent},
-      {"foregroundOnPrimary", &Palette::AccentFG},
-      {"success", &Palette::Success},
-      {"warning", &Palette::Warning},
-      {"error", &Palette::Danger},
-      {"button", &Palette::ButtonBG},
-      {"hover", &Palette::ButtonActive},
-      {"separator", &Palette::Border},
-      {"inputBorder", &Palette::Border},
-      {"scrollBar", &Palette::BorderStrong},
-      {"inputBackground", &Palette::EntryBG},
+      {"background", &Palette::app_bg},
+      {"menuBackground", &Palette::card_bg},
+      {"overlayBackground", &Palette::card_bg},
+      {"foreground", &Palette::text},
+      {"disabled", &Palette::muted},
+      {"placeholder", &Palette::muted},
+      {"primary", &Palette::accent},
+      {"focus", &Palette::accent},
+      {"foregroundOnPrimary", &Palette::accent_fg},
+      {"success", &Palette::success},
+      {"warning", &Palette::warning},
+      {"error", &Palette::danger},
+      {"button", &Palette::button_bg},
+      {"hover", &Palette::button_active},
+      {"separator", &Palette::border},
+      {"inputBorder", &Palette::border},
+      {"scrollBar", &Palette::border_strong},
+      {"inputBackground", &Palette::entry_bg},
   };
   for (const Entry& e : kColors) {
     if (e.name == name) return p.*(e.field);
   }
-  if (name == "shadow") return p.Mode == "dark" ? Rgba{0, 0, 0, 120} : Rgba{15, 23, 42, 40};
+  if (name == "shadow") return p.mode == "dark" ? Rgba{0, 0, 0, 120} : Rgba{15, 23, 42, 40};
   // Names the palette does not serve: our own neutral defaults per mode.
-  if (name == "selection") return p.Mode == "dark" ? Rgba{59, 130, 246, 77} : Rgba{29, 78, 216, 64};
-  if (name == "pressed") return p.Mode == "dark" ? Rgba{255, 255, 255, 40} : Rgba{0, 0, 0, 40};
-  if (name == "hyperlink") return p.Accent;
-  return p.Text;
+  if (name == "selection") return p.mode == "dark" ? Rgba{59, 130, 246, 77} : Rgba{29, 78, 216, 64};
+  if (name == "pressed") return p.mode == "dark" ? Rgba{255, 255, 255, 40} : Rgba{0, 0, 0, 40};
+  if (name == "hyperlink") return p.accent;
+  return p.text;
 }
 
 Rgba ImportanceColor(const Palette& p, int level) {
   switch (level) {
     case 1:
-      return p.Accent;
+      return p.accent;
     case 2:
-      return p.Muted;
+      return p.muted;
     case 3:
-      return p.Danger;
+      return p.danger;
     case 4:
-      return p.Warning;
+      return p.warning;
     case 5:
-      return p.Success;
+      return p.success;
     default:
-      return p.Text;
+      return p.text;
   }
 }
 
@@ -210,14 +211,14 @@ std::string ImportanceName(int level) {
   }
 }
 
-Rgba blendColors(Rgba a, Rgba b, float t) {
+Rgba BlendColors(Rgba a, Rgba b, float t) {
   auto ch = [t](uint8_t x, uint8_t y) { return Clamp8(static_cast<float>(y) * t + static_cast<float>(x) * (1 - t)); };
   return Rgba{ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), 255};
 }
 
-Rgba tint(const Palette& p, float t) { return blendColors(p.Accent, p.CardBG, t); }
+Rgba Tint(const Palette& p, float t) { return BlendColors(p.accent, p.card_bg, t); }
 
-Rgba darken(Rgba c, float f) {
+Rgba Darken(Rgba c, float f) {
   auto ch = [f](uint8_t x) { return Clamp8(std::trunc(static_cast<float>(x) * (1 - f))); };
   return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
 }
@@ -232,6 +233,6 @@ std::string CssColor(Rgba c) {
   return buf;
 }
 
-std::string upperTR(std::string_view text) { return core::UpperTR(text); }
+std::string UpperTR(std::string_view text) { return core::UpperTR(text); }
 
 }  // namespace zorvet::ui

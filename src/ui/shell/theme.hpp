@@ -15,20 +15,20 @@ struct Rgba {
 
 // "#RRGGBB" or "RRGGBB" (either case) as an opaque colour; any other length
 // gives opaque black, a non-hex digit counts as 0.
-Rgba hex(std::string_view text);
+Rgba Hex(std::string_view text);
 
 struct Palette {
-  std::string Mode;  // "light" or "dark"
-  Rgba AppBG, CardBG, CardAlt, HeroBG, HeroText, HeroSub, Text, Muted, Field, Accent, AccentHover, AccentFG, Success,
-      Warning, Danger, Attention, ButtonBG, ButtonFG, ButtonActive, Border, BorderStrong, TreeBG, TreeFG, TreeEven,
-      TreeOdd, TreeSelBG, TreeSelFG, EntryBG, EntryFG, LogBG, LogFG;
+  std::string mode;  // "light" or "dark"
+  Rgba app_bg, card_bg, card_alt, hero_bg, hero_text, hero_sub, text, muted, field, accent, accent_hover, accent_fg,
+      success, warning, danger, attention, button_bg, button_fg, button_active, border, border_strong, tree_bg, tree_fg,
+      tree_even, tree_odd, tree_sel_bg, tree_sel_fg, entry_bg, entry_fg, log_bg, log_fg;
 };
 
 const Palette& LightPalette();
 const Palette& DarkPalette();
 
 // Reads the operating system's light/dark choice: "dark" or "light".
-std::string detectSystemTheme();
+std::string DetectSystemTheme();
 // The stored AppsUseLightTheme value (absent when the key or value is missing
 // or unreadable) as a theme: 0 is dark, anything else or nothing is light.
 std::string ThemeFromAppsUseLightTheme(const uint32_t* value);
@@ -59,15 +59,15 @@ Rgba ImportanceColor(const Palette& p, int level);
 std::string ImportanceName(int level);
 
 // b*t + a*(1-t) per channel, truncated, opaque.
-Rgba blendColors(Rgba a, Rgba b, float t);
+Rgba BlendColors(Rgba a, Rgba b, float t);
 // Accent blended into CardBG; t is the share of the card colour.
-Rgba tint(const Palette& p, float t);
+Rgba Tint(const Palette& p, float t);
 // Channels times (1 - f), truncated and kept within 0..255; alpha kept.
-Rgba darken(Rgba c, float f);
+Rgba Darken(Rgba c, float f);
 // "#rrggbb" (opaque) or "rgba(r,g,b,a)" for style sheets.
 std::string CssColor(Rgba c);
 
 // Upper case by Turkish rules: i -> İ, ı -> I, then the general capitals.
-std::string upperTR(std::string_view text);
+std::string UpperTR(std::string_view text);
 
 }  // namespace zorvet::ui

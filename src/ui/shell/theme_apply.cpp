@@ -24,30 +24,30 @@ ui::Palette App::Palette() const { return PaletteFor(ThemeName()); }
 QPalette QtPaletteFor(const Palette& p) {
   QPalette q;
   auto set = [&q](QPalette::ColorRole role, Rgba c) { q.setColor(role, ToQColor(c)); };
-  set(QPalette::Window, p.AppBG);
-  set(QPalette::WindowText, p.Text);
-  set(QPalette::Base, p.TreeBG);
-  set(QPalette::AlternateBase, p.TreeOdd);
-  set(QPalette::Text, p.Text);
-  set(QPalette::Button, p.ButtonBG);
-  set(QPalette::ButtonText, p.ButtonFG);
-  set(QPalette::BrightText, p.AccentFG);
-  set(QPalette::Highlight, p.TreeSelBG);
-  set(QPalette::HighlightedText, p.TreeSelFG);
-  set(QPalette::ToolTipBase, p.CardBG);
-  set(QPalette::ToolTipText, p.Text);
-  set(QPalette::PlaceholderText, p.Muted);
-  set(QPalette::Link, p.Accent);
-  set(QPalette::LinkVisited, p.AccentHover);
-  set(QPalette::Light, p.CardBG);
-  set(QPalette::Midlight, p.Border);
-  set(QPalette::Mid, p.BorderStrong);
-  set(QPalette::Dark, p.BorderStrong);
+  set(QPalette::Window, p.app_bg);
+  set(QPalette::WindowText, p.text);
+  set(QPalette::Base, p.tree_bg);
+  set(QPalette::AlternateBase, p.tree_odd);
+  set(QPalette::Text, p.text);
+  set(QPalette::Button, p.button_bg);
+  set(QPalette::ButtonText, p.button_fg);
+  set(QPalette::BrightText, p.accent_fg);
+  set(QPalette::Highlight, p.tree_sel_bg);
+  set(QPalette::HighlightedText, p.tree_sel_fg);
+  set(QPalette::ToolTipBase, p.card_bg);
+  set(QPalette::ToolTipText, p.text);
+  set(QPalette::PlaceholderText, p.muted);
+  set(QPalette::Link, p.accent);
+  set(QPalette::LinkVisited, p.accent_hover);
+  set(QPalette::Light, p.card_bg);
+  set(QPalette::Midlight, p.border);
+  set(QPalette::Mid, p.border_strong);
+  set(QPalette::Dark, p.border_strong);
   q.setColor(QPalette::Shadow, ToQColor(ThemeColor(p, "shadow")));
   for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-    q.setColor(QPalette::Disabled, role, ToQColor(p.Muted));
+    q.setColor(QPalette::Disabled, role, ToQColor(p.muted));
   }
-  q.setColor(QPalette::Disabled, QPalette::Base, ToQColor(p.CardAlt));
+  q.setColor(QPalette::Disabled, QPalette::Base, ToQColor(p.card_alt));
   return q;
 }
 
@@ -63,25 +63,25 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QPushButton:hover { background: %7; }"
            "QPushButton:pressed { background: %8; }"
            "QPushButton:disabled { color: %9; background: %10; }")
-           .arg(c(p.ButtonBG), c(p.ButtonFG), c(p.Border), px(4), px(12), px(18), c(p.ButtonActive),
-                c(darken(p.ButtonActive, 0.06f)), c(p.Muted))
-           .arg(c(p.CardAlt));
+           .arg(c(p.button_bg), c(p.button_fg), c(p.border), px(4), px(12), px(18), c(p.button_active),
+                c(Darken(p.button_active, 0.06f)), c(p.muted))
+           .arg(c(p.card_alt));
   struct Tone {
     const char* name;
     Rgba bg;
     Rgba fg;
   };
-  const Tone tones[] = {{"high", p.Accent, p.AccentFG},
-                        {"danger", p.Danger, p.AccentFG},
-                        {"warning", p.Warning, p.AccentFG},
-                        {"success", p.Success, p.AccentFG}};
+  const Tone tones[] = {{"high", p.accent, p.accent_fg},
+                        {"danger", p.danger, p.accent_fg},
+                        {"warning", p.warning, p.accent_fg},
+                        {"success", p.success, p.accent_fg}};
   for (const Tone& t : tones) {
     s += QStringLiteral(
              "QPushButton[importance=\"%1\"] { background: %2; color: %3; border: 1px solid %2; }"
              "QPushButton[importance=\"%1\"]:hover { background: %4; border-color: %4; }"
              "QPushButton[importance=\"%1\"]:pressed { background: %5; }")
-             .arg(QLatin1String(t.name), c(t.bg), c(t.fg), c(t.bg == p.Accent ? p.AccentHover : darken(t.bg, 0.1f)),
-                  c(darken(t.bg, 0.18f)));
+             .arg(QLatin1String(t.name), c(t.bg), c(t.fg), c(t.bg == p.accent ? p.accent_hover : Darken(t.bg, 0.1f)),
+                  c(Darken(t.bg, 0.18f)));
   }
   s += QStringLiteral(
            "QPushButton[importance=\"low\"] { background: transparent; border: 1px solid transparent; color: %1; }"
@@ -89,7 +89,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QPushButton[accordion=\"true\"] { text-align: left; background: transparent; border: none;"
            " border-top: 1px solid %3; border-radius: 0; padding: %4 %5; font-weight: bold; color: %6; }"
            "QPushButton[accordion=\"true\"]:hover { background: %2; }")
-           .arg(c(p.Text), c(p.ButtonActive), c(p.Border), px(5), pad, c(p.Muted));
+           .arg(c(p.text), c(p.button_active), c(p.border), px(5), pad, c(p.muted));
   // The focus ring: two units wide, the padding one less so nothing moves.
   // Filled buttons take it in the text colour, which stands out on every fill.
   auto less = [scale](float base, int by) {
@@ -102,26 +102,26 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " { border-color: %4; }"
            "QPushButton[accordion=\"true\"]:focus { border: none; border-top: 1px solid %5;"
            " border-bottom: 2px solid %1; padding: %6 %7 %8 %7; }")
-           .arg(c(ThemeColor(p, "focus")), less(4, 1), less(12, 1), c(p.Text), c(p.Border), px(5), pad, less(5, 2));
+           .arg(c(ThemeColor(p, "focus")), less(4, 1), less(12, 1), c(p.text), c(p.border), px(5), pad, less(5, 2));
   s += QStringLiteral(
            "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox { background: %1; color: %2;"
            " border: 1px solid %3; border-radius: 5px; padding: %4 %5; selection-background-color: %6;"
            " selection-color: %7; }"
            "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %6; }"
            "QLineEdit:disabled { color: %8; background: %9; }")
-           .arg(c(p.EntryBG), c(p.EntryFG), c(p.BorderStrong), px(4), px(6), c(p.Accent), c(p.AccentFG), c(p.Muted),
-                c(p.CardAlt));
+           .arg(c(p.entry_bg), c(p.entry_fg), c(p.border_strong), px(4), px(6), c(p.accent), c(p.accent_fg), c(p.muted),
+                c(p.card_alt));
   s += QStringLiteral(
            "QPlainTextEdit#logBox, QPlainTextEdit#logBox:disabled { background: %1; color: %2; border: none;"
            " border-radius: 6px; font-family: \"DejaVu Sans Mono\", \"Consolas\", monospace; }")
-           .arg(c(p.LogBG), c(p.LogFG));
+           .arg(c(p.log_bg), c(p.log_fg));
   s += QStringLiteral(
            "QTableView { background: %1; alternate-background-color: %2; color: %3; border: 1px solid %4;"
            " border-radius: 8px; selection-background-color: %5; selection-color: %6; gridline-color: %4; }"
            "QHeaderView::section { background: %7; color: %3; border: none; border-bottom: 1px solid %4;"
            " border-right: 1px solid %4; padding: %8 %9; }")
-           .arg(c(p.TreeBG), c(p.TreeOdd), c(p.TreeFG), c(p.Border), c(p.TreeSelBG), c(p.TreeSelFG), c(p.CardAlt),
-                px(6), px(8));
+           .arg(c(p.tree_bg), c(p.tree_odd), c(p.tree_fg), c(p.border), c(p.tree_sel_bg), c(p.tree_sel_fg),
+                c(p.card_alt), px(6), px(8));
   s += QStringLiteral(
            "QScrollBar:vertical { background: transparent; width: %1; margin: 0; }"
            "QScrollBar:horizontal { background: transparent; height: %1; margin: 0; }"
@@ -130,7 +130,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QScrollBar::handle:hover { background: %3; }"
            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-           .arg(bar, c(p.BorderStrong), c(p.Muted));
+           .arg(bar, c(p.border_strong), c(p.muted));
   s += QStringLiteral(
            "QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }"
            "QMenuBar::item { background: transparent; padding: %4 %5; border-radius: 4px; }"
@@ -139,8 +139,8 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QMenu::item { padding: %4 %7 %4 %5; border-radius: 4px; }"
            "QMenu::item:selected { background: %8; color: %9; }"
            "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }")
-           .arg(c(p.CardBG), c(p.Text), c(p.Border), px(5), px(10), c(p.ButtonActive), px(28), c(p.Accent))
-           .arg(c(p.AccentFG));
+           .arg(c(p.card_bg), c(p.text), c(p.border), px(5), px(10), c(p.button_active), px(28), c(p.accent))
+           .arg(c(p.accent_fg));
   s += QStringLiteral(
            "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
            "QSplitter::handle { background: %3; }"
@@ -152,7 +152,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " border-bottom: 2px solid transparent; }"
            "QTabBar::tab:selected { color: %5; border-bottom: 2px solid %5; }"
            "QTabBar::tab:hover { color: %2; }")
-           .arg(c(p.CardBG), c(p.Text), c(p.Border), c(p.EntryBG), c(p.Accent), c(p.Muted), px(7), px(14));
+           .arg(c(p.card_bg), c(p.text), c(p.border), c(p.entry_bg), c(p.accent), c(p.muted), px(7), px(14));
   return s;
 }
 
@@ -186,8 +186,8 @@ void ApplyTheme(App& app, std::string name, float scale) {
   if (scale <= 0) scale = 1;
   app.SetThemeSettings(name, scale);
   SetCurrentThemeName(name);
-  InstallTheme(app.qapp(), name, scale);
-  app.rebuildInterface();
+  InstallTheme(app.Qapp(), name, scale);
+  app.RebuildInterface();
 }
 
 int ScaleToSlider(double scale) {
@@ -206,7 +206,7 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
   auto* box = Column(content, Pad() * 2);
 
   auto* select = new QComboBox;
-  nameControl(select, QStringLiteral("Tema"));
+  NameControl(select, QStringLiteral("Tema"));
   int selected = -1;
   for (int i = 0; i < 3; ++i) {
     select->addItem(QLatin1String(kOptions[i]));
@@ -218,7 +218,7 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
                    [choice](int i) { choice->theme = i >= 0 && i < 3 ? kOptions[i] : ""; });
 
   auto* slider = new QSlider(Qt::Horizontal);
-  nameControl(slider, QStringLiteral("Arayüz Ölçeği"));
+  NameControl(slider, QStringLiteral("Arayüz Ölçeği"));
   slider->setRange(0, 16);
   slider->setSingleStep(1);
   slider->setPageStep(1);
@@ -237,8 +237,8 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
   sb->addWidget(slider);
   sb->addWidget(label);
 
-  box->addWidget(labeled(QStringLiteral("Tema"), select));
-  box->addWidget(labeled(QStringLiteral("Arayüz Ölçeği"), scale_box));
+  box->addWidget(Labeled(QStringLiteral("Tema"), select));
+  box->addWidget(Labeled(QStringLiteral("Arayüz Ölçeği"), scale_box));
   auto* note = new QLabel(QStringLiteral("Ölçek değişikliği yazı ve dolgu boyutlarını birlikte büyütür."));
   note->setWordWrap(true);
   box->addWidget(note);
@@ -248,17 +248,17 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
 
 void ApplyThemeChoice(App& app, const ThemeChoice& choice) {
   // A setting that cannot be saved still applies for this run.
-  (void)store::SaveAppSetting(app.context().store(), "ui_theme", choice.theme);
-  (void)store::SaveAppSetting(app.context().store(), "ui_scale", FormatUiScale(choice.scale));
+  (void)store::SaveAppSetting(app.Context().store(), "ui_theme", choice.theme);
+  (void)store::SaveAppSetting(app.Context().store(), "ui_scale", FormatUiScale(choice.scale));
   ApplyTheme(app, choice.theme, static_cast<float>(choice.scale));
-  app.context().Log("Tema güncellendi: " + app.ThemeName());
+  app.Context().Log("Tema güncellendi: " + app.ThemeName());
 }
 
 void ShowThemeDialog(App& app) {
   auto choice = std::make_shared<ThemeChoice>();
   QWidget* content = BuildThemeDialogContent(app.ThemeName(), app.Scale(), choice);
   App* a = &app;
-  app.context().dialogs().ConfirmCustom(app.context().mainWindow(), QStringLiteral("Tema ve Ölçek"), QString(), content,
+  app.Context().dialogs().ConfirmCustom(app.Context().MainWindow(), QStringLiteral("Tema ve Ölçek"), QString(), content,
                                         QStringLiteral("Uygula"), QStringLiteral("Vazgeç"), [a, choice](bool ok) {
                                           if (ok) ApplyThemeChoice(*a, *choice);
                                         });

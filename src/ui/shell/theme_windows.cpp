@@ -34,7 +34,7 @@ std::optional<uint32_t> ReadAppsUseLightTheme() {
 #endif
 }
 
-std::string detectSystemTheme() {
+std::string DetectSystemTheme() {
 #ifdef _WIN32
   const std::optional<uint32_t> v = ReadAppsUseLightTheme();
   return ThemeFromAppsUseLightTheme(v ? &*v : nullptr);
@@ -50,7 +50,7 @@ std::string detectSystemTheme() {
 
 // These two ask the system, so they live beside its read, in the toolkit's
 // library: the logic library beneath never calls up into it.
-std::string ResolveThemeName(std::string_view name) { return ResolveThemeName(name, detectSystemTheme); }
+std::string ResolveThemeName(std::string_view name) { return ResolveThemeName(name, DetectSystemTheme); }
 
 Palette PaletteFor(std::string_view name) { return ResolveThemeName(name) == "dark" ? DarkPalette() : LightPalette(); }
 

@@ -13,7 +13,7 @@ namespace zorvet::ui {
 
 namespace fs = std::filesystem;
 
-std::string normalizeLitersForEntry(std::string_view text) {
+std::string NormalizeLitersForEntry(std::string_view text) {
   const std::string trimmed = core::TrimSpace(text);
   if (trimmed.empty()) return trimmed;
   const core::Decimal value = core::DDefault(core::Value(trimmed), core::Decimal());
@@ -21,7 +21,7 @@ std::string normalizeLitersForEntry(std::string_view text) {
   return core::DecimalTR(value, 5, 0);
 }
 
-core::Status copyFile(const fs::path& src, const fs::path& dst) {
+core::Status CopyFile(const fs::path& src, const fs::path& dst) {
   std::error_code ec;
   if (dst.has_parent_path()) {
     fs::create_directories(dst.parent_path(), ec);
@@ -63,14 +63,14 @@ std::string CompleteExtension(std::string_view path, std::string_view extension)
   return p;
 }
 
-core::Status openWithSystem(Platform& platform, const fs::path& path) {
+core::Status OpenWithSystem(Platform& platform, const fs::path& path) {
   // Checked here as well, so a platform layer that forgets the check still
   // never receives a stored path it should refuse.
   if (auto ok = CheckOpenable(path); !ok) return ok;
   return platform.OpenWithSystem(path);
 }
 
-core::Status openStoredDocument(Platform& platform, const fs::path& path) {
+core::Status OpenStoredDocument(Platform& platform, const fs::path& path) {
   if (auto ok = CheckOpenable(path); !ok) return ok;
   std::error_code ec;
   std::string ext = core::PathText(path.extension());
@@ -81,6 +81,6 @@ core::Status openStoredDocument(Platform& platform, const fs::path& path) {
   return platform.OpenWithSystem(path);
 }
 
-core::Status restartApplication(Platform& platform) { return platform.RestartApplication(); }
+core::Status RestartApplication(Platform& platform) { return platform.RestartApplication(); }
 
 }  // namespace zorvet::ui

@@ -13,23 +13,23 @@ class Platform;
 
 // Trimmed; a non-zero number rewritten in Turkish notation with at most five
 // decimals ("22279,29" -> "22.279,29"); zero or unreadable text unchanged.
-std::string normalizeLitersForEntry(std::string_view text);
+std::string NormalizeLitersForEntry(std::string_view text);
 
 // Copies the bytes to `dst` (its folder made first) through a temporary file
 // renamed when complete: a failed copy leaves no partial destination.
-core::Status copyFile(const std::filesystem::path& src, const std::filesystem::path& dst);
+core::Status CopyFile(const std::filesystem::path& src, const std::filesystem::path& dst);
 
 // The path with `extension` appended unless its last component already ends
 // with it (compared without case). A "." in a folder name does not count.
 std::string CompleteExtension(std::string_view path, std::string_view extension);
 
 // Hands an openable path (see CheckOpenable) to the system's default handler.
-core::Status openWithSystem(Platform& platform, const std::filesystem::path& path);
+core::Status OpenWithSystem(Platform& platform, const std::filesystem::path& path);
 // A path read from the store ("Dosyayı Aç", "Evrakı Aç", "Raporu Aç"): only an
 // existing regular file of a document type the program writes (.xlsx, .pdf,
 // .csv, .zip), never a folder or another kind; then as openWithSystem.
-core::Status openStoredDocument(Platform& platform, const std::filesystem::path& path);
+core::Status OpenStoredDocument(Platform& platform, const std::filesystem::path& path);
 // Starts the program again; the caller ends the current process.
-core::Status restartApplication(Platform& platform);
+core::Status RestartApplication(Platform& platform);
 
 }  // namespace zorvet::ui

@@ -59,7 +59,7 @@ int AdaptiveGridLayout::ColumnsFor(int max_columns, int target_width, int width)
 }
 
 int AdaptiveGridLayout::columns() const {
-  return last_width_ <= 0 ? std::max(max_columns_, 1) : columnsFor(last_width_);
+  return last_width_ <= 0 ? std::max(max_columns_, 1) : ColumnsFor(last_width_);
 }
 
 void AdaptiveGridLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
@@ -68,7 +68,7 @@ QLayoutItem* AdaptiveGridLayout::itemAt(int i) const {
 }
 QLayoutItem* AdaptiveGridLayout::takeAt(int i) { return TakeItem(items_, i); }
 
-std::vector<QLayoutItem*> AdaptiveGridLayout::visible() const {
+std::vector<QLayoutItem*> AdaptiveGridLayout::Visible() const {
   std::vector<QLayoutItem*> out;
   for (QLayoutItem* item : items_) {
     if (!item->isEmpty()) out.push_back(item);
@@ -76,8 +76,8 @@ std::vector<QLayoutItem*> AdaptiveGridLayout::visible() const {
   return out;
 }
 
-int AdaptiveGridLayout::heightForColumns(int c) const {
-  const auto items = visible();
+int AdaptiveGridLayout::HeightForColumns(int c) const {
+  const auto items = Visible();
   if (items.empty()) return 0;
   c = std::max(c, 1);
   int height = 0;
@@ -94,10 +94,10 @@ int AdaptiveGridLayout::heightForColumns(int c) const {
 }
 
 // Places (or only measures) the visible items in `inner`; gives the height used.
-int AdaptiveGridLayout::layoutRows(const QRect& inner, bool place) const {
-  const auto items = visible();
+int AdaptiveGridLayout::LayoutRows(const QRect& inner, bool place) const {
+  const auto items = Visible();
   if (items.empty()) return 0;
-  const int c = columnsFor(inner.width());
+  const int c = ColumnsFor(inner.width());
   const double cell = std::max(1.0, (inner.width() - (c - 1) * static_cast<double>(spacing_)) / c);
   const int cell_w = static_cast<int>(cell);
   double y = 0;
@@ -123,13 +123,13 @@ int AdaptiveGridLayout::layoutRows(const QRect& inner, bool place) const {
 int AdaptiveGridLayout::heightForWidth(int width) const {
   const QMargins m = contentsMargins();
   const QRect inner(0, 0, width - m.left() - m.right(), 0);
-  return layoutRows(inner, false) + m.top() + m.bottom();
+  return LayoutRows(inner, false) + m.top() + m.bottom();
 }
 
 QSize AdaptiveGridLayout::minimumSize() const {
-  if (visible().empty()) return QSize(0, 0);
+  if (Visible().empty()) return QSize(0, 0);
   const QMargins m = contentsMargins();
-  return QSize(180 + m.left() + m.right(), heightForColumns(columns()) + m.top() + m.bottom());
+  return QSize(180 + m.left() + m.right(), HeightForColumns(columns()) + m.top() + m.bottom());
 }
 
 QSize AdaptiveGridLayout::sizeHint() const { return minimumSize(); }
@@ -138,7 +138,7 @@ void AdaptiveGridLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   const int before = columns();
   last_width_ = rect.width();
-  layoutRows(rect.marginsRemoved(contentsMargins()), true);
+  LayoutRows(rect.marginsRemoved(contentsMargins()), true);
   // The minimum height follows the number of rows: let the parent ask again.
   if (columns() != before && parentWidget() != nullptr) parentWidget()->updateGeometry();
 }
@@ -157,7 +157,7 @@ QLayoutItem* WrapBoxLayout::itemAt(int i) const {
 }
 QLayoutItem* WrapBoxLayout::takeAt(int i) { return TakeItem(items_, i); }
 
-std::vector<std::vector<QLayoutItem*>> WrapBoxLayout::satirlar(int width) const {
+std::vector<std::vector<QLayoutItem*>> WrapBoxLayout::WrapRows(int width) const {
   std::vector<std::vector<QLayoutItem*>> rows;
   std::vector<QLayoutItem*> row;
   int running = 0;
@@ -177,7 +177,7 @@ std::vector<std::vector<QLayoutItem*>> WrapBoxLayout::satirlar(int width) const 
   return rows;
 }
 
-int WrapBoxLayout::rowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows) const {
+int WrapBoxLayout::RowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows) const {
   if (rows.empty()) return 0;
   int h = 0;
   for (const auto& row : rows) {
@@ -190,7 +190,7 @@ int WrapBoxLayout::rowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows
 
 int WrapBoxLayout::heightForWidth(int width) const {
   const QMargins m = contentsMargins();
-  return rowsHeight(satirlar(width - m.left() - m.right())) + m.top() + m.bottom();
+  return RowsHeight(WrapRows(width - m.left() - m.right())) + m.top() + m.bottom();
 }
 
 QSize WrapBoxLayout::minimumSize() const {
@@ -204,7 +204,7 @@ QSize WrapBoxLayout::minimumSize() const {
   if (!any) return QSize(0, 0);
   const QMargins m = contentsMargins();
   const int inner = last_width_ > 0 ? last_width_ - m.left() - m.right() : 0;
-  return QSize(w + m.left() + m.right(), rowsHeight(satirlar(inner)) + m.top() + m.bottom());
+  return QSize(w + m.left() + m.right(), RowsHeight(WrapRows(inner)) + m.top() + m.bottom());
 }
 
 QSize WrapBoxLayout::sizeHint() const { return minimumSize(); }
@@ -213,9 +213,9 @@ void WrapBoxLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
   const QRect inner = rect.marginsRemoved(contentsMargins());
   const size_t before =
-      satirlar(last_width_ > 0 ? last_width_ - contentsMargins().left() - contentsMargins().right() : 0).size();
+      WrapRows(last_width_ > 0 ? last_width_ - contentsMargins().left() - contentsMargins().right() : 0).size();
   last_width_ = rect.width();
-  const auto rows = satirlar(inner.width());
+  const auto rows = WrapRows(inner.width());
   int y = inner.y();
   for (const auto& row : rows) {
     int x = inner.x();
@@ -247,15 +247,15 @@ QWidget* LayoutHolder(QLayout* layout, const std::vector<QWidget*>& items) {
 
 }  // namespace
 
-QWidget* newAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width) {
+QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width) {
   return LayoutHolder(new AdaptiveGridLayout(max_columns, spacing, target_width), items);
 }
-QWidget* formGrid(const std::vector<QWidget*>& items, int max_columns) {
-  return newAdaptiveGrid(items, max_columns, 12, 0);
+QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns) {
+  return NewAdaptiveGrid(items, max_columns, 12, 0);
 }
-QWidget* metricGrid(const std::vector<QWidget*>& items) { return newAdaptiveGrid(items, 7, 12, 190); }
-QWidget* newWrapBox(const std::vector<QWidget*>& items) { return LayoutHolder(new WrapBoxLayout(8), items); }
-QWidget* actionBar(const std::vector<QWidget*>& buttons) { return newWrapBox(buttons); }
+QWidget* MetricGrid(const std::vector<QWidget*>& items) { return NewAdaptiveGrid(items, 7, 12, 190); }
+QWidget* NewWrapBox(const std::vector<QWidget*>& items) { return LayoutHolder(new WrapBoxLayout(8), items); }
+QWidget* ActionBar(const std::vector<QWidget*>& buttons) { return NewWrapBox(buttons); }
 
 // ---- tappable row ----
 
@@ -267,12 +267,12 @@ class TappableRowAccessible final : public QAccessibleWidget {
   explicit TappableRowAccessible(TappableRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
-    if (row()->OnTapped) names.prepend(pressAction());
+    if (row()->on_tapped) names.prepend(pressAction());
     return names;
   }
   void doAction(const QString& name) override {
     if (name == pressAction()) {
-      row()->tap();
+      row()->Tap();
       return;
     }
     QAccessibleWidget::doAction(name);
@@ -292,44 +292,44 @@ QAccessibleInterface* RowAccessibleFactory(const QString& class_name, QObject* o
 }  // namespace
 
 TappableRow::TappableRow(const QString& text, std::function<void()> on_tapped, QWidget* parent)
-    : QWidget(parent), Text(text), OnTapped(std::move(on_tapped)) {
+    : QWidget(parent), text(text), on_tapped(std::move(on_tapped)) {
   [[maybe_unused]] static const bool accessible = (QAccessible::installFactory(RowAccessibleFactory), true);
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  refresh();
+  Refresh();
 }
 
-void TappableRow::refresh() {
-  setCursor(OnTapped ? Qt::PointingHandCursor : Qt::ArrowCursor);
-  setFocusPolicy(OnTapped ? Qt::TabFocus : Qt::NoFocus);
-  if (!OnTapped) hovered_ = false;
-  const QString plain = Text.trimmed();
+void TappableRow::Refresh() {
+  setCursor(on_tapped ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(on_tapped ? Qt::TabFocus : Qt::NoFocus);
+  if (!on_tapped) hovered_ = false;
+  const QString plain = text.trimmed();
   if (objectName().isEmpty()) setObjectName(plain);
   setAccessibleName(plain);
   updateGeometry();
   update();
 }
 
-void TappableRow::tap() {
-  if (OnTapped) OnTapped();
+void TappableRow::Tap() {
+  if (on_tapped) on_tapped();
 }
 
-int TappableRow::labelX() const {
-  if (Align & Qt::AlignHCenter) return 0;
-  return static_cast<int>(Indent) + (AccentBar.isValid() ? 3 : 0);
+int TappableRow::LabelX() const {
+  if (align & Qt::AlignHCenter) return 0;
+  return static_cast<int>(indent) + (accent_bar.isValid() ? 3 : 0);
 }
 
-QColor TappableRow::currentFill() const {
-  if (hovered_ && HoverColor.isValid()) return HoverColor;
-  return Background.isValid() ? Background : QColor(Qt::transparent);
+QColor TappableRow::CurrentFill() const {
+  if (hovered_ && hover_color.isValid()) return hover_color;
+  return background.isValid() ? background : QColor(Qt::transparent);
 }
 
-QFont TappableRow::textFont() const { return ScaledFont(TextSize, Bold); }
+QFont TappableRow::TextFont() const { return ScaledFont(text_size, bold); }
 
 QSize TappableRow::sizeHint() const {
-  const QFontMetrics fm(textFont());
-  const int w = fm.horizontalAdvance(Text) + 2 * static_cast<int>(Indent) + 8;
-  const int h = std::max(static_cast<int>(MinHeight), fm.height() + 12);
+  const QFontMetrics fm(TextFont());
+  const int w = fm.horizontalAdvance(text) + 2 * static_cast<int>(indent) + 8;
+  const int h = std::max(static_cast<int>(min_height), fm.height() + 12);
   return QSize(w, h);
 }
 
@@ -338,37 +338,37 @@ QSize TappableRow::minimumSizeHint() const { return sizeHint(); }
 void TappableRow::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF r = QRectF(rect()).adjusted(BorderWidth / 2, BorderWidth / 2, -BorderWidth / 2, -BorderWidth / 2);
-  const bool outline = BorderWidth > 0 && BorderColor.isValid();
-  p.setPen(outline ? QPen(BorderColor, BorderWidth) : Qt::NoPen);
-  p.setBrush(currentFill());
-  p.drawRoundedRect(r, CornerRadius, CornerRadius);
-  if (AccentBar.isValid()) p.fillRect(QRect(0, 0, 3, height()), AccentBar);
+  const QRectF r = QRectF(rect()).adjusted(border_width / 2, border_width / 2, -border_width / 2, -border_width / 2);
+  const bool outline = border_width > 0 && border_color.isValid();
+  p.setPen(outline ? QPen(border_color, border_width) : Qt::NoPen);
+  p.setBrush(CurrentFill());
+  p.drawRoundedRect(r, corner_radius, corner_radius);
+  if (accent_bar.isValid()) p.fillRect(QRect(0, 0, 3, height()), accent_bar);
   if (hasFocus()) {
-    const QColor ring = FocusColor.isValid() ? FocusColor : palette().color(QPalette::Highlight);
+    const QColor ring = focus_color.isValid() ? focus_color : palette().color(QPalette::Highlight);
     p.setPen(QPen(ring, 2));
     p.setBrush(Qt::NoBrush);
     const QRectF inner = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.drawRoundedRect(inner, std::max<qreal>(CornerRadius - 1, 0), std::max<qreal>(CornerRadius - 1, 0));
+    p.drawRoundedRect(inner, std::max<qreal>(corner_radius - 1, 0), std::max<qreal>(corner_radius - 1, 0));
   }
-  const QFont f = textFont();
+  const QFont f = TextFont();
   p.setFont(f);
-  p.setPen(TextColor);
+  p.setPen(text_color);
   const QFontMetrics fm(f);
   const int h = fm.height();
-  const int x = labelX();
+  const int x = LabelX();
   const QRect text_rect(x, (height() - h) / 2, width() - x, h);
   // Not clipped to the line: the dots of İ and Ö reach above the ascent.
   const int flags = Qt::AlignVCenter | Qt::TextDontClip;
-  if (Align & Qt::AlignHCenter) {
-    p.drawText(text_rect, Qt::AlignHCenter | flags, Text);
+  if (align & Qt::AlignHCenter) {
+    p.drawText(text_rect, Qt::AlignHCenter | flags, text);
   } else {
-    p.drawText(text_rect, Qt::AlignLeft | flags, fm.elidedText(Text, Qt::ElideRight, text_rect.width() - 4));
+    p.drawText(text_rect, Qt::AlignLeft | flags, fm.elidedText(text, Qt::ElideRight, text_rect.width() - 4));
   }
 }
 
 void TappableRow::enterEvent(QEnterEvent*) {
-  if (!OnTapped) return;
+  if (!on_tapped) return;
   hovered_ = true;
   update();
 }
@@ -380,12 +380,12 @@ void TappableRow::leaveEvent(QEvent*) {
 }
 
 void TappableRow::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) tap();
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) Tap();
 }
 
 void TappableRow::keyPressEvent(QKeyEvent* e) {
-  if (OnTapped && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
-    tap();
+  if (on_tapped && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space)) {
+    Tap();
     return;
   }
   QWidget::keyPressEvent(e);
@@ -396,9 +396,9 @@ void TappableRow::keyPressEvent(QKeyEvent* e) {
 CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const QString& subtitle, QWidget* header,
                                    QWidget* body, bool expanded, QWidget* parent)
     : Surface(parent), header_(header), body_(body), expanded_(expanded) {
-  setFill(ToQColor(p.CardBG));
-  setBorder(ToQColor(p.Border), 1);
-  setRadius(12);
+  SetFill(ToQColor(p.card_bg));
+  SetBorder(ToQColor(p.border), 1);
+  SetRadius(12);
   auto* box = new QVBoxLayout(this);
   const int pad = Pad();
   box->setContentsMargins(pad * 2, pad * 2, pad * 2, pad * 2);
@@ -406,14 +406,14 @@ CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(0, 0, 0, 0);
-  top->addWidget(scaledLabel(title, p.Text, 14, true), 1);
+  top->addWidget(ScaledLabel(title, p.text, 14, true), 1);
   toggle_ = new QPushButton;
-  setImportance(toggle_, 2);
-  QObject::connect(toggle_, &QPushButton::clicked, this, [this] { flip(); });
+  SetImportance(toggle_, 2);
+  QObject::connect(toggle_, &QPushButton::clicked, this, [this] { Flip(); });
   top->addWidget(toggle_, 0, Qt::AlignRight);
   box->addLayout(top);
-  if (!subtitle.isEmpty()) box->addWidget(mutedNote(p, subtitle));
-  box->addWidget(transparentSpacer(4));
+  if (!subtitle.isEmpty()) box->addWidget(MutedNote(p, subtitle));
+  box->addWidget(TransparentSpacer(4));
 
   container_ = new QWidget;
   container_box_ = new QVBoxLayout(container_);
@@ -422,26 +422,26 @@ CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const
   if (header_ != nullptr) container_box_->addWidget(header_);
   if (body_ != nullptr) container_box_->addWidget(body_);
   box->addWidget(container_);
-  applyToggleLabel();
-  applyVisibility();
+  ApplyToggleLabel();
+  ApplyVisibility();
 }
 
-void CollapsiblePanel::applyToggleLabel() {
+void CollapsiblePanel::ApplyToggleLabel() {
   toggle_->setText(expanded_ ? QStringLiteral("▾ Gizle") : QStringLiteral("▸ Göster"));
-  nameControl(toggle_, toggle_->text());
+  NameControl(toggle_, toggle_->text());
 }
 
-void CollapsiblePanel::applyVisibility() {
+void CollapsiblePanel::ApplyVisibility() {
   if (header_ != nullptr) header_->setVisible(true);
   if (body_ != nullptr) body_->setVisible(expanded_);
   container_box_->invalidate();
   updateGeometry();
 }
 
-void CollapsiblePanel::flip() {
+void CollapsiblePanel::Flip() {
   expanded_ = !expanded_;
-  applyToggleLabel();
-  applyVisibility();
+  ApplyToggleLabel();
+  ApplyVisibility();
 }
 
 // ---- accordion ----
@@ -453,61 +453,61 @@ CollapsibleSection::CollapsibleSection(const Palette& p, bool multi_open, QWidge
   box_->setSpacing(0);
 }
 
-int CollapsibleSection::addItem(const QString& title, QWidget* body, bool open) {
+int CollapsibleSection::AddItem(const QString& title, QWidget* body, bool open) {
   auto* header = new QPushButton;
   header->setProperty("accordion", true);
   header->setCursor(Qt::PointingHandCursor);
-  nameControl(header, title);
+  NameControl(header, title);
   box_->addWidget(header);
   box_->addWidget(body);
   items_.push_back(Item{title, header, body});
   const int index = count() - 1;
-  QObject::connect(header, &QPushButton::clicked, this, [this, index] { setOpen(index, !isOpen(index)); });
-  applyItem(items_.back(), false);
-  if (open) setOpen(index, true);
+  QObject::connect(header, &QPushButton::clicked, this, [this, index] { SetOpen(index, !IsOpen(index)); });
+  ApplyItem(items_.back(), false);
+  if (open) SetOpen(index, true);
   return index;
 }
 
-void CollapsibleSection::applyItem(const Item& item, bool open) {
+void CollapsibleSection::ApplyItem(const Item& item, bool open) {
   item.header->setText((open ? QStringLiteral("▾  ") : QStringLiteral("▸  ")) + item.title);
   item.body->setVisible(open);
   item.header->setProperty("open", open);
 }
 
-void CollapsibleSection::setOpen(int index, bool open) {
+void CollapsibleSection::SetOpen(int index, bool open) {
   if (index < 0 || index >= count()) return;
   if (open && !multi_open_) {
     for (int i = 0; i < count(); ++i) {
-      if (i != index && isOpen(i)) applyItem(items_[static_cast<size_t>(i)], false);
+      if (i != index && IsOpen(i)) ApplyItem(items_[static_cast<size_t>(i)], false);
     }
   }
-  applyItem(items_[static_cast<size_t>(index)], open);
+  ApplyItem(items_[static_cast<size_t>(index)], open);
   updateGeometry();
 }
 
-bool CollapsibleSection::isOpen(int index) const {
+bool CollapsibleSection::IsOpen(int index) const {
   if (index < 0 || index >= count()) return false;
   return items_[static_cast<size_t>(index)].header->property("open").toBool();
 }
 
 // ---- form elements ----
 
-QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
+QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
   auto* w = new QWidget;
   auto* box = Column(w, Pad() / 2 + 1);
-  box->addWidget(scaledLabel(label, p.Muted, 10, true));
+  box->addWidget(ScaledLabel(label, p.muted, 10, true));
   if (qobject_cast<QLabel*>(field_widget) != nullptr) {
     // A value shown under a caption: the reader reads the value and
     // describes it by the caption (an accessible name would hide the value).
     if (field_widget->objectName().isEmpty()) field_widget->setObjectName(label);
     if (field_widget->accessibleDescription().isEmpty()) field_widget->setAccessibleDescription(label);
   } else {
-    if (field_widget->objectName().isEmpty()) nameControl(field_widget, label);
+    if (field_widget->objectName().isEmpty()) NameControl(field_widget, label);
     if (field_widget->accessibleName().isEmpty()) field_widget->setAccessibleName(label);
   }
   box->addWidget(field_widget);
   if (!hint.isEmpty()) {
-    QLabel* h = scaledLabel(hint, p.Muted, 10);
+    QLabel* h = ScaledLabel(hint, p.muted, 10);
     h->setWordWrap(true);
     box->addWidget(h);
   }
@@ -518,29 +518,29 @@ QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hi
 }
 
 QWidget* field(const Palette& p, const QString& label, QWidget* field_widget) {
-  return fieldWithHint(p, label, QString(), field_widget);
+  return FieldWithHint(p, label, QString(), field_widget);
 }
 
-QWidget* sectionHeader(const Palette& p, const QString& title) {
+QWidget* SectionHeader(const Palette& p, const QString& title) {
   auto* w = new QWidget;
   auto* box = Column(w, 0);
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(scaledLabel(title, p.Accent, 11, true));
-  box->addWidget(transparentSpacer(4));
-  box->addWidget(dividerLine(p));
-  box->addWidget(transparentSpacer(4));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ScaledLabel(title, p.accent, 11, true));
+  box->addWidget(TransparentSpacer(4));
+  box->addWidget(DividerLine(p));
+  box->addWidget(TransparentSpacer(4));
   return w;
 }
 
 QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields) {
   auto* w = new QWidget;
   auto* box = Column(w, Pad());
-  box->addWidget(sectionHeader(p, title));
-  box->addWidget(formGrid(fields, max_columns));
+  box->addWidget(SectionHeader(p, title));
+  box->addWidget(FormGrid(fields, max_columns));
   return w;
 }
 
-QWidget* labeled(const QString& caption, QWidget* control) {
+QWidget* Labeled(const QString& caption, QWidget* control) {
   auto* w = new QWidget;
   auto* box = Column(w, Pad() / 2 + 1);
   auto* l = new QLabel(caption);
@@ -548,7 +548,7 @@ QWidget* labeled(const QString& caption, QWidget* control) {
   f.setBold(true);
   l->setFont(f);
   box->addWidget(l);
-  if (control->objectName().isEmpty()) nameControl(control, caption);
+  if (control->objectName().isEmpty()) NameControl(control, caption);
   box->addWidget(control);
   return w;
 }
@@ -557,31 +557,31 @@ namespace {
 
 QPushButton* MakeButton(const QString& text, std::string_view icon, std::function<void()> on_tap, int importance) {
   auto* b = new QPushButton(text);
-  nameControl(b, text);
+  NameControl(b, text);
   b->setCursor(Qt::PointingHandCursor);
   if (!icon.empty()) {
     const Palette p = PaletteFor(CurrentThemeName());
-    const Rgba fg = importance == 1 ? p.AccentFG : p.ButtonFG;
-    b->setIcon(GlyphIcon(icon, ToQColor(fg), ToQColor(p.Muted)));
+    const Rgba fg = importance == 1 ? p.accent_fg : p.button_fg;
+    b->setIcon(GlyphIcon(icon, ToQColor(fg), ToQColor(p.muted)));
   }
-  if (importance != 0) setImportance(b, importance);
+  if (importance != 0) SetImportance(b, importance);
   if (on_tap) QObject::connect(b, &QPushButton::clicked, b, [fn = std::move(on_tap)] { fn(); });
   return b;
 }
 
 }  // namespace
 
-QPushButton* newButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
+QPushButton* NewButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
   return MakeButton(text, icon, std::move(on_tap), 0);
 }
-QPushButton* primaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
+QPushButton* PrimaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
   return MakeButton(text, icon, std::move(on_tap), 1);
 }
-QPushButton* secondaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
+QPushButton* SecondaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap) {
   return MakeButton(text, icon, std::move(on_tap), 0);
 }
 
-QWidget* splitActionBar(QWidget* content, QWidget* action) {
+QWidget* SplitActionBar(QWidget* content, QWidget* action) {
   auto* w = new QWidget;
   auto* box = new QHBoxLayout(w);
   box->setContentsMargins(0, 0, 0, 0);
@@ -591,13 +591,13 @@ QWidget* splitActionBar(QWidget* content, QWidget* action) {
   return w;
 }
 
-QLineEdit* entryWith(const QString& text) {
+QLineEdit* EntryWith(const QString& text) {
   auto* e = new QLineEdit(text);
   e->setCursorPosition(0);
   return e;
 }
 
-QLineEdit* entryWith(std::string_view text) { return entryWith(Q(text)); }
-QLineEdit* entryWith(const char* text) { return entryWith(QString::fromUtf8(text)); }
+QLineEdit* EntryWith(std::string_view text) { return EntryWith(Q(text)); }
+QLineEdit* EntryWith(const char* text) { return EntryWith(QString::fromUtf8(text)); }
 
 }  // namespace zorvet::ui

@@ -29,13 +29,13 @@ class AdaptiveGridLayout : public QLayout {
   // Columns for a width: 1 for a width of 0 or less, else
   // min(max(maxColumns, 1), max(width / target, 1)).
   static int ColumnsFor(int max_columns, int target_width, int width);
-  int columnsFor(int width) const { return ColumnsFor(max_columns_, target_, width); }
+  int ColumnsFor(int width) const { return ColumnsFor(max_columns_, target_, width); }
   // The grid's own count: maxColumns before the first layout, then for the last width.
   int columns() const;
-  int lastWidth() const { return last_width_; }
-  int target() const { return target_; }
+  int LastWidth() const { return last_width_; }
+  int Target() const { return target_; }
   // Height of the visible items in c columns (row heights at their hints).
-  int heightForColumns(int c) const;
+  int HeightForColumns(int c) const;
 
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(items_.size()); }
@@ -49,8 +49,8 @@ class AdaptiveGridLayout : public QLayout {
   void setGeometry(const QRect& rect) override;
 
  private:
-  int layoutRows(const QRect& inner, bool place) const;
-  std::vector<QLayoutItem*> visible() const;
+  int LayoutRows(const QRect& inner, bool place) const;
+  std::vector<QLayoutItem*> Visible() const;
 
   std::vector<QLayoutItem*> items_;
   int max_columns_;
@@ -67,8 +67,8 @@ class WrapBoxLayout : public QLayout {
 
   // The visible items split into rows for a width (all in one row for a
   // width of 0 or less).
-  std::vector<std::vector<QLayoutItem*>> satirlar(int width) const;
-  int lastWidth() const { return last_width_; }
+  std::vector<std::vector<QLayoutItem*>> WrapRows(int width) const;
+  int LastWidth() const { return last_width_; }
 
   void addItem(QLayoutItem* item) override;
   int count() const override { return static_cast<int>(items_.size()); }
@@ -82,7 +82,7 @@ class WrapBoxLayout : public QLayout {
   void setGeometry(const QRect& rect) override;
 
  private:
-  int rowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows) const;
+  int RowsHeight(const std::vector<std::vector<QLayoutItem*>>& rows) const;
 
   std::vector<QLayoutItem*> items_;
   int spacing_;
@@ -90,14 +90,14 @@ class WrapBoxLayout : public QLayout {
 };
 
 // A widget laid out by an adaptive grid of the given items.
-QWidget* newAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width);
+QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width);
 // Forms: spacing 12, a column per 300 units.
-QWidget* formGrid(const std::vector<QWidget*>& items, int max_columns);
+QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns);
 // The dashboard's figure cards: at most 7 columns, spacing 12, 190 units.
-QWidget* metricGrid(const std::vector<QWidget*>& items);
+QWidget* MetricGrid(const std::vector<QWidget*>& items);
 // A wrap box (spacing 8) and the row of action buttons built on it.
-QWidget* newWrapBox(const std::vector<QWidget*>& items);
-QWidget* actionBar(const std::vector<QWidget*>& buttons);
+QWidget* NewWrapBox(const std::vector<QWidget*>& items);
+QWidget* ActionBar(const std::vector<QWidget*>& buttons);
 
 // The clickable row of the navigation and the workflow chips. Its text
 // follows the interface scale; with the keyboard focus it draws a ring in
@@ -106,31 +106,31 @@ class TappableRow : public QWidget {
  public:
   TappableRow(const QString& text, std::function<void()> on_tapped, QWidget* parent = nullptr);
 
-  QString Text;
-  float TextSize = 12;
-  QColor TextColor;
-  bool Bold = false;
-  Qt::Alignment Align = Qt::AlignLeft;
-  QColor Background;   // invalid: transparent
-  QColor HoverColor;   // invalid: no hover fill
-  QColor BorderColor;  // invalid: no outline
-  float BorderWidth = 0;
-  float CornerRadius = 0;
-  QColor AccentBar;   // invalid: no bar
-  QColor FocusColor;  // invalid: the palette's highlight
-  float Indent = 12;
-  float MinHeight = 34;
-  std::function<void()> OnTapped;
+  QString text;
+  float text_size = 12;
+  QColor text_color;
+  bool bold = false;
+  Qt::Alignment align = Qt::AlignLeft;
+  QColor background;    // invalid: transparent
+  QColor hover_color;   // invalid: no hover fill
+  QColor border_color;  // invalid: no outline
+  float border_width = 0;
+  float corner_radius = 0;
+  QColor accent_bar;   // invalid: no bar
+  QColor focus_color;  // invalid: the palette's highlight
+  float indent = 12;
+  float min_height = 34;
+  std::function<void()> on_tapped;
 
   // Call after changing fields.
-  void refresh();
-  void tap();
-  bool hovered() const { return hovered_; }
+  void Refresh();
+  void Tap();
+  bool Hovered() const { return hovered_; }
   // Where the label starts (Indent plus the accent bar for a leading label).
-  int labelX() const;
-  QColor currentFill() const;
+  int LabelX() const;
+  QColor CurrentFill() const;
   // The font the text is drawn in (TextSize at the interface scale).
-  QFont textFont() const;
+  QFont TextFont() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -152,14 +152,14 @@ class CollapsiblePanel : public Surface {
  public:
   CollapsiblePanel(const Palette& p, const QString& title, const QString& subtitle, QWidget* header, QWidget* body,
                    bool expanded, QWidget* parent = nullptr);
-  void flip();
-  bool expanded() const { return expanded_; }
-  QPushButton* toggle() const { return toggle_; }
-  QWidget* container() const { return container_; }
+  void Flip();
+  bool Expanded() const { return expanded_; }
+  QPushButton* Toggle() const { return toggle_; }
+  QWidget* Container() const { return container_; }
 
  private:
-  void applyToggleLabel();
-  void applyVisibility();
+  void ApplyToggleLabel();
+  void ApplyVisibility();
 
   QWidget* header_;
   QWidget* body_;
@@ -173,11 +173,11 @@ class CollapsiblePanel : public Surface {
 class CollapsibleSection : public QWidget {
  public:
   explicit CollapsibleSection(const Palette& p, bool multi_open = false, QWidget* parent = nullptr);
-  int addItem(const QString& title, QWidget* body, bool open = false);
-  void setOpen(int index, bool open);
-  bool isOpen(int index) const;
+  int AddItem(const QString& title, QWidget* body, bool open = false);
+  void SetOpen(int index, bool open);
+  bool IsOpen(int index) const;
   int count() const { return static_cast<int>(items_.size()); }
-  QPushButton* headerButton(int index) const { return items_[static_cast<size_t>(index)].header; }
+  QPushButton* HeaderButton(int index) const { return items_[static_cast<size_t>(index)].header; }
 
  private:
   struct Item {
@@ -185,7 +185,7 @@ class CollapsibleSection : public QWidget {
     QPushButton* header;
     QWidget* body;
   };
-  void applyItem(const Item& item, bool open);
+  void ApplyItem(const Item& item, bool open);
 
   Palette palette_;
   bool multi_open_;
@@ -195,23 +195,23 @@ class CollapsibleSection : public QWidget {
 
 // Form elements. The field gets the label as objectName/accessibleName when
 // it has no name yet.
-QWidget* fieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field);
+QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field);
 QWidget* field(const Palette& p, const QString& label, QWidget* field);
-QWidget* sectionHeader(const Palette& p, const QString& title);
+QWidget* SectionHeader(const Palette& p, const QString& title);
 QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields);
 // A bold caption above a control.
-QWidget* labeled(const QString& caption, QWidget* control);
+QWidget* Labeled(const QString& caption, QWidget* control);
 
 // Buttons named by their text; the icon by its toolkit name ("" for none).
-QPushButton* newButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
-QPushButton* primaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
-QPushButton* secondaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
+QPushButton* NewButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
+QPushButton* PrimaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
+QPushButton* SecondaryButton(const QString& text, std::string_view icon, std::function<void()> on_tap);
 // The content filling the row with the action at its right end.
-QWidget* splitActionBar(QWidget* content, QWidget* action);
+QWidget* SplitActionBar(QWidget* content, QWidget* action);
 
 // A single-line entry holding a first text.
-QLineEdit* entryWith(const QString& text);
-QLineEdit* entryWith(std::string_view text);
-QLineEdit* entryWith(const char* text);
+QLineEdit* EntryWith(const QString& text);
+QLineEdit* EntryWith(std::string_view text);
+QLineEdit* EntryWith(const char* text);
 
 }  // namespace zorvet::ui

@@ -49,7 +49,7 @@ void PlaceSubWindow(QWidget* window, const QWidget* over) {
 
 void RequestDialogSize(Platform& platform, QWidget* content, float width, float height) {
   if (content == nullptr) return;
-  const WindowSize fitted = fitSubWindowSize(platform, width, height);
+  const WindowSize fitted = FitSubWindowSize(platform, width, height);
   content->setProperty(kRequestedSize, QSize(static_cast<int>(std::lround(fitted.width)),
                                              static_cast<int>(std::lround(fitted.height))));
 }

@@ -13,19 +13,19 @@ float Room(float screen, float scale) {
 }
 }  // namespace
 
-float fitAxis(float screen, float scale, float preferred, float smallest) {
+float FitAxis(float screen, float scale, float preferred, float smallest) {
   if (screen <= 0) return preferred;
   const float room = Room(screen, scale);
   if (room <= 0) return smallest;
   return std::min(preferred, room);
 }
 
-WindowSize fitWindowSize(float screen_width, float screen_height, float scale) {
-  return {fitAxis(screen_width, scale, kPreferredMainWindow.width, kSmallestMainWindow.width),
-          fitAxis(screen_height, scale, kPreferredMainWindow.height, kSmallestMainWindow.height)};
+WindowSize FitWindowSize(float screen_width, float screen_height, float scale) {
+  return {FitAxis(screen_width, scale, kPreferredMainWindow.width, kSmallestMainWindow.width),
+          FitAxis(screen_height, scale, kPreferredMainWindow.height, kSmallestMainWindow.height)};
 }
 
-WindowSize fitSubWindowSize(float requested_width, float requested_height, float screen_width, float screen_height,
+WindowSize FitSubWindowSize(float requested_width, float requested_height, float screen_width, float screen_height,
                             float scale) {
   auto axis = [scale](float requested, float screen) {
     if (screen <= 0) return requested;
@@ -35,14 +35,14 @@ WindowSize fitSubWindowSize(float requested_width, float requested_height, float
   return {axis(requested_width, screen_width), axis(requested_height, screen_height)};
 }
 
-WindowSize preferredWindowSize(Platform& platform) {
+WindowSize PreferredWindowSize(Platform& platform) {
   auto [w, h] = platform.ScreenWorkArea();
-  return fitWindowSize(w, h, platform.ScreenScale());
+  return FitWindowSize(w, h, platform.ScreenScale());
 }
 
-WindowSize fitSubWindowSize(Platform& platform, float requested_width, float requested_height) {
+WindowSize FitSubWindowSize(Platform& platform, float requested_width, float requested_height) {
   auto [w, h] = platform.ScreenWorkArea();
-  return fitSubWindowSize(requested_width, requested_height, w, h, platform.ScreenScale());
+  return FitSubWindowSize(requested_width, requested_height, w, h, platform.ScreenScale());
 }
 
 }  // namespace zorvet::ui

@@ -17,14 +17,14 @@ inline constexpr float kScreenMargin = 24;
 
 // One axis: a scale of 0 or below counts as 1; no screen size gives the
 // preferred value; no room gives the smallest; else the lesser of preferred and room.
-float fitAxis(float screen, float scale, float preferred, float smallest);
-WindowSize fitWindowSize(float screen_width, float screen_height, float scale);
+float FitAxis(float screen, float scale, float preferred, float smallest);
+WindowSize FitWindowSize(float screen_width, float screen_height, float scale);
 // A secondary window: the request, cut to the room where the screen is smaller.
-WindowSize fitSubWindowSize(float requested_width, float requested_height, float screen_width, float screen_height,
+WindowSize FitSubWindowSize(float requested_width, float requested_height, float screen_width, float screen_height,
                             float scale);
 
 // The same from the running system's screen.
-WindowSize preferredWindowSize(Platform& platform);
-WindowSize fitSubWindowSize(Platform& platform, float requested_width, float requested_height);
+WindowSize PreferredWindowSize(Platform& platform);
+WindowSize FitSubWindowSize(Platform& platform, float requested_width, float requested_height);
 
 }  // namespace zorvet::ui

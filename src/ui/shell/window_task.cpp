@@ -53,7 +53,7 @@ bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidg
       if (c) c->setEnabled(true);
     delete state->guard.data();
     // The status line's own idle text, unless something else was said meanwhile.
-    if (app.statusText() == QString::fromStdString(state->status)) app.SetStatus("Hazır.");
+    if (app.StatusText() == QString::fromStdString(state->status)) app.SetStatus("Hazır.");
     if (state->done) state->done();
   };
   const bool started = app.StartLongJob(task.name, std::move(task.work), finish);
@@ -66,7 +66,7 @@ bool RunWindowTask(PageContext& app, QWidget* window, std::vector<QPointer<QWidg
   }
   if (window) state->guard = new CloseGuard(window, app, task.status);
   // Said at once, not posted: the end, posted from the task, must find it.
-  app.setStatusNow(QString::fromStdString(task.status));
+  app.SetStatusNow(QString::fromStdString(task.status));
   return true;
 }
 

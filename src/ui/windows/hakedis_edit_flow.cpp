@@ -27,7 +27,7 @@ const std::vector<std::pair<const char*, Field>> kPayloadFields = {
     {hk::kMovableDate, Field::MovableDay},
     {hk::kIncomeTaxRate, Field::IncomeTaxRate},
     {hk::kStampTaxRate, Field::StampTaxRate},
-    {hk::kVATWithholdingRate, Field::VatWithholdingRate},
+    {hk::kVATWithholdingRate, Field::VATWithholdingRate},
     {hk::kSGKDeduction, Field::SgkDeduction},
     {hk::kMachineRentalDeduction, Field::MachineRental},
     {hk::kDelayPenalty, Field::DelayPenalty},
@@ -94,8 +94,8 @@ Opened OpenSavedStatement(Host& host, const RecordToEdit& found, std::optional<s
 
   Opened out;
   out.ctx = MakeContext(host.Store(), found.contract, std::move(file));
-  out.ctx.editingRecordID = record.ID;
-  out.ctx.editingNumber = record.HakedisNo;
+  out.ctx.editing_record_id = record.ID;
+  out.ctx.editing_number = record.HakedisNo;
   out.form = InitialForm(host.Store(), out.ctx, record.HakedisNo, PeriodOf(selection.period()), host.Clock());
   if (!shared) {
     SetWhenGiven(out.form, Field::PeriodStart, recorded.start);
@@ -126,7 +126,7 @@ std::optional<std::string> ApplyRecord(Host& host, const store::HakedisRecordRow
   auto rate = payload->find(hk::kVATRate);
   if (rate != payload->end()) {
     core::Decimal fraction = core::DDefault(rate->second, core::Decimal());
-    if (!fraction.IsZero()) form[Field::Kdv] = PercentText(fraction);
+    if (!fraction.IsZero()) form[Field::VAT] = PercentText(fraction);
   }
   return "Kayıtlı hakediş düzenleniyor: " + record.HakedisNo + " (" + record.PeriodStart + " - " + record.PeriodEnd +
          ")";

@@ -51,7 +51,7 @@ std::string ArchiveStamp(const core::DateTime& t) {
 std::optional<std::string> Session::ExportQuestion(const core::Meta& header) {
   std::string number = header.Get(hk::kHakedisNo);
   // Rewriting the edited statement under its own number asks nothing.
-  if (ctx_.editingRecordID > 0 && number == core::TrimSpace(ctx_.editingNumber)) return std::string();
+  if (ctx_.editing_record_id > 0 && number == core::TrimSpace(ctx_.editing_number)) return std::string();
   auto used = store::HakedisNoExistsForContract(store_, ctx_.contract.ID, header.Get(hk::kContractNo), number);
   if (!used.ok()) {
     host_.ShowError(used.error());
@@ -73,7 +73,7 @@ std::optional<std::string> Session::ExportQuestion(const core::Meta& header) {
 }
 
 std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector<std::string>& entries) {
-  if (ctx_.readOnly) {
+  if (ctx_.read_only) {
     host_.ShowWarning(kLockedExport);
     return std::nullopt;
   }
@@ -84,10 +84,10 @@ std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector
   auto question = ExportQuestion(plan.header);
   if (!question) return std::nullopt;
   if (!question->empty()) plan.question = std::move(*question);
-  plan.rows = engineRows_;
+  plan.rows = engine_rows_;
   plan.summary = std::move(*summary);
-  plan.fileName = fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get(hk::kHakedisNo),
-                              Dashed(plan.header.Get(hk::kStartDate)), Dashed(plan.header.Get(hk::kEndDate)));
+  plan.file_name = fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get(hk::kHakedisNo),
+                               Dashed(plan.header.Get(hk::kStartDate)), Dashed(plan.header.Get(hk::kEndDate)));
   return plan;
 }
 
@@ -105,12 +105,12 @@ Registration Session::Register(const std::filesystem::path& path, core::Meta hea
   Registration out;
   std::filesystem::path archived = host_.HistoryReportDir() / core::PathFromText(ArchiveStamp(host_.Clock().Now()) +
                                                                                  "_" + core::PathText(path.filename()));
-  out.recordedPath = CopyFile(path, archived).ok() ? archived : path;
-  header.Set(hk::kFilePath, core::PathText(out.recordedPath));
+  out.recorded_path = CopyFile(path, archived).ok() ? archived : path;
+  header.Set(hk::kFilePath, core::PathText(out.recorded_path));
   std::string number = header.Get(hk::kHakedisNo);
 
   auto saved = store::CalculateAndSaveHakedisRecord(store_, ctx_.contract.ID, number, header, rows, kRecordStatus,
-                                                    core::PathText(out.recordedPath));
+                                                    core::PathText(out.recorded_path));
   if (!saved.ok()) {
     // A statement that was never stored gets no report, version or event.
     std::string line = "Hakediş kaydı oluşturulamadı: " + saved.error().Text();
@@ -119,10 +119,10 @@ Registration Session::Register(const std::filesystem::path& path, core::Meta hea
     ReportRegistration(path, out);
     return out;
   }
-  out.recordSaved = true;
-  out.recordID = saved->RecordID;
+  out.record_saved = true;
+  out.record_id = saved->RecordID;
 
-  auto logged = store::SaveHakedisReport(store_, header, rows, core::PathText(out.recordedPath), summary);
+  auto logged = store::SaveHakedisReport(store_, header, rows, core::PathText(out.recorded_path), summary);
   if (!logged.ok()) {
     std::string line = "Hakediş geçmiş kaydı oluşturulamadı: " + logged.error().Text();
     host_.Log(line);
@@ -153,7 +153,7 @@ void Session::RegisterArchive(const core::Meta& header, const std::string& numbe
   if (date.empty()) date = host_.Clock().Today().TR();
   auto event =
       archive->AddCalendarEvent(date, number + " no.lu hakediş raporu oluşturuldu", "Hakediş Raporu", ctx_.FileID(),
-                                number, core::PathText(out.recordedPath.filename()), "Tamamlandı");
+                                number, core::PathText(out.recorded_path.filename()), "Tamamlandı");
   if (!event.ok()) {
     std::string line = "Aşama 10 takvim kaydı oluşturulamadı: " + event.error().Text();
     host_.Log(line);
@@ -168,7 +168,7 @@ void Session::ReportRegistration(const std::filesystem::path& written, const Reg
   } else {
     std::string text = "Hakediş Excel dosyası yazıldı, ancak şu kayıt adımları tamamlanamadı:";
     for (const std::string& line : out.failures) text += "\n\n" + line;
-    if (!out.recordSaved) text += "\n\nKayıt oluşturulamadığı için geçmiş kaydı, sürüm ve takvim kaydı yapılmadı.";
+    if (!out.record_saved) text += "\n\nKayıt oluşturulamadığı için geçmiş kaydı, sürüm ve takvim kaydı yapılmadı.";
     host_.ShowWarning(text);
   }
   host_.StoreChanged();
@@ -180,7 +180,7 @@ std::optional<PdfPlan> Session::BeginPdf(Form& form, const std::vector<std::stri
   PdfPlan plan;
   plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   plan.summary = std::move(*summary);
-  plan.fileName =
+  plan.file_name =
       fmt::format("hakedis_{}_{}.pdf", plan.header.Get(hk::kHakedisNo), Dashed(plan.header.Get(hk::kEndDate)));
   return plan;
 }

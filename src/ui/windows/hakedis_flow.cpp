@@ -125,18 +125,18 @@ StatementContext MakeContext(store::Store& store, store::Contract contract, std:
   StatementContext ctx;
   ctx.contract = std::move(contract);
   ctx.file = std::move(file);
-  ctx.readOnly = ctx.file && !store::IsFileEditable(store, ctx.file->ID);
+  ctx.read_only = ctx.file && !store::IsFileEditable(store, ctx.file->ID);
   return ctx;
 }
 
 Session::Session(Host& host, StatementContext ctx)
-    : host_(host), store_(host.Store()), ctx_(std::move(ctx)), usesFuel_(ctx_.UsesFuel()) {
-  if (ctx_.readOnly) autosave_ = "Bu dosya kilitli. Hesaplama için önce revize açın.";
+    : host_(host), store_(host.Store()), ctx_(std::move(ctx)), uses_fuel_(ctx_.UsesFuel()) {
+  if (ctx_.read_only) autosave_ = "Bu dosya kilitli. Hesaplama için önce revize açın.";
 }
 
 Period Session::StatementPeriod(const Form& form) const {
-  if (!usesFuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
-  if (rowsPeriod_) return *rowsPeriod_;
+  if (!uses_fuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
+  if (rows_period_) return *rows_period_;
   return PeriodOf(host_.Selection().period());
 }
 
@@ -150,7 +150,7 @@ std::string Session::PeriodLine(const Form& form) const {
   return "Dönem: " + p.start + " - " + p.end;
 }
 
-RowsView Session::BuildRows(const Form& form) { return usesFuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
+RowsView Session::BuildRows(const Form& form) { return uses_fuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
 
 std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
   if (ctx_.FileID() < 1) return {};
@@ -178,10 +178,10 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
 RowsView Session::BuildFuelRows(const Form& form) {
   Period period = PeriodOf(host_.Selection().period());
   // Rows calculated for another period no longer belong to the rows shown.
-  if (rowsPeriod_ && *rowsPeriod_ != period) engineRows_.clear();
-  rowsPeriod_ = period;
+  if (rows_period_ && *rows_period_ != period) engine_rows_.clear();
+  rows_period_ = period;
   groups_ = core::GroupPricesBySameValue(host_.LoadPeriodPricesOffline(period.start, period.end, ""));
-  resultRows_.clear();
+  result_rows_.clear();
 
   std::vector<core::LiterRow> overriding;
   if (ctx_.FileID() > 0) {
@@ -202,7 +202,7 @@ RowsView Session::BuildFuelRows(const Form& form) {
   RowsView view;
   view.headers = {"Tarih Aralığı", "Yakıt", "Güncel Tutar", "A2 KDV Hariç", "B", "A1", "Litre (Fiyat Farkı)"};
   view.trailing = {false, false, true, true, true, true, false};
-  core::Decimal rate = KdvRate(form[Field::Kdv]);
+  core::Decimal rate = VATRate(form[Field::VAT]);
   PriceCache cache(store_, ctx_.contract.ID);
   int taken = 0;
   for (const core::PriceGroup& g : groups_) {
@@ -216,28 +216,28 @@ RowsView Session::BuildFuelRows(const Form& form) {
       liters = from_price_work ? TypedLitersForEntry(found->second) : LitersForEntry(found->second);
     }
     view.entries.push_back(liters);
-    view.locked.push_back(ctx_.readOnly || from_price_work);
+    view.locked.push_back(ctx_.read_only || from_price_work);
     view.cells.push_back({g.TarihAraligi(), g.YakitTipi, g.EpdkGrossTR(),
                           core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 2),
                           core::DecimalTR(prices.contract_price, 5, 2), core::DecimalTR(prices.a1_net, 5, 2)});
   }
   if (groups_.empty()) {
-    view.emptyText = "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.";
+    view.empty_text = "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.";
   }
-  view.literSource = taken > 0
-                         ? "Fiyat Farkı bağlantısı: " + std::to_string(taken) + " satırın litresi otomatik alındı."
-                         : "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.";
+  view.liter_source = taken > 0
+                          ? "Fiyat Farkı bağlantısı: " + std::to_string(taken) + " satırın litresi otomatik alındı."
+                          : "Bu dosya ve dönem için Fiyat Farkı litre kaydı bulunamadı.";
   return view;
 }
 
 RowsView Session::BuildWorkItemRows(const Form& form) {
   groups_.clear();
-  resultRows_.clear();
-  engineRows_.clear();
-  workItems_.clear();
+  result_rows_.clear();
+  engine_rows_.clear();
+  work_items_.clear();
   auto items = store::ListContractWorkItems(store_, ctx_.contract.ID, true);
   if (items.ok()) {
-    workItems_ = std::move(*items);
+    work_items_ = std::move(*items);
   } else {
     host_.Log("İş kalemleri okunamadı: " + items.error().Text());
   }
@@ -251,40 +251,40 @@ RowsView Session::BuildWorkItemRows(const Form& form) {
   view.headers = {"Poz No", "İş Kalemi", "Birim", "Sözleşme Miktarı", "Birim Fiyat", "Bu Dönem Miktarı"};
   view.trailing = {false, false, false, true, true, false};
   std::set<std::string> given;  // a saved quantity goes to the first item of its name only
-  for (const store::ContractWorkItem& item : workItems_) {
+  for (const store::ContractWorkItem& item : work_items_) {
     auto found = saved.find(item.ItemName);
     bool first = given.insert(item.ItemName).second;
     view.entries.push_back(found != saved.end() && first ? LitersForEntry(found->second) : "");
-    view.locked.push_back(ctx_.readOnly);
+    view.locked.push_back(ctx_.read_only);
     view.cells.push_back({DashIfBlank(item.PozNo), item.ItemName, DashIfBlank(item.Unit),
                           core::DecimalTR(core::MustDecimalFromText(item.ContractQuantity), 3, 2),
                           core::DecimalTR(core::MustDecimalFromText(item.UnitPrice), 5, 2)});
   }
-  if (workItems_.empty()) {
-    view.emptyText =
+  if (work_items_.empty()) {
+    view.empty_text =
         "Bu iş için sözleşme birim fiyat cetveli tanımlı değil. Firma ve Sözleşmeler ekranındaki İŞ KALEMLERİ "
         "bölümünden poz, birim ve birim fiyatları girin.";
-    view.literSource = "İş kalemi bulunamadı.";
+    view.liter_source = "İş kalemi bulunamadı.";
   } else {
-    view.literSource = "Sözleşme cetvelinden " + std::to_string(workItems_.size()) +
-                       " iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.";
+    view.liter_source = "Sözleşme cetvelinden " + std::to_string(work_items_.size()) +
+                        " iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.";
   }
   return view;
 }
 
 std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::vector<std::string>& entries, bool save) {
-  if (ctx_.readOnly) {
+  if (ctx_.read_only) {
     host_.ShowWarning(kLockedCalc);
     return std::nullopt;
   }
-  bool made = usesFuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries);
+  bool made = uses_fuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries);
   if (!made) return std::nullopt;
   return Summarise(form, save);
 }
 
 bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& entries) {
-  core::Decimal rate = KdvRate(form[Field::Kdv]);
-  resultRows_.clear();
+  core::Decimal rate = VATRate(form[Field::VAT]);
+  result_rows_.clear();
   PriceCache cache(store_, ctx_.contract.ID);
   for (size_t i = 0; i < groups_.size(); ++i) {
     const core::PriceGroup& g = groups_[i];
@@ -297,24 +297,24 @@ bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& ent
           " için Sözleşme Fiyatı B / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları ekranından kaydedin."));
       return false;
     }
-    resultRows_.push_back(core::CalculateHakedisRow(g, liters, prices.contract_price, prices.a1_net, rate));
+    result_rows_.push_back(core::CalculateHakedisRow(g, liters, prices.contract_price, prices.a1_net, rate));
   }
-  if (resultRows_.empty()) {
+  if (result_rows_.empty()) {
     host_.ShowWarning(kNoFuelRows);
     return false;
   }
-  engineRows_.clear();
-  for (const core::HakedisCalcRow& r : resultRows_) engineRows_.push_back(r.ToEngineRow());
+  engine_rows_.clear();
+  for (const core::HakedisCalcRow& r : result_rows_) engine_rows_.push_back(r.ToEngineRow());
   return true;
 }
 
 bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries) {
-  core::Decimal rate = KdvRate(form[Field::Kdv]);
-  resultRows_.clear();
+  core::Decimal rate = VATRate(form[Field::VAT]);
+  result_rows_.clear();
   Period period = StatementPeriod(form);
   std::vector<core::Row> rows;
-  for (size_t i = 0; i < workItems_.size(); ++i) {
-    const store::ContractWorkItem& item = workItems_[i];
+  for (size_t i = 0; i < work_items_.size(); ++i) {
+    const store::ContractWorkItem& item = work_items_[i];
     core::Decimal q = core::MustDecimalFromText(Entry(entries, i));
     if (q.IsZero()) continue;
     core::Decimal p = core::MustDecimalFromText(item.UnitPrice);
@@ -327,17 +327,17 @@ bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>&
     rows.push_back(WorkItemRow(period, item, q, p, rate));
   }
   if (rows.empty()) {
-    host_.ShowWarning(workItems_.empty() ? kNoItems : kNoQuantity);
+    host_.ShowWarning(work_items_.empty() ? kNoItems : kNoQuantity);
     return false;
   }
-  engineRows_ = std::move(rows);
+  engine_rows_ = std::move(rows);
   return true;
 }
 
 std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
   core::Meta meta = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   auto summary =
-      store::CalculateHakedisForContract(store_, ctx_.contract.ID, form.Trimmed(Field::HakedisNo), meta, engineRows_);
+      store::CalculateHakedisForContract(store_, ctx_.contract.ID, form.Trimmed(Field::HakedisNo), meta, engine_rows_);
   if (!summary.ok()) {
     host_.Log("Hakediş özet hesaplama hatası: " + summary.error().Text());
     total_ = "Hakediş Toplamı: Hesaplanamadı";
@@ -352,9 +352,9 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
 }
 
 void Session::SaveDraft(const Form& form, std::string_view action, std::string_view status) {
-  if (ctx_.readOnly) return;
+  if (ctx_.read_only) return;
   core::ValueMap payload = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
-  payload[hk::kRows] = core::Value(core::MapList(engineRows_.begin(), engineRows_.end()));
+  payload[hk::kRows] = core::Value(core::MapList(engine_rows_.begin(), engine_rows_.end()));
   std::string number = form.Trimmed(Field::HakedisNo);
   auto draft = store::SaveHakedisAutosaveDraft(store_, ctx_.contract.ID, form.Trimmed(Field::ContractNo), number,
                                                payload, status, action);

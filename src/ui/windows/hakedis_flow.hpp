@@ -59,8 +59,8 @@ struct RowsView {
   std::vector<std::vector<std::string>> cells;  // per row, without the entry
   std::vector<std::string> entries;             // the entry's first text per row
   std::vector<bool> locked;
-  std::string emptyText;  // under the header when there is no row
-  std::string literSource;
+  std::string empty_text;  // under the header when there is no row
+  std::string liter_source;
 };
 
 struct SummaryLine {
@@ -84,7 +84,7 @@ struct WorkbookPlan {
   core::Meta header;
   std::vector<core::Row> rows;
   core::HakedisSummary summary;
-  std::string fileName;
+  std::string file_name;
   // The confirmation to ask before the save dialog; absent: ask nothing.
   std::optional<std::string> question;
 };
@@ -92,14 +92,14 @@ struct WorkbookPlan {
 struct PdfPlan {
   core::Meta header;
   core::HakedisSummary summary;
-  std::string fileName;
+  std::string file_name;
 };
 
 // What the registration of a written workbook achieved.
 struct Registration {
-  bool recordSaved = false;
-  int64_t recordID = 0;
-  std::filesystem::path recordedPath;
+  bool record_saved = false;
+  int64_t record_id = 0;
+  std::filesystem::path recorded_path;
   std::vector<std::string> failures;  // one line per failed step, named
 };
 
@@ -108,8 +108,8 @@ class Session {
   Session(Host& host, StatementContext ctx);
 
   const StatementContext& Context() const { return ctx_; }
-  bool ReadOnly() const { return ctx_.readOnly; }
-  bool UsesFuel() const { return usesFuel_; }
+  bool ReadOnly() const { return ctx_.read_only; }
+  bool UsesFuel() const { return uses_fuel_; }
 
   // The statement's period: a fuel work's is the one its rows were built
   // for; another work's is its own period fields.
@@ -141,10 +141,10 @@ class Session {
   void SetAutosaveText(std::string text) { autosave_ = std::move(text); }
   // Empty until a calculation succeeded ("Hesaplama yapılmadı.").
   const std::vector<SummaryLine>& Summary() const { return summary_; }
-  const std::vector<core::Row>& EngineRows() const { return engineRows_; }
-  const std::vector<core::HakedisCalcRow>& ResultRows() const { return resultRows_; }
+  const std::vector<core::Row>& EngineRows() const { return engine_rows_; }
+  const std::vector<core::HakedisCalcRow>& ResultRows() const { return result_rows_; }
   const std::vector<core::PriceGroup>& Groups() const { return groups_; }
-  const std::vector<store::ContractWorkItem>& WorkItems() const { return workItems_; }
+  const std::vector<store::ContractWorkItem>& WorkItems() const { return work_items_; }
 
  private:
   RowsView BuildFuelRows(const Form& form);
@@ -162,12 +162,12 @@ class Session {
   Host& host_;
   store::Store& store_;
   StatementContext ctx_;
-  bool usesFuel_;
+  bool uses_fuel_;
   std::vector<core::PriceGroup> groups_;
-  std::vector<store::ContractWorkItem> workItems_;
-  std::vector<core::HakedisCalcRow> resultRows_;
-  std::vector<core::Row> engineRows_;
-  std::optional<Period> rowsPeriod_;  // fuel works: fixed at every rebuild
+  std::vector<store::ContractWorkItem> work_items_;
+  std::vector<core::HakedisCalcRow> result_rows_;
+  std::vector<core::Row> engine_rows_;
+  std::optional<Period> rows_period_;  // fuel works: fixed at every rebuild
   std::string total_ = "Hakediş Toplamı: 0,00 TL";
   std::string autosave_ = "Henüz kaydedilmedi";
   std::vector<SummaryLine> summary_;

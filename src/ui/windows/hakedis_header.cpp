@@ -26,7 +26,7 @@ const std::array<FieldSpec, kFieldCount> kSpecs = {{
     {Field::Contractor, "contractor", "Yüklenici", ""},
     {Field::ContractNo, "contractNo", "Sözleşme No", ""},
     {Field::ContractDay, "contractDay", "Sözleşme Tarihi", kDate},
-    {Field::Kdv, "kdvEntry", "KDV Oranı (%)", ""},
+    {Field::VAT, "kdvEntry", "KDV Oranı (%)", ""},
     {Field::ReportDate, "reportDate", "Hakediş Tarihi", kDate},
     {Field::InvoiceNo, "invoiceNo", "Fatura No", ""},
     {Field::InvoiceDate, "invoiceDate", "Fatura Tarihi", kDate},
@@ -37,7 +37,7 @@ const std::array<FieldSpec, kFieldCount> kSpecs = {{
     {Field::MovableDay, "movableDay", "Taşınır Fişi Tarihi", kDate},
     {Field::IncomeTaxRate, "incomeTaxRate", "Gelir/Kurumlar Vergisi (%)", kNone},
     {Field::StampTaxRate, "stampTaxRate", "Damga Vergisi (%)", kNone},
-    {Field::VatWithholdingRate, "vatWithholdingRate", "KDV Tevkifatı (%)", kNone},
+    {Field::VATWithholdingRate, "vatWithholdingRate", "KDV Tevkifatı (%)", kNone},
     {Field::SgkDeduction, "sgkDeduction", "SGK Kesintisi", ""},
     {Field::MachineRental, "machineRental", "İdare Makinesi / Araç Kirası", ""},
     {Field::DelayPenalty, "delayPenalty", "Gecikme Cezası", ""},
@@ -64,7 +64,7 @@ const std::vector<std::pair<const char*, Field>> kInvoiceAndDeductionKeys = {
     {hk::kMovableDate, Field::MovableDay},
     {hk::kIncomeTaxRate, Field::IncomeTaxRate},
     {hk::kStampTaxRate, Field::StampTaxRate},
-    {hk::kVATWithholdingRate, Field::VatWithholdingRate},
+    {hk::kVATWithholdingRate, Field::VATWithholdingRate},
     {hk::kSGKDeduction, Field::SgkDeduction},
     {hk::kMachineRentalDeduction, Field::MachineRental},
     {hk::kDelayPenalty, Field::DelayPenalty},
@@ -120,12 +120,12 @@ const FieldSpec& SpecOf(Field f) { return kSpecs[static_cast<size_t>(f)]; }
 std::vector<FormSection> FormSections(bool uses_fuel) {
   std::vector<FormSection> out;
   if (uses_fuel) {
-    out.push_back({"HAKEDİŞ KİMLİĞİ", 4, {Field::HakedisNo, Field::ReportDate, Field::Kdv, Field::ContractNo}});
+    out.push_back({"HAKEDİŞ KİMLİĞİ", 4, {Field::HakedisNo, Field::ReportDate, Field::VAT, Field::ContractNo}});
   } else {
     out.push_back(
         {"HAKEDİŞ KİMLİĞİ VE DÖNEMİ",
          3,
-         {Field::HakedisNo, Field::PeriodStart, Field::PeriodEnd, Field::ReportDate, Field::Kdv, Field::ContractNo}});
+         {Field::HakedisNo, Field::PeriodStart, Field::PeriodEnd, Field::ReportDate, Field::VAT, Field::ContractNo}});
   }
   out.push_back({"İDARE VE YÜKLENİCİ", 4, {Field::Idare, Field::Department, Field::WorkName, Field::Contractor}});
   out.push_back({"FATURA", 4, {Field::ContractDay, Field::InvoiceNo, Field::InvoiceDate, Field::InvoiceAmount}});
@@ -134,7 +134,7 @@ std::vector<FormSection> FormSections(bool uses_fuel) {
                  {Field::AcceptanceNo, Field::AcceptanceDay, Field::MovableNo, Field::MovableDay}});
   out.push_back({"VERGİ VE TEVKİFAT ORANLARI",
                  4,
-                 {Field::IncomeTaxRate, Field::StampTaxRate, Field::VatWithholdingRate, Field::SgkDeduction}});
+                 {Field::IncomeTaxRate, Field::StampTaxRate, Field::VATWithholdingRate, Field::SgkDeduction}});
   out.push_back({"DİĞER KESİNTİLER",
                  4,
                  {Field::MachineRental, Field::DelayPenalty, Field::AdvanceOffset, Field::GuaranteeDeduction}});
@@ -187,7 +187,7 @@ Form InitialForm(store::Store& store, const StatementContext& ctx, const std::st
   // A fuel work's period is the shared one; the others' is their own field.
   std::string period_end = ctx.UsesFuel() ? (shared ? core::TrimSpace(shared->end) : "") : f.Trimmed(Field::PeriodEnd);
   f[Field::ReportDate] = core::NextDayTR(period_end, TodayTR(clock));
-  f[Field::Kdv] = PercentText(c.KDVRateDecimal());
+  f[Field::VAT] = PercentText(c.KDVRateDecimal());
   f[Field::ContractNo] = c.ContractNo;
   f[Field::Idare] = FirstNonEmpty({c.IdareName, store::GetAppSetting(store, "idare_name", "")});
   f[Field::Department] = FirstNonEmpty({c.DepartmentName, store::GetAppSetting(store, "department_name", "")});
@@ -196,7 +196,7 @@ Form InitialForm(store::Store& store, const StatementContext& ctx, const std::st
   f[Field::ContractDay] = c.ContractDate;
   f[Field::IncomeTaxRate] = c.IncomeTaxRate;
   f[Field::StampTaxRate] = c.StampTaxRate;
-  f[Field::VatWithholdingRate] = c.VATWithholdingRate;
+  f[Field::VATWithholdingRate] = c.VATWithholdingRate;
   for (Field z : {Field::SgkDeduction, Field::MachineRental, Field::DelayPenalty, Field::AdvanceOffset,
                   Field::GuaranteeDeduction, Field::PreviousDeduction, Field::OtherDeduction}) {
     f[z] = "0,00";
@@ -205,7 +205,7 @@ Form InitialForm(store::Store& store, const StatementContext& ctx, const std::st
   return f;
 }
 
-core::Decimal KdvRate(std::string_view text) {
+core::Decimal VATRate(std::string_view text) {
   auto rate = core::PercentRateFromText(text, core::Decimal(20));
   return rate.ok() ? *rate : core::DefaultKDVRate();
 }
@@ -231,7 +231,7 @@ core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const For
   if (report_date.empty()) report_date = core::NextDayTR(core::TrimSpace(period.end), TodayTR(clock));
   m.Set(hk::kReportDate, report_date);
   for (const auto& [key, field] : kEntryKeys) m.Set(key, form.Trimmed(field));
-  m.Set(hk::kVATRate, KdvRate(form[Field::Kdv]).PlainText());
+  m.Set(hk::kVATRate, VATRate(form[Field::VAT]).PlainText());
   m.Set(hk::kFuelFilter, "Tüm Yakıtlar");
   for (const auto& [key, field] : kInvoiceAndDeductionKeys) m.Set(key, form.Trimmed(field));
   for (const auto& [key, fallback] : kSettingKeys) m.Set(key, store::GetAppSetting(store, key, fallback));

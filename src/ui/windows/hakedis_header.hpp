@@ -31,7 +31,7 @@ enum class Field {
   Contractor,
   ContractNo,
   ContractDay,
-  Kdv,
+  VAT,
   ReportDate,
   InvoiceNo,
   InvoiceDate,
@@ -42,7 +42,7 @@ enum class Field {
   MovableDay,
   IncomeTaxRate,
   StampTaxRate,
-  VatWithholdingRate,
+  VATWithholdingRate,
   SgkDeduction,
   MachineRental,
   DelayPenalty,
@@ -98,9 +98,9 @@ Period PeriodOf(const core::Period& period);
 struct StatementContext {
   store::Contract contract;
   std::optional<store::WorkFile> file;
-  bool readOnly = false;
-  int64_t editingRecordID = 0;
-  std::string editingNumber;  // the edited record's number as stored
+  bool read_only = false;
+  int64_t editing_record_id = 0;
+  std::string editing_number;  // the edited record's number as stored
 
   int64_t FileID() const { return file ? file->ID : 0; }
   bool UsesFuel() const;
@@ -127,7 +127,7 @@ Form InitialForm(store::Store& store, const StatementContext& ctx, const std::st
 
 // The statement's VAT fraction from the typed percentage: blank gives 0.20,
 // unreadable or outside 0-100 gives 0.20 without a message.
-core::Decimal KdvRate(std::string_view text);
+core::Decimal VATRate(std::string_view text);
 // A fraction as the percentage the VAT entry shows: 0.2 -> "20", 0.085 -> "8,5".
 std::string PercentText(const core::Decimal& fraction);
 

@@ -8,14 +8,14 @@
 namespace zorvet::ui::hakedis {
 namespace {
 
-using json = nlohmann::json;
+using Json = nlohmann::json;
 
 // A payload comes from the database file, which a restore may bring from
 // anywhere: nesting beyond this is refused rather than followed.
 constexpr size_t kMaxDepth = 256;
 
 // Builds Values as the parser walks the text; numbers keep their token.
-class ExactBuilder : public nlohmann::json_sax<json> {
+class ExactBuilder : public nlohmann::json_sax<Json> {
  public:
   bool null() override { return Put(core::Value()); }
   bool boolean(bool b) override { return Put(core::Value(b)); }
@@ -91,7 +91,7 @@ class ExactBuilder : public nlohmann::json_sax<json> {
 
 core::Result<core::ValueMap> ReadPayloadExact(std::string_view json_text) {
   ExactBuilder builder;
-  bool ok = json::sax_parse(json_text.begin(), json_text.end(), &builder);
+  bool ok = Json::sax_parse(json_text.begin(), json_text.end(), &builder);
   if (!ok) {
     auto failed = std::move(builder).Take();
     if (!failed.ok()) return failed.error();

@@ -32,7 +32,7 @@ class AppHost final : public hakedis::Host {
   store::Archive* Archive() override { return app_.archive(); }
   const core::Clock& Clock() override { return app_.clock(); }
   std::filesystem::path HistoryReportDir() override { return app_.paths().HistoryReportDir; }
-  PeriodSelection& Selection() override { return app_.selection(); }
+  PeriodSelection& Selection() override { return app_.Selection(); }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                        std::string_view fuel) override {
     return app_.LoadPeriodPricesOffline(start, end, fuel);
@@ -55,20 +55,20 @@ constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Küm�
 
 void ShowHakedisWindow(HakedisWindow* w, PageContext& app, const std::string& title) {
   w->setWindowTitle(Q(title));
-  WindowSize size = fitSubWindowSize(app.platform(), 1320, 880);
+  WindowSize size = FitSubWindowSize(app.platform(), 1320, 880);
   w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
-  PlaceSubWindow(w, app.mainWindow());
+  PlaceSubWindow(w, app.MainWindow());
   w->show();
 }
 
 std::unique_ptr<hakedis::Host> MakeAppHost(PageContext& app) { return std::make_unique<AppHost>(app); }
 
 HakedisWindow::HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened)
-    : QWidget(app.mainWindow(), Qt::Window), app_(app), host_(std::move(host)) {
+    : QWidget(app.MainWindow(), Qt::Window), app_(app), host_(std::move(host)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("HakedisWindow");
   session_ = std::make_unique<hakedis::Session>(*host_, opened.ctx);
-  build(opened.form, opened.autosave);
+  Build(opened.form, opened.autosave);
 }
 
 HakedisWindow::~HakedisWindow() = default;
@@ -81,46 +81,46 @@ void HakedisWindow::closeEvent(QCloseEvent* event) {
   closing_ = true;
   setAttribute(Qt::WA_DeleteOnClose, false);
   hide();
-  retireRows([this] { deleteLater(); });
+  RetireRows([this] { deleteLater(); });
 }
 
-void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::string>& autosave) {
+void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::string>& autosave) {
   const Palette p = app_.Palette();
   for (int i = 0; i < hakedis::kFieldCount; ++i) {
     const hakedis::FieldSpec& spec = hakedis::SpecOf(static_cast<Field>(i));
-    QLineEdit* e = entryWith(form[spec.field]);
+    QLineEdit* e = EntryWith(form[spec.field]);
     e->setObjectName(Q(spec.key));
     e->setAccessibleName(Q(spec.label));
     entries_[static_cast<size_t>(i)] = e;
   }
-  literSource_ = new QLabel("Fiyat Farkı litre kaydı kontrol ediliyor...");
-  literSource_->setObjectName("literSource");
-  literSource_->setWordWrap(true);
-  totalLabel_ = new QLabel("Hakediş Toplamı: 0,00 TL");
-  totalLabel_->setObjectName("totalLabel");
-  totalLabel_->setAccessibleDescription("Hakediş Toplamı");
-  totalLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  QFont bold = totalLabel_->font();
+  liter_source_ = new QLabel("Fiyat Farkı litre kaydı kontrol ediliyor...");
+  liter_source_->setObjectName("literSource");
+  liter_source_->setWordWrap(true);
+  total_label_ = new QLabel("Hakediş Toplamı: 0,00 TL");
+  total_label_->setObjectName("totalLabel");
+  total_label_->setAccessibleDescription("Hakediş Toplamı");
+  total_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont bold = total_label_->font();
   bold.setBold(true);
-  totalLabel_->setFont(bold);
+  total_label_->setFont(bold);
   // Elided: a long "Son kayıt" line must not wrap the buttons beside it.
-  autosaveInfo_ = new ElidedLabel(Q(autosave.value_or(session_->AutosaveText())));
-  autosaveInfo_->setObjectName("autosaveInfo");
-  autosaveInfo_->setAccessibleDescription("Taslak durumu");
+  autosave_info_ = new ElidedLabel(Q(autosave.value_or(session_->AutosaveText())));
+  autosave_info_->setObjectName("autosaveInfo");
+  autosave_info_->setAccessibleDescription("Taslak durumu");
   if (autosave) session_->SetAutosaveText(*autosave);
 
   QWidget* form_card = new QWidget;
   auto* form_box = new QVBoxLayout(form_card);
   form_box->setContentsMargins(0, 0, 0, 0);
-  form_box->addWidget(buildForm(form));
-  form_box->addWidget(transparentSpacer(8));
-  form_box->addWidget(dividerLine(p));
-  form_box->addWidget(transparentSpacer(8));
-  form_box->addWidget(buildButtons());
+  form_box->addWidget(BuildForm(form));
+  form_box->addWidget(TransparentSpacer(8));
+  form_box->addWidget(DividerLine(p));
+  form_box->addWidget(TransparentSpacer(8));
+  form_box->addWidget(BuildButtons());
 
   const hakedis::StatementContext& ctx = session_->Context();
   QWidget* header =
-      windowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle, {Q(session_->FileLine()), Q(session_->PeriodLine(form))});
+      WindowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle, {Q(session_->FileLine()), Q(session_->PeriodLine(form))});
 
   auto* content = new QWidget;
   auto* box = new QVBoxLayout(content);
@@ -130,12 +130,12 @@ void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::st
   auto* pad = new QVBoxLayout(padded);
   pad->setContentsMargins(Pad(), Pad(), Pad(), Pad());
   pad->setSpacing(Pad());
-  pad->addWidget(panelCard(p, "", "", form_card));
-  pad->addWidget(buildRowsCard());
-  pad->addWidget(buildSummaryCard());
+  pad->addWidget(PanelCard(p, "", "", form_card));
+  pad->addWidget(BuildRowsCard());
+  pad->addWidget(BuildSummaryCard());
   box->addWidget(padded);
   box->addStretch(1);
-  box->addWidget(totalsBar(p, totalLabel_));
+  box->addWidget(TotalsBar(p, total_label_));
 
   auto* scroll = new QScrollArea;
   scroll->setWidgetResizable(true);
@@ -145,12 +145,12 @@ void HakedisWindow::build(const hakedis::Form& form, const std::optional<std::st
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(scroll);
 
-  if (ctx.readOnly) {
-    for (QPushButton* b : actionButtons_) b->setEnabled(false);
+  if (ctx.read_only) {
+    for (QPushButton* b : action_buttons_) b->setEnabled(false);
   }
 }
 
-QWidget* HakedisWindow::buildForm(const hakedis::Form& form) {
+QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
   const Palette p = app_.Palette();
   std::vector<hakedis::FormSection> sections = hakedis::FormSections(session_->UsesFuel());
   auto* info = new QWidget;
@@ -163,7 +163,7 @@ QWidget* HakedisWindow::buildForm(const hakedis::Form& form) {
     std::vector<QWidget*> fields;
     for (Field f : sections[i].fields) {
       const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
-      fields.push_back(fieldWithHint(p, Q(spec.label), Q(spec.hint), entry(f)));
+      fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), entry(f)));
     }
     QWidget* section = formSection(p, Q(sections[i].title), sections[i].columns, fields);
     (static_cast<int>(i) < hakedis::kFirstDeductionSection ? info_box : deduction_box)->addWidget(section);
@@ -177,30 +177,30 @@ QWidget* HakedisWindow::buildForm(const hakedis::Form& form) {
   }
   accordion_ = new CollapsibleSection(p, false);
   accordion_->setObjectName("hakedisAccordion");
-  accordion_->addItem("Hakediş Bilgileri", info, false);
-  accordion_->addItem("Kesintiler ve Mahsuplar", deductions, false);
+  accordion_->AddItem("Hakediş Bilgileri", info, false);
+  accordion_->AddItem("Kesintiler ve Mahsuplar", deductions, false);
   return accordion_;
 }
 
-QWidget* HakedisWindow::buildButtons() {
+QWidget* HakedisWindow::BuildButtons() {
   QPointer<HakedisWindow> self(this);
   auto act = [self](void (HakedisWindow::*fn)()) {
     return [self, fn] {
       if (self && !self->closing_) (self.data()->*fn)();
     };
   };
-  QPushButton* calc = newButton("Hesapla", "confirm", act(&HakedisWindow::calculate));
-  setImportance(calc, 1);
-  QPushButton* refresh = newButton(session_->UsesFuel() ? "Tarih Aralıklarını Yenile" : "İş Kalemlerini Yenile",
-                                   "viewRefresh", act(&HakedisWindow::buildGroupRows));
-  QPushButton* draft = newButton("Taslağı Kaydet", "documentSave", act(&HakedisWindow::saveDraft));
-  QPushButton* excel = newButton("Excel Hakediş Dosyası", "document", act(&HakedisWindow::exportExcel));
-  QPushButton* pdf = newButton("PDF Hakediş Raporu", "document", act(&HakedisWindow::exportPDF));
-  actionButtons_ = {calc, draft, excel, pdf};
-  return splitActionBar(newWrapBox({calc, refresh, draft, excel, pdf}), autosaveInfo_);
+  QPushButton* calc = NewButton("Hesapla", "confirm", act(&HakedisWindow::Calculate));
+  SetImportance(calc, 1);
+  QPushButton* refresh = NewButton(session_->UsesFuel() ? "Tarih Aralıklarını Yenile" : "İş Kalemlerini Yenile",
+                                   "viewRefresh", act(&HakedisWindow::BuildGroupRows));
+  QPushButton* draft = NewButton("Taslağı Kaydet", "documentSave", act(&HakedisWindow::SaveDraft));
+  QPushButton* excel = NewButton("Excel Hakediş Dosyası", "document", act(&HakedisWindow::ExportExcel));
+  QPushButton* pdf = NewButton("PDF Hakediş Raporu", "document", act(&HakedisWindow::ExportPDF));
+  action_buttons_ = {calc, draft, excel, pdf};
+  return SplitActionBar(NewWrapBox({calc, refresh, draft, excel, pdf}), autosave_info_);
 }
 
-hakedis::Form HakedisWindow::readForm() const {
+hakedis::Form HakedisWindow::ReadForm() const {
   hakedis::Form form;
   for (int i = 0; i < hakedis::kFieldCount; ++i) {
     form[static_cast<Field>(i)] = entries_[static_cast<size_t>(i)]->text().toStdString();
@@ -208,88 +208,90 @@ hakedis::Form HakedisWindow::readForm() const {
   return form;
 }
 
-std::vector<std::string> HakedisWindow::readEntries() const {
+std::vector<std::string> HakedisWindow::ReadEntries() const {
   std::vector<std::string> out;
-  out.reserve(literEntries_.size());
-  for (QLineEdit* e : literEntries_) out.push_back(e->text().toStdString());
+  out.reserve(liter_entries_.size());
+  for (QLineEdit* e : liter_entries_) out.push_back(e->text().toStdString());
   return out;
 }
 
-void HakedisWindow::showState(const hakedis::Form& form) {
+void HakedisWindow::ShowState(const hakedis::Form& form) {
   QLineEdit* invoice = entry(Field::InvoiceAmount);
   if (invoice->text().toStdString() != form[Field::InvoiceAmount]) invoice->setText(Q(form[Field::InvoiceAmount]));
-  totalLabel_->setText(Q(session_->TotalText()));
-  autosaveInfo_->setText(Q(session_->AutosaveText()));
+  total_label_->setText(Q(session_->TotalText()));
+  autosave_info_->setText(Q(session_->AutosaveText()));
 }
 
 // A statement of many rows takes longer than a frame to calculate and to
 // store as a draft: both run on the task's thread.
-void HakedisWindow::calculate() {
-  auto form = std::make_shared<hakedis::Form>(readForm());
+void HakedisWindow::Calculate() {
+  auto form = std::make_shared<hakedis::Form>(ReadForm());
   auto done = std::make_shared<bool>(false);
   hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  runTask({"Hakediş hesabı", std::string(kCalculating),
-           [session, form, entries = readEntries(), done](std::stop_token) {
+  RunTask({"Hakediş hesabı", std::string(kCalculating),
+           [session, form, entries = ReadEntries(), done](std::stop_token) {
              *done = session->Calculate(*form, entries, true).has_value();
            },
            [self, form, done] {
              if (!self) return;
-             self->showState(*form);
-             if (*done) self->renderSummary();
+             self->ShowState(*form);
+             if (*done) self->RenderSummary();
            }});
 }
 
-void HakedisWindow::saveDraft() {
-  auto form = std::make_shared<hakedis::Form>(readForm());
+void HakedisWindow::SaveDraft() {
+  auto form = std::make_shared<hakedis::Form>(ReadForm());
   hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  runTask({"Hakediş taslağı", "Hakediş taslağı kaydediliyor...",
+  RunTask({"Hakediş taslağı", "Hakediş taslağı kaydediliyor...",
            [session, form](std::stop_token) { session->SaveDraft(*form, "Kullanıcı taslağı kaydetti", "Taslak"); },
            [self, form] {
-             if (self) self->showState(*form);
+             if (self) self->ShowState(*form);
            }});
 }
 
 // The statement is calculated (and its draft saved) on the task's thread; the
 // window only reads its entries before and shows the result after.
-void HakedisWindow::exportExcel() {
-  auto form = std::make_shared<hakedis::Form>(readForm());
+void HakedisWindow::ExportExcel() {
+  auto form = std::make_shared<hakedis::Form>(ReadForm());
   auto plan = std::make_shared<std::optional<hakedis::WorkbookPlan>>();
   hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  runTask({"Excel hakediş dosyası", std::string(kCalculating),
-           [session, form, entries = readEntries(), plan](std::stop_token) {
+  RunTask({"Excel hakediş dosyası", std::string(kCalculating),
+           [session, form, entries = ReadEntries(), plan](std::stop_token) {
              *plan = session->BeginWorkbook(*form, entries);
            },
            [self, form, plan] {
              if (!self) return;
-             self->showState(*form);
+             self->ShowState(*form);
              if (!*plan) return;
-             self->renderSummary();
+             self->RenderSummary();
              auto shared = std::make_shared<hakedis::WorkbookPlan>(std::move(**plan));
              if (!shared->question) {
-               self->chooseWorkbookPath(shared);
+               self->ChooseWorkbookPath(shared);
                return;
              }
              self->app_.Confirm("Zorvet", *shared->question, [self, shared](bool yes) {
-               if (yes && self) self->chooseWorkbookPath(shared);
+               if (yes && self) self->ChooseWorkbookPath(shared);
              });
            }});
 }
 
-void HakedisWindow::chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
+void HakedisWindow::ChooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan) {
   if (closing_) return;
   QPointer<HakedisWindow> self(this);
-  app_.saveFileDialog(plan->fileName, ".xlsx", [self, plan](const std::filesystem::path& path) {
+  app_.SaveFileDialog(plan->file_name, ".xlsx", [self, plan](const std::filesystem::path& path) {
     if (!self) return;
     hakedis::Session* session = self->session_.get();
-    self->runTask({"Excel hakediş dosyası", "Excel hakediş dosyası yazılıyor...",
-                   [session, plan, path](std::stop_token) { session->WriteWorkbook(*plan, path); }, {}});
+    self->RunTask({"Excel hakediş dosyası",
+                   "Excel hakediş dosyası yazılıyor...",
+                   [session, plan, path](std::stop_token) { session->WriteWorkbook(*plan, path); },
+                   {}});
   });
 }
 
-void HakedisWindow::runTask(WindowTask task) {
+void HakedisWindow::RunTask(WindowTask task) {
   // A closed window's session is about to go with it.
   if (closing_) return;
   // Every button of the window reaches the session the task is using.
@@ -298,28 +300,29 @@ void HakedisWindow::runTask(WindowTask task) {
   RunWindowTask(app_, this, std::move(controls), std::move(task));
 }
 
-void HakedisWindow::exportPDF() {
-  auto form = std::make_shared<hakedis::Form>(readForm());
+void HakedisWindow::ExportPDF() {
+  auto form = std::make_shared<hakedis::Form>(ReadForm());
   auto plan = std::make_shared<std::optional<hakedis::PdfPlan>>();
   hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  runTask({"PDF hakediş raporu", std::string(kCalculating),
-           [session, form, entries = readEntries(), plan](std::stop_token) {
-             *plan = session->BeginPdf(*form, entries);
-           },
-           [self, form, plan] {
-             if (!self) return;
-             self->showState(*form);
-             if (!*plan) return;
-             self->renderSummary();
-             auto shared = std::make_shared<hakedis::PdfPlan>(std::move(**plan));
-             self->app_.saveFileDialog(shared->fileName, ".pdf", [self, shared](const std::filesystem::path& path) {
-               if (!self) return;
-               hakedis::Session* session = self->session_.get();
-               self->runTask({"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
-                              [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); }, {}});
-             });
-           }});
+  RunTask(
+      {"PDF hakediş raporu", std::string(kCalculating),
+       [session, form, entries = ReadEntries(), plan](std::stop_token) { *plan = session->BeginPdf(*form, entries); },
+       [self, form, plan] {
+         if (!self) return;
+         self->ShowState(*form);
+         if (!*plan) return;
+         self->RenderSummary();
+         auto shared = std::make_shared<hakedis::PdfPlan>(std::move(**plan));
+         self->app_.SaveFileDialog(shared->file_name, ".pdf", [self, shared](const std::filesystem::path& path) {
+           if (!self) return;
+           hakedis::Session* session = self->session_.get();
+           self->RunTask({"PDF hakediş raporu",
+                          "PDF hakediş raporu yazılıyor...",
+                          [session, shared, path](std::stop_token) { session->WritePdf(*shared, path); },
+                          {}});
+         });
+       }});
 }
 
 HakedisWindow* OpenHakedisWindow(PageContext& app) {
@@ -333,7 +336,7 @@ HakedisWindow* OpenHakedisWindow(PageContext& app) {
   hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
   std::string title = opened.title;
   auto* w = new HakedisWindow(app, std::move(host), std::move(opened));
-  w->buildGroupRows();
+  w->BuildGroupRows();
   ShowHakedisWindow(w, app, title);
   return w;
 }

@@ -38,53 +38,53 @@ class HakedisWindow : public QWidget {
 
   hakedis::Session& session() { return *session_; }
   QLineEdit* entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
-  const std::vector<QLineEdit*>& literEntries() const { return literEntries_; }
-  CollapsibleSection* accordion() const { return accordion_; }
+  const std::vector<QLineEdit*>& LiterEntries() const { return liter_entries_; }
+  CollapsibleSection* Accordion() const { return accordion_; }
 
   // The buttons' actions.
-  void buildGroupRows();
-  void calculate();
-  void saveDraft();
-  void exportExcel();
-  void exportPDF();
+  void BuildGroupRows();
+  void Calculate();
+  void SaveDraft();
+  void ExportExcel();
+  void ExportPDF();
 
  protected:
   // Hides the window at once and deletes it once its rows are gone.
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void build(const hakedis::Form& form, const std::optional<std::string>& autosave);
-  QWidget* buildForm(const hakedis::Form& form);
-  QWidget* buildButtons();
-  QWidget* buildRowsCard();
-  QWidget* buildSummaryCard();
-  void renderRows(const hakedis::RowsView& view);
+  void Build(const hakedis::Form& form, const std::optional<std::string>& autosave);
+  QWidget* BuildForm(const hakedis::Form& form);
+  QWidget* BuildButtons();
+  QWidget* BuildRowsCard();
+  QWidget* BuildSummaryCard();
+  void RenderRows(const hakedis::RowsView& view);
   // Takes the rows out of the window's sight and deletes them over the next
   // event-loop turns; then runs `done`.
-  void retireRows(std::function<void()> done);
-  void renderSummary();
-  hakedis::Form readForm() const;
-  std::vector<std::string> readEntries() const;
+  void RetireRows(std::function<void()> done);
+  void RenderSummary();
+  hakedis::Form ReadForm() const;
+  std::vector<std::string> ReadEntries() const;
   // Shows what the last action left: the invoice amount, the total, the draft label.
-  void showState(const hakedis::Form& form);
-  void chooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan);
+  void ShowState(const hakedis::Form& form);
+  void ChooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan);
   // Computes or writes a document off the UI thread with the window's buttons disabled.
-  void runTask(WindowTask task);
+  void RunTask(WindowTask task);
 
   PageContext& app_;
   std::unique_ptr<hakedis::Host> host_;
   std::unique_ptr<hakedis::Session> session_;
   std::array<QLineEdit*, hakedis::kFieldCount> entries_{};
   CollapsibleSection* accordion_ = nullptr;
-  QWidget* rowsHolder_ = nullptr;
-  QVBoxLayout* rowsBox_ = nullptr;
-  std::vector<QLineEdit*> literEntries_;
-  std::vector<bool> literLocked_;
-  QLabel* literSource_ = nullptr;
-  QLabel* totalLabel_ = nullptr;
-  QLabel* autosaveInfo_ = nullptr;
-  QVBoxLayout* summaryBox_ = nullptr;
-  std::vector<QPushButton*> actionButtons_;  // disabled in a locked file
+  QWidget* rows_holder_ = nullptr;
+  QVBoxLayout* rows_box_ = nullptr;
+  std::vector<QLineEdit*> liter_entries_;
+  std::vector<bool> liter_locked_;
+  QLabel* liter_source_ = nullptr;
+  QLabel* total_label_ = nullptr;
+  QLabel* autosave_info_ = nullptr;
+  QVBoxLayout* summary_box_ = nullptr;
+  std::vector<QPushButton*> action_buttons_;  // disabled in a locked file
   bool closing_ = false;                     // closed, its rows going: nothing new starts
 };
 

@@ -71,20 +71,20 @@ TextTable PriceTableTexts(const std::vector<FuelPrice>& prices, std::string_view
   const std::vector<FuelPrice> selected = SelectedPrices(prices, filter);
   TextTable table;
   if (view == kViewDaily) {
-    table.Headers = {"Tarih", "Yakıt Tipi", "Birim", "A2 (KDV Hariç)", "Güncel Tutar (KDV Dahil)"};
-    table.Widths = {140, 260, 110, 200, 240};
-    table.Rows.reserve(selected.size());
+    table.headers = {"Tarih", "Yakıt Tipi", "Birim", "A2 (KDV Hariç)", "Güncel Tutar (KDV Dahil)"};
+    table.widths = {140, 260, 110, 200, 240};
+    table.rows.reserve(selected.size());
     for (const FuelPrice& p : selected) {
-      table.Rows.push_back({p.Tarih.TR(), p.YakitTipi, p.Birim,
+      table.rows.push_back({p.Tarih.TR(), p.YakitTipi, p.Birim,
                             core::DecimalTR(core::NetPriceFromGross(p.Fiyat, rate), 5, 2),
                             core::DecimalTR(p.Fiyat, 5, 2)});
     }
     return table;
   }
-  table.Headers = {"Tarih Aralığı", "Gün", "Yakıt Tipi", "Birim", "A2 (KDV Hariç)", "Güncel Tutar (KDV Dahil)"};
-  table.Widths = {210, 60, 220, 90, 170, 210};
+  table.headers = {"Tarih Aralığı", "Gün", "Yakıt Tipi", "Birim", "A2 (KDV Hariç)", "Güncel Tutar (KDV Dahil)"};
+  table.widths = {210, 60, 220, 90, 170, 210};
   for (const core::PriceGroup& g : core::GroupPricesBySameValue(selected)) {
-    table.Rows.push_back({g.TarihAraligi(), std::to_string(GroupDayCount(g)), g.YakitTipi, g.Birim,
+    table.rows.push_back({g.TarihAraligi(), std::to_string(GroupDayCount(g)), g.YakitTipi, g.Birim,
                           core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 2),
                           core::DecimalTR(g.EpdkGross, 5, 0)});
   }
@@ -111,59 +111,59 @@ std::string ProgressText(const epdk::FetchProgress& progress) {
 }
 
 std::string FetchStartText(const FetchRange& range) {
-  return fmt::format("EPDK sorgusu başlatıldı: {} - {} ({} gün)", range.Start.TR(), range.End.TR(), range.Days.size());
+  return fmt::format("EPDK sorgusu başlatıldı: {} - {} ({} gün)", range.start.TR(), range.end.TR(), range.days.size());
 }
 
 namespace {
 
 void LogLine(const PriceFlowEnv& env, const std::string& line) {
-  if (env.Log) env.Log(line);
+  if (env.log) env.log(line);
 }
 
 }  // namespace
 
 FetchOutcome FinishFetch(const PriceFlowEnv& env, const FetchRange& range, std::string_view filter,
                          const epdk::FetchResult& result) {
-  store::Store& s = *env.Store;
-  const std::string start = range.Start.TR();
-  const std::string end = range.End.TR();
+  store::Store& s = *env.store;
+  const std::string start = range.start.TR();
+  const std::string end = range.end.TR();
 
   // Every official product of the period goes into the table, not only the filter's.
   if (!result.Prices.empty()) {
-    const std::vector<FuelPrice> fetched = core::MergePeriodPrices({result.Prices}, range.Start, range.End, "");
+    const std::vector<FuelPrice> fetched = core::MergePeriodPrices({result.Prices}, range.start, range.end, "");
     if (auto st = store::UpsertMany(s, fetched); !st.ok()) {
       LogLine(env, "EPDK verisi yerel depoya yazılamadı: " + st.error().Text());
     }
   }
 
   std::vector<FuelPrice> local;
-  if (env.LoadOffline) local = env.LoadOffline(start, end, filter);
+  if (env.load_offline) local = env.load_offline(start, end, filter);
   FetchOutcome out;
-  out.Merged = core::MergePeriodPrices({local, result.Prices}, range.Start, range.End, filter);
-  if (env.SetPrices) env.SetPrices(out.Merged);
+  out.merged = core::MergePeriodPrices({local, result.Prices}, range.start, range.end, filter);
+  if (env.set_prices) env.set_prices(out.merged);
 
   const int64_t file_id = store::GetActiveFileID(s);
   if (file_id > 0) {
-    auto snap = store::SaveEpdkSnapshot(s, file_id, start, end, filter, result.ErrorCount, out.Merged);
+    auto snap = store::SaveEpdkSnapshot(s, file_id, start, end, filter, result.ErrorCount, out.merged);
     if (!snap.ok()) LogLine(env, "EPDK anlık görüntüsü kaydedilemedi: " + snap.error().Text());
     (void)store::UpdateFileProgress(s, file_id, "EPDK Sorgusu", "", "EPDK fiyatları çekildi", "");
   }
-  auto query = store::SavePriceQuery(s, range.Start, range.End, filter, static_cast<int64_t>(out.Merged.size()),
+  auto query = store::SavePriceQuery(s, range.start, range.end, filter, static_cast<int64_t>(out.merged.size()),
                                      result.ErrorCount, store::GetActiveFileID(s));
   if (!query.ok()) LogLine(env, "Sorgu geçmişi yazılamadı: " + query.error().Text());
 
   if (result.End != epdk::EndReason::None) {
     // The service's own "no" says more than "no connection" and is the user's next step.
-    out.Summary =
-        fmt::format("{} Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}", result.EndText, out.Merged.size());
+    out.summary =
+        fmt::format("{} Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}", result.EndText, out.merged.size());
   } else if (result.Offline) {
-    out.Summary = fmt::format("İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}",
-                              out.Merged.size());
+    out.summary = fmt::format("İnternet erişimi sağlanamadı. Yerel kayıtlarla devam ediliyor. Kullanılabilir kayıt: {}",
+                              out.merged.size());
   } else {
-    out.Summary = fmt::format("{} kayıt alındı, {} gün hatalı.", out.Merged.size(), result.ErrorCount);
+    out.summary = fmt::format("{} kayıt alındı, {} gün hatalı.", out.merged.size(), result.ErrorCount);
   }
   for (const std::string& e : result.Errors) LogLine(env, "EPDK: " + e);
-  LogLine(env, out.Summary);
+  LogLine(env, out.summary);
   return out;
 }
 
@@ -171,12 +171,12 @@ PriceFetch::PriceFetch(epdk::Client& client, PriceFlowEnv env, FetchRange range,
                        Callbacks callbacks)
     : done_(std::make_shared<std::atomic<bool>>(false)) {
   // Room for every day, so the client never waits for the screen.
-  auto progress = std::make_shared<epdk::Queue<epdk::FetchProgress>>(std::max<std::size_t>(1, range.Days.size()));
-  auto results = client.FetchDaysAsync(stop_.get_token(), range.Days, progress);
+  auto progress = std::make_shared<epdk::Queue<epdk::FetchProgress>>(std::max<std::size_t>(1, range.days.size()));
+  auto results = client.FetchDaysAsync(stop_.get_token(), range.days, progress);
   auto reader_done = std::make_shared<std::promise<void>>();
   std::shared_future<void> reader_finished = reader_done->get_future().share();
 
-  reader_ = std::jthread([progress, on_progress = std::move(callbacks.Progress), reader_done] {
+  reader_ = std::jthread([progress, on_progress = std::move(callbacks.progress), reader_done] {
     while (auto message = progress->Pop()) {
       if (on_progress) on_progress(*message);
     }
@@ -184,7 +184,7 @@ PriceFetch::PriceFetch(epdk::Client& client, PriceFlowEnv env, FetchRange range,
   });
   finisher_ =
       std::jthread([results, stop = stop_, env = std::move(env), range = std::move(range), filter = std::move(filter),
-                    on_finished = std::move(callbacks.Finished), reader_finished, done = done_]() mutable {
+                    on_finished = std::move(callbacks.finished), reader_finished, done = done_]() mutable {
         std::optional<epdk::FetchResult> result = results->Pop();
         stop.request_stop();
         const FetchOutcome outcome = FinishFetch(env, range, filter, result.value_or(epdk::FetchResult{}));

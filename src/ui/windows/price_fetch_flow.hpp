@@ -41,9 +41,9 @@ std::string PeriodChosenText(const core::Period& period);
 
 // The days of a typed range; the parser's or the range's refusal unchanged.
 struct FetchRange {
-  core::Date Start;
-  core::Date End;
-  std::vector<core::Date> Days;
+  core::Date start;
+  core::Date end;
+  std::vector<core::Date> days;
 };
 core::Result<FetchRange> ReadFetchRange(std::string_view start_text, std::string_view end_text);
 
@@ -52,9 +52,9 @@ int GroupDayCount(const core::PriceGroup& group);
 
 // ---- the price table ----
 struct TextTable {
-  std::vector<std::string> Headers;
-  std::vector<int> Widths;
-  std::vector<std::vector<std::string>> Rows;
+  std::vector<std::string> headers;
+  std::vector<int> widths;
+  std::vector<std::vector<std::string>> rows;
 };
 // The prices the filter matches, in their order.
 std::vector<core::FuelPrice> SelectedPrices(const std::vector<core::FuelPrice>& prices, std::string_view filter);
@@ -77,18 +77,18 @@ inline constexpr std::string_view kClearedText = "Liste temizlendi.";
 // ---- the fetch ----
 // What the fetch needs of the program besides the store.
 struct PriceFlowEnv {
-  store::Store* Store = nullptr;
-  std::function<void(const std::string&)> Log;
+  store::Store* store = nullptr;
+  std::function<void(const std::string&)> log;
   // The locally known prices of a period (snapshot, table, cache) for a filter.
   std::function<std::vector<core::FuelPrice>(std::string_view start, std::string_view end, std::string_view fuel)>
-      LoadOffline;
+      load_offline;
   // Replaces the shared price cache.
-  std::function<void(std::vector<core::FuelPrice>)> SetPrices;
+  std::function<void(std::vector<core::FuelPrice>)> set_prices;
 };
 
 struct FetchOutcome {
-  std::vector<core::FuelPrice> Merged;
-  std::string Summary;
+  std::vector<core::FuelPrice> merged;
+  std::string summary;
 };
 
 // The finishing work of one fetch result: store the fetched prices, merge
@@ -103,8 +103,8 @@ FetchOutcome FinishFetch(const PriceFlowEnv& env, const FetchRange& range, std::
 class PriceFetch {
  public:
   struct Callbacks {
-    std::function<void(const epdk::FetchProgress&)> Progress;
-    std::function<void(const FetchOutcome&)> Finished;
+    std::function<void(const epdk::FetchProgress&)> progress;
+    std::function<void(const FetchOutcome&)> finished;
   };
   PriceFetch(epdk::Client& client, PriceFlowEnv env, FetchRange range, std::string filter, Callbacks callbacks);
   ~PriceFetch();

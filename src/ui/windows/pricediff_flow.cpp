@@ -86,7 +86,7 @@ std::filesystem::path ArchiveCopyPath(const std::filesystem::path& archive_dir, 
                                                       core::PathText(written.filename())));
 }
 
-Decimal PriceDiffVatRate(std::string_view text) {
+Decimal PriceDiffVATRate(std::string_view text) {
   auto rate = core::PercentRateFromText(text, Decimal(20));
   return rate.ok() ? *rate : core::DefaultKDVRate();
 }
@@ -99,20 +99,20 @@ PriceDiffSession::PriceDiffSession(store::Store& store, Messages& messages, cons
       opening_(std::move(opening)),
       archive_dir_(std::move(archive_dir)),
       loader_(std::move(loader)),
-      save_status_(opening_.ReadOnly ? kLockedSaveStatus : kNotSaved),
+      save_status_(opening_.read_only ? kLockedSaveStatus : kNotSaved),
       b_placeholder_(kBothFuelsPlaceholder),
       a1_placeholder_(kBothFuelsPlaceholder) {}
 
 PriceDiffForm PriceDiffSession::Start(const PriceDiffForm& typed, std::string_view shared_filter,
                                       const PriceDiffPeriod& period) {
   PriceDiffForm form;
-  form.FuelFilter = FuelFilterOrDefault(shared_filter);
-  form.Company = opening_.CompanyName;
-  form.VatRate = core::DecimalTR(opening_.ContractKdvRate * Decimal(100), 2, 0);
-  form.Liters = typed.Liters;
+  form.fuel_filter = FuelFilterOrDefault(shared_filter);
+  form.company = opening_.company_name;
+  form.vat_rate = core::DecimalTR(opening_.contract_vat_rate * Decimal(100), 2, 0);
+  form.liters = typed.liters;
   LoadFuelSettings(form);
   row_status_.clear();
-  save_status_ = std::string(opening_.ReadOnly ? kLockedSaveStatus : kNotSaved);
+  save_status_ = std::string(opening_.read_only ? kLockedSaveStatus : kNotSaved);
   total_text_ = "Toplam: 0,00 TL";
   // A rebuilt window belongs to no draft until it saves or restores one.
   draft_id_ = 0;
@@ -127,30 +127,30 @@ void PriceDiffSession::ChangeFuel(PriceDiffForm& form, const PriceDiffPeriod& pe
 }
 
 void PriceDiffSession::LoadFuelSettings(PriceDiffForm& form) {
-  const std::string canonical = core::CanonicalFuelFilterName(form.FuelFilter);
+  const std::string canonical = core::CanonicalFuelFilterName(form.fuel_filter);
   if (canonical.empty() || canonical == core::kFilterBoth) {
-    form.ContractPrice.clear();
-    form.A1Net.clear();
+    form.contract_price.clear();
+    form.a1_net.clear();
     b_placeholder_ = a1_placeholder_ = std::string(kBothFuelsPlaceholder);
     return;
   }
   b_placeholder_ = "Sözleşme fiyatı (B)";
   a1_placeholder_ = "İhale tarihi KDV hariç fiyat (A1)";
-  auto setting = store::ResolveFuelSetting(store_, opening_.ContractID, canonical);
+  auto setting = store::ResolveFuelSetting(store_, opening_.contract_id, canonical);
   if (setting.ok() && setting->has_value()) {
-    form.ContractPrice = (*setting)->ContractPrice;
-    form.A1Net = (*setting)->A1Net;
+    form.contract_price = (*setting)->ContractPrice;
+    form.a1_net = (*setting)->A1Net;
   }
 }
 
 core::Result<std::pair<Decimal, Decimal>> PriceDiffSession::FuelValuesForGroup(const PriceDiffForm& form,
                                                                                const PriceGroup& group) const {
-  auto setting = store::ResolveFuelSetting(store_, opening_.ContractID, group.YakitTipi);
+  auto setting = store::ResolveFuelSetting(store_, opening_.contract_id, group.YakitTipi);
   if (setting.ok() && setting->has_value()) {
     return std::pair{ValueOf((*setting)->ContractPrice), ValueOf((*setting)->A1Net)};
   }
-  const Decimal b = core::MustDecimalFromText(core::TrimSpace(form.ContractPrice));
-  const Decimal a1 = core::MustDecimalFromText(core::TrimSpace(form.A1Net));
+  const Decimal b = core::MustDecimalFromText(core::TrimSpace(form.contract_price));
+  const Decimal a1 = core::MustDecimalFromText(core::TrimSpace(form.a1_net));
   if (!b.IsZero() && !a1.IsZero()) return std::pair{b, a1};
   return core::NewUserInputError(group.YakitTipi +
                                  " için Sözleşme Fiyatı (B) / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları "
@@ -160,33 +160,33 @@ core::Result<std::pair<Decimal, Decimal>> PriceDiffSession::FuelValuesForGroup(c
 bool PriceDiffSession::BuildRows(PriceDiffForm& form, const PriceDiffPeriod& period) {
   // Group key -> trimmed liters text of the rows being replaced.
   std::map<std::string, std::string> typed;
-  for (std::size_t i = 0; i < groups_.size() && i < form.Liters.size(); ++i) {
-    typed[groups_[i].Key()] = core::TrimSpace(form.Liters[i]);
+  for (std::size_t i = 0; i < groups_.size() && i < form.liters.size(); ++i) {
+    typed[groups_[i].Key()] = core::TrimSpace(form.liters[i]);
   }
   const std::vector<core::FuelPrice> prices =
-      loader_ ? loader_(period.Start, period.End, form.FuelFilter) : std::vector<core::FuelPrice>{};
-  auto s = core::ParseTRDate(period.Start);
-  auto e = core::ParseTRDate(period.End);
+      loader_ ? loader_(period.start, period.end, form.fuel_filter) : std::vector<core::FuelPrice>{};
+  auto s = core::ParseTRDate(period.start);
+  auto e = core::ParseTRDate(period.end);
   if (!s.ok() || !e.ok()) {
     row_status_ = "Dönem tarihleri geçersiz.";
     return false;
   }
-  const std::string new_start = core::TrimSpace(period.Start), new_end = core::TrimSpace(period.End);
-  if (new_start != period_start_ || new_end != period_end_ || form.FuelFilter != built_filter_) draft_id_ = 0;
+  const std::string new_start = core::TrimSpace(period.start), new_end = core::TrimSpace(period.end);
+  if (new_start != period_start_ || new_end != period_end_ || form.fuel_filter != built_filter_) draft_id_ = 0;
   period_start_ = new_start;
   period_end_ = new_end;
-  built_filter_ = form.FuelFilter;
+  built_filter_ = form.fuel_filter;
 
-  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, *s, *e, form.FuelFilter);
+  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, *s, *e, form.fuel_filter);
   groups_ = diag.Groups;
   ++rows_build_;
-  form.Liters.assign(groups_.size(), std::string());
+  form.liters.assign(groups_.size(), std::string());
   for (std::size_t i = 0; i < groups_.size(); ++i) {
-    if (auto it = typed.find(groups_[i].Key()); it != typed.end()) form.Liters[i] = it->second;
+    if (auto it = typed.find(groups_[i].Key()); it != typed.end()) form.liters[i] = it->second;
   }
   results_.clear();
   has_results_ = false;
-  built_rate_ = PriceDiffVatRate(form.VatRate);
+  built_rate_ = PriceDiffVATRate(form.vat_rate);
 
   row_status_ = fmt::format("{} EPDK kaydı / {}-{} gün / {} tarih aralığı", diag.PriceCount, diag.CompleteDays,
                             diag.TotalDays, groups_.size());
@@ -195,7 +195,7 @@ bool PriceDiffSession::BuildRows(PriceDiffForm& form, const PriceDiffPeriod& per
 }
 
 bool PriceDiffSession::FollowPeriod(PriceDiffForm& form, const PriceDiffPeriod& period) {
-  if (core::TrimSpace(period.Start) == period_start_ && core::TrimSpace(period.End) == period_end_) return true;
+  if (core::TrimSpace(period.start) == period_start_ && core::TrimSpace(period.end) == period_end_) return true;
   const std::string before = period_start_ + " - " + period_end_;
   if (!BuildRows(form, period)) {
     messages_.ShowWarning("Dönem tarihleri geçersiz.");
@@ -218,12 +218,12 @@ bool PriceDiffSession::Save(PriceDiffForm& form, const PriceDiffPeriod& period) 
 
 bool PriceDiffSession::NextStep(PriceDiffForm& form, const PriceDiffPeriod& period) {
   if (!FollowPeriod(form, period)) return false;
-  if (!opening_.ReadOnly) SaveWork(form, false, kStatusCalculated);
+  if (!opening_.read_only) SaveWork(form, false, kStatusCalculated);
   return true;
 }
 
 bool PriceDiffSession::PrepareWorkbook(PriceDiffForm& form, const PriceDiffPeriod& period) {
-  if (opening_.ReadOnly) {
+  if (opening_.read_only) {
     messages_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
     return false;
   }
@@ -235,23 +235,23 @@ bool PriceDiffSession::PreparePdf(PriceDiffForm& form, const PriceDiffPeriod& pe
 }
 
 bool PriceDiffSession::Compute(const PriceDiffForm& form, bool save) {
-  if (opening_.ReadOnly) return false;
-  const Decimal rate = PriceDiffVatRate(form.VatRate);
+  if (opening_.read_only) return false;
+  const Decimal rate = PriceDiffVATRate(form.vat_rate);
   std::vector<core::PriceDiffRow> rows;
   rows.reserve(groups_.size());
   for (std::size_t i = 0; i < groups_.size(); ++i) {
-    const Decimal liters = core::MustDecimalFromText(core::TrimSpace(i < form.Liters.size() ? form.Liters[i] : ""));
+    const Decimal amount = core::MustDecimalFromText(core::TrimSpace(i < form.liters.size() ? form.liters[i] : ""));
     auto values = FuelValuesForGroup(form, groups_[i]);
     if (!values.ok()) {
       messages_.ShowError(values.error());
       return false;
     }
-    rows.push_back(core::CalculatePriceDiffRow(groups_[i], liters, values->first, values->second, rate));
+    rows.push_back(core::CalculatePriceDiffRow(groups_[i], amount, values->first, values->second, rate));
   }
   results_ = std::move(rows);
   has_results_ = true;
-  calc_b_ = core::MustDecimalFromText(core::TrimSpace(form.ContractPrice));
-  calc_a1_ = core::MustDecimalFromText(core::TrimSpace(form.A1Net));
+  calc_b_ = core::MustDecimalFromText(core::TrimSpace(form.contract_price));
+  calc_a1_ = core::MustDecimalFromText(core::TrimSpace(form.a1_net));
   calc_rate_ = rate;
   Decimal total;
   for (const core::PriceDiffRow& row : results_) total += LineOf(row).Total;
@@ -274,43 +274,43 @@ const std::vector<std::string>& PriceDiffSession::HeaderRow() {
 
 PriceDiffView PriceDiffSession::View() const {
   PriceDiffView view;
-  view.RowsBuild = rows_build_;
-  view.Rows.reserve(groups_.size());
+  view.rows_build = rows_build_;
+  view.rows.reserve(groups_.size());
   for (std::size_t i = 0; i < groups_.size(); ++i) {
     const PriceGroup& g = groups_[i];
     PriceDiffRowView row;
-    row.Key = g.Key();
-    row.Cells = {g.TarihAraligi(), g.YakitTipi,
+    row.key = g.Key();
+    row.cells = {g.TarihAraligi(), g.YakitTipi,
                  core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, built_rate_), 5, 2),
                  core::DecimalTR(g.EpdkGross, 5, 0)};
-    row.PriceDiff = row.VAT = row.Total = "-";
+    row.price_diff = row.vat = row.total = "-";
     if (has_results_ && i < results_.size()) {
       const core::PriceDiffLine line = LineOf(results_[i]);
-      row.PriceDiff = core::MoneyTR(line.PriceDiff, 2);
-      row.VAT = core::MoneyTR(line.VAT, 2);
-      row.Total = core::MoneyTR(line.Total, 2);
+      row.price_diff = core::MoneyTR(line.PriceDiff, 2);
+      row.vat = core::MoneyTR(line.VAT, 2);
+      row.total = core::MoneyTR(line.Total, 2);
     }
-    view.Rows.push_back(std::move(row));
+    view.rows.push_back(std::move(row));
   }
-  view.RowStatus = row_status_;
-  view.SaveStatus = save_status_;
-  view.TotalText = total_text_;
-  view.ContractPricePlaceholder = b_placeholder_;
-  view.A1Placeholder = a1_placeholder_;
+  view.row_status = row_status_;
+  view.save_status = save_status_;
+  view.total_text = total_text_;
+  view.contract_price_placeholder = b_placeholder_;
+  view.a1_placeholder = a1_placeholder_;
   return view;
 }
 
 store::PriceDraftPayload PriceDiffSession::Payload(const PriceDiffForm& form) const {
   store::PriceDraftPayload p;
-  p.FileID = opening_.FileID;
-  p.FileNo = opening_.File ? opening_.File->FileNo : std::string();
+  p.FileID = opening_.file_id;
+  p.FileNo = opening_.file ? opening_.file->FileNo : std::string();
   p.StartDate = period_start_;
   p.EndDate = period_end_;
   p.FuelFilter = built_filter_;
-  p.Firma = core::TrimSpace(form.Company);
-  p.ContractPrice = core::TrimSpace(form.ContractPrice);
-  p.A1Net = core::TrimSpace(form.A1Net);
-  const Decimal rate = PriceDiffVatRate(form.VatRate);
+  p.Firma = core::TrimSpace(form.company);
+  p.ContractPrice = core::TrimSpace(form.contract_price);
+  p.A1Net = core::TrimSpace(form.a1_net);
+  const Decimal rate = PriceDiffVATRate(form.vat_rate);
   p.KDVRate = rate.PlainText();
   std::map<std::string, const core::PriceDiffRow*> by_key;
   for (const core::PriceDiffRow& row : results_) by_key[row.Group.Key()] = &row;
@@ -322,7 +322,7 @@ store::PriceDraftPayload PriceDiffSession::Payload(const PriceDiffForm& form) co
     r.YakitTipi = g.YakitTipi;
     r.EpdkGross = g.EpdkGross.PlainText();
     r.A2Net = core::NetPriceFromGross(g.EpdkGross, rate).PlainText();
-    r.Liters = i < form.Liters.size() ? core::TrimSpace(form.Liters[i]) : std::string();
+    r.Liters = i < form.liters.size() ? core::TrimSpace(form.liters[i]) : std::string();
     r.ContractPrice = r.A1Net = r.PriceDiff = r.VAT = r.Total = "0";
     if (auto it = by_key.find(g.Key()); it != by_key.end()) {
       r.ContractPrice = it->second->ContractPrice.PlainText();
@@ -337,18 +337,18 @@ store::PriceDraftPayload PriceDiffSession::Payload(const PriceDiffForm& form) co
 }
 
 bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::string_view status) {
-  if (opening_.ReadOnly) {
+  if (opening_.read_only) {
     if (!silent)
       messages_.ShowWarning("Kilitli dosyada değişiklik kaydedilemez. Önce Revize Aç işlemi uygulanmalıdır.");
     return false;
   }
-  if (opening_.FileID <= 0) {
+  if (opening_.file_id <= 0) {
     if (!silent) messages_.ShowWarning("Fiyat farkı çalışmasını kaydetmek için önce bir dosya seçin.");
     return false;
   }
-  auto saved = store::SavePriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_,
-                                               core::TrimSpace(form.Company), core::TrimSpace(form.ContractPrice),
-                                               core::TrimSpace(form.A1Net), PriceDiffVatRate(form.VatRate),
+  auto saved = store::SavePriceDifferenceDraft(store_, opening_.file_id, period_start_, period_end_, built_filter_,
+                                               core::TrimSpace(form.company), core::TrimSpace(form.contract_price),
+                                               core::TrimSpace(form.a1_net), PriceDiffVATRate(form.vat_rate),
                                                Payload(form), status, "");
   std::optional<core::Error> failure;
   if (!saved.ok()) {
@@ -364,7 +364,7 @@ bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::str
   const store::PriceDifferenceDraft& draft = **saved;
   draft_id_ = draft.ID;
   save_status_ = "Son kayıt: " + TimeText(draft.UpdatedAt) + " / " + std::string(status);
-  (void)store::UpdateFileProgress(store_, opening_.FileID, "Fiyat Farkı", "",
+  (void)store::UpdateFileProgress(store_, opening_.file_id, "Fiyat Farkı", "",
                                   "Fiyat farkı çalışması kaydedildi (" + built_filter_ + ")",
                                   status == kStatusCalculated ? "Hesaplandı" : "Devam Ediyor");
   if (!silent) messages_.ShowInfo("Bilgi", "Fiyat farkı çalışması aktif dosyaya kaydedildi.");
@@ -372,28 +372,28 @@ bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::str
 }
 
 bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
-  if (opening_.FileID <= 0) return false;
+  if (opening_.file_id <= 0) return false;
   auto loaded =
-      store::LoadPriceDifferenceDraft(store_, opening_.FileID, period_start_, period_end_, built_filter_, true);
+      store::LoadPriceDifferenceDraft(store_, opening_.file_id, period_start_, period_end_, built_filter_, true);
   if (!loaded.ok() || !loaded->has_value()) return false;
   const store::PriceDifferenceDraft& draft = **loaded;
 
-  std::map<std::string, std::string> liters;
+  std::map<std::string, std::string> saved;
   bool had_results = false;
   for (const store::PriceDraftRow& row : draft.Payload.Rows) {
-    liters[row.StartDate + "|" + row.EndDate + "|" + row.YakitTipi] = row.Liters;
+    saved[row.StartDate + "|" + row.EndDate + "|" + row.YakitTipi] = row.Liters;
     if (!core::TrimSpace(row.PriceDiff).empty() && !ValueOf(row.PriceDiff).IsZero()) had_results = true;
   }
-  for (std::size_t i = 0; i < groups_.size() && i < form.Liters.size(); ++i) {
-    if (auto it = liters.find(groups_[i].Key()); it != liters.end()) {
-      form.Liters[i] = normalizeLitersForEntry(it->second);
+  for (std::size_t i = 0; i < groups_.size() && i < form.liters.size(); ++i) {
+    if (auto it = saved.find(groups_[i].Key()); it != saved.end()) {
+      form.liters[i] = NormalizeLitersForEntry(it->second);
     }
   }
-  if (!core::TrimSpace(draft.Firma).empty()) form.Company = draft.Firma;
+  if (!core::TrimSpace(draft.Firma).empty()) form.company = draft.Firma;
 
   // Another period's draft lends its liters, never its identity: a later
   // save or report of this work must not overwrite or mark it.
-  const bool same_work = draft.FileID == opening_.FileID && draft.StartDate == core::ISODateText(period_start_) &&
+  const bool same_work = draft.FileID == opening_.file_id && draft.StartDate == core::ISODateText(period_start_) &&
                          draft.EndDate == core::ISODateText(period_end_) &&
                          core::TrimSpace(draft.FuelFilter) == core::TrimSpace(built_filter_);
   if (same_work) {
@@ -421,7 +421,7 @@ report::PriceDiffOptions PriceDiffSession::DocumentOptions() const {
 }
 
 bool PriceDiffSession::ExportWorkbook(const PriceDiffForm& form, const std::filesystem::path& path) {
-  const std::string company = core::TrimSpace(form.Company);
+  const std::string company = core::TrimSpace(form.company);
   auto st = report::ExportPriceDifferenceXLSX(results_, path, company, calc_b_, DocumentOptions(), clock_);
   if (!st.ok()) {
     messages_.ShowError(st.error());
@@ -432,7 +432,7 @@ bool PriceDiffSession::ExportWorkbook(const PriceDiffForm& form, const std::file
 }
 
 bool PriceDiffSession::ExportPdf(const PriceDiffForm& form, const std::filesystem::path& path) {
-  auto st = report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(form.Company), calc_b_, DocumentOptions());
+  auto st = report::ExportPriceDifferencePDF(results_, path, core::TrimSpace(form.company), calc_b_, DocumentOptions());
   if (!st.ok()) {
     messages_.ShowError(st.error());
     return false;
@@ -445,7 +445,7 @@ bool PriceDiffSession::ExportPdf(const PriceDiffForm& form, const std::filesyste
 void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std::filesystem::path& written) {
   std::vector<std::string> failed_steps;
   const std::filesystem::path copy = ArchiveCopyPath(archive_dir_, clock_.Now(), written);
-  auto copied = copyFile(written, copy);
+  auto copied = CopyFile(written, copy);
   if (!copied.ok()) {
     messages_.Log("Fiyat farkı raporu arşive kopyalanamadı: " + copied.error().Text());
     failed_steps.push_back("Arşiv kopyası alınamadı: " + copied.error().Text());
@@ -453,7 +453,7 @@ void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std:
   const std::string recorded = core::PathText(copied.ok() ? copy : written);
 
   auto report = store::SavePriceDiffReport(store_, period_start_, period_end_, built_filter_, company, calc_b_,
-                                           calc_a1_, calc_rate_, results_, recorded, opening_.FileID);
+                                           calc_a1_, calc_rate_, results_, recorded, opening_.file_id);
   if (!report.ok()) {
     messages_.Log("Fiyat farkı raporu geçmişe yazılamadı: " + report.error().Text());
     failed_steps.push_back("Rapor geçmişe yazılamadı: " + report.error().Text());
@@ -461,14 +461,14 @@ void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std:
   if (draft_id_ > 0) {
     // Only the draft of the period and fuel the rows were built for.
     auto draft = store::GetPriceDifferenceDraftByID(store_, draft_id_);
-    if (draft.ok() && draft->has_value() && (*draft)->FileID == opening_.FileID &&
+    if (draft.ok() && draft->has_value() && (*draft)->FileID == opening_.file_id &&
         (*draft)->StartDate == core::ISODateText(period_start_) &&
         (*draft)->EndDate == core::ISODateText(period_end_) &&
         core::TrimSpace((*draft)->FuelFilter) == core::TrimSpace(built_filter_)) {
       (void)store::MarkPriceDifferenceReported(store_, draft_id_, recorded);
     }
   }
-  (void)store::UpdateFileProgress(store_, opening_.FileID, "Fiyat Farkı", "", "Fiyat farkı raporu oluşturuldu",
+  (void)store::UpdateFileProgress(store_, opening_.file_id, "Fiyat Farkı", "", "Fiyat farkı raporu oluşturuldu",
                                   "Hesaplandı");
   messages_.Log("Fiyat farkı Excel raporu oluşturuldu: " + core::PathText(written));
   if (failed_steps.empty()) {

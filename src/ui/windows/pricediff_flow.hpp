@@ -50,54 +50,54 @@ std::filesystem::path ArchiveCopyPath(const std::filesystem::path& archive_dir, 
 
 // What the window is opened on; fixed for the window's life.
 struct PriceDiffOpening {
-  int64_t FileID = 0;
-  std::optional<store::WorkFile> File;
-  bool ReadOnly = false;
-  int64_t ContractID = 0;
-  std::string CompanyName;
-  core::Decimal ContractKdvRate;  // the active contract's rate as a fraction (0.20 without one)
+  int64_t file_id = 0;
+  std::optional<store::WorkFile> file;
+  bool read_only = false;
+  int64_t contract_id = 0;
+  std::string company_name;
+  core::Decimal contract_vat_rate;  // the active contract's rate as a fraction (0.20 without one)
 };
 
 // The window's entries as typed, read from its widgets once per action. An
 // action may change them (a fuel's settings, a restored draft); the window
 // then shows what comes back.
 struct PriceDiffForm {
-  std::string FuelFilter;
-  std::string Company;              // "Yüklenici"
-  std::string ContractPrice;        // "Sözleşme Fiyatı (B)"
-  std::string A1Net;                // "A1 (KDV Hariç)"
-  std::string VatRate;              // "KDV Oranı (%)"
-  std::vector<std::string> Liters;  // one per group row, in row order
+  std::string fuel_filter;
+  std::string company;              // "Yüklenici"
+  std::string contract_price;       // "Sözleşme Fiyatı (B)"
+  std::string a1_net;               // "A1 (KDV Hariç)"
+  std::string vat_rate;             // "KDV Oranı (%)"
+  std::vector<std::string> liters;  // one per group row, in row order
 };
 
 // The VAT entry as a fraction; 0.20 for a blank or unusable text.
-core::Decimal PriceDiffVatRate(std::string_view text);
+core::Decimal PriceDiffVATRate(std::string_view text);
 
 // The shared period as typed (day.month.year).
 struct PriceDiffPeriod {
-  std::string Start;
-  std::string End;
+  std::string start;
+  std::string end;
 };
 
 // One group row as the window shows it.
 struct PriceDiffRowView {
-  std::string Key;                 // the group key, in its liters entry's name
-  std::vector<std::string> Cells;  // period, product, A2 net, gross
+  std::string key;                 // the group key, in its liters entry's name
+  std::vector<std::string> cells;  // period, product, A2 net, gross
   // The document's values of the row as money, "-" without a result.
-  std::string PriceDiff, VAT, Total;
+  std::string price_diff, vat, total;
 };
 
 // What the window shows beside its entries after an action.
 struct PriceDiffView {
   // Counts the rebuilds of the rows: the window makes its row widgets anew
   // only when this moved, so a calculation leaves the entries being typed in.
-  int RowsBuild = 0;
-  std::vector<PriceDiffRowView> Rows;
-  std::string RowStatus;
-  std::string SaveStatus;
-  std::string TotalText;
-  std::string ContractPricePlaceholder;
-  std::string A1Placeholder;
+  int rows_build = 0;
+  std::vector<PriceDiffRowView> rows;
+  std::string row_status;
+  std::string save_status;
+  std::string total_text;
+  std::string contract_price_placeholder;
+  std::string a1_placeholder;
 };
 
 // The session of one window: the rows, the results and the saved work of the
@@ -115,7 +115,7 @@ class PriceDiffSession {
                    std::filesystem::path archive_dir, PriceLoader loader);
 
   const PriceDiffOpening& Opening() const { return opening_; }
-  bool ReadOnly() const { return opening_.ReadOnly; }
+  bool ReadOnly() const { return opening_.read_only; }
 
   // ---- the window's actions ----
   // Opening, and loading a saved work of the same file: a first form for the

@@ -47,11 +47,11 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
 
   auto* content = new QWidget;
   content->setObjectName("pricediffHistory");
-  const WindowSize size = fitSubWindowSize(app.platform(), 1100, 620);
+  const WindowSize size = FitSubWindowSize(app.platform(), 1100, 620);
   content->setMinimumSize(static_cast<int>(size.width), static_cast<int>(size.height));
   auto* box = new QVBoxLayout(content);
   box->setContentsMargins(Pad(), Pad(), Pad(), Pad());
-  QLabel* count = mutedText(p, Q(HistoryCountText(state->items.size())), 11);
+  QLabel* count = MutedText(p, Q(HistoryCountText(state->items.size())), 11);
   count->setObjectName("historyCount");
   box->addWidget(count);
 
@@ -69,12 +69,12 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
   detail->setObjectName("historyDetail");
   detail->setAccessibleDescription("Seçilen çalışma");
   detail->setWordWrap(true);
-  table->OnSelect = [state, detail](int row) {
+  table->on_select = [state, detail](int row) {
     state->selected = row;
     if (const auto* item = state->Selected()) detail->setText(Q(HistoryDetail(*item)));
   };
 
-  QPushButton* open = newButton("Çalışmayı Aç", "document", [&app, state, content, chosen] {
+  QPushButton* open = NewButton("Çalışmayı Aç", "document", [&app, state, content, chosen] {
     const auto* item = state->Selected();
     if (!item) {
       app.ShowWarning("Önce listeden bir çalışma seçin.");
@@ -83,24 +83,24 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
     const store::PriceDiffHistoryItem picked = *item;
     // Close first; the callback rebuilds windows and must not run inside the dialog.
     QPointer<QWidget> dialog = content->window();
-    PageContext::Post(app.mainWindow(), [dialog, chosen, picked] {
+    PageContext::Post(app.MainWindow(), [dialog, chosen, picked] {
       if (dialog) dialog->close();
       if (chosen) chosen(picked);
     });
   });
-  setImportance(open, 1);
-  QPushButton* report = newButton("Raporu Aç", "folderOpen", [&app, state] {
+  SetImportance(open, 1);
+  QPushButton* report = NewButton("Raporu Aç", "folderOpen", [&app, state] {
     const auto* item = state->Selected();
     if (!item) {
       app.ShowWarning("Önce listeden bir çalışma seçin.");
       return;
     }
     OpenHistoryReport(*item, app,
-                      [&app](const std::filesystem::path& path) { return openStoredDocument(app.platform(), path); });
+                      [&app](const std::filesystem::path& path) { return OpenStoredDocument(app.platform(), path); });
   });
-  box->addWidget(layoutSpacer(8));
-  box->addWidget(newWrapBox({open, report}));
-  box->addWidget(layoutSpacer(8));
+  box->addWidget(LayoutSpacer(8));
+  box->addWidget(NewWrapBox({open, report}));
+  box->addWidget(LayoutSpacer(8));
   box->addWidget(detail);
   return content;
 }
@@ -108,11 +108,11 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
 void ShowPriceDiffHistory(PageContext& app, int64_t file_id,
                           std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   QWidget* content = BuildPriceDiffHistoryContent(app, file_id, std::move(chosen));
-  if (content) app.dialogs().ShowCustom(app.mainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
+  if (content) app.dialogs().ShowCustom(app.MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
 }
 
 void OpenPriceDiffWork(PageContext& app, const store::PriceDiffHistoryItem& item) {
-  if (!app.requireFuelWork("Fiyat farkı hesabı")) return;
+  if (!app.RequireFuelWork("Fiyat farkı hesabı")) return;
   SetSharedPeriod(app, item.StartDate, item.EndDate);
   SelectSharedFuel(app, item.FuelFilter);
   if (item.FileID > 0 && item.FileID != store::GetActiveFileID(app.store())) {

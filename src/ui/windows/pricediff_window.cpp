@@ -60,7 +60,7 @@ void ClearLayout(QVBoxLayout* box) {
 }  // namespace
 
 PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening opening)
-    : QWidget(app.mainWindow(), Qt::Window),
+    : QWidget(app.MainWindow(), Qt::Window),
       app_(app),
       session_(app.store(), app, app.clock(), std::move(opening), app.paths().HistoryReportDir,
                [&app](std::string_view s, std::string_view e, std::string_view f) {
@@ -70,7 +70,7 @@ PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening 
   setObjectName("pricediff");
   setWindowTitle(Q(kPriceDiffTitle));
   setWindowIcon(ProgramIcon());
-  const WindowSize size = fitSubWindowSize(app.platform(), 1280, 820);
+  const WindowSize size = FitSubWindowSize(app.platform(), 1280, 820);
   resize(static_cast<int>(size.width), static_cast<int>(size.height));
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
@@ -78,9 +78,9 @@ PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening 
 
 PriceDifferenceWindow::~PriceDifferenceWindow() = default;
 
-void PriceDifferenceWindow::build() {
-  const PriceDiffForm typed = fuel_ ? readForm() : PriceDiffForm{};
-  const PriceDiffForm form = session_.Start(typed, FuelFilter(app_), sharedPeriod());
+void PriceDifferenceWindow::Build() {
+  const PriceDiffForm typed = fuel_ ? ReadForm() : PriceDiffForm{};
+  const PriceDiffForm form = session_.Start(typed, FuelFilter(app_), SharedPeriod());
   const Palette p = app_.Palette();
   if (content_) {
     layout()->removeWidget(content_);
@@ -94,17 +94,17 @@ void PriceDifferenceWindow::build() {
 
   fuel_ = new QComboBox;
   for (const std::string& option : FuelFilterOptions()) fuel_->addItem(Q(option));
-  fuel_->setCurrentIndex(fuel_->findText(Q(form.FuelFilter)));
-  nameControl(fuel_, "Yakıt Filtresi");
-  firma_ = entryWith(form.Company);
-  firma_->setPlaceholderText("Yüklenici firma adı");
-  nameControl(firma_, "Yüklenici");
-  b_ = entryWith(form.ContractPrice);
-  nameControl(b_, "Sözleşme Fiyatı (B)");
-  a1_ = entryWith(form.A1Net);
-  nameControl(a1_, "A1 (KDV Hariç)");
-  kdv_ = entryWith(form.VatRate);
-  nameControl(kdv_, "KDV Oranı (%)");
+  fuel_->setCurrentIndex(fuel_->findText(Q(form.fuel_filter)));
+  NameControl(fuel_, "Yakıt Filtresi");
+  company_ = EntryWith(form.company);
+  company_->setPlaceholderText("Yüklenici firma adı");
+  NameControl(company_, "Yüklenici");
+  b_ = EntryWith(form.contract_price);
+  NameControl(b_, "Sözleşme Fiyatı (B)");
+  a1_ = EntryWith(form.a1_net);
+  NameControl(a1_, "A1 (KDV Hariç)");
+  vat_rate_ = EntryWith(form.vat_rate);
+  NameControl(vat_rate_, "KDV Oranı (%)");
   row_status_ = NamedLabel("rowStatus", "Dönem tanısı");
   // Elided: a long "Son kayıt" line keeps to its row.
   save_status_ = new ElidedLabel;
@@ -118,17 +118,17 @@ void PriceDifferenceWindow::build() {
 
   const PriceDiffOpening& opening = session_.Opening();
   const std::string file_line =
-      opening.File ? "Dosya: " + opening.File->FileNo + " (" + opening.File->Status + ")" : std::string("Dosya: -");
+      opening.file ? "Dosya: " + opening.file->FileNo + " (" + opening.file->Status + ")" : std::string("Dosya: -");
   const std::string period_line = "Dönem: " + PeriodStart(app_) + " - " + PeriodEnd(app_);
 
-  QPushButton* calc = newButton("Hesapla", "confirm", [this] { calculate(); });
-  setImportance(calc, 1);
-  QPushButton* refresh = newButton("Tarih Aralıklarını Yenile", "viewRefresh", [this] { buildGroupRows(); });
-  QPushButton* history = newButton("Geçmiş Çalışmalar", "search", [this] { showHistory(); });
-  QPushButton* next = newButton("Sıradaki Adım: Hakediş", "confirm", [this] { goToHakedis(); });
-  QPushButton* save = newButton("Çalışmayı Kaydet", "documentSave", [this] { saveWork(); });
-  QPushButton* excel = newButton("Excel Raporu", "document", [this] { exportExcel(); });
-  QPushButton* pdf = newButton("PDF Raporu", "document", [this] { exportPDF(); });
+  QPushButton* calc = NewButton("Hesapla", "confirm", [this] { Calculate(); });
+  SetImportance(calc, 1);
+  QPushButton* refresh = NewButton("Tarih Aralıklarını Yenile", "viewRefresh", [this] { BuildGroupRows(); });
+  QPushButton* history = NewButton("Geçmiş Çalışmalar", "search", [this] { ShowHistory(); });
+  QPushButton* next = NewButton("Sıradaki Adım: Hakediş", "confirm", [this] { GoToHakedis(); });
+  QPushButton* save = NewButton("Çalışmayı Kaydet", "documentSave", [this] { SaveWork(); });
+  QPushButton* excel = NewButton("Excel Raporu", "document", [this] { ExportExcel(); });
+  QPushButton* pdf = NewButton("PDF Raporu", "document", [this] { ExportPDF(); });
   if (session_.ReadOnly()) {
     for (QPushButton* b : {calc, save, excel, pdf}) b->setEnabled(false);
   }
@@ -139,28 +139,28 @@ void PriceDifferenceWindow::build() {
   auto* inner = new QWidget;
   auto* box = new QVBoxLayout(inner);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(windowHeader(p, "Fiyat Farkı Hesabı",
+  box->addWidget(WindowHeader(p, "Fiyat Farkı Hesabı",
                               "F = (M × B) × [(A2 / A1) − 1]   •   A2 = EPDK güncel tutar / (1 + KDV)",
                               {Q(file_line), Q(period_line)}));
 
   auto* always = new QWidget;
   auto* abox = new QVBoxLayout(always);
   abox->setContentsMargins(0, 0, 0, 0);
-  abox->addWidget(newAdaptiveGrid({field(p, "Yakıt Filtresi", fuel_), field(p, "Yüklenici", firma_)}, 2, 12, 300));
-  abox->addWidget(layoutSpacer(8));
-  abox->addWidget(dividerLine(p));
-  abox->addWidget(layoutSpacer(8));
+  abox->addWidget(NewAdaptiveGrid({field(p, "Yakıt Filtresi", fuel_), field(p, "Yüklenici", company_)}, 2, 12, 300));
+  abox->addWidget(LayoutSpacer(8));
+  abox->addWidget(DividerLine(p));
+  abox->addWidget(LayoutSpacer(8));
   // The buttons get the whole width; the save line sits on its own row below.
   auto* buttons_row = new QWidget;
   auto* brow = new QVBoxLayout(buttons_row);
   brow->setContentsMargins(0, 0, 0, 0);
-  brow->addWidget(newWrapBox({calc, refresh, history, next, save, excel, pdf}));
+  brow->addWidget(NewWrapBox({calc, refresh, history, next, save, excel, pdf}));
   brow->addWidget(save_status_);
   abox->addWidget(buttons_row);
   QWidget* formula = formSection(
       p, "FORMÜL DEĞERLERİ", 3,
-      {fieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
-       fieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_), field(p, "KDV Oranı (%)", kdv_)});
+      {FieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
+       FieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_), field(p, "KDV Oranı (%)", vat_rate_)});
   auto* panel = new CollapsiblePanel(
       p, "Hesap Bilgileri", "Sözleşme fiyatı ve A1, satır bazında sözleşme ayarından okunur.", always, formula, false);
   auto* padded = new QWidget;
@@ -187,7 +187,7 @@ void PriceDifferenceWindow::build() {
   auto* rows_card = new QWidget;
   auto* rcbox = new QVBoxLayout(rows_card);
   rcbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
-  rcbox->addWidget(panelCard(p, "Fiyat Farkı Satırları",
+  rcbox->addWidget(PanelCard(p, "Fiyat Farkı Satırları",
                              "Litre (M) alanlarını doldurun. Boş veya 0 litreli satırlar resmî çıktıya basılmaz.",
                              card_body));
   box->addWidget(rows_card, 1);
@@ -195,55 +195,55 @@ void PriceDifferenceWindow::build() {
   auto* totals = new QWidget;
   auto* tbox = new QVBoxLayout(totals);
   tbox->setContentsMargins(Pad(), Pad(), Pad(), Pad());
-  tbox->addWidget(totalsBar(p, total_label_));
+  tbox->addWidget(TotalsBar(p, total_label_));
   box->addWidget(totals);
 
   content->setWidget(inner);
   content_ = content;
   layout()->addWidget(content);
   shown_rows_build_ = -1;  // the rows card is new
-  showState(form);
+  ShowState(form);
 
-  QObject::connect(fuel_, &QComboBox::currentIndexChanged, this, [this] { changeFuel(); });
+  QObject::connect(fuel_, &QComboBox::currentIndexChanged, this, [this] { ChangeFuel(); });
 }
 
-PriceDiffForm PriceDifferenceWindow::readForm() const {
+PriceDiffForm PriceDifferenceWindow::ReadForm() const {
   PriceDiffForm form;
-  form.FuelFilter = fuel_->currentText().toStdString();
-  form.Company = firma_->text().toStdString();
-  form.ContractPrice = b_->text().toStdString();
-  form.A1Net = a1_->text().toStdString();
-  form.VatRate = kdv_->text().toStdString();
-  form.Liters.reserve(liters_.size());
-  for (QLineEdit* entry : liters_) form.Liters.push_back(entry->text().toStdString());
+  form.fuel_filter = fuel_->currentText().toStdString();
+  form.company = company_->text().toStdString();
+  form.contract_price = b_->text().toStdString();
+  form.a1_net = a1_->text().toStdString();
+  form.vat_rate = vat_rate_->text().toStdString();
+  form.liters.reserve(liters_.size());
+  for (QLineEdit* entry : liters_) form.liters.push_back(entry->text().toStdString());
   return form;
 }
 
-PriceDiffPeriod PriceDifferenceWindow::sharedPeriod() const { return {PeriodStart(app_), PeriodEnd(app_)}; }
+PriceDiffPeriod PriceDifferenceWindow::SharedPeriod() const { return {PeriodStart(app_), PeriodEnd(app_)}; }
 
-void PriceDifferenceWindow::showState(const PriceDiffForm& form) {
+void PriceDifferenceWindow::ShowState(const PriceDiffForm& form) {
   const PriceDiffView view = session_.View();
-  SetIfChanged(firma_, form.Company);
-  SetIfChanged(b_, form.ContractPrice);
-  SetIfChanged(a1_, form.A1Net);
-  SetIfChanged(kdv_, form.VatRate);
-  b_->setPlaceholderText(Q(view.ContractPricePlaceholder));
-  a1_->setPlaceholderText(Q(view.A1Placeholder));
-  if (view.RowsBuild != shown_rows_build_) {
-    renderRows(form, view);
+  SetIfChanged(company_, form.company);
+  SetIfChanged(b_, form.contract_price);
+  SetIfChanged(a1_, form.a1_net);
+  SetIfChanged(vat_rate_, form.vat_rate);
+  b_->setPlaceholderText(Q(view.contract_price_placeholder));
+  a1_->setPlaceholderText(Q(view.a1_placeholder));
+  if (view.rows_build != shown_rows_build_) {
+    RenderRows(form, view);
   } else {
-    for (std::size_t i = 0; i < liters_.size() && i < form.Liters.size(); ++i) SetIfChanged(liters_[i], form.Liters[i]);
-    for (std::size_t i = 0; i < diff_.size() && i < view.Rows.size(); ++i) {
-      diff_[i]->setText(Q(view.Rows[i].PriceDiff));
-      vat_[i]->setText(Q(view.Rows[i].VAT));
-      total_[i]->setText(Q(view.Rows[i].Total));
+    for (std::size_t i = 0; i < liters_.size() && i < form.liters.size(); ++i) SetIfChanged(liters_[i], form.liters[i]);
+    for (std::size_t i = 0; i < diff_.size() && i < view.rows.size(); ++i) {
+      diff_[i]->setText(Q(view.rows[i].price_diff));
+      vat_[i]->setText(Q(view.rows[i].vat));
+      total_[i]->setText(Q(view.rows[i].total));
     }
     rows_host_->update();
   }
-  showLabels(view);
+  ShowLabels(view);
 }
 
-void PriceDifferenceWindow::renderRows(const PriceDiffForm& form, const PriceDiffView& view) {
+void PriceDifferenceWindow::RenderRows(const PriceDiffForm& form, const PriceDiffView& view) {
   const Palette p = app_.Palette();
   ClearLayout(rows_box_);
   liters_.clear();
@@ -252,114 +252,115 @@ void PriceDifferenceWindow::renderRows(const PriceDiffForm& form, const PriceDif
   total_.clear();
   QStringList titles;
   for (const std::string& t : PriceDiffSession::HeaderRow()) titles << Q(t);
-  rows_box_->addWidget(tableHeaderRow(p, titles));
-  for (std::size_t i = 0; i < view.Rows.size(); ++i) {
-    const PriceDiffRowView& row = view.Rows[i];
-    auto* entry = entryWith(i < form.Liters.size() ? form.Liters[i] : std::string());
+  rows_box_->addWidget(TableHeaderRow(p, titles));
+  for (std::size_t i = 0; i < view.rows.size(); ++i) {
+    const PriceDiffRowView& row = view.rows[i];
+    auto* entry = EntryWith(i < form.liters.size() ? form.liters[i] : std::string());
     entry->setPlaceholderText("0");
     entry->setEnabled(!session_.ReadOnly());
-    nameControl(entry, Q("Litre " + row.Key));
+    NameControl(entry, Q("Litre " + row.key));
     entry->setMinimumWidth(120);
     liters_.push_back(entry);
-    QLabel* diff = Cell(row.PriceDiff, Qt::AlignRight);
-    QLabel* vat = Cell(row.VAT, Qt::AlignRight);
-    QLabel* total = Cell(row.Total, Qt::AlignRight);
+    QLabel* diff = Cell(row.price_diff, Qt::AlignRight);
+    QLabel* vat = Cell(row.vat, Qt::AlignRight);
+    QLabel* total = Cell(row.total, Qt::AlignRight);
     diff_.push_back(diff);
     vat_.push_back(vat);
     total_.push_back(total);
     rows_box_->addWidget(
-        tableDataRow(p,
-                     {Cell(row.Cells[0], Qt::AlignLeft), Cell(row.Cells[1], Qt::AlignLeft),
-                      Cell(row.Cells[2], Qt::AlignRight), Cell(row.Cells[3], Qt::AlignRight), entry, diff, vat, total},
+        TableDataRow(p,
+                     {Cell(row.cells[0], Qt::AlignLeft), Cell(row.cells[1], Qt::AlignLeft),
+                      Cell(row.cells[2], Qt::AlignRight), Cell(row.cells[3], Qt::AlignRight), entry, diff, vat, total},
                      i % 2 == 1));
   }
-  if (view.Rows.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
+  if (view.rows.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
   rows_box_->addStretch(1);
-  shown_rows_build_ = view.RowsBuild;
+  shown_rows_build_ = view.rows_build;
 }
 
-void PriceDifferenceWindow::showLabels(const PriceDiffView& view) {
-  row_status_->setText(Q(view.RowStatus));
-  save_status_->setText(Q(view.SaveStatus));
-  total_label_->setText(Q(view.TotalText));
+void PriceDifferenceWindow::ShowLabels(const PriceDiffView& view) {
+  row_status_->setText(Q(view.row_status));
+  save_status_->setText(Q(view.save_status));
+  total_label_->setText(Q(view.total_text));
 }
 
-void PriceDifferenceWindow::changeFuel() {
-  PriceDiffForm form = readForm();
-  session_.ChangeFuel(form, sharedPeriod());
-  showState(form);
+void PriceDifferenceWindow::ChangeFuel() {
+  PriceDiffForm form = ReadForm();
+  session_.ChangeFuel(form, SharedPeriod());
+  ShowState(form);
 }
 
-void PriceDifferenceWindow::buildGroupRows() {
-  PriceDiffForm form = readForm();
-  session_.BuildRows(form, sharedPeriod());
-  showState(form);
+void PriceDifferenceWindow::BuildGroupRows() {
+  PriceDiffForm form = ReadForm();
+  session_.BuildRows(form, SharedPeriod());
+  ShowState(form);
 }
 
-bool PriceDifferenceWindow::calculate() {
-  PriceDiffForm form = readForm();
-  const bool ok = session_.Calculate(form, sharedPeriod());
-  showState(form);
+bool PriceDifferenceWindow::Calculate() {
+  PriceDiffForm form = ReadForm();
+  const bool ok = session_.Calculate(form, SharedPeriod());
+  ShowState(form);
   return ok;
 }
 
-void PriceDifferenceWindow::saveWork() {
-  PriceDiffForm form = readForm();
-  session_.Save(form, sharedPeriod());
-  showState(form);
+void PriceDifferenceWindow::SaveWork() {
+  PriceDiffForm form = ReadForm();
+  session_.Save(form, SharedPeriod());
+  ShowState(form);
 }
 
 // The results are made ready (the rows of a moved period rebuilt, a first
 // calculation saved) on the task's thread; the window reads its form before
 // and shows what came after, then `then` runs when the document may follow.
-void PriceDifferenceWindow::prepareExport(const char* job, Prepare prepare, std::function<void()> then) {
-  auto form = std::make_shared<PriceDiffForm>(readForm());
+void PriceDifferenceWindow::PrepareExport(const char* job, Prepare prepare, std::function<void()> then) {
+  auto form = std::make_shared<PriceDiffForm>(ReadForm());
   auto ready = std::make_shared<bool>(false);
   PriceDiffSession* session = &session_;
   QPointer<PriceDifferenceWindow> self(this);
-  runTask({job, "Fiyat farkı hesaplanıyor...",
-           [session, prepare, form, period = sharedPeriod(), ready](std::stop_token) {
+  RunTask({job, "Fiyat farkı hesaplanıyor...",
+           [session, prepare, form, period = SharedPeriod(), ready](std::stop_token) {
              *ready = (session->*prepare)(*form, period);
            },
            [self, form, ready, then = std::move(then)] {
              if (!self) return;
-             self->showState(*form);
+             self->ShowState(*form);
              if (*ready) then();
            }});
 }
 
-void PriceDifferenceWindow::exportExcel() {
+void PriceDifferenceWindow::ExportExcel() {
   QPointer<PriceDifferenceWindow> self(this);
-  prepareExport(kXlsxJob, &PriceDiffSession::PrepareWorkbook, [self] {
-    self->app_.saveFileDialog(self->session_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
+  PrepareExport(kXlsxJob, &PriceDiffSession::PrepareWorkbook, [self] {
+    self->app_.SaveFileDialog(self->session_.ProposedXlsxName(), ".xlsx", [self](const std::filesystem::path& path) {
       if (!self) return;
       // The entries as they are once the file is chosen, for the worker to keep.
       PriceDiffSession* session = &self->session_;
-      self->runTask({kXlsxJob, "Fiyat farkı Excel raporu yazılıyor...",
-                     [session, form = self->readForm(), path](std::stop_token) { session->ExportWorkbook(form, path); },
+      self->RunTask({kXlsxJob, "Fiyat farkı Excel raporu yazılıyor...",
+                     [session, form = self->ReadForm(), path](std::stop_token) { session->ExportWorkbook(form, path); },
                      [self] {
                        if (!self) return;
-                       self->showLabels(self->session_.View());
+                       self->ShowLabels(self->session_.View());
                        self->app_.StoreChanged();
                      }});
     });
   });
 }
 
-void PriceDifferenceWindow::exportPDF() {
+void PriceDifferenceWindow::ExportPDF() {
   QPointer<PriceDifferenceWindow> self(this);
-  prepareExport(kPdfJob, &PriceDiffSession::PreparePdf, [self] {
-    self->app_.saveFileDialog(self->session_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
+  PrepareExport(kPdfJob, &PriceDiffSession::PreparePdf, [self] {
+    self->app_.SaveFileDialog(self->session_.ProposedPdfName(), ".pdf", [self](const std::filesystem::path& path) {
       if (!self) return;
       PriceDiffSession* session = &self->session_;
-      self->runTask({kPdfJob, "Fiyat farkı PDF raporu yazılıyor...",
-                     [session, form = self->readForm(), path](std::stop_token) { session->ExportPdf(form, path); },
+      self->RunTask({kPdfJob,
+                     "Fiyat farkı PDF raporu yazılıyor...",
+                     [session, form = self->ReadForm(), path](std::stop_token) { session->ExportPdf(form, path); },
                      {}});
     });
   });
 }
 
-void PriceDifferenceWindow::runTask(WindowTask task) {
+void PriceDifferenceWindow::RunTask(WindowTask task) {
   // Every control of the window reaches the work the task is using.
   std::vector<QPointer<QWidget>> controls;
   for (QPushButton* b : findChildren<QPushButton*>()) controls.emplace_back(b);
@@ -367,22 +368,22 @@ void PriceDifferenceWindow::runTask(WindowTask task) {
   RunWindowTask(app_, this, std::move(controls), std::move(task));
 }
 
-void PriceDifferenceWindow::goToHakedis() {
-  PriceDiffForm form = readForm();
-  const bool next = session_.NextStep(form, sharedPeriod());
-  showState(form);
+void PriceDifferenceWindow::GoToHakedis() {
+  PriceDiffForm form = ReadForm();
+  const bool next = session_.NextStep(form, SharedPeriod());
+  ShowState(form);
   if (next) app_.Open(Destination::Hakedis);
 }
 
-void PriceDifferenceWindow::showHistory() {
+void PriceDifferenceWindow::ShowHistory() {
   QPointer<PriceDifferenceWindow> self(this);
-  ShowPriceDiffHistory(app_, session_.Opening().FileID, [self](const store::PriceDiffHistoryItem& item) {
-    if (self) self->loadHistoryItem(item);
+  ShowPriceDiffHistory(app_, session_.Opening().file_id, [self](const store::PriceDiffHistoryItem& item) {
+    if (self) self->LoadHistoryItem(item);
   });
 }
 
-void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& item) {
-  if (item.FileID > 0 && item.FileID != session_.Opening().FileID) {
+void PriceDifferenceWindow::LoadHistoryItem(const store::PriceDiffHistoryItem& item) {
+  if (item.FileID > 0 && item.FileID != session_.Opening().file_id) {
     PageContext& app = app_;
     const store::PriceDiffHistoryItem chosen = item;
     close();
@@ -391,26 +392,26 @@ void PriceDifferenceWindow::loadHistoryItem(const store::PriceDiffHistoryItem& i
   }
   SetSharedPeriod(app_, item.StartDate, item.EndDate);
   SelectSharedFuel(app_, item.FuelFilter);
-  build();
+  Build();
   app_.Log("Geçmiş fiyat farkı çalışması yüklendi: " + item.PeriodLabel());
 }
 
 PriceDifferenceWindow* OpenPriceDifferenceWindow(PageContext& app) {
-  if (!app.requireFuelWork("Fiyat farkı hesabı")) return nullptr;
+  if (!app.RequireFuelWork("Fiyat farkı hesabı")) return nullptr;
   PriceDiffOpening opening;
   if (auto file = app.EnsureActiveFile()) {
-    opening.FileID = file->ID;
-    opening.ReadOnly = !store::IsFileEditable(app.store(), file->ID);
-    opening.File = std::move(file);
+    opening.file_id = file->ID;
+    opening.read_only = !store::IsFileEditable(app.store(), file->ID);
+    opening.file = std::move(file);
   }
   if (auto contract = app.ActiveContract()) {
-    opening.ContractID = contract->ID;
-    opening.CompanyName = contract->CompanyName;
+    opening.contract_id = contract->ID;
+    opening.company_name = contract->CompanyName;
   }
-  opening.ContractKdvRate = currentKDVRate(app);
+  opening.contract_vat_rate = CurrentVATRate(app);
   auto* window = new PriceDifferenceWindow(app, std::move(opening));
-  window->build();
-  PlaceSubWindow(window, app.mainWindow());
+  window->Build();
+  PlaceSubWindow(window, app.MainWindow());
   window->show();
   return window;
 }

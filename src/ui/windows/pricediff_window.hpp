@@ -29,55 +29,55 @@ class PriceDifferenceWindow : public QWidget {
 
   // Starts the work anew for the shared period and filter (the liters typed
   // so far kept by group key) and makes every widget from it.
-  void build();
+  void Build();
 
   // The buttons' actions.
-  void buildGroupRows();
-  bool calculate();
-  void saveWork();
-  void exportExcel();
-  void exportPDF();
-  void goToHakedis();
-  void showHistory();
-  void loadHistoryItem(const store::PriceDiffHistoryItem& item);
+  void BuildGroupRows();
+  bool Calculate();
+  void SaveWork();
+  void ExportExcel();
+  void ExportPDF();
+  void GoToHakedis();
+  void ShowHistory();
+  void LoadHistoryItem(const store::PriceDiffHistoryItem& item);
 
   PriceDiffSession& session() { return session_; }
-  QComboBox* fuelSelect() const { return fuel_; }
-  QLineEdit* firmaEntry() const { return firma_; }
-  QLineEdit* bEntry() const { return b_; }
-  QLineEdit* a1Entry() const { return a1_; }
-  QLineEdit* kdvEntry() const { return kdv_; }
-  const std::vector<QLineEdit*>& literEntries() const { return liters_; }
-  QLabel* diffLabel(std::size_t i) const { return i < diff_.size() ? diff_[i] : nullptr; }
-  QLabel* totalLabel() const { return total_label_; }
-  QLabel* rowStatus() const { return row_status_; }
-  QLabel* saveStatus() const { return save_status_; }
+  QComboBox* FuelSelect() const { return fuel_; }
+  QLineEdit* CompanyEntry() const { return company_; }
+  QLineEdit* BEntry() const { return b_; }
+  QLineEdit* A1Entry() const { return a1_; }
+  QLineEdit* VATEntry() const { return vat_rate_; }
+  const std::vector<QLineEdit*>& LiterEntries() const { return liters_; }
+  QLabel* DiffLabel(std::size_t i) const { return i < diff_.size() ? diff_[i] : nullptr; }
+  QLabel* TotalLabel() const { return total_label_; }
+  QLabel* RowStatus() const { return row_status_; }
+  QLabel* SaveStatus() const { return save_status_; }
 
  private:
-  PriceDiffForm readForm() const;
-  PriceDiffPeriod sharedPeriod() const;
-  void changeFuel();
+  PriceDiffForm ReadForm() const;
+  PriceDiffPeriod SharedPeriod() const;
+  void ChangeFuel();
   // Shows what the last action left: the form's entries where they changed,
   // the rows (made anew only after a rebuild), their results and the labels.
-  void showState(const PriceDiffForm& form);
-  void renderRows(const PriceDiffForm& form, const PriceDiffView& view);
-  void showLabels(const PriceDiffView& view);
+  void ShowState(const PriceDiffForm& form);
+  void RenderRows(const PriceDiffForm& form, const PriceDiffView& view);
+  void ShowLabels(const PriceDiffView& view);
   // What a document needs before its save dialog, made ready off the UI
   // thread; `then` runs on it when the document may follow.
   using Prepare = bool (PriceDiffSession::*)(PriceDiffForm&, const PriceDiffPeriod&);
-  void prepareExport(const char* job, Prepare prepare, std::function<void()> then);
+  void PrepareExport(const char* job, Prepare prepare, std::function<void()> then);
   // Computes or writes a document off the UI thread with the window's controls disabled.
-  void runTask(WindowTask task);
+  void RunTask(WindowTask task);
 
   PageContext& app_;
   PriceDiffSession session_;
   int shown_rows_build_ = -1;
   QPointer<QWidget> content_;
   QComboBox* fuel_ = nullptr;
-  QLineEdit* firma_ = nullptr;
+  QLineEdit* company_ = nullptr;
   QLineEdit* b_ = nullptr;
   QLineEdit* a1_ = nullptr;
-  QLineEdit* kdv_ = nullptr;
+  QLineEdit* vat_rate_ = nullptr;
   QVBoxLayout* rows_box_ = nullptr;
   QWidget* rows_host_ = nullptr;
   std::vector<QLineEdit*> liters_;

@@ -92,7 +92,7 @@ AppFixture::~AppFixture() {
 
 store::WorkFile AppFixture::ActivateWork(const ContractBuilder& contract) {
   store::WorkFile file = contract.AddWithFile(store());
-  auto active = app().context().SetActiveFile(file.ID);
+  auto active = app().Context().SetActiveFile(file.ID);
   EXPECT_TRUE(active.ok()) << active.error().Text();
   return file;
 }

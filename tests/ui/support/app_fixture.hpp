@@ -69,7 +69,7 @@ class AppFixture {
   RecordingPlatform& platform() { return *platform_; }
   core::FixedClock& clock() { return clock_; }
   const config::Paths& paths() const { return paths_; }
-  const std::filesystem::path& root() const { return dir_.path(); }
+  const std::filesystem::path& Root() const { return dir_.path(); }
 
   // Saves the contract with its work file and makes the file active through
   // the App, as the program does; the file.

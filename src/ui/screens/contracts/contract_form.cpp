@@ -32,7 +32,7 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
   revised_finish_ = entry("RevisedFinishDate");
   amount_ = entry("ContractAmount");
   vat_mode_ = NamedSelect("ContractVATMode", kVATModeOptions);
-  kdv_ = entry("KDVRate", "20");
+  vat_rate_ = entry("KDVRate", "20");
   status_ = NamedSelect("Status", kContractStatusOptions);
   income_tax_ = entry("IncomeTaxRate", "0");
   stamp_tax_ = entry("StampTaxRate", "0");
@@ -41,7 +41,7 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
 
   const QString date_hint = QStringLiteral("GG.AA.YYYY");
   auto f = [&p](const char* label, QWidget* w, const QString& hint = QString()) {
-    return fieldWithHint(p, QString::fromUtf8(label), hint, w);
+    return FieldWithHint(p, QString::fromUtf8(label), hint, w);
   };
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
@@ -64,86 +64,87 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
                    f("Revize İş Bitim", revised_finish_, QStringLiteral("Süre uzatımı varsa"))}));
   box->addWidget(formSection(p, QStringLiteral("BEDEL VE KDV"), 4,
                              {f("Sözleşme Bedeli", amount_, Q(ContractAmountHint())), f("Bedel Niteliği", vat_mode_),
-                              f("KDV Oranı (%)", kdv_), f("Durum", status_)}));
+                              f("KDV Oranı (%)", vat_rate_), f("Durum", status_)}));
   const QString none = QStringLiteral("Yoksa 0");
   box->addWidget(
       formSection(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
                   {f("Gelir/Kurumlar Vergisi (%)", income_tax_, none), f("Damga Vergisi (%)", stamp_tax_, none),
                    f("KDV Tevkifatı (%)", withholding_, none), f("Notlar", notes_)}));
-  box->addWidget(transparentSpacer(12));
-  box->addWidget(dividerLine(p));
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({
-      newButton(QStringLiteral("İşi / Sözleşmeyi Kaydet"), "documentSave", [on_save] { on_save(false); }),
-      primaryButton(QStringLiteral("Kaydet ve Aktif Yap"), "confirm", [on_save] { on_save(true); }),
-      newButton(QStringLiteral("Yeni İş"), "contentAdd", [this] {
-        clear();
-        if (OnCleared) OnCleared();
-      }),
+  box->addWidget(TransparentSpacer(12));
+  box->addWidget(DividerLine(p));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar({
+      NewButton(QStringLiteral("İşi / Sözleşmeyi Kaydet"), "documentSave", [on_save] { on_save(false); }),
+      PrimaryButton(QStringLiteral("Kaydet ve Aktif Yap"), "confirm", [on_save] { on_save(true); }),
+      NewButton(QStringLiteral("Yeni İş"), "contentAdd",
+                [this] {
+                  Clear();
+                  if (on_cleared) on_cleared();
+                }),
   }));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(panelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
+  outer->addWidget(PanelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
                              QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
                                             "firmayla eşleşmelidir."),
                              body));
 }
 
-ContractFormValues ContractForm::values() const {
+ContractFormValues ContractForm::Values() const {
   ContractFormValues v;
-  v.CompanyName = Text(company_);
-  v.WorkName = Text(work_);
-  v.ContractNo = Text(number_);
-  v.HakedisType = Text(type_);
-  v.IdareName = Text(idare_);
-  v.DepartmentName = Text(department_);
-  v.ApplicationYear = Text(year_);
-  v.ProjectNo = Text(project_);
-  v.ContractDate = Text(contract_date_);
-  v.TenderDate = Text(tender_date_);
-  v.TenderDecisionDate = Text(decision_date_);
-  v.TenderDecisionNo = Text(decision_no_);
-  v.DeliveryDate = Text(delivery_);
-  v.DurationText = Text(duration_);
-  v.FinishDate = Text(finish_);
-  v.RevisedFinishDate = Text(revised_finish_);
-  v.ContractAmount = Text(amount_);
-  v.ContractVATMode = Text(vat_mode_);
-  v.KDVRate = Text(kdv_);
-  v.Status = Text(status_);
-  v.IncomeTaxRate = Text(income_tax_);
-  v.StampTaxRate = Text(stamp_tax_);
-  v.VATWithholdingRate = Text(withholding_);
-  v.Notes = Text(notes_);
+  v.company_name = Text(company_);
+  v.work_name = Text(work_);
+  v.contract_no = Text(number_);
+  v.hakedis_type = Text(type_);
+  v.idare_name = Text(idare_);
+  v.department_name = Text(department_);
+  v.application_year = Text(year_);
+  v.project_no = Text(project_);
+  v.contract_date = Text(contract_date_);
+  v.tender_date = Text(tender_date_);
+  v.tender_decision_date = Text(decision_date_);
+  v.tender_decision_no = Text(decision_no_);
+  v.delivery_date = Text(delivery_);
+  v.duration_text = Text(duration_);
+  v.finish_date = Text(finish_);
+  v.revised_finish_date = Text(revised_finish_);
+  v.contract_amount = Text(amount_);
+  v.contract_vat_mode = Text(vat_mode_);
+  v.kdv_rate = Text(vat_rate_);
+  v.status = Text(status_);
+  v.income_tax_rate = Text(income_tax_);
+  v.stamp_tax_rate = Text(stamp_tax_);
+  v.vat_withholding_rate = Text(withholding_);
+  v.notes = Text(notes_);
   return v;
 }
 
-void ContractForm::setValues(const ContractFormValues& v) {
-  SetText(company_, v.CompanyName);
-  SetText(work_, v.WorkName);
-  SetText(number_, v.ContractNo);
-  SetChoice(type_, v.HakedisType);
-  SetText(idare_, v.IdareName);
-  SetText(department_, v.DepartmentName);
-  SetText(year_, v.ApplicationYear);
-  SetText(project_, v.ProjectNo);
-  SetText(contract_date_, v.ContractDate);
-  SetText(tender_date_, v.TenderDate);
-  SetText(decision_date_, v.TenderDecisionDate);
-  SetText(decision_no_, v.TenderDecisionNo);
-  SetText(delivery_, v.DeliveryDate);
-  SetText(duration_, v.DurationText);
-  SetText(finish_, v.FinishDate);
-  SetText(revised_finish_, v.RevisedFinishDate);
-  SetText(amount_, v.ContractAmount);
-  SetChoice(vat_mode_, v.ContractVATMode);
-  SetText(kdv_, v.KDVRate);
-  SetChoice(status_, v.Status);
-  SetText(income_tax_, v.IncomeTaxRate);
-  SetText(stamp_tax_, v.StampTaxRate);
-  SetText(withholding_, v.VATWithholdingRate);
-  SetText(notes_, v.Notes);
+void ContractForm::SetValues(const ContractFormValues& v) {
+  SetText(company_, v.company_name);
+  SetText(work_, v.work_name);
+  SetText(number_, v.contract_no);
+  SetChoice(type_, v.hakedis_type);
+  SetText(idare_, v.idare_name);
+  SetText(department_, v.department_name);
+  SetText(year_, v.application_year);
+  SetText(project_, v.project_no);
+  SetText(contract_date_, v.contract_date);
+  SetText(tender_date_, v.tender_date);
+  SetText(decision_date_, v.tender_decision_date);
+  SetText(decision_no_, v.tender_decision_no);
+  SetText(delivery_, v.delivery_date);
+  SetText(duration_, v.duration_text);
+  SetText(finish_, v.finish_date);
+  SetText(revised_finish_, v.revised_finish_date);
+  SetText(amount_, v.contract_amount);
+  SetChoice(vat_mode_, v.contract_vat_mode);
+  SetText(vat_rate_, v.kdv_rate);
+  SetChoice(status_, v.status);
+  SetText(income_tax_, v.income_tax_rate);
+  SetText(stamp_tax_, v.stamp_tax_rate);
+  SetText(withholding_, v.vat_withholding_rate);
+  SetText(notes_, v.notes);
 }
 
 }  // namespace zorvet::ui

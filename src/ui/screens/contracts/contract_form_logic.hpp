@@ -18,17 +18,17 @@ inline constexpr std::array<std::string_view, 2> kVATModeOptions = {"KDV Hariç"
 inline constexpr std::array<std::string_view, 3> kContractStatusOptions = {"Aktif", "Tamamlandı", "Askıda"};
 
 struct ContractFormValues {
-  std::string CompanyName, WorkName, ContractNo;
-  std::string HakedisType = "Akaryakıt Mal Alımı";
-  std::string IdareName, DepartmentName, ApplicationYear, ProjectNo;
-  std::string ContractDate, TenderDate, TenderDecisionDate, TenderDecisionNo;
-  std::string DeliveryDate, DurationText, FinishDate, RevisedFinishDate;
-  std::string ContractAmount;
-  std::string ContractVATMode = "KDV Hariç";
-  std::string KDVRate = "20";
-  std::string Status = "Aktif";
-  std::string IncomeTaxRate = "0", StampTaxRate = "0", VATWithholdingRate = "0";
-  std::string Notes;
+  std::string company_name, work_name, contract_no;
+  std::string hakedis_type = "Akaryakıt Mal Alımı";
+  std::string idare_name, department_name, application_year, project_no;
+  std::string contract_date, tender_date, tender_decision_date, tender_decision_no;
+  std::string delivery_date, duration_text, finish_date, revised_finish_date;
+  std::string contract_amount;
+  std::string contract_vat_mode = "KDV Hariç";
+  std::string kdv_rate = "20";
+  std::string status = "Aktif";
+  std::string income_tax_rate = "0", stamp_tax_rate = "0", vat_withholding_rate = "0";
+  std::string notes;
   bool operator==(const ContractFormValues&) const = default;
 };
 
@@ -42,13 +42,13 @@ ContractFormValues ClearedContractForm(const ContractFormValues& current);
 
 // The typed VAT percentage as the stored fraction text ("%18" -> "0.18";
 // blank -> "0.2"), or the parser's message.
-core::Result<std::string> VatFractionText(std::string_view typed);
+core::Result<std::string> VATFractionText(std::string_view typed);
 // "Örn: 1.250.000,00", the amount entry's hint line.
 std::string ContractAmountHint();
 
 struct ContractSave {
-  std::optional<int64_t> ContractID;  // set once the contract is stored
-  Feedbacks Messages;
+  std::optional<int64_t> contract_id;  // set once the contract is stored
+  Feedbacks messages;
 };
 // Saves the contract by its identity (number, work name, company) and, when
 // asked, makes it the active work with its work file.

@@ -33,14 +33,14 @@ std::vector<RegistryEntry> BuildRegistry(const std::vector<store::Company>& comp
   return out;
 }
 
-std::string VatPercentText(const store::Contract& contract) {
+std::string VATPercentText(const store::Contract& contract) {
   return "%" + core::DecimalTR(contract.KDVRateDecimal() * core::Hundred(), 2, 0);
 }
 
 std::array<std::string, 5> RegistryCells(const RegistryEntry& entry) {
-  if (!entry.Contract) return {"Firma", entry.Company.Name, "", "", ""};
-  const store::Contract& c = *entry.Contract;
-  return {"  İş", "    " + c.WorkName, OrDash(c.ContractNo), VatPercentText(c), OrDash(c.Status)};
+  if (!entry.contract) return {"Firma", entry.company.Name, "", "", ""};
+  const store::Contract& c = *entry.contract;
+  return {"  İş", "    " + c.WorkName, OrDash(c.ContractNo), VATPercentText(c), OrDash(c.Status)};
 }
 
 std::string RegistrySubtitle(size_t company_count) {
@@ -48,7 +48,7 @@ std::string RegistrySubtitle(size_t company_count) {
                            : "Henüz firma yok. Aşağıdaki Firma Bilgileri bölümünden ilk firmayı kaydedin.";
 }
 
-RegistryKey KeyOf(const RegistryEntry& entry) { return {entry.Company.ID, entry.Contract ? entry.Contract->ID : 0}; }
+RegistryKey KeyOf(const RegistryEntry& entry) { return {entry.company.ID, entry.contract ? entry.contract->ID : 0}; }
 
 int FindRegistryRow(const std::vector<RegistryEntry>& entries, const RegistryKey& key) {
   for (size_t i = 0; i < entries.size(); ++i) {
@@ -60,16 +60,16 @@ int FindRegistryRow(const std::vector<RegistryEntry>& entries, const RegistryKey
 RegistryRead ReadRegistry(store::Store& store) {
   RegistryRead read;
   if (auto companies = store::ListCompanies(store); companies.ok()) {
-    read.Companies = std::move(*companies);
+    read.companies = std::move(*companies);
   } else {
-    read.Complete = false;
-    read.Messages.Log("Firmalar okunamadı: " + companies.error().Text());
+    read.complete = false;
+    read.messages.Log("Firmalar okunamadı: " + companies.error().Text());
   }
   if (auto contracts = store::ListContracts(store, 0, ""); contracts.ok()) {
-    read.Contracts = std::move(*contracts);
+    read.contracts = std::move(*contracts);
   } else {
-    read.Complete = false;
-    read.Messages.Log("Sözleşmeler okunamadı: " + contracts.error().Text());
+    read.complete = false;
+    read.messages.Log("Sözleşmeler okunamadı: " + contracts.error().Text());
   }
   return read;
 }
@@ -80,8 +80,8 @@ RegistryKeysRead ReadRegistryKeys(store::Store& store) {
   if (auto ids = store::ListCompanyIds(store); ids.ok()) {
     companies = std::move(*ids);
   } else {
-    read.Complete = false;
-    read.Messages.Log("Firmalar okunamadı: " + ids.error().Text());
+    read.complete = false;
+    read.messages.Log("Firmalar okunamadı: " + ids.error().Text());
   }
   std::unordered_map<int64_t, std::vector<int64_t>> by_company;
   size_t contracts = 0;
@@ -89,16 +89,16 @@ RegistryKeysRead ReadRegistryKeys(store::Store& store) {
     contracts = owners->size();
     for (const auto& o : *owners) by_company[o.CompanyID].push_back(o.ID);
   } else {
-    read.Complete = false;
-    read.Messages.Log("Sözleşmeler okunamadı: " + owners.error().Text());
+    read.complete = false;
+    read.messages.Log("Sözleşmeler okunamadı: " + owners.error().Text());
   }
-  read.CompanyCount = companies.size();
-  read.Keys.reserve(companies.size() + contracts);
+  read.company_count = companies.size();
+  read.keys.reserve(companies.size() + contracts);
   for (int64_t company : companies) {
-    read.Keys.push_back({company, 0});
+    read.keys.push_back({company, 0});
     auto it = by_company.find(company);
     if (it == by_company.end()) continue;
-    for (int64_t contract : it->second) read.Keys.push_back({company, contract});
+    for (int64_t contract : it->second) read.keys.push_back({company, contract});
   }
   return read;
 }
@@ -109,8 +109,8 @@ std::vector<std::optional<RegistryEntry>> ReadRegistryEntries(store::Store& stor
   std::vector<std::optional<RegistryEntry>> out(keys.size());
   std::vector<int64_t> company_ids, contract_ids;
   for (const RegistryKey& k : keys) {
-    company_ids.push_back(k.CompanyID);
-    if (k.ContractID != 0) contract_ids.push_back(k.ContractID);
+    company_ids.push_back(k.company_id);
+    if (k.contract_id != 0) contract_ids.push_back(k.contract_id);
   }
   auto companies = store::GetCompanies(store, company_ids);
   if (!companies.ok()) {
@@ -131,15 +131,15 @@ std::vector<std::optional<RegistryEntry>> ReadRegistryEntries(store::Store& stor
   std::unordered_map<int64_t, const store::Contract*> contract_of;
   for (const auto& c : contracts) contract_of.emplace(c.ID, &c);
   for (size_t i = 0; i < keys.size(); ++i) {
-    auto company = company_of.find(keys[i].CompanyID);
+    auto company = company_of.find(keys[i].company_id);
     if (company == company_of.end()) continue;
-    if (keys[i].ContractID == 0) {
+    if (keys[i].contract_id == 0) {
       out[i] = RegistryEntry{*company->second, std::nullopt};
       continue;
     }
-    auto contract = contract_of.find(keys[i].ContractID);
+    auto contract = contract_of.find(keys[i].contract_id);
     // A contract moved to another company since: its row is no longer here.
-    if (contract == contract_of.end() || contract->second->CompanyID != keys[i].CompanyID) continue;
+    if (contract == contract_of.end() || contract->second->CompanyID != keys[i].company_id) continue;
     out[i] = RegistryEntry{*company->second, *contract->second};
   }
   return out;
@@ -157,17 +157,17 @@ Activation ActivateWork(store::Store& store, int64_t contract_id) {
   auto file = store::EnsureFileForContract(store, contract_id, 0);
   if (!file.ok()) {
     std::string text = "Dosya oluşturulamadı: " + file.error().Text();
-    a.Messages.Log(text);
-    a.Messages.Warning(std::move(text));
+    a.messages.Log(text);
+    a.messages.Warning(std::move(text));
     return a;
   }
   auto active = store::ActivateWork(store, contract_id, file->ID);
   if (!active.ok()) {
-    a.Messages.Error(active.error().Text());
+    a.messages.Error(active.error().Text());
     return a;
   }
-  a.File = std::move(*active);
-  a.Active = true;
+  a.file = std::move(*active);
+  a.active = true;
   return a;
 }
 
@@ -176,18 +176,18 @@ ActivationOutcome ActivateSelected(store::Store& store, const std::vector<Regist
   ActivationOutcome out;
   int row = selected ? FindRegistryRow(entries, *selected) : -1;
   if (row < 0) {
-    out.Messages.Info("Önce listeden bir iş seçin.");
+    out.messages.Info("Önce listeden bir iş seçin.");
     return out;
   }
   const RegistryEntry& entry = entries[static_cast<size_t>(row)];
-  if (!entry.Contract) {
-    out.Messages.Info("Firma değil, altındaki işi seçin.");
+  if (!entry.contract) {
+    out.messages.Info("Firma değil, altındaki işi seçin.");
     return out;
   }
-  Activation a = ActivateWork(store, entry.Contract->ID);
-  out.Messages.Append(a.Messages);
-  out.Rebuild = a.Active;
-  if (a.Active) out.Messages.Info("Aktif iş: " + entry.Contract->WorkName);
+  Activation a = ActivateWork(store, entry.contract->ID);
+  out.messages.Append(a.messages);
+  out.rebuild = a.active;
+  if (a.active) out.messages.Info("Aktif iş: " + entry.contract->WorkName);
   return out;
 }
 
@@ -198,32 +198,32 @@ CompanyFormValues CompanyFormFrom(const store::Company& company) {
 CompanySave SaveCompany(store::Store& store, const CompanyFormValues& form) {
   CompanySave out;
   store::Company c;
-  c.Name = core::TrimSpace(form.Name);
+  c.Name = core::TrimSpace(form.name);
   if (c.Name.empty()) {
-    out.Messages.Error("Firma adı boş bırakılamaz.");
+    out.messages.Error("Firma adı boş bırakılamaz.");
     return out;
   }
-  c.TaxNo = core::TrimSpace(form.TaxNo);
-  c.Address = core::TrimSpace(form.Address);
-  c.Phone = core::TrimSpace(form.Phone);
-  c.Email = core::TrimSpace(form.Email);
-  c.ContactPerson = core::TrimSpace(form.ContactPerson);
+  c.TaxNo = core::TrimSpace(form.tax_no);
+  c.Address = core::TrimSpace(form.address);
+  c.Phone = core::TrimSpace(form.phone);
+  c.Email = core::TrimSpace(form.email);
+  c.ContactPerson = core::TrimSpace(form.contact_person);
   auto companies = store::ListCompanies(store);
   if (!companies.ok()) {
-    out.Messages.Error(companies.error().Text());
+    out.messages.Error(companies.error().Text());
     return out;
   }
   for (const auto& stored : *companies) {
     if (stored.Name == c.Name) c.Notes = stored.Notes;
   }
   if (auto id = store::UpsertCompany(store, c); !id.ok()) {
-    out.Messages.Error(id.error().Text());
+    out.messages.Error(id.error().Text());
     return out;
   }
-  out.Saved = true;
-  out.Name = c.Name;
-  out.Messages.Log("Firma kaydedildi: " + c.Name);
-  out.Messages.Info(
+  out.saved = true;
+  out.name = c.Name;
+  out.messages.Log("Firma kaydedildi: " + c.Name);
+  out.messages.Info(
       "Firma kaydedildi.\n\nŞimdi aşağıdaki \"İş / Sözleşme Bilgileri\" bölümünden bu firmaya iş "
       "tanımlayabilirsiniz.");
   return out;

@@ -19,15 +19,15 @@ namespace zorvet::ui {
 
 // One registry row: a company row has no contract.
 struct RegistryEntry {
-  store::Company Company;
-  std::optional<store::Contract> Contract;
+  store::Company company;
+  std::optional<store::Contract> contract;
 };
 
 // The selection the page keeps: the row's company and contract ids (contract
 // 0 for a company row). Rows are found again by these after every refresh.
 struct RegistryKey {
-  int64_t CompanyID = 0;
-  int64_t ContractID = 0;
+  int64_t company_id = 0;
+  int64_t contract_id = 0;
   bool operator==(const RegistryKey&) const = default;
 };
 
@@ -43,7 +43,7 @@ std::array<std::string, 5> RegistryCells(const RegistryEntry& entry);
 // The card's subtitle for the number of companies read.
 std::string RegistrySubtitle(size_t company_count);
 // The contract's VAT rate in percent, "%20", "%18,5".
-std::string VatPercentText(const store::Contract& contract);
+std::string VATPercentText(const store::Contract& contract);
 
 RegistryKey KeyOf(const RegistryEntry& entry);
 // The row holding the key, or -1 when it is gone.
@@ -52,20 +52,20 @@ int FindRegistryRow(const std::vector<RegistryEntry>& entries, const RegistryKey
 // Both lists read for the registry; a failed read is logged and leaves its
 // list empty, and `complete` false.
 struct RegistryRead {
-  std::vector<store::Company> Companies;
-  std::vector<store::Contract> Contracts;
-  bool Complete = true;
-  Feedbacks Messages;
+  std::vector<store::Company> companies;
+  std::vector<store::Contract> contracts;
+  bool complete = true;
+  Feedbacks messages;
 };
 RegistryRead ReadRegistry(store::Store& store);
 
 // The registry as keys, in BuildRegistry's order, read from the ids alone:
 // the rows are read by id as they are shown.
 struct RegistryKeysRead {
-  std::vector<RegistryKey> Keys;
-  size_t CompanyCount = 0;
-  bool Complete = true;
-  Feedbacks Messages;
+  std::vector<RegistryKey> keys;
+  size_t company_count = 0;
+  bool complete = true;
+  Feedbacks messages;
 };
 RegistryKeysRead ReadRegistryKeys(store::Store& store);
 // The entries of the keys in their order; a row gone since the keys were
@@ -82,17 +82,17 @@ int FindRegistryKey(const std::vector<RegistryKey>& keys, const RegistryKey& key
 // missing. When a step fails the earlier work stays active: a file that
 // cannot be made is logged and warned, a failed activation is an error.
 struct Activation {
-  bool Active = false;
-  std::optional<store::WorkFile> File;
-  Feedbacks Messages;
+  bool active = false;
+  std::optional<store::WorkFile> file;
+  Feedbacks messages;
 };
 Activation ActivateWork(store::Store& store, int64_t contract_id);
 
 // "Aktif İş Yap" on the selected row (none: nothing selected). Rebuild is
 // true when the active work changed and the page must be built again.
 struct ActivationOutcome {
-  bool Rebuild = false;
-  Feedbacks Messages;
+  bool rebuild = false;
+  Feedbacks messages;
 };
 ActivationOutcome ActivateSelected(store::Store& store, const std::vector<RegistryEntry>& entries,
                                    const std::optional<RegistryKey>& selected);
@@ -100,14 +100,14 @@ ActivationOutcome ActivateSelected(store::Store& store, const std::vector<Regist
 // ---- company form ----
 
 struct CompanyFormValues {
-  std::string Name, TaxNo, Phone, Email, ContactPerson, Address;
+  std::string name, tax_no, phone, email, contact_person, address;
 };
 CompanyFormValues CompanyFormFrom(const store::Company& company);
 
 struct CompanySave {
-  bool Saved = false;
-  std::string Name;  // trimmed, for the contract form's empty contractor entry
-  Feedbacks Messages;
+  bool saved = false;
+  std::string name;  // trimmed, for the contract form's empty contractor entry
+  Feedbacks messages;
 };
 // Saves the company by its trimmed name; notes, which the form does not
 // show, stay as stored.

@@ -27,17 +27,17 @@ constexpr const char* kSelectionState = "contracts.selected";
 ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
   RegistryKeysRead read = ReadRegistryKeys(app.store());
-  Replay(app, read.Messages);
+  Replay(app, read.messages);
 
   auto* column = Column(this, 12);
-  column->addWidget(buildRegistryCard(read));
-  column->addWidget(buildCompanyCard());
+  column->addWidget(BuildRegistryCard(read));
+  column->addWidget(BuildCompanyCard());
   contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); });
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
-  contract_form_->OnCleared = [this] {
-    if (auto key = selected(); key && key->ContractID != 0) {
-      setSelected(std::nullopt);
+  contract_form_->on_cleared = [this] {
+    if (auto key = Selected(); key && key->contract_id != 0) {
+      SetSelected(std::nullopt);
       table_->MarkRow(-1);
     }
   };
@@ -52,38 +52,38 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
     column->addWidget(work_items_card_);
   }
   // The row kept from the last build is shown loaded, never only highlighted.
-  if (auto key = selected()) {
+  if (auto key = Selected()) {
     const int row = FindRegistryKey(keys_, *key);
     if (row >= 0) {
       table_->MarkRow(row);
-      selectRegistryRow(row);
+      SelectRegistryRow(row);
     } else {
-      setSelected(std::nullopt);
+      SetSelected(std::nullopt);
     }
   }
 }
 
-QWidget* ContractsScreen::buildRegistryCard(const RegistryKeysRead& read) {
+QWidget* ContractsScreen::BuildRegistryCard(const RegistryKeysRead& read) {
   const Palette p = app_.Palette();
-  keys_ = read.Keys;
+  keys_ = read.keys;
   table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130});
   table_->setObjectName(QStringLiteral("registryTable"));
   table_->SetEmptyText(Q(kRegistryEmptyText));
   // Keys at once, rows a block at a time as they are shown.
   table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
-  table_->OnSelect = [this](int row) { selectRegistryRow(row); };
+  table_->on_select = [this](int row) { SelectRegistryRow(row); };
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(table_->Fill(200));
-  box->addWidget(transparentSpacer(8));
+  box->addWidget(TransparentSpacer(8));
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(newButton(QStringLiteral("Yenile"), "", [this] { refreshRegistry(); }));
-  buttons->addWidget(primaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { activateSelected(); }));
+  buttons->addWidget(NewButton(QStringLiteral("Yenile"), "", [this] { RefreshRegistry(); }));
+  buttons->addWidget(PrimaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { activateSelected(); }));
   buttons->addStretch(1);
   box->addLayout(buttons);
-  return panelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.CompanyCount)), body);
+  return PanelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)), body);
 }
 
 std::vector<TableRow> ContractsScreen::rowsOf(int first, int count) {
@@ -105,7 +105,7 @@ std::vector<TableRow> ContractsScreen::rowsOf(int first, int count) {
   return rows;
 }
 
-QWidget* ContractsScreen::buildCompanyCard() {
+QWidget* ContractsScreen::BuildCompanyCard() {
   const Palette p = app_.Palette();
   name_ = NamedEntry("Name", "", "Yüklenici firma ünvanı");
   tax_no_ = NamedEntry("TaxNo");
@@ -118,31 +118,31 @@ QWidget* ContractsScreen::buildCompanyCard() {
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(p, QStringLiteral("KİMLİK"), 3,
-                             {fieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
-                              fieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
-                              fieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)}));
+                             {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
+                              FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
+                              FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)}));
   box->addWidget(formSection(p, QStringLiteral("İLETİŞİM"), 3,
-                             {fieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
-                              fieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
-                              fieldWithHint(p, QStringLiteral("Adres"), QString(), address_)}));
-  box->addWidget(transparentSpacer(12));
-  box->addWidget(dividerLine(p));
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({
-      primaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { saveCompany(); }),
-      newButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { clearCompanyForm(); }),
+                             {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
+                              FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
+                              FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)}));
+  box->addWidget(TransparentSpacer(12));
+  box->addWidget(DividerLine(p));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar({
+      PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { saveCompany(); }),
+      NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
   }));
-  return panelCard(p, QStringLiteral("Firma Bilgileri"),
+  return PanelCard(p, QStringLiteral("Firma Bilgileri"),
                    QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."), body);
 }
 
-std::optional<RegistryKey> ContractsScreen::selected() const {
+std::optional<RegistryKey> ContractsScreen::Selected() const {
   const std::any& state = app_.PageState(kSelectionState);
   if (const auto* key = std::any_cast<RegistryKey>(&state)) return *key;
   return std::nullopt;
 }
 
-void ContractsScreen::setSelected(const std::optional<RegistryKey>& key) {
+void ContractsScreen::SetSelected(const std::optional<RegistryKey>& key) {
   std::any& state = app_.PageState(kSelectionState);
   if (key) {
     state = *key;
@@ -151,56 +151,56 @@ void ContractsScreen::setSelected(const std::optional<RegistryKey>& key) {
   }
 }
 
-void ContractsScreen::showSelection() {
-  auto key = selected();
+void ContractsScreen::ShowSelection() {
+  auto key = Selected();
   if (!key) return;
   int row = FindRegistryKey(keys_, *key);
   if (row < 0) {
-    setSelected(std::nullopt);
+    SetSelected(std::nullopt);
     return;
   }
   table_->MarkRow(row);
 }
 
-void ContractsScreen::markLoaded(const RegistryKey& key) {
-  setSelected(key);
-  showSelection();
+void ContractsScreen::MarkLoaded(const RegistryKey& key) {
+  SetSelected(key);
+  ShowSelection();
 }
 
-void ContractsScreen::refreshRegistry() {
+void ContractsScreen::RefreshRegistry() {
   RegistryKeysRead read = ReadRegistryKeys(app_.store());
-  Replay(app_, read.Messages);
-  if (!read.Complete) return;
-  keys_ = std::move(read.Keys);
+  Replay(app_, read.messages);
+  if (!read.complete) return;
+  keys_ = std::move(read.keys);
   table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
-  showSelection();
+  ShowSelection();
 }
 
-void ContractsScreen::selectRegistryRow(int row) {
+void ContractsScreen::SelectRegistryRow(int row) {
   if (row < 0 || row >= static_cast<int>(keys_.size())) return;
   const RegistryKey key = keys_[static_cast<size_t>(row)];
-  setSelected(key);
+  SetSelected(key);
   // Read now, as stored now: the list may be older than the last save.
   Feedbacks messages;
   std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.store(), {key}, messages).front());
   Replay(app_, messages);
   if (!entry) return;
-  fillCompanyForm(entry->Company);
-  if (entry->Contract) contract_form_->fill(*entry->Contract);
+  FillCompanyForm(entry->company);
+  if (entry->contract) contract_form_->Fill(*entry->contract);
 }
 
 void ContractsScreen::activateSelected() {
   // Only the selected row is needed to act on it.
   std::vector<RegistryEntry> chosen;
-  if (auto key = selected(); key && FindRegistryKey(keys_, *key) >= 0) {
+  if (auto key = Selected(); key && FindRegistryKey(keys_, *key) >= 0) {
     Feedbacks messages;
     std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.store(), {*key}, messages).front());
     Replay(app_, messages);
     if (entry) chosen.push_back(std::move(*entry));
   }
-  ActivationOutcome out = ActivateSelected(app_.store(), chosen, selected());
-  Replay(app_, out.Messages);
-  if (!out.Rebuild) return;
+  ActivationOutcome out = ActivateSelected(app_.store(), chosen, Selected());
+  Replay(app_, out.messages);
+  if (!out.rebuild) return;
   app_.StoreChanged();
   ShowContractsScreen(app_);
 }
@@ -209,55 +209,55 @@ CompanyFormValues ContractsScreen::companyFormValues() const {
   return {Text(name_), Text(tax_no_), Text(phone_), Text(email_), Text(contact_), Text(address_)};
 }
 
-void ContractsScreen::fillCompanyForm(const store::Company& c) {
+void ContractsScreen::FillCompanyForm(const store::Company& c) {
   CompanyFormValues v = CompanyFormFrom(c);
-  SetText(name_, v.Name);
-  SetText(tax_no_, v.TaxNo);
-  SetText(phone_, v.Phone);
-  SetText(email_, v.Email);
-  SetText(contact_, v.ContactPerson);
-  SetText(address_, v.Address);
+  SetText(name_, v.name);
+  SetText(tax_no_, v.tax_no);
+  SetText(phone_, v.phone);
+  SetText(email_, v.email);
+  SetText(contact_, v.contact_person);
+  SetText(address_, v.address);
 }
 
-void ContractsScreen::clearCompanyForm() {
-  fillCompanyForm(store::Company{});
+void ContractsScreen::ClearCompanyForm() {
+  FillCompanyForm(store::Company{});
   // A new company: no registry row is loaded any more.
-  setSelected(std::nullopt);
+  SetSelected(std::nullopt);
   table_->MarkRow(-1);
 }
 
 void ContractsScreen::saveCompany() {
   CompanySave out = SaveCompany(app_.store(), companyFormValues());
-  if (out.Saved && core::TrimSpace(Text(contract_form_->contractorEntry())).empty()) {
-    SetText(contract_form_->contractorEntry(), out.Name);
+  if (out.saved && core::TrimSpace(Text(contract_form_->ContractorEntry())).empty()) {
+    SetText(contract_form_->ContractorEntry(), out.name);
   }
-  Replay(app_, out.Messages);
-  if (out.Saved) refreshRegistry();
+  Replay(app_, out.messages);
+  if (out.saved) RefreshRegistry();
 }
 
 void ContractsScreen::saveContract(bool activate) {
-  ContractSave out = SaveContract(app_.store(), contract_form_->values(), activate);
-  Replay(app_, out.Messages);
-  if (!out.ContractID) return;
-  refreshRegistry();
+  ContractSave out = SaveContract(app_.store(), contract_form_->Values(), activate);
+  Replay(app_, out.messages);
+  if (!out.contract_id) return;
+  RefreshRegistry();
   app_.StoreChanged();
   if (app_.ActiveWorkUsesFuelPricing() == shows_fuel_card_) return;
   // The active work changed kind: the last card follows, the forms show what was saved.
   PageContext& app = app_;
-  const int64_t id = *out.ContractID;
+  const int64_t id = *out.contract_id;
   ContractsScreen* page = ShowContractsScreen(app);
   auto contract = store::GetContract(app.store(), id);
   if (!contract.ok() || !contract->has_value()) return;
-  page->contractForm()->fill(**contract);
+  page->contractForm()->Fill(**contract);
   auto company = store::GetCompany(app.store(), (*contract)->CompanyID);
   if (!company.ok() || !company->has_value()) return;
-  page->fillCompanyForm(**company);
-  page->markLoaded({(*contract)->CompanyID, id});
+  page->FillCompanyForm(**company);
+  page->MarkLoaded({(*contract)->CompanyID, id});
 }
 
 ContractsScreen* ShowContractsScreen(PageContext& app) {
   auto* page = new ContractsScreen(app);
-  app.setContent(Destination::Contracts, page);
+  app.SetContent(Destination::Contracts, page);
   return page;
 }
 

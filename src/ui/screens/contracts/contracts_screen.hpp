@@ -27,36 +27,36 @@ class ContractsScreen : public QWidget {
   explicit ContractsScreen(PageContext& app, QWidget* parent = nullptr);
 
   // Re-reads companies and contracts into the table; a failed read keeps it.
-  void refreshRegistry();
+  void RefreshRegistry();
   // A row picked in the table: loads its company (and contract) into the forms.
-  void selectRegistryRow(int row);
+  void SelectRegistryRow(int row);
   void activateSelected();
   void saveCompany();
-  void clearCompanyForm();
-  void fillCompanyForm(const store::Company& company);
+  void ClearCompanyForm();
+  void FillCompanyForm(const store::Company& company);
   CompanyFormValues companyFormValues() const;
   void saveContract(bool activate);
   // Keeps and marks the row of what the forms show (loaded by the caller).
-  void markLoaded(const RegistryKey& key);
+  void MarkLoaded(const RegistryKey& key);
 
-  DataTable* registryTable() const { return table_; }
+  DataTable* RegistryTable() const { return table_; }
   // The registry's rows as keys; their cells are read as they are shown.
-  const std::vector<RegistryKey>& registry() const { return keys_; }
+  const std::vector<RegistryKey>& Registry() const { return keys_; }
   ContractForm* contractForm() const { return contract_form_; }
-  FuelPricesCard* fuelCard() const { return fuel_card_; }
+  FuelPricesCard* FuelCard() const { return fuel_card_; }
   WorkItemsCard* workItemsCard() const { return work_items_card_; }
   // Whether this build shows the fuel prices card (else the work items card).
-  bool showsFuelCard() const { return shows_fuel_card_; }
+  bool ShowsFuelCard() const { return shows_fuel_card_; }
 
  private:
-  QWidget* buildRegistryCard(const RegistryKeysRead& read);
+  QWidget* BuildRegistryCard(const RegistryKeysRead& read);
   // The table's pager: the cells of `count` rows from `first`.
   std::vector<TableRow> rowsOf(int first, int count);
-  QWidget* buildCompanyCard();
-  std::optional<RegistryKey> selected() const;
-  void setSelected(const std::optional<RegistryKey>& key);
+  QWidget* BuildCompanyCard();
+  std::optional<RegistryKey> Selected() const;
+  void SetSelected(const std::optional<RegistryKey>& key);
   // Marks the kept selection in the table without loading the forms again.
-  void showSelection();
+  void ShowSelection();
 
   PageContext& app_;
   std::vector<RegistryKey> keys_;

@@ -18,63 +18,63 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
   setObjectName(QStringLiteral("fuelPricesCard"));
   const Palette p = app.Palette();
   FuelCardStart start = ReadFuelCard(app.store(), active);
-  Replay(app, start.Messages);
+  Replay(app, start.messages);
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   int n = 0;
   for (std::string_view fuel : kOfficialFuels) {
-    const FuelPriceTexts& texts = start.Entries.at(std::string(fuel));
+    const FuelPriceTexts& texts = start.entries.at(std::string(fuel));
     const std::string key = n++ == 0 ? "benzin" : "motorin";
-    QLineEdit* b = NamedEntry(key + "_B", texts.B, "örn. 49,90000");
-    QLineEdit* a1 = NamedEntry(key + "_A1", texts.A1, "örn. 48,05000");
+    QLineEdit* b = NamedEntry(key + "_B", texts.b, "örn. 49,90000");
+    QLineEdit* a1 = NamedEntry(key + "_A1", texts.a1, "örn. 48,05000");
     entries_[std::string(fuel)] = {b, a1};
     box->addWidget(
         formSection(p, Q(FuelSectionTitle(fuel)), 2,
-                    {fieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
-                     fieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
+                    {FieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
+                     FieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
                                    QStringLiteral("Endeks başlangıç fiyatı"), a1)}));
   }
-  box->addWidget(transparentSpacer(12));
-  box->addWidget(dividerLine(p));
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(infoNote(p, QStringLiteral("Fiyatları Türkçe yazımla girin: 49,90000 (virgül ondalık ayırıcıdır).")));
-  FlexText* note = infoNote(p, Q(start.ActiveNote));
+  box->addWidget(TransparentSpacer(12));
+  box->addWidget(DividerLine(p));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(InfoNote(p, QStringLiteral("Fiyatları Türkçe yazımla girin: 49,90000 (virgül ondalık ayırıcıdır).")));
+  FlexText* note = InfoNote(p, Q(start.active_note));
   note->setObjectName(QStringLiteral("fuelActiveNote"));
   box->addWidget(note);
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({
-      primaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { save(); }),
-      newButton(QStringLiteral("Varsayılan Değerleri Getir"), "viewRefresh", [this] { fillDefaults(); }),
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar({
+      PrimaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { Save(); }),
+      NewButton(QStringLiteral("Varsayılan Değerleri Getir"), "viewRefresh", [this] { FillDefaults(); }),
   }));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(panelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
+  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
                              QStringLiteral("Dizel/motorin ve benzin fiyatları BURAYA yazılır. Fiyat farkı: "
                                             "(M × B) × [(A2 / A1) − 1]"),
                              body));
 }
 
-FuelPriceEntries FuelPricesCard::entries() const {
+FuelPriceEntries FuelPricesCard::Entries() const {
   FuelPriceEntries out;
   for (const auto& [fuel, pair] : entries_) out[fuel] = {Text(pair.first), Text(pair.second)};
   return out;
 }
 
-void FuelPricesCard::save() {
+void FuelPricesCard::Save() {
   // The work active now, not when the card was built.
   auto active = app_.ActiveContract();
-  Replay(app_, SaveFuelSettings(app_.store(), active ? active->ID : 0, entries()));
+  Replay(app_, SaveFuelSettings(app_.store(), active ? active->ID : 0, Entries()));
 }
 
-void FuelPricesCard::fillDefaults() {
+void FuelPricesCard::FillDefaults() {
   for (const auto& [fuel, texts] : DefaultFuelPrices()) {
     auto it = entries_.find(fuel);
     if (it == entries_.end()) continue;
-    SetText(it->second.first, texts.B);
-    SetText(it->second.second, texts.A1);
+    SetText(it->second.first, texts.b);
+    SetText(it->second.second, texts.a1);
   }
   app_.SetStatus(kFuelDefaultsStatus);
 }

@@ -21,9 +21,9 @@ class FuelPricesCard : public QWidget {
  public:
   FuelPricesCard(PageContext& app, const std::optional<store::Contract>& active, QWidget* parent = nullptr);
 
-  FuelPriceEntries entries() const;
-  void save();
-  void fillDefaults();
+  FuelPriceEntries Entries() const;
+  void Save();
+  void FillDefaults();
 
  private:
   PageContext& app_;

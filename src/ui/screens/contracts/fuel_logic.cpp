@@ -15,7 +15,7 @@ FuelCardStart ReadFuelCard(store::Store& store, const std::optional<store::Contr
   if (auto list = store::ListFuelSettings(store); list.ok()) {
     general = std::move(*list);
   } else {
-    out.Messages.Log("Yakıt ayarları okunamadı: " + list.error().Text());
+    out.messages.Log("Yakıt ayarları okunamadı: " + list.error().Text());
   }
   for (std::string_view fuel : kOfficialFuels) {
     FuelPriceTexts texts;
@@ -27,10 +27,10 @@ FuelCardStart ReadFuelCard(store::Store& store, const std::optional<store::Contr
       auto own = store::GetContractFuelSetting(store, active->ID, fuel);
       if (own.ok() && own->has_value()) texts = {(*own)->ContractPrice, (*own)->A1Net};
     }
-    out.Entries.emplace(std::string(fuel), std::move(texts));
+    out.entries.emplace(std::string(fuel), std::move(texts));
   }
-  out.ActiveNote = active ? ActiveWorkLabel(*active) + " — değerler hem bu işe hem genel ayara yazılır."
-                          : "Aktif iş seçilmediği için değerler genel ayara yazılır.";
+  out.active_note = active ? ActiveWorkLabel(*active) + " — değerler hem bu işe hem genel ayara yazılır."
+                           : "Aktif iş seçilmediği için değerler genel ayara yazılır.";
   return out;
 }
 
@@ -49,8 +49,8 @@ Feedbacks SaveFuelSettings(store::Store& store, int64_t contract_id, const FuelP
     if (it == entries.end()) continue;
     ++row_no;
     const std::string fuel(fuel_view);
-    std::string b_text = core::TrimSpace(it->second.B);
-    std::string a1_text = core::TrimSpace(it->second.A1);
+    std::string b_text = core::TrimSpace(it->second.b);
+    std::string a1_text = core::TrimSpace(it->second.a1);
     if (b_text.empty() && a1_text.empty()) continue;
     auto b = core::DecimalFromText(b_text);
     if (!b.ok()) {

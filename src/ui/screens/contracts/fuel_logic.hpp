@@ -18,16 +18,16 @@ inline constexpr std::array<std::string_view, 2> kOfficialFuels = {"Kurşunsuz B
 
 // The two typed prices of one fuel: contract price B and reference price A1.
 struct FuelPriceTexts {
-  std::string B, A1;
+  std::string b, a1;
   bool operator==(const FuelPriceTexts&) const = default;
 };
 // By official fuel name; a fuel missing from the map is not on the card.
 using FuelPriceEntries = std::map<std::string, FuelPriceTexts, std::less<>>;
 
 struct FuelCardStart {
-  FuelPriceEntries Entries;  // both fuels, always
-  std::string ActiveNote;    // the card's second note
-  Feedbacks Messages;
+  FuelPriceEntries entries;  // both fuels, always
+  std::string active_note;   // the card's second note
+  Feedbacks messages;
 };
 // The general settings, replaced per fuel by the active contract's item when
 // it holds both prices.

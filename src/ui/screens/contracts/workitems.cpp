@@ -19,7 +19,7 @@ WorkItemsCard::WorkItemsCard(PageContext& app, const std::optional<store::Contra
   setObjectName(QStringLiteral("workItemsCard"));
   const Palette p = app.Palette();
   WorkItemsStart start = ReadWorkItems(app.store(), active);
-  Replay(app, start.Messages);
+  Replay(app, start.messages);
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
@@ -29,45 +29,45 @@ WorkItemsCard::WorkItemsCard(PageContext& app, const std::optional<store::Contra
   row_box_ = new QVBoxLayout(rows);
   row_box_->setContentsMargins(0, 0, 0, 0);
   box->addWidget(rows);
-  for (const auto& r : start.Rows) appendRow(r);
-  box->addWidget(transparentSpacer(12));
-  box->addWidget(dividerLine(p));
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(infoNote(
+  for (const auto& r : start.rows) AppendRow(r);
+  box->addWidget(TransparentSpacer(12));
+  box->addWidget(DividerLine(p));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(InfoNote(
       p, QStringLiteral("Tutarları Türkçe yazımla girin: 1.250,50 (nokta binlik, virgül ondalık ayırıcıdır).")));
-  box->addWidget(infoNote(
+  box->addWidget(InfoNote(
       p, QStringLiteral("Adı boş bırakılan satırlar kaydedilmez; bir kalemi silmek için adını temizleyip kaydedin.")));
-  FlexText* note = infoNote(p, Q(start.ActiveNote));
+  FlexText* note = InfoNote(p, Q(start.active_note));
   note->setObjectName(QStringLiteral("workItemsActiveNote"));
   box->addWidget(note);
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({
-      primaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { save(); }),
-      newButton(QStringLiteral("Satır Ekle"), "contentAdd", [this] { appendRow({}); }),
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar({
+      PrimaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { Save(); }),
+      NewButton(QStringLiteral("Satır Ekle"), "contentAdd", [this] { AppendRow({}); }),
   }));
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(panelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Birim Fiyat Cetveli"),
+  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Birim Fiyat Cetveli"),
                              QStringLiteral("Mal tutarı = Bu dönem miktarı × Sözleşme birim fiyatı"), body));
 }
 
-void WorkItemsCard::appendRow(const WorkItemRowTexts& t) {
+void WorkItemsCard::AppendRow(const WorkItemRowTexts& t) {
   const Palette p = app_.Palette();
   const int place = static_cast<int>(rows_.size()) + 1;
   const std::string n = std::to_string(place);
-  std::array<QLineEdit*, 5> e = {NamedEntry("PozNo_" + n, t.PozNo, "örn. Y.16.050/03"),
-                                 NamedEntry("ItemName_" + n, t.ItemName, "İş kaleminin adı"),
-                                 NamedEntry("Unit_" + n, t.Unit, "Adet"),
-                                 NamedEntry("Quantity_" + n, t.Quantity, "örn. 1.250,00"),
-                                 NamedEntry("UnitPrice_" + n, t.UnitPrice, "örn. 845,75")};
+  std::array<QLineEdit*, 5> e = {NamedEntry("PozNo_" + n, t.poz_no, "örn. Y.16.050/03"),
+                                 NamedEntry("ItemName_" + n, t.item_name, "İş kaleminin adı"),
+                                 NamedEntry("Unit_" + n, t.unit, "Adet"),
+                                 NamedEntry("Quantity_" + n, t.quantity, "örn. 1.250,00"),
+                                 NamedEntry("UnitPrice_" + n, t.unit_price, "örn. 845,75")};
   QWidget* section =
       formSection(p, Q(WorkItemSectionTitle(place)), 3,
-                  {fieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
-                   fieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
-                   fieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
-                   fieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
-                   fieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
+                  {FieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
+                   FieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
+                   FieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
+                   FieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
+                   FieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
   section->setObjectName(Q("workItem_" + n));
   rows_.push_back(e);
   row_box_->addWidget(section);
@@ -80,10 +80,10 @@ std::vector<WorkItemRowTexts> WorkItemsCard::rows() const {
   return out;
 }
 
-void WorkItemsCard::save() {
+void WorkItemsCard::Save() {
   WorkItemsSave out = SaveWorkItems(app_.store(), app_.ActiveContract(), rows());
-  Replay(app_, out.Messages);
-  if (out.Rebuild && on_saved_) on_saved_();
+  Replay(app_, out.messages);
+  if (out.rebuild && on_saved_) on_saved_();
 }
 
 }  // namespace zorvet::ui

@@ -24,10 +24,10 @@ class WorkItemsCard : public QWidget {
   WorkItemsCard(PageContext& app, const std::optional<store::Contract>& active, std::function<void()> on_saved,
                 QWidget* parent = nullptr);
 
-  void appendRow(const WorkItemRowTexts& texts);
+  void AppendRow(const WorkItemRowTexts& texts);
   std::vector<WorkItemRowTexts> rows() const;
-  int rowCount() const { return static_cast<int>(rows_.size()); }
-  void save();
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+  void Save();
 
  private:
   PageContext& app_;

@@ -11,14 +11,14 @@ WorkItemsStart ReadWorkItems(store::Store& store, const std::optional<store::Con
   WorkItemsStart out;
   if (active) {
     if (auto items = store::ListContractWorkItems(store, active->ID, false); items.ok()) {
-      for (const auto& i : *items) out.Rows.push_back({i.PozNo, i.ItemName, i.Unit, i.ContractQuantity, i.UnitPrice});
+      for (const auto& i : *items) out.rows.push_back({i.PozNo, i.ItemName, i.Unit, i.ContractQuantity, i.UnitPrice});
     } else {
-      out.Messages.Log("İş kalemleri okunamadı: " + items.error().Text());
+      out.messages.Log("İş kalemleri okunamadı: " + items.error().Text());
     }
   }
-  out.Rows.resize(out.Rows.size() + kEmptyWorkItemRows);
-  out.ActiveNote = active ? ActiveWorkLabel(*active) + " — hakediş satırları bu cetvelden üretilir."
-                          : "Aktif iş seçilmediği için cetvel kaydedilemez. Önce iş / sözleşme seçin.";
+  out.rows.resize(out.rows.size() + kEmptyWorkItemRows);
+  out.active_note = active ? ActiveWorkLabel(*active) + " — hakediş satırları bu cetvelden üretilir."
+                           : "Aktif iş seçilmediği için cetvel kaydedilemez. Önce iş / sözleşme seçin.";
   return out;
 }
 
@@ -28,34 +28,34 @@ WorkItemsSave SaveWorkItems(store::Store& store, const std::optional<store::Cont
                             const std::vector<WorkItemRowTexts>& rows) {
   WorkItemsSave out;
   if (!active) {
-    out.Messages.Info("İş kalemlerini kaydetmek için önce bir iş / sözleşme seçin.");
+    out.messages.Info("İş kalemlerini kaydetmek için önce bir iş / sözleşme seçin.");
     return out;
   }
   std::vector<store::ContractWorkItem> items;
   std::set<std::string> seen;
   for (const auto& row : rows) {
     store::ContractWorkItem item;
-    item.ItemName = core::TrimSpace(row.ItemName);
+    item.ItemName = core::TrimSpace(row.item_name);
     if (item.ItemName.empty()) continue;
     if (!seen.insert(core::LowerTR(item.ItemName)).second) {
-      out.Messages.Error(item.ItemName + " iş kalemi cetvelde birden fazla kez var. Adlar benzersiz olmalıdır.");
+      out.messages.Error(item.ItemName + " iş kalemi cetvelde birden fazla kez var. Adlar benzersiz olmalıdır.");
       return out;
     }
     item.ContractID = active->ID;
-    item.PozNo = core::TrimSpace(row.PozNo);
-    item.Unit = core::TrimSpace(row.Unit);
-    item.UnitPrice = core::TrimSpace(row.UnitPrice);
-    item.ContractQuantity = core::TrimSpace(row.Quantity);
+    item.PozNo = core::TrimSpace(row.poz_no);
+    item.Unit = core::TrimSpace(row.unit);
+    item.UnitPrice = core::TrimSpace(row.unit_price);
+    item.ContractQuantity = core::TrimSpace(row.quantity);
     items.push_back(std::move(item));
   }
   if (auto replaced = store::ReplaceContractWorkItems(store, active->ID, items); !replaced.ok()) {
-    out.Messages.Error(replaced.error().Text());
+    out.messages.Error(replaced.error().Text());
     return out;
   }
-  out.Saved = static_cast<int>(items.size());
-  out.Rebuild = true;
-  out.Messages.Log("İş kalemi cetveli kaydedildi: " + std::to_string(out.Saved) + " kalem (" + active->WorkName + ")");
-  out.Messages.Status(std::to_string(out.Saved) + " iş kalemi kaydedildi.");
+  out.saved = static_cast<int>(items.size());
+  out.rebuild = true;
+  out.messages.Log("İş kalemi cetveli kaydedildi: " + std::to_string(out.saved) + " kalem (" + active->WorkName + ")");
+  out.messages.Status(std::to_string(out.saved) + " iş kalemi kaydedildi.");
   return out;
 }
 

@@ -13,16 +13,16 @@ namespace zorvet::ui {
 
 // One row of the card, texts as typed.
 struct WorkItemRowTexts {
-  std::string PozNo, ItemName, Unit, Quantity, UnitPrice;
+  std::string poz_no, item_name, unit, quantity, unit_price;
   bool operator==(const WorkItemRowTexts&) const = default;
 };
 
 inline constexpr int kEmptyWorkItemRows = 3;
 
 struct WorkItemsStart {
-  std::vector<WorkItemRowTexts> Rows;  // stored items, then three empty rows
-  std::string ActiveNote;              // the card's third note
-  Feedbacks Messages;
+  std::vector<WorkItemRowTexts> rows;  // stored items, then three empty rows
+  std::string active_note;             // the card's third note
+  Feedbacks messages;
 };
 WorkItemsStart ReadWorkItems(store::Store& store, const std::optional<store::Contract>& active);
 
@@ -30,9 +30,9 @@ WorkItemsStart ReadWorkItems(store::Store& store, const std::optional<store::Con
 std::string WorkItemSectionTitle(int place);
 
 struct WorkItemsSave {
-  bool Rebuild = false;  // the page is built again after a successful save
-  int Saved = 0;
-  Feedbacks Messages;
+  bool rebuild = false;  // the page is built again after a successful save
+  int saved = 0;
+  Feedbacks messages;
 };
 // Replaces the active contract's items by the named rows, in one store
 // transaction; a name repeated (compared the Turkish way) stops the save

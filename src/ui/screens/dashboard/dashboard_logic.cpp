@@ -19,21 +19,21 @@ DashboardCounts CollectDashboardCounts(store::Store& store, store::Archive* arch
                                        const std::optional<store::Contract>& contract) {
   DashboardCounts c;
   if (auto files = store::CountFiles(store); files.ok()) {
-    c.Files = files->All;
-    c.ClosedFiles = files->Closed;
+    c.files = files->All;
+    c.closed_files = files->Closed;
   }
   const int64_t contract_id = contract ? contract->ID : 0;
-  if (contract_id > 0) c.Statements = OrZero(store::CountHakedisRecords(store, contract_id, false));
-  c.OpenDrafts = OrZero(store::CountOpenHakedisDrafts(store, contract_id, 100));
+  if (contract_id > 0) c.statements = OrZero(store::CountHakedisRecords(store, contract_id, false));
+  c.open_drafts = OrZero(store::CountOpenHakedisDrafts(store, contract_id, 100));
   if (archive) {
     const store::DashboardFigures figures = archive->DashboardCounts();
-    c.ThisMonth = figures.StatementsThisMonth;
-    if (figures.ClosedFiles > 0) c.ClosedFiles = figures.ClosedFiles;
-    c.Reminders = figures.PendingEvents;
+    c.this_month = figures.StatementsThisMonth;
+    if (figures.ClosedFiles > 0) c.closed_files = figures.ClosedFiles;
+    c.reminders = figures.PendingEvents;
   } else {
-    c.ThisMonth = OrZero(store::CountHakedisRecords(store, 0, true));
+    c.this_month = OrZero(store::CountHakedisRecords(store, 0, true));
   }
-  c.Operations = OrZero(store::CountOperations(store, 1000));
+  c.operations = OrZero(store::CountOperations(store, 1000));
   return c;
 }
 
@@ -45,7 +45,7 @@ bool HasPriceDifferenceWork(store::Store& store, int64_t file_id) {
 int CompletedProcessSteps(bool has_contract, bool has_file, const DashboardCounts& counts, bool has_price_work) {
   if (!has_contract) return 0;
   if (!has_file) return 1;
-  if (counts.ThisMonth > 0 || counts.Operations > 0) return 4;
+  if (counts.this_month > 0 || counts.operations > 0) return 4;
   return has_price_work ? 3 : 2;
 }
 

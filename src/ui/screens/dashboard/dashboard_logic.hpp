@@ -17,13 +17,13 @@ namespace zorvet::ui {
 // active work, open drafts, statements of this month, approved or locked
 // files, pending reminders, operations. A count whose read fails is 0.
 struct DashboardCounts {
-  int64_t Files = 0;
-  int64_t Statements = 0;
-  int64_t OpenDrafts = 0;
-  int64_t ThisMonth = 0;
-  int64_t ClosedFiles = 0;
-  int64_t Reminders = 0;
-  int64_t Operations = 0;
+  int64_t files = 0;
+  int64_t statements = 0;
+  int64_t open_drafts = 0;
+  int64_t this_month = 0;
+  int64_t closed_files = 0;
+  int64_t reminders = 0;
+  int64_t operations = 0;
 };
 DashboardCounts CollectDashboardCounts(store::Store& store, store::Archive* archive,
                                        const std::optional<store::Contract>& contract);

@@ -52,7 +52,7 @@ QWidget* Row(const std::vector<QWidget*>& items) {
 }
 
 QPushButton* Go(PageContext& app, const char* label, Destination where) {
-  return newButton(QString::fromUtf8(label), "", [&app, where] { app.Open(where); });
+  return NewButton(QString::fromUtf8(label), "", [&app, where] { app.Open(where); });
 }
 
 void Step(PageContext& app, int direction) {
@@ -64,86 +64,87 @@ void Step(PageContext& app, int direction) {
 
 }  // namespace
 
-void ShowDashboardScreen(PageContext& app) { app.setContent(Destination::Dashboard, new DashboardScreen(app)); }
+void ShowDashboardScreen(PageContext& app) { app.SetContent(Destination::Dashboard, new DashboardScreen(app)); }
 
 DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("dashboardScreen"));
   contract_ = app.ActiveContract();
   file_ = app.ActiveFile();
   counts_ = CollectDashboardCounts(app.store(), app.archive(), contract_);
-  const bool price_work = file_ && (counts_.ThisMonth == 0 && counts_.Operations == 0) &&
-                          HasPriceDifferenceWork(app.store(), file_->ID);
+  const bool price_work =
+      file_ && (counts_.this_month == 0 && counts_.operations == 0) && HasPriceDifferenceWork(app.store(), file_->ID);
   completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
 
   QVBoxLayout* box = Column(this, 12);
-  box->addWidget(heroCard());
-  box->addWidget(Pair(activeFileCard(), processStripCard()));
-  box->addWidget(figureCards());
-  box->addWidget(Pair(workflowCard(), quickActionsCard()));
+  box->addWidget(HeroCard());
+  box->addWidget(Pair(ActiveFileCard(), ProcessStripCard()));
+  box->addWidget(FigureCards());
+  box->addWidget(Pair(WorkflowCard(), QuickActionsCard()));
 }
 
-QWidget* DashboardScreen::heroCard() {
+QWidget* DashboardScreen::HeroCard() {
   const Palette p = app_.Palette();
   auto* centre = new QWidget;
   QVBoxLayout* box = Column(centre, 4);
-  box->addWidget(strongText(p, QStringLiteral("ZORVET Çalışma Paneli"), 15));
-  QLabel* sub = mutedText(
+  box->addWidget(StrongText(p, QStringLiteral("ZORVET Çalışma Paneli"), 15));
+  QLabel* sub = MutedText(
       p, QStringLiteral("Firma, sözleşme, iş kalemleri, hakediş ve rapor süreçlerini tek merkezden yönetin."), 11);
   sub->setWordWrap(true);
   box->addWidget(sub);
   PageContext& app = app_;
-  QPushButton* start = primaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.Open(Destination::Hakedis); });
-  return panelCard(p, QString(), QString(), splitActionBar(centre, start));
+  QPushButton* start =
+      PrimaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.Open(Destination::Hakedis); });
+  return PanelCard(p, QString(), QString(), SplitActionBar(centre, start));
 }
 
-QWidget* DashboardScreen::activeFileCard() {
+QWidget* DashboardScreen::ActiveFileCard() {
   const Palette p = app_.Palette();
   PageContext& app = app_;
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 4);
-  box->addWidget(sectionLabel(p, QStringLiteral("AKTİF DOSYA"), "folder"));
+  box->addWidget(SectionLabel(p, QStringLiteral("AKTİF DOSYA"), "folder"));
   if (!file_) {
-    box->addWidget(mutedText(p, QStringLiteral("Aktif çalışma dosyası yok."), 12));
-    box->addWidget(transparentSpacer(8));
+    box->addWidget(MutedText(p, QStringLiteral("Aktif çalışma dosyası yok."), 12));
+    box->addWidget(TransparentSpacer(8));
     box->addWidget(Go(app, "Yeni İş Oluştur", Destination::NewWork));
     box->addWidget(Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber));
-    return panelCard(p, QString(), QString(), Finished(body));
+    return PanelCard(p, QString(), QString(), Finished(body));
   }
   auto dash = [](const std::string& s) { return Q(s.empty() ? "-" : s); };
-  QLabel* no = accentText(p, Q(file_->FileNo), true, 15);
+  QLabel* no = AccentText(p, Q(file_->FileNo), true, 15);
   no->setObjectName(QStringLiteral("activeFileNo"));
   box->addWidget(no);
-  box->addWidget(textLabel(dash(file_->CompanyName), p.Text, 12));
-  box->addWidget(textLabel(dash(file_->WorkName), p.Text, 12));
-  box->addWidget(transparentSpacer(4));
-  QWidget* status = statusPill(p, dash(file_->Status), FileStatusTone(file_->Status));
+  box->addWidget(TextLabel(dash(file_->CompanyName), p.text, 12));
+  box->addWidget(TextLabel(dash(file_->WorkName), p.text, 12));
+  box->addWidget(TransparentSpacer(4));
+  QWidget* status = StatusPill(p, dash(file_->Status), FileStatusTone(file_->Status));
   status->setObjectName(QStringLiteral("activeFileStatus"));
-  QWidget* lock = file_->IsLocked ? statusPill(p, QStringLiteral("Kilitli"), 2)
-                                  : statusPill(p, QStringLiteral("Düzenlemeye açık"), 1);
+  QWidget* lock = file_->IsLocked ? StatusPill(p, QStringLiteral("Kilitli"), 2)
+                                  : StatusPill(p, QStringLiteral("Düzenlemeye açık"), 1);
   lock->setObjectName(QStringLiteral("activeFileLock"));
   box->addWidget(Row({status, lock}));
   if (file_->RevisionNo > 0) {
-    QLabel* revision = mutedText(p, Q("Revizyon " + std::to_string(file_->RevisionNo)), 11);
+    QLabel* revision = MutedText(p, Q("Revizyon " + std::to_string(file_->RevisionNo)), 11);
     revision->setObjectName(QStringLiteral("activeFileRevision"));
     box->addWidget(revision);
   }
-  box->addWidget(transparentSpacer(8));
+  box->addWidget(TransparentSpacer(8));
   box->addWidget(Row({
-      newButton(QStringLiteral("Önceki"), "", [&app] { Step(app, -1); }),
-      primaryButton(QStringLiteral("İş Akışı"), "", [&app] { app.Open(Destination::Workflow); }),
-      newButton(QStringLiteral("Sonraki"), "", [&app] { Step(app, 1); }),
+      NewButton(QStringLiteral("Önceki"), "", [&app] { Step(app, -1); }),
+      PrimaryButton(QStringLiteral("İş Akışı"), "", [&app] { app.Open(Destination::Workflow); }),
+      NewButton(QStringLiteral("Sonraki"), "", [&app] { Step(app, 1); }),
   }));
   box->addWidget(Row({Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber)}));
-  return panelCard(p, QString(), QString(), Finished(body));
+  return PanelCard(p, QString(), QString(), Finished(body));
 }
 
-QWidget* DashboardScreen::processStripCard() {
+QWidget* DashboardScreen::ProcessStripCard() {
   const Palette p = app_.Palette();
   PageContext& app = app_;
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
-  box->addWidget(sectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));
-  QLabel* next = mutedText(p, Q(NextProcessAction(completed_)), 12);
+  box->addWidget(SectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));
+  QLabel* next = MutedText(p, Q(NextProcessAction(completed_)), 12);
   next->setObjectName(QStringLiteral("processNext"));
   box->addWidget(next);
   auto* bar = new QProgressBar;
@@ -152,7 +153,7 @@ QWidget* DashboardScreen::processStripCard() {
   bar->setValue(completed_);
   bar->setTextVisible(false);
   box->addWidget(bar);
-  QLabel* count = mutedText(p, Q(std::to_string(completed_) + " / 5 adım tamamlandı"), 11);
+  QLabel* count = MutedText(p, Q(std::to_string(completed_) + " / 5 adım tamamlandı"), 11);
   count->setObjectName(QStringLiteral("processCount"));
   count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   box->addWidget(count);
@@ -168,18 +169,18 @@ QWidget* DashboardScreen::processStripCard() {
   std::vector<QWidget*> chips;
   for (int j = 0; j < 5; ++j) {
     const Destination where = kChips[j].where;
-    TappableRow* chip = stepChip(p, QString::fromUtf8(kChips[j].label), ProcessChipState(j, completed_),
+    TappableRow* chip = StepChip(p, QString::fromUtf8(kChips[j].label), ProcessChipState(j, completed_),
                                  [&app, where] { app.Open(where); });
     chip->setFixedSize(126, 36);
     chip->setObjectName(QStringLiteral("processChip%1").arg(j));
     chip->setProperty("state", Q(ProcessChipState(j, completed_)));
     chips.push_back(chip);
   }
-  box->addWidget(newWrapBox(chips));
-  return panelCard(p, QString(), QString(), Finished(body));
+  box->addWidget(NewWrapBox(chips));
+  return PanelCard(p, QString(), QString(), Finished(body));
 }
 
-QWidget* DashboardScreen::figureCards() {
+QWidget* DashboardScreen::FigureCards() {
   const Palette p = app_.Palette();
   struct Figure {
     const char* title;
@@ -188,25 +189,25 @@ QWidget* DashboardScreen::figureCards() {
     const char* caption;
   };
   const Figure figures[] = {
-      {"Toplam Dosya", "folder", counts_.Files, "Kayıtlı çalışma dosyası"},
-      {"Kayıtlı Hakediş", "document", counts_.Statements, "Bu işte kesinleşen"},
-      {"Açık Taslak", "documentSave", counts_.OpenDrafts, "Devam eden hakediş"},
-      {"Bu Ay Hakediş", "history", counts_.ThisMonth, "Oluşturulan hakediş"},
-      {"Onaylı / Kilitli", "checked", counts_.ClosedFiles, "Tamamlanan dosya"},
-      {"Takvim", "history", counts_.Reminders, "Bekleyen hatırlatma"},
-      {"Rapor Arşivi", "folder", counts_.Operations, "Kayıtlı işlem"},
+      {"Toplam Dosya", "folder", counts_.files, "Kayıtlı çalışma dosyası"},
+      {"Kayıtlı Hakediş", "document", counts_.statements, "Bu işte kesinleşen"},
+      {"Açık Taslak", "documentSave", counts_.open_drafts, "Devam eden hakediş"},
+      {"Bu Ay Hakediş", "history", counts_.this_month, "Oluşturulan hakediş"},
+      {"Onaylı / Kilitli", "checked", counts_.closed_files, "Tamamlanan dosya"},
+      {"Takvim", "history", counts_.reminders, "Bekleyen hatırlatma"},
+      {"Rapor Arşivi", "folder", counts_.operations, "Kayıtlı işlem"},
   };
   std::vector<QWidget*> cards;
   int i = 0;
   for (const Figure& f : figures) {
-    QLabel* value = kpiValue(p, QString::number(f.value));
+    QLabel* value = KpiValue(p, QString::number(f.value));
     value->setObjectName(QStringLiteral("kpiValue%1").arg(i++));
-    cards.push_back(kpiCard(p, QString::fromUtf8(f.title), f.icon, value, QString::fromUtf8(f.caption)));
+    cards.push_back(KpiCard(p, QString::fromUtf8(f.title), f.icon, value, QString::fromUtf8(f.caption)));
   }
-  return metricGrid(cards);
+  return MetricGrid(cards);
 }
 
-QWidget* DashboardScreen::workflowCard() {
+QWidget* DashboardScreen::WorkflowCard() {
   const Palette p = app_.Palette();
   struct Numbered {
     const char* title;
@@ -224,14 +225,14 @@ QWidget* DashboardScreen::workflowCard() {
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   for (int i = 0; i < 5; ++i) {
-    if (i > 0) box->addWidget(dividerLine(p));
-    box->addWidget(numberedStep(p, QString::number(i + 1), QString::fromUtf8(kSteps[i].title),
+    if (i > 0) box->addWidget(DividerLine(p));
+    box->addWidget(NumberedStep(p, QString::number(i + 1), QString::fromUtf8(kSteps[i].title),
                                 QString::fromUtf8(kSteps[i].description)));
   }
-  return panelCard(p, QStringLiteral("Genel Hakediş Akışı"), QString(), Finished(body));
+  return PanelCard(p, QStringLiteral("Genel Hakediş Akışı"), QString(), Finished(body));
 }
 
-QWidget* DashboardScreen::quickActionsCard() {
+QWidget* DashboardScreen::QuickActionsCard() {
   const Palette p = app_.Palette();
   struct Quick {
     const char* label;
@@ -259,7 +260,7 @@ QWidget* DashboardScreen::quickActionsCard() {
     b->setObjectName(QStringLiteral("quick: ") + b->text());
     box->addWidget(b);
   }
-  return panelCard(p, QStringLiteral("Hızlı İşlemler"), QString(), Finished(body));
+  return PanelCard(p, QStringLiteral("Hızlı İşlemler"), QString(), Finished(body));
 }
 
 }  // namespace zorvet::ui

@@ -18,17 +18,17 @@ void ShowDashboardScreen(PageContext& app);
 class DashboardScreen : public QWidget {
  public:
   explicit DashboardScreen(PageContext& app, QWidget* parent = nullptr);
-  const DashboardCounts& counts() const { return counts_; }
+  const DashboardCounts& Counts() const { return counts_; }
   // Steps of the process strip done.
-  int completed() const { return completed_; }
+  int Completed() const { return completed_; }
 
  private:
-  QWidget* heroCard();
-  QWidget* activeFileCard();
-  QWidget* processStripCard();
-  QWidget* figureCards();
-  QWidget* workflowCard();
-  QWidget* quickActionsCard();
+  QWidget* HeroCard();
+  QWidget* ActiveFileCard();
+  QWidget* ProcessStripCard();
+  QWidget* FigureCards();
+  QWidget* WorkflowCard();
+  QWidget* QuickActionsCard();
 
   PageContext& app_;
   std::optional<store::Contract> contract_;

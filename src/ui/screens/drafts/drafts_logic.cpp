@@ -20,9 +20,9 @@ OpenDrafts LoadOpenDrafts(store::Store& store) {
   OpenDrafts out;
   auto drafts = store::ListOpenHakedisDrafts(store, 0, "", kOpenDraftLimit);
   if (drafts.ok()) {
-    out.Drafts = std::move(*drafts);
+    out.drafts = std::move(*drafts);
   } else {
-    out.Messages.Log("Açık taslaklar okunamadı: " + drafts.error().Text());
+    out.messages.Log("Açık taslaklar okunamadı: " + drafts.error().Text());
   }
   return out;
 }
@@ -30,8 +30,9 @@ OpenDrafts LoadOpenDrafts(store::Store& store) {
 TableRow DraftRow(const store::HakedisDraft& d) {
   std::string updated = d.UpdatedAt;
   std::replace(updated.begin(), updated.end(), 'T', ' ');
-  return {OrDash(d.HakedisNo), fmtPeriod(d.PeriodStart, d.PeriodEnd), OrDash(d.WorkName),
-          OrDash(d.CompanyName), OrDash(d.LastAction), OrDash(updated)};
+  return {OrDash(d.HakedisNo),  FmtPeriod(d.PeriodStart, d.PeriodEnd),
+          OrDash(d.WorkName),   OrDash(d.CompanyName),
+          OrDash(d.LastAction), OrDash(updated)};
 }
 
 const store::HakedisDraft* SelectedDraft(const std::vector<store::HakedisDraft>& drafts, int index,

@@ -13,8 +13,8 @@ namespace zorvet::ui {
 inline constexpr int kOpenDraftLimit = 100;
 
 struct OpenDrafts {
-  std::vector<store::HakedisDraft> Drafts;
-  Feedbacks Messages;  // a failed read is only logged
+  std::vector<store::HakedisDraft> drafts;
+  Feedbacks messages;  // a failed read is only logged
 };
 // The open drafts of all contracts, most recently updated first.
 OpenDrafts LoadOpenDrafts(store::Store& store);

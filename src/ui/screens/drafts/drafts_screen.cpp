@@ -12,13 +12,13 @@
 
 namespace zorvet::ui {
 
-void ShowDraftsScreen(PageContext& app) { app.setContentFixed(Destination::Drafts, new DraftsScreen(app)); }
+void ShowDraftsScreen(PageContext& app) { app.SetContentFixed(Destination::Drafts, new DraftsScreen(app)); }
 
 DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("draftsScreen"));
   OpenDrafts open = LoadOpenDrafts(app.store());
-  Replay(app, open.Messages);
-  drafts_ = std::move(open.Drafts);
+  Replay(app, open.messages);
+  drafts_ = std::move(open.drafts);
 
   table_ = new DataTable({"Hakediş No", "Dönem", "İş", "Yüklenici", "Son İşlem", "Güncelleme"},
                          {110, 200, 300, 260, 260, 170});
@@ -28,35 +28,35 @@ DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent),
   rows.reserve(drafts_.size());
   for (const store::HakedisDraft& d : drafts_) rows.push_back(DraftRow(d));
   table_->SetRows(std::move(rows));
-  table_->OnSelect = [this](int row) { selected_ = row; };
+  table_->on_select = [this](int row) { selected_ = row; };
 
   auto* body = new QWidget;
   auto* box = Column(body, 8);
   box->addWidget(table_->Fill(200), 1);
-  box->addWidget(actionBar({
-      primaryButton(QStringLiteral("Seçili Taslağa Devam Et"), "", [this] { continueSelected(); }),
-      newButton(QStringLiteral("Seçili Taslağı Sil"), "", [this] { deleteSelected(); }),
+  box->addWidget(ActionBar({
+      PrimaryButton(QStringLiteral("Seçili Taslağa Devam Et"), "", [this] { ContinueSelected(); }),
+      NewButton(QStringLiteral("Seçili Taslağı Sil"), "", [this] { DeleteSelected(); }),
   }));
   const QString subtitle =
       drafts_.empty()
           ? QStringLiteral("Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")
           : QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.");
-  QWidget* card = panelCard(app.Palette(), QStringLiteral("Açık Taslaklar"), subtitle, body);
+  QWidget* card = PanelCard(app.Palette(), QStringLiteral("Açık Taslaklar"), subtitle, body);
   card->setObjectName(QStringLiteral("draftsCard"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(card, 1);
 }
 
-const store::HakedisDraft* DraftsScreen::selected() {
+const store::HakedisDraft* DraftsScreen::Selected() {
   Feedbacks messages;
   const store::HakedisDraft* draft = SelectedDraft(drafts_, selected_, messages);
   Replay(app_, messages);
   return draft;
 }
 
-void DraftsScreen::continueSelected() {
-  const store::HakedisDraft* draft = selected();
+void DraftsScreen::ContinueSelected() {
+  const store::HakedisDraft* draft = Selected();
   if (!draft) return;
   DraftOutcome out = ContinueDraft(app_.store(), *draft);
   Replay(app_, out.messages);
@@ -65,8 +65,8 @@ void DraftsScreen::continueSelected() {
   app_.Open(Destination::Hakedis);
 }
 
-void DraftsScreen::deleteSelected() {
-  const store::HakedisDraft* draft = selected();
+void DraftsScreen::DeleteSelected() {
+  const store::HakedisDraft* draft = Selected();
   if (!draft) return;
   // The answer may come after the page is gone: it holds only the context and a copy.
   PageContext& app = app_;

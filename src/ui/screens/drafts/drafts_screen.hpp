@@ -18,13 +18,13 @@ class DraftsScreen : public QWidget {
  public:
   explicit DraftsScreen(PageContext& app, QWidget* parent = nullptr);
   DataTable* table() const { return table_; }
-  const std::vector<store::HakedisDraft>& drafts() const { return drafts_; }
+  const std::vector<store::HakedisDraft>& Drafts() const { return drafts_; }
 
  private:
   // The selected draft; none after the warning.
-  const store::HakedisDraft* selected();
-  void continueSelected();
-  void deleteSelected();
+  const store::HakedisDraft* Selected();
+  void ContinueSelected();
+  void DeleteSelected();
 
   PageContext& app_;
   std::vector<store::HakedisDraft> drafts_;  // the list the table shows

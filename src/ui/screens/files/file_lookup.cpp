@@ -29,24 +29,24 @@ QWidget* SummaryGrid(const Palette& p, const std::vector<SummaryRow>& rows) {
   std::vector<QWidget*> fields;
   fields.reserve(rows.size());
   for (const auto& row : rows) {
-    FlexText* value = PlainWrapped(Q(row.Value));
-    value->setObjectName(Q("summary:" + row.Label));
-    value->setAccessibleDescription(Q(row.Label));
-    fields.push_back(TopAlignedField(fieldWithHint(p, Q(row.Label), QString(), value)));
+    FlexText* value = PlainWrapped(Q(row.value));
+    value->setObjectName(Q("summary:" + row.label));
+    value->setAccessibleDescription(Q(row.label));
+    fields.push_back(TopAlignedField(FieldWithHint(p, Q(row.label), QString(), value)));
   }
-  return newAdaptiveGrid(fields, 3, 12, 0);
+  return NewAdaptiveGrid(fields, 3, 12, 0);
 }
 
 std::vector<QWidget*> SummaryWidgets(const Palette& p, const FileSummaryView& view) {
-  QLabel* headline = strongText(p, Q(view.Headline), 14);
+  QLabel* headline = StrongText(p, Q(view.headline), 14);
   headline->setObjectName(QStringLiteral("summaryHeadline"));
-  return {dividerLine(p),
-          transparentSpacer(8),
+  return {DividerLine(p),
+          TransparentSpacer(8),
           headline,
-          sectionHeader(p, QStringLiteral("İŞ VE SÖZLEŞME")),
-          SummaryGrid(p, view.WorkRows),
-          sectionHeader(p, QStringLiteral("DOSYA DURUMU VE İLERLEME")),
-          SummaryGrid(p, view.ProgressRows)};
+          SectionHeader(p, QStringLiteral("İŞ VE SÖZLEŞME")),
+          SummaryGrid(p, view.work_rows),
+          SectionHeader(p, QStringLiteral("DOSYA DURUMU VE İLERLEME")),
+          SummaryGrid(p, view.progress_rows)};
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, 
   info_box_->setContentsMargins(0, 0, 0, 0);
   info_box_->setSpacing(0);
 
-  QPushButton* open_button = primaryButton(QStringLiteral("Dosyayı Aç"), "search", [this] { open(); });
+  QPushButton* open_button = PrimaryButton(QStringLiteral("Dosyayı Aç"), "search", [this] { Open(); });
   // The files page has its own "Dosyayı Aç" for the selected row.
   open_button->setObjectName(QStringLiteral("LookupOpen"));
   open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
@@ -79,30 +79,30 @@ FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, 
   auto* box = Column(body, 0);
   box->addWidget(
       formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
-                  {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
-                   fieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
-  box->addWidget(transparentSpacer(8));
+                  {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
+                   FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
+  box->addWidget(TransparentSpacer(8));
   box->addWidget(status_);
   box->addWidget(info_);
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar({
       open_button,
-      secondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { a->Open(Destination::Files); }),
-      secondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->Open(Destination::NewWork); }),
+      SecondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { a->Open(Destination::Files); }),
+      SecondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->Open(Destination::NewWork); }),
   }));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(panelCard(p, QStringLiteral("DOSYA NUMARASI İLE İŞ ÇAĞIR"),
+  column->addWidget(PanelCard(p, QStringLiteral("DOSYA NUMARASI İLE İŞ ÇAĞIR"),
                               QStringLiteral("Dosya kodunu yazdığınız anda o dosyanın bilgileri aşağıda görünür."),
                               body));
 
   for (QLineEdit* entry : {year_, code_}) {
-    connect(entry, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(entry, &QLineEdit::returnPressed, this, [this] { open(); });
+    connect(entry, &QLineEdit::textChanged, this, [this] { Refresh(); });
+    connect(entry, &QLineEdit::returnPressed, this, [this] { Open(); });
   }
 }
 
-void FileLookupCard::clearInfo() {
+void FileLookupCard::ClearInfo() {
   while (QLayoutItem* item = info_box_->takeAt(0)) {
     if (QWidget* w = item->widget()) {
       w->hide();
@@ -112,20 +112,20 @@ void FileLookupCard::clearInfo() {
   }
 }
 
-void FileLookupCard::refresh() {
+void FileLookupCard::Refresh() {
   found_.reset();
-  clearInfo();
+  ClearInfo();
   LookupOutcome out = LookupTyped(app_.store(), Text(year_), Text(code_), app_.clock().Today().year);
-  status_->setText(Q(out.Label));
-  status_->setVisible(!out.Label.empty());
-  if (out.Found) {
-    for (QWidget* w : SummaryWidgets(app_.Palette(), SummaryView(*out.Found))) info_box_->addWidget(w);
-    found_ = std::move(out.Found);
+  status_->setText(Q(out.label));
+  status_->setVisible(!out.label.empty());
+  if (out.found) {
+    for (QWidget* w : SummaryWidgets(app_.Palette(), SummaryView(*out.found))) info_box_->addWidget(w);
+    found_ = std::move(out.found);
   }
   info_->updateGeometry();
 }
 
-void FileLookupCard::open() {
+void FileLookupCard::Open() {
   // Running the callback may close (and later delete) the dialog holding this card.
   PageContext& app = app_;
   const std::string number = found_ ? found_->File.FileNo : LookupFileNo(Text(year_), Text(code_));

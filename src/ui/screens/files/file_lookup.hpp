@@ -20,18 +20,18 @@ class FileLookupCard : public QWidget {
   FileLookupCard(PageContext& app, std::function<void()> on_open, QWidget* parent = nullptr);
 
   // Looks the typed number up and fills the label and the summary.
-  void refresh();
+  void Refresh();
   // Opens the found file, or the typed number.
-  void open();
+  void Open();
 
-  QLineEdit* yearEntry() const { return year_; }
-  QLineEdit* codeEntry() const { return code_; }
-  QLabel* statusLabel() const { return status_; }
-  QWidget* infoBox() const { return info_; }
-  const std::optional<store::FileSummary>& found() const { return found_; }
+  QLineEdit* YearEntry() const { return year_; }
+  QLineEdit* CodeEntry() const { return code_; }
+  QLabel* StatusLabel() const { return status_; }
+  QWidget* InfoBox() const { return info_; }
+  const std::optional<store::FileSummary>& Found() const { return found_; }
 
  private:
-  void clearInfo();
+  void ClearInfo();
 
   PageContext& app_;
   std::function<void()> on_open_;

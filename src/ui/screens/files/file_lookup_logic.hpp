@@ -29,23 +29,23 @@ std::string LookupFileNo(std::string_view year, std::string_view code);
 int LookupDefaultYear(std::string_view year, int current_year);
 
 struct SummaryRow {
-  std::string Label;
-  std::string Value;
+  std::string label;
+  std::string value;
   bool operator==(const SummaryRow&) const = default;
 };
 
 // What the card shows of a found file: the headline and the two grids.
 struct FileSummaryView {
-  std::string Headline;                  // "Dosya No: 2026/12   •   <name or ->"
-  std::vector<SummaryRow> WorkRows;      // "İŞ VE SÖZLEŞME"
-  std::vector<SummaryRow> ProgressRows;  // "DOSYA DURUMU VE İLERLEME"
+  std::string headline;                   // "Dosya No: 2026/12   •   <name or ->"
+  std::vector<SummaryRow> work_rows;      // "İŞ VE SÖZLEŞME"
+  std::vector<SummaryRow> progress_rows;  // "DOSYA DURUMU VE İLERLEME"
 };
 FileSummaryView SummaryView(const store::FileSummary& summary);
 
 // One lookup: the label's text (empty when found) and the summary found.
 struct LookupOutcome {
-  std::string Label;
-  std::optional<store::FileSummary> Found;
+  std::string label;
+  std::optional<store::FileSummary> found;
 };
 LookupOutcome LookupTyped(store::Store& store, std::string_view year, std::string_view code, int current_year);
 

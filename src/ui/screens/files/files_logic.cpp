@@ -37,9 +37,9 @@ FilesRead ReadFileIds(store::Store& store, std::string_view search) {
   FilesRead out;
   auto ids = store::ListFileIds(store, search, "");
   if (ids.ok()) {
-    out.Ids = std::move(ids.value());
+    out.ids = std::move(ids.value());
   } else {
-    out.Messages.Log("Dosyalar okunamadı: " + ids.error().Text());
+    out.messages.Log("Dosyalar okunamadı: " + ids.error().Text());
   }
   return out;
 }
@@ -69,33 +69,33 @@ FilesAction CreateOrUpdateFromForm(store::Store& store, const std::vector<store:
     }
   }
   if (!chosen) {
-    out.Messages.Warning("Önce bir iş / sözleşme seçin.");
+    out.messages.Warning("Önce bir iş / sözleşme seçin.");
     return out;
   }
   auto written =
       store::CreateOrUpdateFile(store, chosen->ID, typed_no, core::TrimSpace(file_name), "Devam Ediyor", false);
   if (!written.ok()) {
-    out.Messages.Error(written.error().Text());
+    out.messages.Error(written.error().Text());
     return out;
   }
-  out.Messages.Log("Dosya " + written->File.FileNo + " " +
+  out.messages.Log("Dosya " + written->File.FileNo + " " +
                    (written->Outcome == "created" ? "oluşturuldu" : "güncellendi") + ".");
-  out.Rebuild = true;
+  out.rebuild = true;
   return out;
 }
 
 FilesAction LockSelectedFile(store::Store& store, std::optional<int64_t> file_id) {
   FilesAction out;
   if (!file_id) {
-    out.Messages.Warning(std::string(kFilesNoSelection));
+    out.messages.Warning(std::string(kFilesNoSelection));
     return out;
   }
   auto locked = store::LockFile(store, *file_id);
   if (!locked.ok()) {
-    out.Messages.Error(locked.error().Text());
+    out.messages.Error(locked.error().Text());
     return out;
   }
-  out.Rebuild = true;
+  out.rebuild = true;
   return out;
 }
 
@@ -103,10 +103,10 @@ FilesAction ReopenFile(store::Store& store, int64_t file_id) {
   FilesAction out;
   auto reopened = store::OpenRevision(store, file_id);
   if (!reopened.ok()) {
-    out.Messages.Error(reopened.error().Text());
+    out.messages.Error(reopened.error().Text());
     return out;
   }
-  out.Rebuild = true;
+  out.rebuild = true;
   return out;
 }
 

@@ -30,8 +30,8 @@ std::string ContractChoiceText(const store::Contract& contract);
 // The ids of the list for a search, in its order (logged and empty when
 // unreadable); the rows are read by id as they are shown.
 struct FilesRead {
-  std::vector<int64_t> Ids;
-  Feedbacks Messages;
+  std::vector<int64_t> ids;
+  Feedbacks messages;
 };
 FilesRead ReadFileIds(store::Store& store, std::string_view search);
 // The files of `ids`, in their order (logged and empty when unreadable).
@@ -41,8 +41,8 @@ std::vector<store::Contract> ReadContractChoices(store::Store& store);
 
 // What a page action did: Rebuild when the store changed and the page must be shown again.
 struct FilesAction {
-  bool Rebuild = false;
-  Feedbacks Messages;
+  bool rebuild = false;
+  Feedbacks messages;
 };
 // "Dosya Oluştur / Güncelle": the first contract whose choice text is `choice`.
 FilesAction CreateOrUpdateFromForm(store::Store& store, const std::vector<store::Contract>& contracts,

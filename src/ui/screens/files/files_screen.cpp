@@ -25,16 +25,16 @@ namespace {
 constexpr const char* kSearchState = "files.search";
 
 int FileCellTone(int column, const std::string& text) {
-  if (column == 3) return statusWordImportance(text);
-  if (column == 4) return lockWordImportance(text);
+  if (column == 3) return StatusWordImportance(text);
+  if (column == 4) return LockWordImportance(text);
   return 0;
 }
 
 // Shows what an action said and, when it changed the store, the page again.
 // Nothing of the old page is touched afterwards: it is being replaced.
 void Finish(PageContext& app, const FilesAction& out) {
-  Replay(app, out.Messages);
-  if (out.Rebuild) ShowFilesScreen(app);
+  Replay(app, out.messages);
+  if (out.rebuild) ShowFilesScreen(app);
 }
 
 }  // namespace
@@ -44,12 +44,12 @@ FilesScreen::FilesScreen(PageContext& app, std::string search, QWidget* parent)
   setObjectName(QStringLiteral("filesScreen"));
   auto* column = Column(this, 12);
   column->addWidget(NewFileLookupCard(app));
-  column->addWidget(buildSearchCard());
-  column->addWidget(buildNewFileCard());
-  column->addWidget(buildListCard(), 1);
+  column->addWidget(BuildSearchCard());
+  column->addWidget(BuildNewFileCard());
+  column->addWidget(BuildListCard(), 1);
 }
 
-QWidget* FilesScreen::buildSearchCard() {
+QWidget* FilesScreen::BuildSearchCard() {
   const Palette p = app_.Palette();
   search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
   PageContext* app = &app_;
@@ -60,16 +60,16 @@ QWidget* FilesScreen::buildSearchCard() {
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(
       p, QStringLiteral("ARAMA"), 1,
-      {fieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
-  box->addWidget(actionBar({
-      newButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
-      newButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
+      {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
+  box->addWidget(ActionBar({
+      NewButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
+      NewButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
   }));
-  return panelCard(p, QStringLiteral("LİSTEDE ARA"),
+  return PanelCard(p, QStringLiteral("LİSTEDE ARA"),
                    QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."), body);
 }
 
-QWidget* FilesScreen::buildNewFileCard() {
+QWidget* FilesScreen::BuildNewFileCard() {
   const Palette p = app_.Palette();
   contracts_ = ReadContractChoices(app_.store());
   contract_select_ = new ChoiceBox;
@@ -80,7 +80,7 @@ QWidget* FilesScreen::buildNewFileCard() {
   QStringList choices;
   choices.reserve(static_cast<qsizetype>(contracts_.size()));
   for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
-  contract_select_->setChoices(std::move(choices));
+  contract_select_->SetChoices(std::move(choices));
   file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
   file_name_ = NamedEntry("FileName");
 
@@ -89,40 +89,40 @@ QWidget* FilesScreen::buildNewFileCard() {
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(
       formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
-                  {TopAlignedField(fieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
-                   fieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                   TopAlignedField(fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
-  box->addWidget(actionBar({
-      newButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { createOrUpdate(); }),
+                  {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
+                   FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
+                   TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
+  box->addWidget(ActionBar({
+      NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
       [this] {
         // The lookup card above has a "Dosyayı Aç" of its own.
-        QPushButton* open = newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); });
+        QPushButton* open = NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); });
         open->setAccessibleName(QStringLiteral("Seçili Dosyayı Aç"));
         return open;
       }(),
-      newButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { lockSelected(); }),
-      newButton(QStringLiteral("Revize Aç"), "", [this] { reopenSelected(); }),
+      NewButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { LockSelected(); }),
+      NewButton(QStringLiteral("Revize Aç"), "", [this] { ReopenSelected(); }),
   }));
-  return panelCard(p, QStringLiteral("YENİ DOSYA"),
+  return PanelCard(p, QStringLiteral("YENİ DOSYA"),
                    QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
                                   "\"Yeni İş Oluştur\"."),
                    body);
 }
 
-QWidget* FilesScreen::buildListCard() {
+QWidget* FilesScreen::BuildListCard() {
   const Palette p = app_.Palette();
   FilesRead read = ReadFileIds(app_.store(), search_);
-  Replay(app_, read.Messages);
-  ids_ = std::move(read.Ids);
+  Replay(app_, read.messages);
+  ids_ = std::move(read.ids);
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
                          {110, 320, 220, 140, 80, 80, 300});
   table_->setObjectName(QStringLiteral("filesTable"));
   table_->SetEmptyText(Q(kFilesEmptyText));
-  table_->ColumnTone = FileCellTone;
+  table_->column_tone = FileCellTone;
   // Ids at once, rows a block at a time as they are shown: ten years of
   // files would otherwise be read and filled on every visit.
   table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
-  table_->OnSelect = [this](int row) { select(row); };
+  table_->on_select = [this](int row) { Select(row); };
 
   detail_ = new FlexText(Q(kFilesDetailPrompt));
   detail_->setTextFormat(Qt::PlainText);
@@ -131,9 +131,9 @@ QWidget* FilesScreen::buildListCard() {
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(table_->Fill(160), 1);
-  box->addWidget(transparentSpacer(8));
+  box->addWidget(TransparentSpacer(8));
   box->addWidget(detail_);
-  QWidget* card = panelCard(p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), body);
+  QWidget* card = PanelCard(p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), body);
   if (auto* card_box = qobject_cast<QVBoxLayout*>(card->layout())) card_box->setStretchFactor(body, 1);
   return card;
 }
@@ -159,22 +159,22 @@ std::vector<TableRow> FilesScreen::rowsOf(int first, int count) {
   return rows;
 }
 
-void FilesScreen::select(int row) {
+void FilesScreen::Select(int row) {
   if (row < 0 || row >= static_cast<int>(ids_.size())) return;
-  table_->model()->ensureRow(static_cast<size_t>(row));
+  table_->Model()->EnsureRow(static_cast<size_t>(row));
   auto it = files_.find(ids_[static_cast<size_t>(row)]);
   if (it == files_.end()) return;
   selected_ = it->second;
   detail_->setText(Q(FileDetailText(*selected_)));
 }
 
-void FilesScreen::createOrUpdate() {
+void FilesScreen::CreateOrUpdate() {
   FilesAction out =
       CreateOrUpdateFromForm(app_.store(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
   Finish(app_, out);
 }
 
-void FilesScreen::openSelected() {
+void FilesScreen::OpenSelected() {
   if (!selected_) {
     app_.ShowWarning(kFilesNoSelection);
     return;
@@ -184,13 +184,13 @@ void FilesScreen::openSelected() {
   OpenWorkByFileNo(app, number);
 }
 
-void FilesScreen::lockSelected() {
+void FilesScreen::LockSelected() {
   std::optional<int64_t> id;
   if (selected_) id = selected_->ID;
   Finish(app_, LockSelectedFile(app_.store(), id));
 }
 
-void FilesScreen::reopenSelected() {
+void FilesScreen::ReopenSelected() {
   if (!selected_) {
     app_.ShowWarning(kFilesNoSelection);
     return;
@@ -212,7 +212,7 @@ std::string LastFilesSearch(PageContext& app) {
 FilesScreen* ShowFilesScreenSearch(PageContext& app, std::string_view search) {
   app.PageState(kSearchState) = std::string(search);
   auto* page = new FilesScreen(app, std::string(search));
-  app.setContentFixed(Destination::Files, page);
+  app.SetContentFixed(Destination::Files, page);
   return page;
 }
 

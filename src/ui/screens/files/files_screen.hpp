@@ -28,19 +28,19 @@ class FilesScreen : public QWidget {
   FilesScreen(PageContext& app, std::string search, QWidget* parent = nullptr);
 
   DataTable* table() const { return table_; }
-  QLabel* detailLabel() const { return detail_; }
-  const std::optional<store::WorkFile>& selected() const { return selected_; }
+  QLabel* DetailLabel() const { return detail_; }
+  const std::optional<store::WorkFile>& Selected() const { return selected_; }
 
  private:
-  QWidget* buildSearchCard();
-  QWidget* buildNewFileCard();
-  QWidget* buildListCard();
+  QWidget* BuildSearchCard();
+  QWidget* BuildNewFileCard();
+  QWidget* BuildListCard();
   std::vector<TableRow> rowsOf(int first, int count);
-  void select(int row);
-  void createOrUpdate();
-  void openSelected();
-  void lockSelected();
-  void reopenSelected();
+  void Select(int row);
+  void CreateOrUpdate();
+  void OpenSelected();
+  void LockSelected();
+  void ReopenSelected();
 
   PageContext& app_;
   std::string search_;

@@ -33,7 +33,7 @@ void AskRestartOrQuit(PageContext& app, std::string_view title, const std::strin
       QuitProgram(app);
       return;
     }
-    const core::Status started = restartApplication(app.platform());
+    const core::Status started = RestartApplication(app.platform());
     if (started.ok()) {
       QuitProgram(app);
       return;
@@ -59,7 +59,7 @@ void StartRestore(PageContext& app, const fs::path& archive_path) {
       app, kRestoreJobName, "Geri yükleme sürüyor...",
       [&app, archive, archive_path, hooks] { RunRestoreTask(*archive, app.store(), archive_path, hooks); });
   if (!started) return;
-  *busy = new RestoreBusyDialog(app.mainWindow());
+  *busy = new RestoreBusyDialog(app.MainWindow());
   (*busy)->show();
 }
 
@@ -86,7 +86,7 @@ void ConfirmAndRestore(PageContext& app) {
   QString folder;
   std::error_code ec;
   if (fs::directory_iterator probe(archive->BackupDir(), ec); !ec) folder = Q(core::PathText(archive->BackupDir()));
-  app.dialogs().OpenFile(app.mainWindow(), QStringLiteral("Geri Yüklenecek Yedek"), folder,
+  app.dialogs().OpenFile(app.MainWindow(), QStringLiteral("Geri Yüklenecek Yedek"), folder,
                          {QStringLiteral("ZIP (*.zip)")}, [&app](std::optional<QString> chosen) {
                            if (!chosen || chosen->isEmpty()) return;
                            const fs::path path = core::PathFromText(chosen->toStdString());
@@ -105,7 +105,7 @@ void PromptRestartOnClosedStore(PageContext& app, const std::string& failure, co
 }
 
 void QuitProgram(PageContext& app) {
-  if (QMainWindow* window = app.mainWindow()) window->close();
+  if (QMainWindow* window = app.MainWindow()) window->close();
   // Also when something refused the close: nothing may go on on a closed store.
   QCoreApplication::quit();
 }

@@ -42,16 +42,16 @@ BackupTabPage::BackupTabPage(PageContext& app, store::Archive& archive, QWidget*
   note_ = new QLineEdit;
   note_->setPlaceholderText(QStringLiteral("Yedek açıklaması (isteğe bağlı)"));
   table_ = NewBackupTable();
-  table_->OnSelect = [this](int row) { selected_ = row; };
+  table_->on_select = [this](int row) { selected_ = row; };
 
   auto* body = new QWidget;
   auto* column = Column(body, Pad());
-  column->addWidget(labeled(QStringLiteral("Açıklama"), note_));
-  QPushButton* backup = primaryButton(QStringLiteral("Tam Yedek Al"), "", [this] { startBackup(); });
+  column->addWidget(Labeled(QStringLiteral("Açıklama"), note_));
+  QPushButton* backup = PrimaryButton(QStringLiteral("Tam Yedek Al"), "", [this] { StartBackup(); });
   column->addWidget(
-      actionBar({backup, newButton(QStringLiteral("Yedekten Geri Yükle"), "", [this] { ConfirmAndRestore(app_); }),
-                 newButton(QStringLiteral("Yedek Klasörünü Aç"), "", [this] { openFolder(); }),
-                 newButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { showSelected(); })}));
+      ActionBar({backup, NewButton(QStringLiteral("Yedekten Geri Yükle"), "", [this] { ConfirmAndRestore(app_); }),
+                 NewButton(QStringLiteral("Yedek Klasörünü Aç"), "", [this] { OpenFolder(); }),
+                 NewButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { ShowSelected(); })}));
   column->addWidget(table_->Fill(160), 1);
   auto* hint = new QLabel(
       QStringLiteral("Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
@@ -62,15 +62,15 @@ BackupTabPage::BackupTabPage(PageContext& app, store::Archive& archive, QWidget*
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(panelCard(p, QStringLiteral("Tam Yedekleme"),
+  outer->addWidget(PanelCard(p, QStringLiteral("Tam Yedekleme"),
                              QStringLiteral("Yedek ZIP dosyası veritabanını, rapor arşivini, dışa aktarımları ve "
                                             "ticket klasörünü içerir."),
                              body),
                    1);
-  reload();
+  Reload();
 }
 
-void BackupTabPage::reload() {
+void BackupTabPage::Reload() {
   auto listed = archive_.ListBackups(kBackupListLimit);
   if (!listed.ok()) {
     app_.Log("Yedek geçmişi okunamadı: " + listed.error().Text());
@@ -82,43 +82,43 @@ void BackupTabPage::reload() {
   table_->SetRows(std::move(rows));
 }
 
-void BackupTabPage::startBackup() {
+void BackupTabPage::StartBackup() {
   const std::string note = core::TrimSpace(note_->text().toStdString());
   BackupTaskHooks hooks;
   hooks.messages = &app_;
   hooks.post = [app = &app_](std::function<void()> step) { app->Post(std::move(step)); };
   // A tab rebuilt meanwhile is gone: its successor lists the new archive itself.
   hooks.saved = [tab = QPointer<BackupTabPage>(this)] {
-    if (tab) tab->onSaved();
+    if (tab) tab->OnSaved();
   };
   StartLongJob(app_, kBackupJobName, "Yedek alınıyor...",
                [archive = &archive_, note, hooks] { RunFullBackupTask(*archive, note, hooks); });
 }
 
-void BackupTabPage::onSaved() {
+void BackupTabPage::OnSaved() {
   note_->clear();
-  reload();
+  Reload();
 }
 
-void BackupTabPage::openFolder() {
-  if (core::Status opened = openWithSystem(app_.platform(), archive_.BackupDir()); !opened.ok())
+void BackupTabPage::OpenFolder() {
+  if (core::Status opened = OpenWithSystem(app_.platform(), archive_.BackupDir()); !opened.ok())
     app_.ShowError(opened.error());
 }
 
-void BackupTabPage::showSelected() {
+void BackupTabPage::ShowSelected() {
   if (selected_ < 0 || selected_ >= static_cast<int>(records_.size())) {
     app_.ShowWarning("Önce bir yedek seçin.");
     return;
   }
   // The folder, not the archive: a stored path may lie anywhere.
-  openFolder();
+  OpenFolder();
 }
 
 QWidget* BackupTab(PageContext& app) {
   if (store::Archive* archive = app.archive()) return new BackupTabPage(app, *archive);
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
-  box->addWidget(mutedNote(app.Palette(), Q(kNoArchiveService)));
+  box->addWidget(MutedNote(app.Palette(), Q(kNoArchiveService)));
   box->addStretch(1);
   return page;
 }

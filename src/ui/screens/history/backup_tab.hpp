@@ -20,22 +20,22 @@ class BackupTabPage final : public QWidget {
   BackupTabPage(PageContext& app, store::Archive& archive, QWidget* parent = nullptr);
 
   // Reads the last backups anew; on failure logs it and keeps the rows.
-  void reload();
+  void Reload();
   // "Tam Yedek Al": the note trimmed, the backup on its own thread.
-  void startBackup();
+  void StartBackup();
   // "Yedek Klasörünü Aç".
-  void openFolder();
+  void OpenFolder();
   // "Seçili Yedeği Göster": the folder, once a backup is selected.
-  void showSelected();
+  void ShowSelected();
 
-  int selected() const { return selected_; }
+  int Selected() const { return selected_; }
   const std::vector<store::BackupRecord>& records() const { return records_; }
-  QLineEdit* noteEntry() const { return note_; }
+  QLineEdit* NoteEntry() const { return note_; }
   DataTable* table() const { return table_; }
 
  private:
   // After a backup: the note goes, the new archive appears.
-  void onSaved();
+  void OnSaved();
 
   PageContext& app_;
   store::Archive& archive_;

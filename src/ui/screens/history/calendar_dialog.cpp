@@ -49,11 +49,11 @@ QWidget* CalendarEventForm(PageContext& app) {
   auto* notes = new QPlainTextEdit;
   notes->setMinimumHeight(70);
   notes->setMaximumHeight(96);
-  box->addWidget(labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), entryWith(app.clock().Today().TR())));
-  box->addWidget(labeled(QStringLiteral("Başlık"), title));
-  box->addWidget(labeled(QStringLiteral("Tür"), type));
-  box->addWidget(labeled(QStringLiteral("Hakediş No"), new QLineEdit));
-  box->addWidget(labeled(QStringLiteral("Not"), notes));
+  box->addWidget(Labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), EntryWith(app.clock().Today().TR())));
+  box->addWidget(Labeled(QStringLiteral("Başlık"), title));
+  box->addWidget(Labeled(QStringLiteral("Tür"), type));
+  box->addWidget(Labeled(QStringLiteral("Hakediş No"), new QLineEdit));
+  box->addWidget(Labeled(QStringLiteral("Not"), notes));
   auto* file_line = new QLabel(Q(CalendarFileLine(app.ActiveFile())));
   file_line->setObjectName(QStringLiteral("calendarFileLine"));
   file_line->setWordWrap(true);
@@ -67,7 +67,7 @@ void ShowCalendarEventDialog(PageContext& app, std::function<void()> saved) {
   // The event is bound to the file active when the dialog opens.
   const int64_t file_id = store::GetActiveFileID(app.store());
   QPointer<QWidget> content = CalendarEventForm(app);
-  app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content,
+  app.dialogs().ConfirmCustom(app.MainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content,
                               QStringLiteral("Kaydet"), QStringLiteral("Vazgeç"),
                               [&app, content, file_id, saved = std::move(saved)](bool confirmed) {
                                 std::optional<CalendarEntry> entry = EntryOf(content);

@@ -52,14 +52,14 @@ class CalendarView : public QWidget {
   explicit CalendarView(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("calendarTab"));
     const Palette p = app.Palette();
-    StackCards(this, {buildFilterCard(p), buildMonthCard(p), buildRecordsCard(p)}, 2);
+    StackCards(this, {BuildFilterCard(p), BuildMonthCard(p), BuildRecordsCard(p)}, 2);
     MakeLabelsPlain(this);
     load();
   }
 
  private:
-  QWidget* buildFilterCard(const Palette& p) {
-    month_ = entryWith(Q(MonthText(app_.clock().Today())));
+  QWidget* BuildFilterCard(const Palette& p) {
+    month_ = EntryWith(Q(MonthText(app_.clock().Today())));
     connect(month_, &QLineEdit::returnPressed, this, [this] { load(); });
     status_ = new QComboBox;
     for (std::string_view s : kStatusFilter) status_->addItem(Q(s));
@@ -72,36 +72,36 @@ class CalendarView : public QWidget {
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    grid->addWidget(labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0, Qt::AlignTop);
-    grid->addWidget(labeled(QStringLiteral("Durum"), status_), 0, 1, Qt::AlignTop);
+    grid->addWidget(Labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0, Qt::AlignTop);
+    grid->addWidget(Labeled(QStringLiteral("Durum"), status_), 0, 1, Qt::AlignTop);
     auto* actions = new QWidget;
     auto* column = new QVBoxLayout(actions);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral(" ")));
-    column->addWidget(ButtonRow({newButton(QStringLiteral("Yenile"), "", [this] { load(); }),
-                                 newButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { addEvent(); })}));
+    column->addWidget(ButtonRow({NewButton(QStringLiteral("Yenile"), "", [this] { load(); }),
+                                 NewButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { AddEvent(); })}));
     grid->addWidget(actions, 0, 2, Qt::AlignTop);
     grid->addWidget(new QLabel, 0, 3);
-    return panelCard(p, QStringLiteral("Takvim Filtresi"),
+    return PanelCard(p, QStringLiteral("Takvim Filtresi"),
                      QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), body);
   }
 
-  QWidget* buildMonthCard(const Palette& p) {
+  QWidget* BuildMonthCard(const Palette& p) {
     grid_holder_ = new QWidget;
     grid_holder_->setObjectName(QStringLiteral("monthGridHolder"));
     auto* box = new QVBoxLayout(grid_holder_);
     box->setContentsMargins(0, 0, 0, 0);
-    return panelCard(p, QStringLiteral("Ay Görünümü"), QString(), grid_holder_);
+    return PanelCard(p, QStringLiteral("Ay Görünümü"), QString(), grid_holder_);
   }
 
-  QWidget* buildRecordsCard(const Palette& p) {
+  QWidget* BuildRecordsCard(const Palette& p) {
     table_ = NewListTable({"Tarih", "Başlık", "Tür", "Durum", "Dosya", "Hakediş", "Not"},
                           {110, 320, 150, 120, 100, 90, 320}, QStringLiteral("calendarTable"), kCalendarEmpty);
-    table_->OnSelect = [this](int row) { selected_ = row; };
+    table_->on_select = [this](int row) { selected_ = row; };
     auto* buttons =
-        ButtonRow({newButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { setStatus("Tamamlandı"); }),
-                   newButton(QStringLiteral("İptal Et"), "", [this] { setStatus("İptal"); }),
-                   newButton(QStringLiteral("Sil"), "", [this] { removeSelected(); })});
+        ButtonRow({NewButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { SetStatus("Tamamlandı"); }),
+                   NewButton(QStringLiteral("İptal Et"), "", [this] { SetStatus("İptal"); }),
+                   NewButton(QStringLiteral("Sil"), "", [this] { RemoveSelected(); })});
     return TableCard(p, QStringLiteral("Kayıtlar"), QString(), nullptr, table_, 140, buttons);
   }
 
@@ -110,15 +110,15 @@ class CalendarView : public QWidget {
     if (!archive) return;
     const std::string month = month_->text().toStdString();
     CalendarRead read = LoadCalendar(*archive, month, status_->currentText().toStdString());
-    Replay(app_, read.feedback);
+    Replay(app_, read.messages);
     if (!read.events) return;
     events_ = std::move(*read.events);
     selected_ = -1;
     table_->SetRows(RowsOf(events_, CalendarCells));
-    showGrid(MonthGrid(month, events_, app_.clock().Today()));
+    ShowGrid(MonthGrid(month, events_, app_.clock().Today()));
   }
 
-  void showGrid(QWidget* grid) {
+  void ShowGrid(QWidget* grid) {
     QLayout* box = grid_holder_->layout();
     while (QLayoutItem* old = box->takeAt(0)) {
       if (QWidget* w = old->widget()) {
@@ -130,7 +130,7 @@ class CalendarView : public QWidget {
     box->addWidget(grid);
   }
 
-  void addEvent() {
+  void AddEvent() {
     QPointer<CalendarView> self(this);
     ShowCalendarEventDialog(app_, [self] {
       if (self) self->load();
@@ -138,7 +138,7 @@ class CalendarView : public QWidget {
   }
 
   // The selected event, or none after the selection warning.
-  const store::CalendarEvent* selectedEvent() {
+  const store::CalendarEvent* SelectedEvent() {
     if (auto problem = CalendarSelectionProblem(events_, selected_)) {
       app_.ShowWarning(*problem);
       return nullptr;
@@ -146,27 +146,27 @@ class CalendarView : public QWidget {
     return &events_[static_cast<size_t>(selected_)];
   }
 
-  void setStatus(std::string_view status) {
-    const store::CalendarEvent* event = selectedEvent();
+  void SetStatus(std::string_view status) {
+    const store::CalendarEvent* event = SelectedEvent();
     store::Archive* archive = app_.archive();
     if (!event || !archive) return;
-    applyChange(SetEventStatus(*archive, event->ID, status));
+    ApplyChange(SetEventStatus(*archive, event->ID, status));
   }
 
-  void removeSelected() {
-    const store::CalendarEvent* event = selectedEvent();
+  void RemoveSelected() {
+    const store::CalendarEvent* event = SelectedEvent();
     if (!event) return;
     const int64_t id = event->ID;
     QPointer<CalendarView> self(this);
     app_.Confirm(kProductName, DeleteEventQuestion(*event), [self, id](bool yes) {
       if (!yes || !self || !self->app_.archive()) return;
-      self->applyChange(DeleteEvent(*self->app_.archive(), id));
+      self->ApplyChange(DeleteEvent(*self->app_.archive(), id));
     });
   }
 
-  void applyChange(const Feedbacks& feedback) {
-    Replay(app_, feedback);
-    if (!feedback.HasProblem()) load();
+  void ApplyChange(const Feedbacks& messages) {
+    Replay(app_, messages);
+    if (!messages.HasProblem()) load();
   }
 
   PageContext& app_;

@@ -28,7 +28,7 @@ namespace zorvet::ui {
 
 namespace {
 
-QLabel* plainLabel(const std::string& text, bool bold = false, bool wrap = false) {
+QLabel* PlainLabel(const std::string& text, bool bold = false, bool wrap = false) {
   auto* label = new QLabel(Q(text));
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(wrap);
@@ -41,7 +41,7 @@ QLabel* plainLabel(const std::string& text, bool bold = false, bool wrap = false
 }
 
 // The dialog body scrolled vertically, never smaller than the given size.
-QScrollArea* scrolled(QWidget* body, int min_width, int min_height, const char* name) {
+QScrollArea* Scrolled(QWidget* body, int min_width, int min_height, const char* name) {
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QString::fromLatin1(name));
   scroll->setWidgetResizable(true);
@@ -52,7 +52,7 @@ QScrollArea* scrolled(QWidget* body, int min_width, int min_height, const char* 
 }
 
 // The dialog around a content widget, when the real dialogs show it.
-void closeDialogOf(QWidget* content) {
+void CloseDialogOf(QWidget* content) {
   if (!content) return;
   if (auto* dialog = qobject_cast<QDialog*>(content->window())) dialog->reject();
 }
@@ -63,15 +63,15 @@ QWidget* ChainWarningStrip(PageContext& app) {
   auto report = store::CheckHakedisChain(app.store(), 0);
   if (!report.ok() || report->Findings.empty()) return nullptr;
   const Palette p = app.Palette();
-  Rgba tone = report->HasErrors() ? p.Attention : p.Warning;
+  Rgba tone = report->HasErrors() ? p.attention : p.warning;
   auto* strip = new Surface;
   strip->setObjectName(QStringLiteral("chainStrip"));
-  strip->setFill(ToQColor(blendColors(tone, p.CardBG, 0.85f)));
-  strip->setRadius(8);
+  strip->SetFill(ToQColor(BlendColors(tone, p.card_bg, 0.85f)));
+  strip->SetRadius(8);
   strip->setMinimumSize(0, 40);
   auto* box = new QVBoxLayout(strip);
   box->setContentsMargins(Pad() * 2, Pad(), Pad() * 2, Pad());
-  QLabel* text = textLabel(Q(chain::StripText(*report)), tone, 12, true);
+  QLabel* text = TextLabel(Q(chain::StripText(*report)), tone, 12, true);
   text->setObjectName(QStringLiteral("chainStripText"));
   text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
@@ -83,22 +83,22 @@ QWidget* BuildChainReportContent(PageContext& app, const store::ChainReport& rep
   const Palette p = app.Palette();
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
-  box->addWidget(plainLabel(report.Summary()));
-  if (report.Findings.empty()) box->addWidget(plainLabel(chain::kNoFindings));
+  box->addWidget(PlainLabel(report.Summary()));
+  if (report.Findings.empty()) box->addWidget(PlainLabel(chain::kNoFindings));
   int number = 0;
   for (const auto& finding : report.Findings) {
-    box->addWidget(dividerLine(p));
-    box->addWidget(plainLabel(chain::FindingHeading(++number, finding), true));
-    box->addWidget(plainLabel(finding.Detail, false, true));
-    box->addWidget(plainLabel("Öneri: " + finding.Suggestion, false, true));
+    box->addWidget(DividerLine(p));
+    box->addWidget(PlainLabel(chain::FindingHeading(++number, finding), true));
+    box->addWidget(PlainLabel(finding.Detail, false, true));
+    box->addWidget(PlainLabel("Öneri: " + finding.Suggestion, false, true));
   }
-  QScrollArea* content = scrolled(body, 720, 420, "chainReport");
+  QScrollArea* content = Scrolled(body, 720, 420, "chainReport");
   if (!report.Findings.empty()) {
-    box->addWidget(dividerLine(p));
+    box->addWidget(DividerLine(p));
     auto* row = new QHBoxLayout;
     QPointer<QWidget> self = content;
     row->addWidget(
-        primaryButton(QStringLiteral("Zinciri Onar…"), "", [&app, self] { ShowChainRepairDialog(app, self.data()); }));
+        PrimaryButton(QStringLiteral("Zinciri Onar…"), "", [&app, self] { ShowChainRepairDialog(app, self.data()); }));
     row->addStretch(1);
     box->addLayout(row);
   }
@@ -119,7 +119,7 @@ void ShowChainReportDialog(PageContext& app, QWidget* button) {
                      app.ShowError(checked.error());
                      return;
                    }
-                   app.dialogs().ShowCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
+                   app.dialogs().ShowCustom(app.MainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
                                             BuildChainReportContent(app, *checked), QStringLiteral("Kapat"), {});
                  }});
 }
@@ -128,12 +128,12 @@ QWidget* BuildChainRepairContent(PageContext& app, const store::RepairPlan& plan
   const Palette p = app.Palette();
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
-  box->addWidget(plainLabel(plan.Summary(), true));
-  box->addWidget(plainLabel("Aşağıdaki değişiklikler uygulanacak. Uygulamadan önce tam yedek alınır."));
-  box->addWidget(dividerLine(p));
-  for (const std::string& line : chain::ActionLabels(plan)) box->addWidget(plainLabel(line, false, true));
+  box->addWidget(PlainLabel(plan.Summary(), true));
+  box->addWidget(PlainLabel("Aşağıdaki değişiklikler uygulanacak. Uygulamadan önce tam yedek alınır."));
+  box->addWidget(DividerLine(p));
+  for (const std::string& line : chain::ActionLabels(plan)) box->addWidget(PlainLabel(line, false, true));
   box->addStretch(1);
-  return scrolled(body, 760, 420, "chainRepair");
+  return Scrolled(body, 760, 420, "chainRepair");
 }
 
 void ShowChainRepairDialog(PageContext& app, QWidget* check_content) {
@@ -159,7 +159,7 @@ void ShowChainRepairDialog(PageContext& app, QWidget* check_content) {
                      return;
                    }
                    QWidget* content = BuildChainRepairContent(app, *planned);
-                   app.dialogs().ConfirmCustom(app.mainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"), QString(),
+                   app.dialogs().ConfirmCustom(app.MainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"), QString(),
                                                content, QStringLiteral("Yedek Al ve Uygula"), QStringLiteral("Vazgeç"),
                                                [&app, chosen = std::move(*planned), check](bool yes) {
                                                  if (yes) ApplyChainRepair(app, chosen, check.data());
@@ -186,7 +186,7 @@ bool ApplyChainRepair(PageContext& app, const store::RepairPlan& plan, QWidget* 
          Replay(app, outcome->out);
          if (!outcome->applied) return;
          // The check dialog shows the chain as it was: it closes after a repair.
-         closeDialogOf(check.data());
+         CloseDialogOf(check.data());
          app.Open(Destination::History);
        }});
 }

@@ -25,21 +25,21 @@ std::string StripText(const store::ChainReport& report) {
 }
 
 std::string FindingHeading(int number, const store::ChainFinding& finding) {
-  return std::to_string(number) + ") " + upperTR(finding.Severity) + " — " + finding.Title;
+  return std::to_string(number) + ") " + UpperTR(finding.Severity) + " — " + finding.Title;
 }
 
 std::optional<std::string> ActionLabel(const store::RepairAction& action) {
   if (!action.Changed()) return std::nullopt;
   if (action.Delete) {
-    return "SİL   " + action.Period + "  (hakediş no " + action.OldHakedisNo + ", tutar " + money(action.NetTotal) +
+    return "SİL   " + action.Period + "  (hakediş no " + action.OldHakedisNo + ", tutar " + Money(action.NetTotal) +
            " TL)\n" + kIndent + action.Reason;
   }
   std::vector<std::string> lines;
   if (action.OldHakedisNo != action.NewHakedisNo) {
     lines.push_back("hakediş no " + action.OldHakedisNo + " → " + action.NewHakedisNo);
   }
-  std::string old_cum = money(action.OldCumulativeNet);
-  std::string new_cum = money(action.NewCumulativeNet);
+  std::string old_cum = Money(action.OldCumulativeNet);
+  std::string new_cum = Money(action.NewCumulativeNet);
   if (old_cum != new_cum) lines.push_back("kümülatif " + old_cum + " → " + new_cum + " TL");
   if (lines.empty()) return std::nullopt;
   std::string label = "DÜZELT " + action.Period;

@@ -15,7 +15,7 @@ QWidget* FileEventsTab(PageContext& app) {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("fileEventsTab"));
   EventsRead read = ReadFileEvents(app.store(), store::GetActiveFileID(app.store()));
-  Replay(app, read.feedback);
+  Replay(app, read.messages);
 
   DataTable* table =
       NewListTable({"Tarih", "İşlem", "Ayrıntı"}, {180, 320, 520}, QStringLiteral("fileEventsTable"), kFileEventsEmpty);

@@ -34,7 +34,7 @@ constexpr TabSpec kTabs[] = {
 };
 
 // The archive's five figures on the status line.
-void logArchiveCounts(PageContext& app) {
+void LogArchiveCounts(PageContext& app) {
   store::DashboardFigures f = app.archive()->DashboardCounts();
   char text[256];
   std::snprintf(
@@ -77,8 +77,8 @@ void ShowHistoryScreen(PageContext& app, std::string_view tab) {
   };
   build(tabs->currentIndex());
   QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
-  app.setContentFixed(Destination::History, tabs);
-  if (archive) logArchiveCounts(app);
+  app.SetContentFixed(Destination::History, tabs);
+  if (archive) LogArchiveCounts(app);
 }
 
 }  // namespace zorvet::ui

@@ -38,11 +38,11 @@ std::optional<core::Date> ReadISODay(std::string_view text) {
 
 // The listed items into `items`, or the failure logged as "<what>: <error>".
 template <class T, class Items>
-void TakeOrLog(core::Result<T> listed, Items& items, Feedbacks& feedback, std::string_view what) {
+void TakeOrLog(core::Result<T> listed, Items& items, Feedbacks& messages, std::string_view what) {
   if (listed.ok()) {
     items = std::move(*listed);
   } else {
-    feedback.Log(std::string(what) + ": " + listed.error().message);
+    messages.Log(std::string(what) + ": " + listed.error().message);
   }
 }
 
@@ -56,7 +56,7 @@ Feedbacks ErrorOf(const core::Status& status) {
 
 Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path, bool folder) {
   Feedbacks out;
-  auto opened = folder ? openWithSystem(platform, path) : openStoredDocument(platform, path);
+  auto opened = folder ? OpenWithSystem(platform, path) : OpenStoredDocument(platform, path);
   if (opened.ok()) return out;
   if (opened.error().Is(core::ErrorKind::UserInput)) {
     out.Warning(opened.error().message);
@@ -68,7 +68,7 @@ Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path, 
 
 // ---- report archive ----
 
-std::string operationTypeText(std::string_view type) {
+std::string OperationTypeText(std::string_view type) {
   if (type == "price_query") return "EPDK Sorgusu";
   if (type == "hakedis_report") return "Hakediş Raporu";
   if (type == "price_diff_report") return "Fiyat Farkı Raporu";
@@ -78,16 +78,16 @@ std::string operationTypeText(std::string_view type) {
 Cells ReportArchiveCells(const store::Operation& op) {
   const std::string& total = Blank(op.GrandTotal) ? op.PriceDiffTotal : op.GrandTotal;
   return {StampText(op.CreatedAt),
-          operationTypeText(op.OperationType),
+          OperationTypeText(op.OperationType),
           op.Title,
           std::to_string(op.RecordCount),
-          money(total),
+          Money(total),
           OrDash(op.FilePath)};
 }
 
 OperationsRead ReadReportArchive(store::Store& store) {
   OperationsRead out;
-  TakeOrLog(store::ListOperations(store, kOperationLimit), out.operations, out.feedback, "Rapor arşivi okunamadı");
+  TakeOrLog(store::ListOperations(store, kOperationLimit), out.operations, out.messages, "Rapor arşivi okunamadı");
   return out;
 }
 
@@ -114,7 +114,7 @@ Cells FileEventCells(const store::WorkFileEvent& event) {
 EventsRead ReadFileEvents(store::Store& store, int64_t file_id) {
   EventsRead out;
   if (file_id <= 0) return out;
-  TakeOrLog(store::ListFileEvents(store, file_id, kEventLimit), out.events, out.feedback,
+  TakeOrLog(store::ListFileEvents(store, file_id, kEventLimit), out.events, out.messages,
             "Dosya hareketleri okunamadı");
   return out;
 }
@@ -138,7 +138,7 @@ Cells VersionCells(const store::HakedisVersion& v) {
 
 VersionsRead SearchVersions(store::Archive& archive, std::string_view text) {
   VersionsRead out;
-  TakeOrLog(archive.ListVersions(core::TrimSpace(text), kVersionLimit), out.versions, out.feedback,
+  TakeOrLog(archive.ListVersions(core::TrimSpace(text), kVersionLimit), out.versions, out.messages,
             "Sürüm arşivi okunamadı");
   return out;
 }
@@ -171,14 +171,14 @@ std::string DayCellText(int day, int count) {
 }
 
 Cells CalendarCells(const store::CalendarEvent& e) {
-  return {formatISODate(e.EventDate), e.Title, e.EventType, e.Status, OrDash(e.FileNo), OrDash(e.HakedisNo), e.Notes};
+  return {FormatISODate(e.EventDate), e.Title, e.EventType, e.Status, OrDash(e.FileNo), OrDash(e.HakedisNo), e.Notes};
 }
 
 CalendarRead LoadCalendar(store::Archive& archive, std::string_view month, std::string_view status) {
   CalendarRead out;
   const std::string chosen = core::TrimSpace(status);
   TakeOrLog(archive.ListCalendarEvents(core::TrimSpace(month), chosen == kAllStatuses ? std::string() : chosen),
-            out.events, out.feedback, "Takvim okunamadı");
+            out.events, out.messages, "Takvim okunamadı");
   return out;
 }
 

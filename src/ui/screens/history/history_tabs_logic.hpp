@@ -35,12 +35,12 @@ Feedbacks OpenStoredPath(Platform& platform, const std::filesystem::path& path, 
 // ---- report archive ----
 inline constexpr std::string_view kReportArchiveEmpty = "Henüz rapor üretilmedi.";
 // "EPDK Sorgusu", "Hakediş Raporu", "Fiyat Farkı Raporu"; any other type unchanged.
-std::string operationTypeText(std::string_view type);
+std::string OperationTypeText(std::string_view type);
 Cells ReportArchiveCells(const store::Operation& op);
 
 struct OperationsRead {
   std::vector<store::Operation> operations;
-  Feedbacks feedback;  // the logged failure, if any
+  Feedbacks messages;  // the logged failure, if any
 };
 // The newest 500 operations; a failed read is logged and gives none.
 OperationsRead ReadReportArchive(store::Store& store);
@@ -52,7 +52,7 @@ inline constexpr std::string_view kFileEventsEmpty = "Bu dosya için hareket kay
 Cells FileEventCells(const store::WorkFileEvent& event);
 struct EventsRead {
   std::vector<store::WorkFileEvent> events;
-  Feedbacks feedback;
+  Feedbacks messages;
 };
 // The newest 200 events of the file; none for an id of 0 or less, or when
 // the read fails (logged).
@@ -65,7 +65,7 @@ inline constexpr std::string_view kVersionsEmpty = "Henüz sürüm arşivi oluş
 Cells VersionCells(const store::HakedisVersion& version);
 struct VersionsRead {
   std::optional<std::vector<store::HakedisVersion>> versions;  // absent when the read failed
-  Feedbacks feedback;
+  Feedbacks messages;
 };
 // At most 500 versions matching the trimmed text, newest first.
 VersionsRead SearchVersions(store::Archive& archive, std::string_view text);
@@ -93,7 +93,7 @@ std::string DayCellText(int day, int count);
 Cells CalendarCells(const store::CalendarEvent& event);
 struct CalendarRead {
   std::optional<std::vector<store::CalendarEvent>> events;  // absent when the read failed
-  Feedbacks feedback;
+  Feedbacks messages;
 };
 // The events of the trimmed month text and status ("Tümü": every status).
 CalendarRead LoadCalendar(store::Archive& archive, std::string_view month, std::string_view status);

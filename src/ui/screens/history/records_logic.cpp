@@ -15,7 +15,7 @@ std::string OrDash(const std::string& text) {
   return trimmed.empty() ? "-" : text;
 }
 
-std::string Amount(const std::string& value) { return money(value) + " TL"; }
+std::string Amount(const std::string& value) { return Money(value) + " TL"; }
 
 constexpr const char* kSep = "   |   ";
 
@@ -55,7 +55,7 @@ std::string DocumentState(const store::CompanyDocument& doc) {
 
 std::vector<std::string> TableRow(const store::CompanyDocument& doc) {
   return {doc.HakedisNo,      OrDash(doc.CompanyName), OrDash(doc.WorkName),    doc.PeriodLabel(),
-          OrDash(doc.Status), money(doc.NetTotal),     money(doc.PayableTotal), DocumentState(doc)};
+          OrDash(doc.Status), Money(doc.NetTotal),     Money(doc.PayableTotal), DocumentState(doc)};
 }
 
 std::string CountText(std::size_t count) { return std::to_string(count) + " hakediş listeleniyor."; }
@@ -78,7 +78,7 @@ Feedbacks OpenDocument(Platform& platform, const store::CompanyDocument& doc) {
     out.Warning("Bu hakediş için arşivlenmiş evrak yok. Hakedişi düzenleyip raporu yeniden üretebilirsiniz.");
   } else if (!doc.FileExists) {
     out.Warning("Evrak kaydı var fakat dosya bulunamadı:\n" + doc.FilePath);
-  } else if (core::Status opened = openStoredDocument(platform, core::PathFromText(doc.FilePath)); !opened.ok()) {
+  } else if (core::Status opened = OpenStoredDocument(platform, core::PathFromText(doc.FilePath)); !opened.ok()) {
     out.Warning(opened.error().Text());
   }
   return out;

@@ -33,7 +33,7 @@ class RecordsTab : public QWidget {
   explicit RecordsTab(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("hakedisRecordsTab"));
     const Palette p = app.Palette();
-    buildTable();
+    BuildTable();
     detail_ = new QLabel(Q(records::kPickStatement));
     detail_->setObjectName(QStringLiteral("recordsDetail"));
     detail_->setTextFormat(Qt::PlainText);
@@ -51,103 +51,104 @@ class RecordsTab : public QWidget {
     QStringList names;
     names.reserve(static_cast<qsizetype>(choices_.size()));
     for (const auto& c : choices_) names.push_back(Q(c.name));
-    select_->setChoices(std::move(names));
+    select_->SetChoices(std::move(names));
     count_ = new QLabel;
     count_->setObjectName(QStringLiteral("recordsCount"));
     count_->setTextFormat(Qt::PlainText);
     count_->setAccessibleDescription(QStringLiteral("Durum"));
-    connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { loadChosen(); });
+    connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { LoadChosen(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(panelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
+    column->addWidget(PanelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
                                 QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
                                                "düzenleyebilirsiniz."),
-                                buildBody(p)));
-    loadChosen();  // "Tüm Firmalar" is chosen first
+                                BuildBody(p)));
+    LoadChosen();  // "Tüm Firmalar" is chosen first
   }
 
  private:
-  void buildTable() {
+  void BuildTable() {
     table_ = new DataTable(records::TableHeaders(), records::TableWidths());
     table_->setObjectName(QStringLiteral("recordsTable"));
     table_->SetEmptyText(Q(records::kEmptyText));
-    table_->ColumnTone = [](int column, const std::string& text) {
-      return column == 4 ? statusWordImportance(text) : 0;
+    table_->column_tone = [](int column, const std::string& text) {
+      return column == 4 ? StatusWordImportance(text) : 0;
     };
-    table_->OnSelect = [this](int row) {
-      if (row >= 0) table_->model()->ensureRow(static_cast<size_t>(row));
-      const store::CompanyDocument* doc = listed(row);
+    table_->on_select = [this](int row) {
+      if (row >= 0) table_->Model()->EnsureRow(static_cast<size_t>(row));
+      const store::CompanyDocument* doc = Listed(row);
       if (!doc) return;
       selected_ = row;
       detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.store(), doc->RecordID))));
     };
   }
 
-  QWidget* buildBody(const Palette& p) {
+  QWidget* BuildBody(const Palette& p) {
     auto* body = new QWidget;
     auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
-                    {fieldWithHint(p, QStringLiteral("Firma"),
+                    {FieldWithHint(p, QStringLiteral("Firma"),
                                    QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
                      field(p, QStringLiteral("Durum"), count_)}));
     count_->setAccessibleName(QString());  // its text is what a reader should read
-    box->addWidget(transparentSpacer(8));
+    box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
       box->addWidget(strip);
-      box->addWidget(transparentSpacer(8));
+      box->addWidget(TransparentSpacer(8));
     }
     box->addWidget(table_->Fill(180), 1);
-    box->addWidget(transparentSpacer(8));
-    box->addWidget(actionBar(buildButtons()));
-    box->addWidget(transparentSpacer(8));
+    box->addWidget(TransparentSpacer(8));
+    box->addWidget(ActionBar(BuildButtons()));
+    box->addWidget(TransparentSpacer(8));
     box->addWidget(detail_);
     return body;
   }
 
-  std::vector<QWidget*> buildButtons() {
+  std::vector<QWidget*> BuildButtons() {
     return {
-        primaryButton(QStringLiteral("Seçili Hakedişi Düzenle"), "document",
+        PrimaryButton(QStringLiteral("Seçili Hakedişi Düzenle"), "document",
                       [this] {
-                        if (const store::CompanyDocument* doc = selected()) OpenHakedisRecord(app_, doc->RecordID);
+                        if (const store::CompanyDocument* doc = Selected()) OpenHakedisRecord(app_, doc->RecordID);
                       }),
-        newButton(QStringLiteral("Evrakı Aç"), "folderOpen",
+        NewButton(QStringLiteral("Evrakı Aç"), "folderOpen",
                   [this] {
-                    if (const store::CompanyDocument* doc = selected())
+                    if (const store::CompanyDocument* doc = Selected())
                       Replay(app_, records::OpenDocument(app_.platform(), *doc));
                   }),
-        newButton(QStringLiteral("Yenile"), "viewRefresh", [this] { loadChosen(); }),
-        checkButton(),
-        newButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
-        newButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download", [this] { app_.Open(Destination::Integrate); }),
+        NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(); }),
+        CheckButton(),
+        NewButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
+        NewButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download",
+                  [this] { app_.Open(Destination::Integrate); }),
     };
   }
 
   // "Tutarlılık Denetimi" waits while its check runs.
-  QPushButton* checkButton() {
+  QPushButton* CheckButton() {
     auto self = std::make_shared<QPointer<QWidget>>();
-    QPushButton* button = newButton(QStringLiteral("Tutarlılık Denetimi"), "warning",
+    QPushButton* button = NewButton(QStringLiteral("Tutarlılık Denetimi"), "warning",
                                     [this, self] { ShowChainReportDialog(app_, self->data()); });
     *self = button;
     return button;
   }
 
   // The selected listed statement, or null after the warning.
-  const store::CompanyDocument* selected() {
-    const store::CompanyDocument* doc = listed(selected_);
+  const store::CompanyDocument* Selected() {
+    const store::CompanyDocument* doc = Listed(selected_);
     if (!doc) app_.ShowWarning(records::kSelectFirst);
     return doc;
   }
 
   // The document of a listed row once its block was read, else null.
-  const store::CompanyDocument* listed(int row) const {
+  const store::CompanyDocument* Listed(int row) const {
     if (row < 0 || row >= static_cast<int>(ids_.size())) return nullptr;
     auto it = docs_.find(ids_[static_cast<size_t>(row)]);
     return it == docs_.end() ? nullptr : &it->second;
   }
 
-  void loadChosen() { load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
+  void LoadChosen() { load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
 
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.

@@ -20,16 +20,16 @@ class ReportArchiveView : public QWidget {
   explicit ReportArchiveView(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("reportArchiveTab"));
     OperationsRead read = ReadReportArchive(app.store());
-    Replay(app, read.feedback);
+    Replay(app, read.messages);
     operations_ = std::move(read.operations);
 
     table_ = NewListTable({"Tarih", "Tür", "Başlık", "Kayıt", "Toplam", "Dosya"}, {160, 160, 400, 80, 150, 380},
                           QStringLiteral("reportArchiveTable"), kReportArchiveEmpty);
     table_->SetRows(RowsOf(operations_, ReportArchiveCells));
-    table_->OnSelect = [this](int row) { selected_ = row; };
+    table_->on_select = [this](int row) { selected_ = row; };
 
-    auto* buttons = ButtonRow({newButton(QStringLiteral("Dosyayı Aç"), "", [this] { openSelected(); }),
-                               newButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { openFolder(); })});
+    auto* buttons = ButtonRow({NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); }),
+                               NewButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { OpenFolder(); })});
     StackCards(this,
                {TableCard(app.Palette(), QStringLiteral("Rapor Arşivi"),
                           QStringLiteral("Oluşturulan tüm Excel ve PDF raporları"), nullptr, table_, 180, buttons)},
@@ -38,8 +38,8 @@ class ReportArchiveView : public QWidget {
   }
 
  private:
-  void openSelected() { Replay(app_, OpenOperationFile(app_.platform(), operations_, selected_)); }
-  void openFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir, true)); }
+  void OpenSelected() { Replay(app_, OpenOperationFile(app_.platform(), operations_, selected_)); }
+  void OpenFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir, true)); }
 
   PageContext& app_;
   std::vector<store::Operation> operations_;

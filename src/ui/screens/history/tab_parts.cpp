@@ -17,7 +17,7 @@ QWidget* TableCard(const Palette& p, const QString& title, const QString& subtit
   if (top) box->addWidget(top);
   box->addWidget(table->Fill(min_height), 1);
   if (bottom) box->addWidget(bottom);
-  return panelCard(p, title, subtitle, body);
+  return PanelCard(p, title, subtitle, body);
 }
 
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,

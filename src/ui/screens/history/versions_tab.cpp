@@ -23,9 +23,9 @@ class VersionsView : public QWidget {
     setObjectName(QStringLiteral("versionsTab"));
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("Dosya no, yüklenici, iş adı veya hakediş no"));
-    nameControl(search_, QStringLiteral("versionSearch"));
-    connect(search_, &QLineEdit::returnPressed, this, [this] { runSearch(); });
-    auto* find = newButton(QStringLiteral("Ara"), "", [this] { runSearch(); });
+    NameControl(search_, QStringLiteral("versionSearch"));
+    connect(search_, &QLineEdit::returnPressed, this, [this] { RunSearch(); });
+    auto* find = NewButton(QStringLiteral("Ara"), "", [this] { RunSearch(); });
 
     // While the first versions are written after the start, the list lacks some.
     preparing_ = new QLabel(QStringLiteral("Sürüm arşivi hazırlanıyor; bitince Ara ile listeyi yenileyin."));
@@ -37,19 +37,19 @@ class VersionsView : public QWidget {
                {TableCard(app.Palette(), QStringLiteral("Hakediş Sürüm Arşivi"),
                           QStringLiteral("Her rapor üretiminde içerik değiştiyse yeni sürüm yazılır; aynı içerik "
                                          "tekrar arşivlenmez."),
-                          splitActionBar(search_, find), table_, 180, preparing_)},
+                          SplitActionBar(search_, find), table_, 180, preparing_)},
                0);
     MakeLabelsPlain(this);
-    runSearch();
+    RunSearch();
   }
 
  private:
-  void runSearch() {
+  void RunSearch() {
     preparing_->setVisible(app_.ArchivePreparing());
     store::Archive* archive = app_.archive();
     if (!archive) return;
     VersionsRead read = SearchVersions(*archive, search_->text().toStdString());
-    Replay(app_, read.feedback);
+    Replay(app_, read.messages);
     if (read.versions) table_->SetRows(RowsOf(*read.versions, VersionCells));
   }
 

@@ -13,7 +13,7 @@ namespace zorvet::ui {
 namespace {
 
 // What a task reports, handed to the shell's thread-safe message operations.
-seed::TaskSink sinkFor(PageContext& app, std::stop_token stop) {
+seed::TaskSink SinkFor(PageContext& app, std::stop_token stop) {
   seed::TaskSink sink;
   sink.Status = [&app](const std::string& text) { app.SetStatus(text); };
   sink.Log = [&app](const std::string& text) { app.Log(text); };
@@ -26,8 +26,8 @@ seed::TaskSink sinkFor(PageContext& app, std::stop_token stop) {
 
 // Runs the body on its own thread while holding the long-job slot; a job
 // already running is named in a warning and nothing starts.
-void startLongJob(PageContext& app, const char* name, std::function<void(const seed::TaskSink&)> body) {
-  app.StartLongJob(name, [&app, body = std::move(body)](std::stop_token stop) { body(sinkFor(app, std::move(stop))); });
+void StartLongJob(PageContext& app, const char* name, std::function<void(const seed::TaskSink&)> body) {
+  app.StartLongJob(name, [&app, body = std::move(body)](std::stop_token stop) { body(SinkFor(app, std::move(stop))); });
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void RegenerateHakedisDocuments(PageContext& app) {
   }
   app.Confirm("Zorvet", seed::RegenerationConfirmText(*contract, *stale), [&app, id = contract->ID](bool yes) {
     if (!yes) return;
-    startLongJob(app, "Evrak yenileme", [&app, id](const seed::TaskSink& sink) {
+    StartLongJob(app, "Evrak yenileme", [&app, id](const seed::TaskSink& sink) {
       seed::RunRegenerationTask(app.store(), id, app.paths().ExportDir, app.paths().UserDataRoot, sink);
     });
   });
@@ -54,7 +54,7 @@ void RegenerateHakedisDocuments(PageContext& app) {
 void ImportDolmiraRecords(PageContext& app) {
   app.Confirm("Zorvet", seed::ImportConfirmText(), [&app](bool yes) {
     if (!yes) return;
-    startLongJob(app, "Dolmira 2026 içe aktarma", [&app](const seed::TaskSink& sink) {
+    StartLongJob(app, "Dolmira 2026 içe aktarma", [&app](const seed::TaskSink& sink) {
       seed::RunImportTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
     });
   });
@@ -63,7 +63,7 @@ void ImportDolmiraRecords(PageContext& app) {
 void IntegrateDolmiraRecords(PageContext& app) {
   app.Confirm("Zorvet", seed::IntegrationConfirmText(), [&app](bool yes) {
     if (!yes) return;
-    startLongJob(app, "Dolmira 2026 entegrasyonu", [&app](const seed::TaskSink& sink) {
+    StartLongJob(app, "Dolmira 2026 entegrasyonu", [&app](const seed::TaskSink& sink) {
       seed::RunIntegrationTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
     });
   });

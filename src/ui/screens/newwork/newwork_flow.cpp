@@ -62,65 +62,65 @@ std::optional<store::Company> CompanyNamed(const std::vector<store::Company>& co
 NewWorkStart ReadNewWorkStart(store::Store& store, const core::Clock& clock) {
   NewWorkStart out;
   if (auto companies = store::ListCompanies(store); companies.ok()) {
-    out.Companies = std::move(*companies);
+    out.companies = std::move(*companies);
   } else {
-    out.Messages.Log("Firmalar okunamadı: " + companies.error().Text());
+    out.messages.Log("Firmalar okunamadı: " + companies.error().Text());
   }
-  out.IdareName = store::GetAppSetting(store, "idare_name", "");
-  out.Department = store::GetAppSetting(store, "department_name", "");
+  out.idare_name = store::GetAppSetting(store, "idare_name", "");
+  out.department = store::GetAppSetting(store, "department_name", "");
   auto [year, code] = SplitSuggestedFileNo(store::SuggestNextFileNo(store, 0), clock);
-  out.FileYear = std::move(year);
-  out.FileCode = std::move(code);
+  out.file_year = std::move(year);
+  out.file_code = std::move(code);
   return out;
 }
 
 NewWorkResult CreateNewWork(store::Store& store, const core::Clock& clock, const NewWorkInput& in) {
   NewWorkResult out;
   auto fail = [&](std::string text) {
-    out.Messages.Error(std::move(text));
+    out.messages.Error(std::move(text));
     return out;
   };
-  std::string company_name = core::TrimSpace(in.CompanyName);
+  std::string company_name = core::TrimSpace(in.company_name);
   if (company_name.empty()) {
-    out.Messages.Warning("Yüklenici firma unvanı boş bırakılamaz.");
+    out.messages.Warning("Yüklenici firma unvanı boş bırakılamaz.");
     return out;
   }
-  std::string work_name = core::TrimSpace(in.WorkName);
+  std::string work_name = core::TrimSpace(in.work_name);
   if (work_name.empty()) {
-    out.Messages.Warning("İşin adı boş bırakılamaz.");
+    out.messages.Warning("İşin adı boş bırakılamaz.");
     return out;
   }
-  std::string file_no = FileNoText(in.FileYear, in.FileCode);
+  std::string file_no = FileNoText(in.file_year, in.file_code);
   if (auto checked = store::NormalizeFileNo(file_no, 0, clock); !checked.ok()) return fail(checked.error().Text());
 
   auto stored_company = StoredCompany(store, company_name);
   if (!stored_company.ok()) return fail(stored_company.error().Text());
   store::Company company = stored_company->value_or(store::Company{});
   company.Name = company_name;
-  company.TaxNo = core::TrimSpace(in.CompanyTaxNo);
-  company.Phone = core::TrimSpace(in.CompanyPhone);
+  company.TaxNo = core::TrimSpace(in.company_tax_no);
+  company.Phone = core::TrimSpace(in.company_phone);
   auto company_id = store::UpsertCompany(store, company);
   if (!company_id.ok()) return fail(company_id.error().Text());
 
-  std::string number = core::TrimSpace(in.ContractNo);
+  std::string number = core::TrimSpace(in.contract_no);
   auto stored_contract = StoredContract(store, *company_id, number, work_name);
   if (!stored_contract.ok()) return fail(stored_contract.error().Text());
   store::Contract contract = stored_contract->value_or(store::Contract{});
-  auto rate = core::PercentRateFromText(in.KDVRate, core::Decimal(20));
+  auto rate = core::PercentRateFromText(in.kdv_rate, core::Decimal(20));
   contract.CompanyName = company_name;
   contract.WorkName = work_name;
   contract.ContractNo = number;
-  contract.IdareName = core::TrimSpace(in.IdareName);
-  contract.DepartmentName = core::TrimSpace(in.Department);
-  contract.ContractDate = core::TrimSpace(in.ContractDate);
-  contract.ContractAmount = core::TrimSpace(in.ContractAmount);
-  contract.HakedisType = core::NormalizeHakedisType(in.HakedisType);
+  contract.IdareName = core::TrimSpace(in.idare_name);
+  contract.DepartmentName = core::TrimSpace(in.department);
+  contract.ContractDate = core::TrimSpace(in.contract_date);
+  contract.ContractAmount = core::TrimSpace(in.contract_amount);
+  contract.HakedisType = core::NormalizeHakedisType(in.hakedis_type);
   contract.KDVRate = rate.ok() ? rate->PlainText() : core::DefaultKDVRate().PlainText();
   contract.Status = "Devam Ediyor";
   auto contract_id = store::UpsertContract(store, contract);
   if (!contract_id.ok()) return fail(contract_id.error().Text());
 
-  std::string file_name = core::TrimSpace(in.FileName);
+  std::string file_name = core::TrimSpace(in.file_name);
   auto file = store::CreateOrUpdateFile(store, *contract_id, file_no, file_name.empty() ? work_name : file_name,
                                         "Devam Ediyor", false);
   if (!file.ok()) return fail(file.error().Text());
@@ -128,11 +128,11 @@ NewWorkResult CreateNewWork(store::Store& store, const core::Clock& clock, const
   auto active = store::ActivateWork(store, *contract_id, file->File.ID);
   if (!active.ok()) return fail(active.error().Text());
   if (!active->has_value()) return fail("Aktif yapılacak dosya bulunamadı.");
-  out.Messages.Log("Yeni iş oluşturuldu: " + file->File.FileNo + " — " + work_name + " (" +
+  out.messages.Log("Yeni iş oluşturuldu: " + file->File.FileNo + " — " + work_name + " (" +
                    (file->Outcome == "created" ? "oluşturuldu" : "güncellendi") + ")");
-  out.Messages.Status(work_name + " işi " + file_no + " dosya numarasıyla oluşturuldu.");
-  out.File = std::move(*active);
-  out.Done = true;
+  out.messages.Status(work_name + " işi " + file_no + " dosya numarasıyla oluşturuldu.");
+  out.file = std::move(*active);
+  out.done = true;
   return out;
 }
 

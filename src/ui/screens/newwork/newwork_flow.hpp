@@ -18,12 +18,12 @@ inline constexpr std::string_view kNewCompanyOption = "+ Yeni firma gir";
 
 // The entries of the page, as typed; HakedisType is the selected option.
 struct NewWorkInput {
-  std::string CompanyName, CompanyTaxNo, CompanyPhone;
-  std::string WorkName, ContractNo;
-  std::string HakedisType = "Akaryakıt Mal Alımı";
-  std::string IdareName, Department, ContractDate, ContractAmount;
-  std::string KDVRate = "20";
-  std::string FileYear, FileCode, FileName;
+  std::string company_name, company_tax_no, company_phone;
+  std::string work_name, contract_no;
+  std::string hakedis_type = "Akaryakıt Mal Alımı";
+  std::string idare_name, department, contract_date, contract_amount;
+  std::string kdv_rate = "20";
+  std::string file_year, file_code, file_name;
 };
 
 // "2026/03" from the trimmed year and code; "-" when either is blank.
@@ -38,19 +38,19 @@ std::vector<std::string> CompanyOptions(const std::vector<store::Company>& compa
 std::optional<store::Company> CompanyNamed(const std::vector<store::Company>& companies, std::string_view name);
 
 struct NewWorkStart {
-  std::vector<store::Company> Companies;
-  std::string IdareName, Department;
-  std::string FileYear, FileCode;
-  Feedbacks Messages;
+  std::vector<store::Company> companies;
+  std::string idare_name, department;
+  std::string file_year, file_code;
+  Feedbacks messages;
 };
 // What the page is built from: companies, the default administration texts
 // and the next free file number of the year.
 NewWorkStart ReadNewWorkStart(store::Store& store, const core::Clock& clock);
 
 struct NewWorkResult {
-  bool Done = false;  // the work is active; the page goes on to its workflow
-  std::optional<store::WorkFile> File;
-  Feedbacks Messages;
+  bool done = false;  // the work is active; the page goes on to its workflow
+  std::optional<store::WorkFile> file;
+  Feedbacks messages;
 };
 // Each step's failure ends the action and leaves the earlier records saved;
 // a second run with the same inputs finds the same company and contract. A

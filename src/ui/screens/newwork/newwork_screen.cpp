@@ -32,42 +32,42 @@ QWidget* Padded(QLabel* label) {
 NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("newWorkScreen"));
   NewWorkStart start = ReadNewWorkStart(app.store(), app.clock());
-  Replay(app, start.Messages);
-  companies_ = start.Companies;
+  Replay(app, start.messages);
+  companies_ = start.companies;
 
   auto* column = Column(this, 12);
-  column->addWidget(buildCompanyCard(start));
-  column->addWidget(buildWorkCard(start));
-  column->addWidget(buildFileCard(start));
-  column->addWidget(transparentSpacer(12));
-  column->addWidget(actionBar({
-      primaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { createNewWork(); }),
-      newButton(QStringLiteral("Vazgeç"), "delete", [&app] { app.ShowDashboard(); }),
+  column->addWidget(BuildCompanyCard(start));
+  column->addWidget(BuildWorkCard(start));
+  column->addWidget(BuildFileCard(start));
+  column->addWidget(TransparentSpacer(12));
+  column->addWidget(ActionBar({
+      PrimaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { createNewWork(); }),
+      NewButton(QStringLiteral("Vazgeç"), "delete", [&app] { app.ShowDashboard(); }),
   }));
 }
 
-QWidget* NewWorkScreen::buildCompanyCard(const NewWorkStart& start) {
+QWidget* NewWorkScreen::BuildCompanyCard(const NewWorkStart& start) {
   const Palette p = app_.Palette();
-  company_select_ = NamedSelect("CompanySelect", CompanyOptions(start.Companies));
+  company_select_ = NamedSelect("CompanySelect", CompanyOptions(start.companies));
   company_name_ = NamedEntry("CompanyName", "", "Yüklenici firmanın ticaret unvanı");
   tax_no_ = NamedEntry("CompanyTaxNo", "", "Vergi kimlik numarası");
   phone_ = NamedEntry("CompanyPhone");
-  QObject::connect(company_select_, &QComboBox::currentIndexChanged, this, [this](int i) { companyChosen(i); });
+  QObject::connect(company_select_, &QComboBox::currentIndexChanged, this, [this](int i) { CompanyChosen(i); });
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 1,
-                             {fieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)}));
+                             {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)}));
   box->addWidget(formSection(p, QStringLiteral("FİRMA BİLGİLERİ"), 3,
-                             {fieldWithHint(p, QStringLiteral("Firma Unvanı"), QString(), company_name_),
-                              fieldWithHint(p, QStringLiteral("Vergi No"), QString(), tax_no_),
-                              fieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)}));
-  return panelCard(p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
+                             {FieldWithHint(p, QStringLiteral("Firma Unvanı"), QString(), company_name_),
+                              FieldWithHint(p, QStringLiteral("Vergi No"), QString(), tax_no_),
+                              FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)}));
+  return PanelCard(p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
                    QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."), body);
 }
 
-QWidget* NewWorkScreen::buildWorkCard(const NewWorkStart& start) {
+QWidget* NewWorkScreen::BuildWorkCard(const NewWorkStart& start) {
   const Palette p = app_.Palette();
   const std::string year = std::to_string(app_.clock().Today().year);
   work_name_ = NamedEntry("WorkName", "", "örn. " + year + " Yılı Akaryakıt Alımı İşi");
@@ -79,62 +79,62 @@ QWidget* NewWorkScreen::buildWorkCard(const NewWorkStart& start) {
   type_hint_->setWordWrap(true);
   QObject::connect(type_, &QComboBox::currentTextChanged, this,
                    [this](const QString& t) { type_hint_->setText(Q(core::HakedisTypeDescription(t.toStdString()))); });
-  idare_ = NamedEntry("IdareName", start.IdareName);
-  department_ = NamedEntry("Department", start.Department);
+  idare_ = NamedEntry("IdareName", start.idare_name);
+  department_ = NamedEntry("Department", start.department);
   contract_date_ = NamedEntry("ContractDate", "", "GG.AA.YYYY");
   amount_ = NamedEntry("ContractAmount", "", "örn. 12.500.000,00");
-  kdv_ = NamedEntry("KDVRate", "20");
+  vat_rate_ = NamedEntry("KDVRate", "20");
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(p, QStringLiteral("İŞ TANIMI"), 2,
-                             {fieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
-                              fieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)}));
+                             {FieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
+                              FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)}));
   box->addWidget(
-      formSection(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1, {fieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
+      formSection(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1, {FieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
   box->addWidget(Padded(type_hint_));
   box->addWidget(formSection(p, QStringLiteral("İDARE"), 2,
-                             {fieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
-                              fieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)}));
+                             {FieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
+                              FieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)}));
   box->addWidget(
       formSection(p, QStringLiteral("BEDEL VE KDV"), 3,
-                  {fieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
-                   fieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
-                   fieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), kdv_)}));
-  return panelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
+                  {FieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
+                   FieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
+                   FieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), vat_rate_)}));
+  return PanelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
                    QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."), body);
 }
 
-QWidget* NewWorkScreen::buildFileCard(const NewWorkStart& start) {
+QWidget* NewWorkScreen::BuildFileCard(const NewWorkStart& start) {
   const Palette p = app_.Palette();
-  year_ = NamedEntry("FileYear", start.FileYear);
-  code_ = NamedEntry("FileCode", start.FileCode);
+  year_ = NamedEntry("FileYear", start.file_year);
+  code_ = NamedEntry("FileCode", start.file_code);
   file_name_ = NamedEntry("FileName", "", "Boş bırakılırsa işin adı kullanılır");
   file_no_label_ = new QLabel;
   file_no_label_->setObjectName(QStringLiteral("FileNoLabel"));
   file_no_label_->setTextFormat(Qt::PlainText);
   file_no_label_->setFont(UnitFont(13, true));
-  updateFileNo();
-  QObject::connect(year_, &QLineEdit::textChanged, this, [this] { updateFileNo(); });
-  QObject::connect(code_, &QLineEdit::textChanged, this, [this] { updateFileNo(); });
+  UpdateFileNo();
+  QObject::connect(year_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
+  QObject::connect(code_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(p, QStringLiteral("YIL / DOSYA KODU"), 3,
-                             {fieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
-                              fieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
-                              fieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
+                             {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
+                              FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
+                              FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
   box->addWidget(Padded(file_no_label_));
-  box->addWidget(infoNote(p, QStringLiteral("Bu numara benzersizdir. Aynı numara başka bir işte kullanılıyorsa "
+  box->addWidget(InfoNote(p, QStringLiteral("Bu numara benzersizdir. Aynı numara başka bir işte kullanılıyorsa "
                                             "uyarılırsınız.")));
-  return panelCard(p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
+  return PanelCard(p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
                    QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."),
                    body);
 }
 
-void NewWorkScreen::companyChosen(int index) {
+void NewWorkScreen::CompanyChosen(int index) {
   if (index <= 0) {
     for (QLineEdit* e : {company_name_, tax_no_, phone_}) SetText(e, "");
     return;
@@ -146,42 +146,42 @@ void NewWorkScreen::companyChosen(int index) {
   SetText(phone_, company->Phone);
 }
 
-void NewWorkScreen::updateFileNo() { file_no_label_->setText(Q("Dosya No: " + FileNoText(Text(year_), Text(code_)))); }
+void NewWorkScreen::UpdateFileNo() { file_no_label_->setText(Q("Dosya No: " + FileNoText(Text(year_), Text(code_)))); }
 
-NewWorkInput NewWorkScreen::input() const {
+NewWorkInput NewWorkScreen::Input() const {
   NewWorkInput in;
-  in.CompanyName = Text(company_name_);
-  in.CompanyTaxNo = Text(tax_no_);
-  in.CompanyPhone = Text(phone_);
-  in.WorkName = Text(work_name_);
-  in.ContractNo = Text(contract_no_);
-  in.HakedisType = Text(type_);
-  in.IdareName = Text(idare_);
-  in.Department = Text(department_);
-  in.ContractDate = Text(contract_date_);
-  in.ContractAmount = Text(amount_);
-  in.KDVRate = Text(kdv_);
-  in.FileYear = Text(year_);
-  in.FileCode = Text(code_);
-  in.FileName = Text(file_name_);
+  in.company_name = Text(company_name_);
+  in.company_tax_no = Text(tax_no_);
+  in.company_phone = Text(phone_);
+  in.work_name = Text(work_name_);
+  in.contract_no = Text(contract_no_);
+  in.hakedis_type = Text(type_);
+  in.idare_name = Text(idare_);
+  in.department = Text(department_);
+  in.contract_date = Text(contract_date_);
+  in.contract_amount = Text(amount_);
+  in.kdv_rate = Text(vat_rate_);
+  in.file_year = Text(year_);
+  in.file_code = Text(code_);
+  in.file_name = Text(file_name_);
   return in;
 }
 
 void NewWorkScreen::createNewWork() {
-  NewWorkResult out = CreateNewWork(app_.store(), app_.clock(), input());
-  if (!out.Done) {
-    Replay(app_, out.Messages);
+  NewWorkResult out = CreateNewWork(app_.store(), app_.clock(), Input());
+  if (!out.done) {
+    Replay(app_, out.messages);
     return;
   }
   // The log line, then the status line over the one the log put there.
-  Replay(app_, out.Messages);
+  Replay(app_, out.messages);
   app_.StoreChanged();
   app_.Open(Destination::Workflow);
 }
 
 NewWorkScreen* ShowNewWorkScreen(PageContext& app) {
   auto* page = new NewWorkScreen(app);
-  app.setContent(Destination::NewWork, page);
+  app.SetContent(Destination::NewWork, page);
   return page;
 }
 

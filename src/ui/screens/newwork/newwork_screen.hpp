@@ -21,24 +21,24 @@ class NewWorkScreen : public QWidget {
  public:
   explicit NewWorkScreen(PageContext& app, QWidget* parent = nullptr);
 
-  NewWorkInput input() const;
+  NewWorkInput Input() const;
   void createNewWork();
-  QLabel* fileNoLabel() const { return file_no_label_; }
-  QLabel* typeHint() const { return type_hint_; }
+  QLabel* FileNoLabel() const { return file_no_label_; }
+  QLabel* TypeHint() const { return type_hint_; }
 
  private:
-  QWidget* buildCompanyCard(const NewWorkStart& start);
-  QWidget* buildWorkCard(const NewWorkStart& start);
-  QWidget* buildFileCard(const NewWorkStart& start);
-  void companyChosen(int index);
-  void updateFileNo();
+  QWidget* BuildCompanyCard(const NewWorkStart& start);
+  QWidget* BuildWorkCard(const NewWorkStart& start);
+  QWidget* BuildFileCard(const NewWorkStart& start);
+  void CompanyChosen(int index);
+  void UpdateFileNo();
 
   PageContext& app_;
   std::vector<store::Company> companies_;
   QComboBox *company_select_ = nullptr, *type_ = nullptr;
   QLineEdit *company_name_ = nullptr, *tax_no_ = nullptr, *phone_ = nullptr;
   QLineEdit *work_name_ = nullptr, *contract_no_ = nullptr, *idare_ = nullptr, *department_ = nullptr;
-  QLineEdit *contract_date_ = nullptr, *amount_ = nullptr, *kdv_ = nullptr;
+  QLineEdit *contract_date_ = nullptr, *amount_ = nullptr, *vat_rate_ = nullptr;
   QLineEdit *year_ = nullptr, *code_ = nullptr, *file_name_ = nullptr;
   QLabel *file_no_label_ = nullptr, *type_hint_ = nullptr;
 };

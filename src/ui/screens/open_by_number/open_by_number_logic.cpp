@@ -9,34 +9,34 @@ OpenByNoOutcome OpenFileByNo(store::Store& store, std::string_view typed, int cu
   OpenByNoOutcome out;
   const std::string text = core::TrimSpace(typed);
   if (text.empty()) {
-    out.Messages.Warning("Dosya numarası girin. Örnek: 2026/12");
+    out.messages.Warning("Dosya numarası girin. Örnek: 2026/12");
     return out;
   }
   auto number = store::NormalizeFileNo(text, current_year, store.clock());
   if (!number.ok()) {
-    out.Messages.Error(number.error().Text());
+    out.messages.Error(number.error().Text());
     return out;
   }
   auto file = store::GetFileByNo(store, number->Text);
   if (!file.ok()) {
-    out.Messages.Error(file.error().Text());
+    out.messages.Error(file.error().Text());
     return out;
   }
   if (!file->has_value()) {
-    out.Messages.Warning(number->Text +
+    out.messages.Warning(number->Text +
                          " numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu numarayla yeni iş "
                          "oluşturabilirsiniz.");
     return out;
   }
   auto active = store::ActivateWork(store, (*file)->ContractID, (*file)->ID);
   if (!active.ok() || !active->has_value()) {
-    out.Messages.Error(active.ok() ? "Aktif yapılacak dosya bulunamadı." : active.error().Text());
+    out.messages.Error(active.ok() ? "Aktif yapılacak dosya bulunamadı." : active.error().Text());
     return out;
   }
   const store::WorkFile& opened = **active;
-  out.Messages.Log("Dosya çağrıldı: " + opened.FileNo + " — " + opened.WorkName);
-  out.Messages.Status(opened.FileNo + " dosyası açıldı: " + opened.WorkName);
-  out.Opened = opened;
+  out.messages.Log("Dosya çağrıldı: " + opened.FileNo + " — " + opened.WorkName);
+  out.messages.Status(opened.FileNo + " dosyası açıldı: " + opened.WorkName);
+  out.opened = opened;
   return out;
 }
 

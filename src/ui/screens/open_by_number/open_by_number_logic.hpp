@@ -15,8 +15,8 @@ namespace zorvet::ui {
 // happened either way (warnings and errors on failure, log and status line
 // on success).
 struct OpenByNoOutcome {
-  std::optional<store::WorkFile> Opened;
-  Feedbacks Messages;
+  std::optional<store::WorkFile> opened;
+  Feedbacks messages;
 };
 // Digits alone are a sequence of current_year; blanks around the parts are allowed.
 OpenByNoOutcome OpenFileByNo(store::Store& store, std::string_view typed, int current_year);

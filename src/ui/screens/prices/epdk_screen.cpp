@@ -87,15 +87,15 @@ class EpdkPage : public QWidget {
 // An entry whose text already means the selected day keeps the text typed.
 void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit* end, QComboBox* fuel) {
   auto typed = [&app, start, end] {
-    app.selection().SetPeriodText(start->text().toStdString(), end->text().toStdString());
+    app.Selection().SetPeriodText(start->text().toStdString(), end->text().toStdString());
   };
   QObject::connect(start, &QLineEdit::textChanged, page, typed);
   QObject::connect(end, &QLineEdit::textChanged, page, typed);
   QObject::connect(fuel, &QComboBox::currentIndexChanged, page,
-                   [&app, fuel] { app.selection().SetFuel(fuel->currentText().toStdString()); });
+                   [&app, fuel] { app.Selection().SetFuel(fuel->currentText().toStdString()); });
   page->selection_changed =
-      app.selection().OnChanged([&app, start, end, fuel, shown = app.selection().fuel()]() mutable {
-        const PeriodSelection& sel = app.selection();
+      app.Selection().OnChanged([&app, start, end, fuel, shown = app.Selection().Fuel()]() mutable {
+        const PeriodSelection& sel = app.Selection();
         // Shown, not typed: one end must not go back to the selection with the other's old text.
         auto show_day = [](QLineEdit* entry, const core::Date& day) {
           auto typed_day = core::ParseTRDate(entry->text().toStdString());
@@ -105,13 +105,13 @@ void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit
         };
         show_day(start, sel.period().Start);
         show_day(end, sel.period().End);
-        if (sel.fuel() == shown) return;
-        shown = sel.fuel();
+        if (sel.Fuel() == shown) return;
+        shown = sel.Fuel();
         {
           const QSignalBlocker quiet(fuel);
           fuel->setCurrentIndex(fuel->findText(Q(shown)));
         }
-        applyFuelFilterToTable(app);
+        ApplyFuelFilterToTable(app);
       });
 }
 
@@ -130,9 +130,9 @@ void ResetFetchWidgets(EpdkState& s) {
 }
 
 QLineEdit* DateEntry(const std::string& text, const char* example, const char* name) {
-  QLineEdit* entry = entryWith(text);
+  QLineEdit* entry = EntryWith(text);
   entry->setPlaceholderText(example);
-  nameControl(entry, name);
+  NameControl(entry, name);
   return entry;
 }
 
@@ -141,37 +141,37 @@ std::string TypedOr(const QPointer<QLineEdit>& entry, const std::string& selecte
   return entry ? core::TrimSpace(entry->text().toStdString()) : selected;
 }
 
-std::string TypedStart(PageContext& app) { return TypedOr(State(app)->start_entry, app.selection().StartText()); }
-std::string TypedEnd(PageContext& app) { return TypedOr(State(app)->end_entry, app.selection().EndText()); }
+std::string TypedStart(PageContext& app) { return TypedOr(State(app)->start_entry, app.Selection().StartText()); }
+std::string TypedEnd(PageContext& app) { return TypedOr(State(app)->end_entry, app.Selection().EndText()); }
 
 }  // namespace
 
 // ---- the shared selection ----
 
-std::string PeriodStart(PageContext& app) { return app.selection().StartText(); }
-std::string PeriodEnd(PageContext& app) { return app.selection().EndText(); }
-std::string FuelFilter(PageContext& app) { return app.selection().fuel(); }
+std::string PeriodStart(PageContext& app) { return app.Selection().StartText(); }
+std::string PeriodEnd(PageContext& app) { return app.Selection().EndText(); }
+std::string FuelFilter(PageContext& app) { return app.Selection().Fuel(); }
 
 void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end) {
-  PeriodSelection& sel = app.selection();
+  PeriodSelection& sel = app.Selection();
   sel.SetPeriodText(core::TrimSpace(start).empty() ? sel.StartText() : start,
                     core::TrimSpace(end).empty() ? sel.EndText() : end);
 }
 
-void SelectSharedFuel(PageContext& app, const std::string& filter) { app.selection().SetFuel(filter); }
+void SelectSharedFuel(PageContext& app, const std::string& filter) { app.Selection().SetFuel(filter); }
 
-void setPeriod(PageContext& app, int month_offset) {
+void SetPeriod(PageContext& app, int month_offset) {
   const core::Period period = MonthPeriod(app.clock().Today(), month_offset);
-  app.selection().SetPeriod(period);
+  app.Selection().SetPeriod(period);
   app.SetStatus(PeriodChosenText(period));
 }
 
-core::Decimal currentKDVRate(PageContext& app) {
+core::Decimal CurrentVATRate(PageContext& app) {
   auto contract = app.ActiveContract();
   return contract ? contract->KDVRateDecimal() : core::DefaultKDVRate();
 }
 
-std::vector<core::FuelPrice> selectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices) {
+std::vector<core::FuelPrice> SelectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   return SelectedPrices(prices, FuelFilter(app));
 }
 
@@ -184,7 +184,7 @@ std::string EpdkViewMode(PageContext& app) {
 
 void SetEpdkViewMode(PageContext& app, const std::string& mode) {
   State(app)->view_mode = mode;
-  renderPriceTable(app, app.Prices());
+  RenderPriceTable(app, app.Prices());
 }
 
 DataTable* EpdkTable(PageContext& app) { return State(app)->table; }
@@ -196,23 +196,23 @@ QLineEdit* EpdkEndEntry(PageContext& app) { return State(app)->end_entry; }
 QComboBox* EpdkFuelSelect(PageContext& app) { return State(app)->fuel_select; }
 bool EpdkFetchRunning(PageContext& app) { return State(app)->slot_seq != 0; }
 
-void renderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices) {
+void RenderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   DataTable* table = State(app)->table;
   if (!table) return;
-  TextTable texts = PriceTableTexts(prices, FuelFilter(app), currentKDVRate(app), EpdkViewMode(app));
-  table->SetColumns(std::move(texts.Headers), std::vector<float>(texts.Widths.begin(), texts.Widths.end()));
-  table->SetRows(std::move(texts.Rows));
+  TextTable texts = PriceTableTexts(prices, FuelFilter(app), CurrentVATRate(app), EpdkViewMode(app));
+  table->SetColumns(std::move(texts.headers), std::vector<float>(texts.widths.begin(), texts.widths.end()));
+  table->SetRows(std::move(texts.rows));
 }
 
-void applyFuelFilterToTable(PageContext& app) {
+void ApplyFuelFilterToTable(PageContext& app) {
   auto state = State(app);
   if (!state->table) return;
   const std::vector<core::FuelPrice> prices = app.Prices();
-  renderPriceTable(app, prices);
+  RenderPriceTable(app, prices);
   SetStatusText(*state, FilterStatusText(prices, FuelFilter(app)));
 }
 
-void startFetch(PageContext& app) {
+void StartFetch(PageContext& app) {
   auto state = State(app);
   if (state->slot_seq != 0) {
     if (auto it = state->fetches.find(state->slot_seq); it != state->fetches.end()) it->second->Stop();
@@ -237,16 +237,16 @@ void startFetch(PageContext& app) {
   app.Log(FetchStartText(*range));
 
   PriceFlowEnv env;
-  env.Store = &app.store();
-  env.Log = [&app](const std::string& line) { app.Log(line); };
-  env.LoadOffline = [&app](std::string_view s, std::string_view e, std::string_view f) {
+  env.store = &app.store();
+  env.log = [&app](const std::string& line) { app.Log(line); };
+  env.load_offline = [&app](std::string_view s, std::string_view e, std::string_view f) {
     return app.LoadPeriodPricesOffline(s, e, f);
   };
-  env.SetPrices = [&app](std::vector<core::FuelPrice> prices) { app.SetPrices(std::move(prices)); };
+  env.set_prices = [&app](std::vector<core::FuelPrice> prices) { app.SetPrices(std::move(prices)); };
 
   std::weak_ptr<EpdkState> weak = state;
   PriceFetch::Callbacks callbacks;
-  callbacks.Progress = [&app, weak, seq](const epdk::FetchProgress& p) {
+  callbacks.progress = [&app, weak, seq](const epdk::FetchProgress& p) {
     app.Post([weak, seq, index = p.Index, total = p.Total, text = ProgressText(p)] {
       auto s = weak.lock();
       if (!s) return;
@@ -255,7 +255,7 @@ void startFetch(PageContext& app) {
       SetStatusText(*s, text);
     });
   };
-  callbacks.Finished = [&app, weak, seq](const FetchOutcome& out) {
+  callbacks.finished = [&app, weak, seq](const FetchOutcome& out) {
     app.Post([&app, weak, seq, out] {
       auto s = weak.lock();
       if (!s) return;
@@ -264,8 +264,8 @@ void startFetch(PageContext& app) {
         s->slot_seq = 0;
         ResetFetchWidgets(*s);
       }
-      SetStatusText(*s, out.Summary);
-      renderPriceTable(app, out.Merged);
+      SetStatusText(*s, out.summary);
+      RenderPriceTable(app, out.merged);
       s->fetches.erase(seq);
       app.StoreChanged();
     });
@@ -274,69 +274,71 @@ void startFetch(PageContext& app) {
       std::make_unique<PriceFetch>(app.client(), std::move(env), std::move(*range), filter, std::move(callbacks));
 }
 
-void loadLocalPrices(PageContext& app) {
+void LoadLocalPrices(PageContext& app) {
   const std::string filter = FuelFilter(app);
   std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(TypedStart(app), TypedEnd(app), filter);
   const std::string text = LocalLoadText(prices.size(), filter);
   app.SetPrices(prices);
-  renderPriceTable(app, prices);
+  RenderPriceTable(app, prices);
   SetStatusText(*State(app), text);
   app.Log(text);
 }
 
-void clearPrices(PageContext& app) {
+void ClearPrices(PageContext& app) {
   app.SetPrices({});
-  renderPriceTable(app, {});
+  RenderPriceTable(app, {});
   SetStatusText(*State(app), std::string(kClearedText));
 }
 
-core::Status writePricesCSV(PageContext& app, const std::filesystem::path& path) {
-  const std::string bytes = PriceCsvBytes(app.Prices(), FuelFilter(app), currentKDVRate(app), EpdkViewMode(app));
+core::Status WritePricesCSV(PageContext& app, const std::filesystem::path& path) {
+  const std::string bytes = PriceCsvBytes(app.Prices(), FuelFilter(app), CurrentVATRate(app), EpdkViewMode(app));
   return WriteFileReplacing(path, bytes);
 }
 
-void exportPricesCSV(PageContext& app) {
+void ExportPricesCSV(PageContext& app) {
   if (app.Prices().empty()) {
     app.ShowWarning(kNothingToExport);
     return;
   }
-  app.saveFileDialog(ProposedCsvName(TypedStart(app), TypedEnd(app)), ".csv", [&app](const std::filesystem::path& path) {
-    // What the table shows is read here; the file is made on the task's thread.
-    std::vector<QPointer<QWidget>> controls;
-    if (QWidget* page = app.currentPage())
-      for (QPushButton* b : page->findChildren<QPushButton*>()) controls.emplace_back(b);
-    RunWindowTask(app, nullptr, std::move(controls),
-                  {"CSV dışa aktarımı", "Fiyat listesi CSV olarak yazılıyor...",
-                   [&app, path, prices = app.Prices(), filter = FuelFilter(app), rate = currentKDVRate(app),
-                    mode = EpdkViewMode(app)](std::stop_token) {
-                     const std::string bytes = PriceCsvBytes(prices, filter, rate, mode);
-                     if (auto st = WriteFileReplacing(path, bytes); !st.ok()) {
-                       app.ShowError(st.error());
-                       return;
-                     }
-                     app.Log("EPDK fiyatları dışa aktarıldı: " + core::PathText(path));
-                     app.ShowInfo("Bilgi", kCsvSaved);
-                   },
-                   {}});
-  });
+  app.SaveFileDialog(ProposedCsvName(TypedStart(app), TypedEnd(app)), ".csv",
+                     [&app](const std::filesystem::path& path) {
+                       // What the table shows is read here; the file is made on the task's thread.
+                       std::vector<QPointer<QWidget>> controls;
+                       if (QWidget* page = app.CurrentPage())
+                         for (QPushButton* b : page->findChildren<QPushButton*>()) controls.emplace_back(b);
+                       RunWindowTask(app, nullptr, std::move(controls),
+                                     {"CSV dışa aktarımı",
+                                      "Fiyat listesi CSV olarak yazılıyor...",
+                                      [&app, path, prices = app.Prices(), filter = FuelFilter(app),
+                                       rate = CurrentVATRate(app), mode = EpdkViewMode(app)](std::stop_token) {
+                                        const std::string bytes = PriceCsvBytes(prices, filter, rate, mode);
+                                        if (auto st = WriteFileReplacing(path, bytes); !st.ok()) {
+                                          app.ShowError(st.error());
+                                          return;
+                                        }
+                                        app.Log("EPDK fiyatları dışa aktarıldı: " + core::PathText(path));
+                                        app.ShowInfo("Bilgi", kCsvSaved);
+                                      },
+                                      {}});
+                     });
 }
 
 // ---- building the page ----
 
 void ShowEpdkScreen(PageContext& app) {
-  if (!app.requireFuelWork("EPDK fiyat sorgusu")) return;
+  if (!app.RequireFuelWork("EPDK fiyat sorgusu")) return;
   auto state = State(app);
   const Palette p = app.Palette();
 
   auto* page = new EpdkPage;
   page->setObjectName("epdk");
-  const PeriodSelection& sel = app.selection();
+  const PeriodSelection& sel = app.Selection();
   QLineEdit* start = DateEntry(sel.StartText(), "01.03.2026", "Başlangıç Tarihi");
   QLineEdit* end = DateEntry(sel.EndText(), "31.03.2026", "Bitiş Tarihi");
   auto* fuel = new QComboBox;
   for (const std::string& option : FuelFilterOptions()) fuel->addItem(Q(option));
-  fuel->setCurrentIndex(fuel->findText(Q(sel.fuel())));
-  nameControl(fuel, "Yakıt Filtresi");
+  fuel->setCurrentIndex(fuel->findText(Q(sel.Fuel())));
+  NameControl(fuel, "Yakıt Filtresi");
   BindSelection(app, page, start, end, fuel);
 
   auto* status = new QLabel(QStringLiteral("Hazır. Dönem seçip 'Verileri Çek' düğmesine basın."));
@@ -350,16 +352,17 @@ void ShowEpdkScreen(PageContext& app) {
   progress->setTextVisible(false);
   progress->hide();
 
-  QPushButton* fetch = newButton(kFetchText, "download", [&app] { startFetch(app); });
-  setImportance(fetch, 1);
-  nameControl(fetch, "Verileri Çek");
-  QPushButton* local = newButton("Yerel Veriden Yükle", "document", [&app] { loadLocalPrices(app); });
-  QPushButton* csv = newButton("CSV Dışa Aktar", "documentSave", [&app] { exportPricesCSV(app); });
-  QPushButton* clear = newButton("Listeyi Temizle", "delete", [&app] { clearPrices(app); });
-  QPushButton* next = newButton("Sıradaki Adım: Fiyat Farkı", "confirm", [&app] { app.Open(Destination::PriceDifference); });
-  QPushButton* this_month = newButton("Bu Ay", "", [&app] { setPeriod(app, 0); });
-  QPushButton* last_month = newButton("Geçen Ay", "", [&app] { setPeriod(app, -1); });
-  QPushButton* two_ago = newButton("2 Ay Önce", "", [&app] { setPeriod(app, -2); });
+  QPushButton* fetch = NewButton(kFetchText, "download", [&app] { StartFetch(app); });
+  SetImportance(fetch, 1);
+  NameControl(fetch, "Verileri Çek");
+  QPushButton* local = NewButton("Yerel Veriden Yükle", "document", [&app] { LoadLocalPrices(app); });
+  QPushButton* csv = NewButton("CSV Dışa Aktar", "documentSave", [&app] { ExportPricesCSV(app); });
+  QPushButton* clear = NewButton("Listeyi Temizle", "delete", [&app] { ClearPrices(app); });
+  QPushButton* next =
+      NewButton("Sıradaki Adım: Fiyat Farkı", "confirm", [&app] { app.Open(Destination::PriceDifference); });
+  QPushButton* this_month = NewButton("Bu Ay", "", [&app] { SetPeriod(app, 0); });
+  QPushButton* last_month = NewButton("Geçen Ay", "", [&app] { SetPeriod(app, -1); });
+  QPushButton* two_ago = NewButton("2 Ay Önce", "", [&app] { SetPeriod(app, -2); });
 
   auto* table = new DataTable({}, {});
   table->setObjectName("epdkTable");
@@ -378,8 +381,8 @@ void ShowEpdkScreen(PageContext& app) {
     progress->show();
   }
   {
-    TextTable empty = PriceTableTexts({}, FuelFilter(app), currentKDVRate(app), kViewGrouped);
-    table->SetColumns(empty.Headers, std::vector<float>(empty.Widths.begin(), empty.Widths.end()));
+    TextTable empty = PriceTableTexts({}, FuelFilter(app), CurrentVATRate(app), kViewGrouped);
+    table->SetColumns(empty.headers, std::vector<float>(empty.widths.begin(), empty.widths.end()));
   }
   table->SetEmptyText(
       "Henüz sorgu yapılmadı. Dönem seçip 'Verileri Çek' veya 'Yerel Veriden Yükle' düğmesini kullanın.");
@@ -388,11 +391,11 @@ void ShowEpdkScreen(PageContext& app) {
   auto* views = new QWidget;
   auto* views_box = new QHBoxLayout(views);
   views_box->setContentsMargins(0, 0, 0, 0);
-  views_box->addWidget(strongText(p, "Görünüm:", 12));
+  views_box->addWidget(StrongText(p, "Görünüm:", 12));
   auto* group = new QButtonGroup(views);
   for (std::string_view mode : {kViewGrouped, kViewDaily}) {
     auto* radio = new QRadioButton(Q(mode));
-    nameControl(radio, Q(mode));
+    NameControl(radio, Q(mode));
     radio->setChecked(EpdkViewMode(app) == mode);
     group->addButton(radio);
     views_box->addWidget(radio);
@@ -406,20 +409,20 @@ void ShowEpdkScreen(PageContext& app) {
   auto* query = new QWidget;
   auto* qbox = Column(query, 0);
   qbox->addWidget(formSection(p, "SORGU DÖNEMİ", 3,
-                              {dateField(app, "Başlangıç Tarihi", start), dateField(app, "Bitiş Tarihi", end),
+                              {DateField(app, "Başlangıç Tarihi", start), DateField(app, "Bitiş Tarihi", end),
                                field(p, "Yakıt Filtresi", fuel)}));
-  qbox->addWidget(layoutSpacer(8));
+  qbox->addWidget(LayoutSpacer(8));
   auto* quick = new QWidget;
   auto* quick_box = new QHBoxLayout(quick);
   quick_box->setContentsMargins(0, 0, 0, 0);
-  quick_box->addWidget(mutedText(p, "Hızlı seçim:", 11));
+  quick_box->addWidget(MutedText(p, "Hızlı seçim:", 11));
   for (QPushButton* b : {this_month, last_month, two_ago}) quick_box->addWidget(b);
   quick_box->addStretch(1);
   qbox->addWidget(quick);
-  qbox->addWidget(layoutSpacer(12));
-  qbox->addWidget(dividerLine(p));
-  qbox->addWidget(layoutSpacer(8));
-  qbox->addWidget(newWrapBox({fetch, local, next, csv, clear}));
+  qbox->addWidget(LayoutSpacer(12));
+  qbox->addWidget(DividerLine(p));
+  qbox->addWidget(LayoutSpacer(8));
+  qbox->addWidget(NewWrapBox({fetch, local, next, csv, clear}));
   qbox->addWidget(progress);
   qbox->addWidget(status);
 
@@ -432,15 +435,15 @@ void ShowEpdkScreen(PageContext& app) {
 
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(
-      panelCard(p, "EPDK Fiyat Sorgusu",
+      PanelCard(p, "EPDK Fiyat Sorgusu",
                 "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.", query));
   layout->addWidget(
-      panelCard(p, "Sorgu Sonuçları",
+      PanelCard(p, "Sorgu Sonuçları",
                 "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.", results),
       1);
 
-  renderPriceTable(app, app.Prices());
-  app.setContentFixed(Destination::Prices, page);
+  RenderPriceTable(app, app.Prices());
+  app.SetContentFixed(Destination::Prices, page);
 }
 
 }  // namespace zorvet::ui

@@ -33,21 +33,21 @@ std::string FuelFilter(PageContext& app);
 void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end);
 void SelectSharedFuel(PageContext& app, const std::string& filter);
 // The selection to a whole calendar month `month_offset` months from now.
-void setPeriod(PageContext& app, int month_offset);
+void SetPeriod(PageContext& app, int month_offset);
 
 // The active contract's VAT rate as a fraction; 0.20 without one.
-core::Decimal currentKDVRate(PageContext& app);
+core::Decimal CurrentVATRate(PageContext& app);
 // The cached prices of the shared filter.
-std::vector<core::FuelPrice> selectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices);
+std::vector<core::FuelPrice> SelectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices);
 
 // The page's actions (also driven by tests).
-void renderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices);
-void applyFuelFilterToTable(PageContext& app);
-void startFetch(PageContext& app);
-void loadLocalPrices(PageContext& app);
-void clearPrices(PageContext& app);
-void exportPricesCSV(PageContext& app);
-core::Status writePricesCSV(PageContext& app, const std::filesystem::path& path);
+void RenderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices);
+void ApplyFuelFilterToTable(PageContext& app);
+void StartFetch(PageContext& app);
+void LoadLocalPrices(PageContext& app);
+void ClearPrices(PageContext& app);
+void ExportPricesCSV(PageContext& app);
+core::Status WritePricesCSV(PageContext& app, const std::filesystem::path& path);
 
 // The page's current view mode ("Tarih Aralığı" or "Günlük").
 std::string EpdkViewMode(PageContext& app);

@@ -7,16 +7,17 @@ namespace zorvet::ui {
 
 SettingValues ReadSettings(store::Store& store) {
   SettingValues out;
-  for (const auto& f : kSettingFields) out.emplace(std::string(f.Key), store::GetAppSetting(store, f.Key, f.Default));
+  for (const auto& f : kSettingFields)
+    out.emplace(std::string(f.key), store::GetAppSetting(store, f.key, f.default_value));
   return out;
 }
 
 Feedbacks SaveSettings(store::Store& store, const SettingValues& values) {
   Feedbacks out;
   for (const auto& f : kSettingFields) {
-    auto it = values.find(f.Key);
+    auto it = values.find(f.key);
     std::string value = it == values.end() ? std::string() : core::TrimSpace(it->second);
-    if (auto saved = store::SaveAppSetting(store, f.Key, value); !saved.ok()) {
+    if (auto saved = store::SaveAppSetting(store, f.key, value); !saved.ok()) {
       out.Error(saved.error().Text());
       return out;
     }

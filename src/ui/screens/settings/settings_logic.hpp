@@ -12,7 +12,7 @@
 namespace zorvet::ui {
 
 struct SettingField {
-  std::string_view Key, Section, Label, Default;
+  std::string_view key, section, label, default_value;
 };
 
 // In page order: five signature sections of a name and a title, then the

@@ -54,12 +54,12 @@ class PathLabel : public QLabel {
 SettingsScreen::SettingsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("settingsScreen"));
   auto* column = Column(this, 0);
-  column->addWidget(buildSignatureCard(ReadSettings(app.store())));
-  column->addWidget(transparentSpacer(12));
-  column->addWidget(buildLocationsCard());
+  column->addWidget(BuildSignatureCard(ReadSettings(app.store())));
+  column->addWidget(TransparentSpacer(12));
+  column->addWidget(BuildLocationsCard());
 }
 
-QWidget* SettingsScreen::buildSignatureCard(const SettingValues& stored) {
+QWidget* SettingsScreen::BuildSignatureCard(const SettingValues& stored) {
   const Palette p = app_.Palette();
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
@@ -69,29 +69,29 @@ QWidget* SettingsScreen::buildSignatureCard(const SettingValues& stored) {
   std::vector<QWidget*> fields;
   auto flush = [&] {
     if (fields.empty()) return;
-    const int columns = section == kSettingFields.back().Section ? 3 : 2;
+    const int columns = section == kSettingFields.back().section ? 3 : 2;
     box->addWidget(formSection(p, Q(section), columns, fields));
     fields.clear();
   };
   for (const SettingField& f : kSettingFields) {
-    if (f.Section != section) {
+    if (f.section != section) {
       flush();
-      section = f.Section;
+      section = f.section;
     }
-    QLineEdit* e = NamedEntry(f.Key, stored.at(std::string(f.Key)));
-    entries_[std::string(f.Key)] = e;
-    fields.push_back(fieldWithHint(p, Q(f.Label), QString(), e));
+    QLineEdit* e = NamedEntry(f.key, stored.at(std::string(f.key)));
+    entries_[std::string(f.key)] = e;
+    fields.push_back(FieldWithHint(p, Q(f.label), QString(), e));
   }
   flush();
-  box->addWidget(transparentSpacer(12));
-  box->addWidget(dividerLine(p));
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({primaryButton(QStringLiteral("Ayarları Kaydet"), "documentSave", [this] { save(); })}));
-  return panelCard(p, QStringLiteral("İmza ve Rapor Bilgileri"),
+  box->addWidget(TransparentSpacer(12));
+  box->addWidget(DividerLine(p));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar({PrimaryButton(QStringLiteral("Ayarları Kaydet"), "documentSave", [this] { Save(); })}));
+  return PanelCard(p, QStringLiteral("İmza ve Rapor Bilgileri"),
                    QStringLiteral("Bu bilgiler Excel ve PDF çıktılarındaki imza bloklarına basılır."), body);
 }
 
-QWidget* SettingsScreen::buildLocationsCard() {
+QWidget* SettingsScreen::BuildLocationsCard() {
   const Palette p = app_.Palette();
   const config::Paths& paths = app_.paths();
   auto location = [&p](const char* caption, const char* name, const std::filesystem::path& path) {
@@ -100,7 +100,7 @@ QWidget* SettingsScreen::buildLocationsCard() {
     value->setAccessibleDescription(QString::fromUtf8(caption));
     return field(p, QString::fromUtf8(caption), value);
   };
-  QWidget* grid = newAdaptiveGrid({location("Veritabanı", "locationDatabase", paths.DBPath),
+  QWidget* grid = NewAdaptiveGrid({location("Veritabanı", "locationDatabase", paths.DBPath),
                                    location("Raporlar", "locationExports", paths.ExportDir),
                                    location("Arşiv", "locationArchive", paths.HistoryReportDir),
                                    location("Yedekler", "locationBackups", paths.UserDataRoot)},
@@ -109,30 +109,30 @@ QWidget* SettingsScreen::buildLocationsCard() {
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(grid);
-  box->addWidget(transparentSpacer(8));
+  box->addWidget(TransparentSpacer(8));
   box->addWidget(
-      actionBar({newButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { openDataFolder(); })}));
-  return panelCard(p, QStringLiteral("Veri Konumları"), QStringLiteral("Kullanıcı verileri bu klasörlerde tutulur"),
+      ActionBar({NewButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { OpenDataFolder(); })}));
+  return PanelCard(p, QStringLiteral("Veri Konumları"), QStringLiteral("Kullanıcı verileri bu klasörlerde tutulur"),
                    body);
 }
 
-SettingValues SettingsScreen::values() const {
+SettingValues SettingsScreen::Values() const {
   SettingValues out;
   for (const auto& [key, e] : entries_) out[key] = Text(e);
   return out;
 }
 
-void SettingsScreen::save() { Replay(app_, SaveSettings(app_.store(), values())); }
+void SettingsScreen::Save() { Replay(app_, SaveSettings(app_.store(), Values())); }
 
-void SettingsScreen::openDataFolder() {
-  if (auto opened = openWithSystem(app_.platform(), app_.paths().UserDataRoot); !opened.ok()) {
+void SettingsScreen::OpenDataFolder() {
+  if (auto opened = OpenWithSystem(app_.platform(), app_.paths().UserDataRoot); !opened.ok()) {
     app_.ShowError(opened.error());
   }
 }
 
 SettingsScreen* ShowSettingsScreen(PageContext& app) {
   auto* page = new SettingsScreen(app);
-  app.setContent(Destination::Settings, page);
+  app.SetContent(Destination::Settings, page);
   return page;
 }
 

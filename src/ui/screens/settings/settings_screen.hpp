@@ -18,14 +18,14 @@ class SettingsScreen : public QWidget {
  public:
   explicit SettingsScreen(PageContext& app, QWidget* parent = nullptr);
 
-  SettingValues values() const;
-  void save();
-  void openDataFolder();
+  SettingValues Values() const;
+  void Save();
+  void OpenDataFolder();
   QLineEdit* entry(const std::string& key) const { return entries_.at(key); }
 
  private:
-  QWidget* buildSignatureCard(const SettingValues& stored);
-  QWidget* buildLocationsCard();
+  QWidget* BuildSignatureCard(const SettingValues& stored);
+  QWidget* BuildLocationsCard();
 
   PageContext& app_;
   std::map<std::string, QLineEdit*> entries_;

@@ -109,9 +109,9 @@ WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::Workf
 
 WorkflowQuestion CloseFileQuestion(store::Store& store, int64_t file_id) {
   WorkflowQuestion q;
-  auto file = FileNow(store, file_id, q.missing);
+  auto file = FileNow(store, file_id, q.messages);
   if (!file) {
-    if (q.missing.empty()) q.missing.Warning("Kapatılacak açık dosya yok.");
+    if (q.messages.Empty()) q.messages.Warning("Kapatılacak açık dosya yok.");
     return q;
   }
   q.text = file->FileNo + " dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\nDevam edilsin mi?";
@@ -120,7 +120,7 @@ WorkflowQuestion CloseFileQuestion(store::Store& store, int64_t file_id) {
 
 WorkflowQuestion ReopenFileQuestion(store::Store& store, int64_t file_id) {
   WorkflowQuestion q;
-  if (auto file = FileNow(store, file_id, q.missing))
+  if (auto file = FileNow(store, file_id, q.messages))
     q.text = file->FileNo + " dosyası revize için açılacak. Devam edilsin mi?";
   return q;
 }

@@ -50,10 +50,10 @@ WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::Workf
                                      const std::string& busy = {});
 
 // The question asked before closing or reopening the file; "" when the file
-// is gone, with the warning to give in `missing`.
+// is gone, with the warning to give in `messages`.
 struct WorkflowQuestion {
   std::string text;
-  Feedbacks missing;
+  Feedbacks messages;
 };
 WorkflowQuestion CloseFileQuestion(store::Store& store, int64_t file_id);
 WorkflowQuestion ReopenFileQuestion(store::Store& store, int64_t file_id);

@@ -32,13 +32,12 @@ QWidget* NoWorkCard(PageContext& app) {
   auto* body = new QWidget;
   QVBoxLayout* box = Column(body, 0);
   box->addWidget(NewFileLookupCard(app));
-  box->addWidget(transparentSpacer(8));
-  box->addWidget(actionBar({primaryButton(QStringLiteral("Yeni İş Oluştur"), "contentAdd",
-                                          [&app] { app.Open(Destination::NewWork); })}));
-  QWidget* card =
-      panelCard(p, QStringLiteral("Açık İş Yok"),
-                QStringLiteral("Bir işe başlamak için yeni iş oluşturun veya dosya numarasıyla mevcut bir işi çağırın."),
-                body);
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar(
+      {PrimaryButton(QStringLiteral("Yeni İş Oluştur"), "contentAdd", [&app] { app.Open(Destination::NewWork); })}));
+  QWidget* card = PanelCard(
+      p, QStringLiteral("Açık İş Yok"),
+      QStringLiteral("Bir işe başlamak için yeni iş oluşturun veya dosya numarasıyla mevcut bir işi çağırın."), body);
   card->setObjectName(QStringLiteral("noWorkCard"));
   return card;
 }
@@ -52,7 +51,7 @@ void AfterAction(PageContext& app, const WorkflowOutcome& out) {
 
 void AskAndRun(PageContext& app, const WorkflowQuestion& q, std::function<WorkflowOutcome()> act) {
   if (q.text.empty()) {
-    Replay(app, q.missing);
+    Replay(app, q.messages);
     return;
   }
   // Only the context and values are captured: the page is replaced when it runs.
@@ -97,7 +96,7 @@ void ReopenFile(PageContext& app, int64_t file_id) {
 void ShowWorkflowScreen(PageContext& app) {
   std::optional<store::WorkFile> file = app.EnsureActiveFile();
   if (!file) {
-    app.setContent(Destination::Workflow, NoWorkCard(app));
+    app.SetContent(Destination::Workflow, NoWorkCard(app));
     return;
   }
   auto state = store::GetWorkflowState(app.store(), file->ID);
@@ -106,69 +105,69 @@ void ShowWorkflowScreen(PageContext& app) {
     return;
   }
   if (!state->has_value()) return;
-  app.setContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state)));
+  app.SetContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state)));
 }
 
 WorkflowScreen::WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent)
     : QWidget(parent), app_(app), state_(std::move(state)) {
   setObjectName(QStringLiteral("workflowScreen"));
   QVBoxLayout* box = Column(this, 12);
-  box->addWidget(headerCard());
+  box->addWidget(HeaderCard());
   box->addWidget(NewFileLookupCard(app_));
-  box->addWidget(stepsCard());
-  box->addWidget(backupCard());
+  box->addWidget(StepsCard());
+  box->addWidget(BackupCard());
 }
 
-QWidget* WorkflowScreen::headerCard() {
+QWidget* WorkflowScreen::HeaderCard() {
   const Palette p = app_.Palette();
   auto* body = new QWidget;
   QVBoxLayout* box = Column(body, 4);
-  box->addWidget(Named(strongText(p, Q("Dosya No: " + state_.FileNo), 14), "workflowFileNo"));
+  box->addWidget(Named(StrongText(p, Q("Dosya No: " + state_.FileNo), 14), "workflowFileNo"));
   const std::vector<std::string> lines = WorkflowHeaderLines(state_);
   for (size_t i = 0; i < lines.size(); ++i) {
-    QLabel* line = mutedText(p, Q(lines[i]), i == 0 ? 12 : 11);
+    QLabel* line = MutedText(p, Q(lines[i]), i == 0 ? 12 : 11);
     line->setObjectName(QStringLiteral("workflowLine%1").arg(i));
     line->setWordWrap(true);
     box->addWidget(line);
   }
   if (const std::string note = WorkflowChainNote(state_); !note.empty()) {
-    box->addWidget(transparentSpacer(8));
-    FlexText* warning = warningNote(p, Q(note));
+    box->addWidget(TransparentSpacer(8));
+    FlexText* warning = WarningNote(p, Q(note));
     warning->setObjectName(QStringLiteral("workflowChainNote"));
     box->addWidget(warning);
-    box->addWidget(transparentSpacer(4));
+    box->addWidget(TransparentSpacer(4));
     PageContext& app = app_;
     auto self = std::make_shared<QPointer<QWidget>>();
-    QPushButton* report = newButton(QStringLiteral("Zincir Raporu"), "warning",
+    QPushButton* report = NewButton(QStringLiteral("Zincir Raporu"), "warning",
                                     [&app, self] { ShowChainReportDialog(app, self->data()); });
     *self = report;
-    box->addWidget(actionBar({report}));
+    box->addWidget(ActionBar({report}));
   }
-  return panelCard(p, QStringLiteral("AÇIK İŞ"), QString(), body);
+  return PanelCard(p, QStringLiteral("AÇIK İŞ"), QString(), body);
 }
 
-QWidget* WorkflowScreen::stepsCard() {
+QWidget* WorkflowScreen::StepsCard() {
   const Palette p = app_.Palette();
   auto* body = new QWidget;
   QVBoxLayout* box = Column(body, 0);
   for (size_t i = 0; i < state_.Steps.size(); ++i) {
     if (i > 0) {
-      box->addWidget(transparentSpacer(4));
-      box->addWidget(dividerLine(p));
-      box->addWidget(transparentSpacer(4));
+      box->addWidget(TransparentSpacer(4));
+      box->addWidget(DividerLine(p));
+      box->addWidget(TransparentSpacer(4));
     }
-    box->addWidget(stepRow(state_.Steps[i]));
+    box->addWidget(StepRow(state_.Steps[i]));
   }
-  return panelCard(p, QStringLiteral("İŞ ADIMLARI"), Q(WorkflowStepsSubtitle(state_)), body);
+  return PanelCard(p, QStringLiteral("İŞ ADIMLARI"), Q(WorkflowStepsSubtitle(state_)), body);
 }
 
-QWidget* WorkflowScreen::stepRow(const store::WorkflowStep& step) {
+QWidget* WorkflowScreen::StepRow(const store::WorkflowStep& step) {
   const Palette p = app_.Palette();
   auto* centre = new QWidget;
   QVBoxLayout* box = Column(centre, 4);
-  box->addWidget(strongText(p, Q(std::to_string(step.Order) + ". " + step.Title), 12));
-  box->addWidget(mutedNote(p, Q(step.Detail)));
-  QWidget* pill = statusPill(p, Q(step.State), WorkflowStepTone(step));
+  box->addWidget(StrongText(p, Q(std::to_string(step.Order) + ". " + step.Title), 12));
+  box->addWidget(MutedNote(p, Q(step.Detail)));
+  QWidget* pill = StatusPill(p, Q(step.State), WorkflowStepTone(step));
   pill->setObjectName(Q("stepState_" + step.Key));
   auto* pills = new QWidget;
   auto* row = new QHBoxLayout(pills);
@@ -176,12 +175,12 @@ QWidget* WorkflowScreen::stepRow(const store::WorkflowStep& step) {
   row->addWidget(pill);
   row->addStretch(1);
   box->addWidget(pills);
-  QWidget* line = splitActionBar(centre, stepButton(step));
+  QWidget* line = SplitActionBar(centre, StepButton(step));
   line->setObjectName(Q("step_" + step.Key));
   return line;
 }
 
-QWidget* WorkflowScreen::stepButton(const store::WorkflowStep& step) {
+QWidget* WorkflowScreen::StepButton(const store::WorkflowStep& step) {
   const StepButtonSpec spec = WorkflowStepButton(state_, step);
   PageContext& app = app_;
   const int64_t file_id = state_.FileID;
@@ -193,26 +192,25 @@ QWidget* WorkflowScreen::stepButton(const store::WorkflowStep& step) {
   } else if (spec.opens) {
     act = [&app, where = *spec.opens] { app.Open(where); };
   }
-  QPushButton* b = spec.high ? primaryButton(Q(spec.label), spec.icon, act) : newButton(Q(spec.label), spec.icon, act);
+  QPushButton* b = spec.high ? PrimaryButton(Q(spec.label), spec.icon, act) : NewButton(Q(spec.label), spec.icon, act);
   b->setObjectName(Q("stepButton_" + step.Key));
   return b;
 }
 
-QWidget* WorkflowScreen::backupCard() {
+QWidget* WorkflowScreen::BackupCard() {
   const Palette p = app_.Palette();
   auto* body = new QWidget;
   QVBoxLayout* box = Column(body, 0);
   auto* label = new FlexText(Q(WorkflowBackupLabel(app_.archive())));
   label->setObjectName(QStringLiteral("workflowBackupLabel"));
   box->addWidget(label);
-  box->addWidget(transparentSpacer(8));
+  box->addWidget(TransparentSpacer(8));
   PageContext& app = app_;
-  box->addWidget(actionBar({
-      newButton(QStringLiteral("Şimdi Yedek Al"), "download",
-                [&app, state = state_] { BackupNow(app, state); }),
-      newButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { app.Open(Destination::Backup); }),
+  box->addWidget(ActionBar({
+      NewButton(QStringLiteral("Şimdi Yedek Al"), "download", [&app, state = state_] { BackupNow(app, state); }),
+      NewButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { app.Open(Destination::Backup); }),
   }));
-  return panelCard(p, QStringLiteral("VERİ YEDEKLEME"),
+  return PanelCard(p, QStringLiteral("VERİ YEDEKLEME"),
                    QStringLiteral("Hakediş verileri otomatik kaydedilir; buradan ayrıca yedek alabilirsiniz."), body);
 }
 

@@ -19,11 +19,11 @@ class WorkflowScreen : public QWidget {
   const store::WorkflowState& state() const { return state_; }
 
  private:
-  QWidget* headerCard();
-  QWidget* stepsCard();
-  QWidget* stepRow(const store::WorkflowStep& step);
-  QWidget* stepButton(const store::WorkflowStep& step);
-  QWidget* backupCard();
+  QWidget* HeaderCard();
+  QWidget* StepsCard();
+  QWidget* StepRow(const store::WorkflowStep& step);
+  QWidget* StepButton(const store::WorkflowStep& step);
+  QWidget* BackupCard();
 
   PageContext& app_;
   store::WorkflowState state_;
