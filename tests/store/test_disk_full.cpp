@@ -42,6 +42,20 @@ class DiskFull : public ArchiveFixture {
   }
   fs::path disk = root / "disk";
 
+  // Inside a child on a private disk: TMPDIR on `tmp` (unless empty), a store
+  // and its archive under `data`, then `body`; what failed before it, or what
+  // it returns.
+  std::string WithArchive(const fs::path& tmp, const fs::path& data,
+                          const std::function<std::string(Store&, Archive&)>& body) {
+    if (!tmp.empty()) ::setenv("TMPDIR", tmp.c_str(), 1);
+    fs::create_directories(data / "data");
+    auto s = Store::Open(data / "data" / "brevol.db", clock);
+    if (!s) return "store: " + s.error().Text();
+    auto svc = NewArchive(**s, data);
+    if (!svc) return "service: " + svc.error().Text();
+    return body(**s, **svc);
+  }
+
   // An archive with a 3 MB export, made on the ordinary disk; empty when the
   // backup failed (the failure is reported).
   fs::path SourceArchive() {
@@ -59,18 +73,14 @@ class DiskFull : public ArchiveFixture {
 
 TEST_F(DiskFull, ABackupThatFillsTheDiskSaysSo) {
   const std::string text = testing::OnPrivateDisk(disk, "size=3m", [&]() -> std::string {
-    ::setenv("TMPDIR", disk.c_str(), 1);
     const fs::path data = disk / "root";
-    fs::create_directories(data / "data");
-    auto s = Store::Open(data / "data" / "brevol.db", clock);
-    if (!s) return "store: " + s.error().Text();
-    auto svc = NewArchive(**s, data);
-    if (!svc) return "service: " + svc.error().Text();
-    WriteFile(data / "exports" / "big.bin", Noise(1800 * 1024));
-    const PathOutcome made = (*svc)->CreateBackup("");
-    if (made.ok()) return "the backup succeeded";
-    if (!fs::is_empty(data / "backups")) return "an archive was left in the backup folder";
-    return made.status.error().Text();
+    return WithArchive(disk, data, [&](Store&, Archive& svc) -> std::string {
+      WriteFile(data / "exports" / "big.bin", Noise(1800 * 1024));
+      const PathOutcome made = svc.CreateBackup("");
+      if (made.ok()) return "the backup succeeded";
+      if (!fs::is_empty(data / "backups")) return "an archive was left in the backup folder";
+      return made.status.error().Text();
+    });
   });
   if (testing::IsSkip(text)) GTEST_SKIP() << text;
   EXPECT_EQ(text, core::kDiskFullText);
@@ -81,20 +91,16 @@ TEST_F(DiskFull, ARestoreThatWouldNotFitIsRefusedBeforeAnythingIsWritten) {
   const fs::path source = SourceArchive();
   if (source.empty()) return;
   const std::string text = testing::OnPrivateDisk(disk, "size=8m", [&]() -> std::string {
-    ::setenv("TMPDIR", disk.c_str(), 1);
     const fs::path data = disk / "root";
-    fs::create_directories(data / "data");
-    auto s = Store::Open(data / "data" / "brevol.db", clock);
-    if (!s) return "store: " + s.error().Text();
-    auto svc = NewArchive(**s, data);
-    if (!svc) return "service: " + svc.error().Text();
-    WriteFile(data / "exports" / "own.txt", "live");
-    const PathOutcome restored = (*svc)->RestoreBackup(source);
-    if (restored.ok()) return "the restore succeeded";
-    if (testing::ReadFile(data / "exports" / "own.txt") != "live" || fs::exists(data / "exports" / "big.bin")) {
-      return "the user's files changed";
-    }
-    return restored.status.error().Text();
+    return WithArchive(disk, data, [&](Store&, Archive& svc) -> std::string {
+      WriteFile(data / "exports" / "own.txt", "live");
+      const PathOutcome restored = svc.RestoreBackup(source);
+      if (restored.ok()) return "the restore succeeded";
+      if (testing::ReadFile(data / "exports" / "own.txt") != "live" || fs::exists(data / "exports" / "big.bin")) {
+        return "the user's files changed";
+      }
+      return restored.status.error().Text();
+    });
   });
   if (testing::IsSkip(text)) GTEST_SKIP() << text;
   EXPECT_EQ(text, "Yedeği açmak için diskte yeterli boş alan yok.");
@@ -120,19 +126,16 @@ TEST_F(DiskFull, ARestoreWhoseFolderIsTooSmallOrReadOnlySaysWhyAndNamesTheTarget
     const std::string text = testing::OnPrivateDisk(
         data / "exports", "size=1m",
         [&]() -> std::string {
-          fs::create_directories(data / "data");
-          auto s = Store::Open(data / "data" / "brevol.db", clock);
-          if (!s) return "store: " + s.error().Text();
-          auto svc = NewArchive(**s, data);
-          if (!svc) return "service: " + svc.error().Text();
-          if (!c.read_only) WriteFile(data / "exports" / "own.txt", "live");
-          const PathOutcome restored = (*svc)->RestoreBackup(source);
-          if (restored.ok()) return "the restore succeeded";
-          const std::vector<std::string> left =
-              c.read_only ? std::vector<std::string>{} : std::vector<std::string>{"own.txt"};
-          if (Names(data / "exports") != left) return "the export folder changed";
-          if (!c.read_only && testing::ReadFile(data / "exports" / "own.txt") != "live") return "own.txt changed";
-          return restored.status.error().Text();
+          return WithArchive({}, data, [&](Store&, Archive& svc) -> std::string {
+            if (!c.read_only) WriteFile(data / "exports" / "own.txt", "live");
+            const PathOutcome restored = svc.RestoreBackup(source);
+            if (restored.ok()) return "the restore succeeded";
+            const std::vector<std::string> left =
+                c.read_only ? std::vector<std::string>{} : std::vector<std::string>{"own.txt"};
+            if (Names(data / "exports") != left) return "the export folder changed";
+            if (!c.read_only && testing::ReadFile(data / "exports" / "own.txt") != "live") return "own.txt changed";
+            return restored.status.error().Text();
+          });
         },
         c.read_only);
     if (testing::IsSkip(text)) GTEST_SKIP() << text;
@@ -145,26 +148,22 @@ TEST_F(DiskFull, ARestoreWhoseFolderIsTooSmallOrReadOnlySaysWhyAndNamesTheTarget
 TEST_F(DiskFull, ABackupWhoseWorkingFolderCannotHoldTheDatabaseSaysTheDiskIsFull) {
   const fs::path small_tmp = root / "small-tmp";
   const std::string text = testing::OnPrivateDisk(small_tmp, "size=1m", [&]() -> std::string {
-    ::setenv("TMPDIR", small_tmp.c_str(), 1);
     const fs::path data = root / "other";
-    fs::create_directories(data / "data");
-    auto s = Store::Open(data / "data" / "brevol.db", clock);
-    if (!s) return "store: " + s.error().Text();
-    auto svc = NewArchive(**s, data);
-    if (!svc) return "service: " + svc.error().Text();
-    auto filled = (*s)->Write([](Db& db) {
-      return store::Exec(db,
-                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-                  "INSERT INTO operations(operation_type, title, notes, created_at) "
-                  "SELECT 'price_query', 'sorgu ' || i, hex(randomblob(1000)), '2026-03-05T10:00:00' FROM n");
+    return WithArchive(small_tmp, data, [&](Store& s, Archive& svc) -> std::string {
+      auto filled = s.Write([](Db& db) {
+        return store::Exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                           "INSERT INTO operations(operation_type, title, notes, created_at) "
+                           "SELECT 'price_query', 'sorgu ' || i, hex(randomblob(1000)), '2026-03-05T10:00:00' FROM n");
+      });
+      if (!filled) return "fill: " + filled.error().Text();
+      WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
+      const PathOutcome made = svc.CreateBackup("");
+      if (made.ok()) return "the backup succeeded";
+      if (!fs::is_empty(small_tmp)) return "the working folder was left";
+      if (!fs::is_empty(data / "backups")) return "an archive was left in the backup folder";
+      return made.status.error().Text();
     });
-    if (!filled) return "fill: " + filled.error().Text();
-    WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
-    const PathOutcome made = (*svc)->CreateBackup("");
-    if (made.ok()) return "the backup succeeded";
-    if (!fs::is_empty(small_tmp)) return "the working folder was left";
-    if (!fs::is_empty(data / "backups")) return "an archive was left in the backup folder";
-    return made.status.error().Text();
   });
   if (testing::IsSkip(text)) GTEST_SKIP() << text;
   EXPECT_EQ(text, core::kDiskFullText);
@@ -175,20 +174,16 @@ TEST_F(DiskFull, ABackupWhoseWorkingFolderCannotHoldTheDatabaseSaysTheDiskIsFull
 TEST_F(DiskFull, ABackupNeedsNoWorkingRoomForTheUserFiles) {
   const fs::path small_tmp = root / "small-tmp";
   const std::string text = testing::OnPrivateDisk(small_tmp, "size=1m", [&]() -> std::string {
-    ::setenv("TMPDIR", small_tmp.c_str(), 1);
     const fs::path data = root / "other";
-    fs::create_directories(data / "data");
-    auto s = Store::Open(data / "data" / "brevol.db", clock);
-    if (!s) return "store: " + s.error().Text();
-    auto svc = NewArchive(**s, data);
-    if (!svc) return "service: " + svc.error().Text();
-    WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
-    const PathOutcome made = (*svc)->CreateBackup("");
-    if (!made.ok()) return made.status.error().Text();
-    if (!fs::is_empty(small_tmp)) return "the working folder was left";
-    for (const auto& e : testing::ReadZip(made.path))
-      if (e.name == "exports/big.bin") return e.content == Noise(2 * 1024 * 1024) ? "packed" : "damaged";
-    return "the export is missing";
+    return WithArchive(small_tmp, data, [&](Store&, Archive& svc) -> std::string {
+      WriteFile(data / "exports" / "big.bin", Noise(2 * 1024 * 1024));
+      const PathOutcome made = svc.CreateBackup("");
+      if (!made.ok()) return made.status.error().Text();
+      if (!fs::is_empty(small_tmp)) return "the working folder was left";
+      for (const auto& e : testing::ReadZip(made.path))
+        if (e.name == "exports/big.bin") return e.content == Noise(2 * 1024 * 1024) ? "packed" : "damaged";
+      return "the export is missing";
+    });
   });
   if (testing::IsSkip(text)) GTEST_SKIP() << text;
   EXPECT_EQ(text, "packed");
