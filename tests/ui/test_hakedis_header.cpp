@@ -14,7 +14,7 @@ TEST_F(HeaderTest, HeaderHoldsTheSixtySixKeysFromFormSettingsAndContract) {
   ASSERT_TRUE(store::SaveAppSetting(store(), "realization_title", "").ok());  // stored empty stays empty
   FuelSession();
   form[Field::InvoiceNo] = "  F-12  ";
-  core::Meta meta = BuildMeta(store(), session->Context(), form, session->StatementPeriod(form), clock_);
+  core::Meta meta = BuildMeta(store(), session->Context(), form, *session->StatementPeriod(form));
 
   EXPECT_EQ(meta.size(), 66u);
   EXPECT_EQ(meta.Get("file_no"), "2026/1");
@@ -60,7 +60,7 @@ TEST_F(HeaderTest, VATEntryAndRate) {
     store::Contract stored =
         DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
     StatementContext ctx = MakeContext(store(), stored, std::nullopt);
-    EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(host().selection.period()), clock_)[Field::VAT], c.shown);
+    EXPECT_EQ(InitialForm(store(), ctx, "1", host().selection.period(), clock_)[Field::VAT], c.shown);
   }
   struct Typed {
     const char* text;
@@ -78,21 +78,32 @@ TEST_F(HeaderTest, VATEntryAndRate) {
   }
 }
 
-TEST_F(HeaderTest, ReportDateIsTheDayAfterThePeriodOrToday) {
+// A typed end that does not read gives no header at all: the action stops
+// with the date reader's message before one is built.
+TEST_F(HeaderTest, ReportDateIsTheDayAfterTheTypedPeriod) {
   WorkContract();
   StatementContext ctx = MakeContext(store(), contract, std::nullopt);
   struct Case {
     const char* end;
-    const char* want;
+    const char* want;  // the report date, or the message
   };
   for (const Case& c : std::vector<Case>{{"31.03.2026", "01.04.2026"},
-                                         {"2026-12-31", "01.01.2027"},
-                                         {"31.02.2026", "14.03.2026"},
-                                         {"", "14.03.2026"}}) {
+                                         {" 2026-12-31 ", "01.01.2027"},
+                                         {"31.02.2026", "Tarih formatı hatalı. Örnek: 01.05.2026"},
+                                         {"", "Tarih formatı hatalı. Örnek: 01.05.2026"}}) {
     SCOPED_TRACE(c.end);
     Form f = InitialForm(store(), ctx, "1", std::nullopt, clock_);
     f[Field::ReportDate] = "";
-    EXPECT_EQ(BuildMeta(store(), ctx, f, {"01.03.2026", c.end}, clock_).Get("report_date"), c.want);
+    f[Field::PeriodEnd] = c.end;
+    auto period = TypedPeriod(f);
+    if (!period.ok()) {
+      EXPECT_EQ(period.error().Text(), c.want);
+      continue;
+    }
+    core::Meta meta = BuildMeta(store(), ctx, f, *period);
+    EXPECT_EQ(meta.Get("report_date"), c.want);
+    EXPECT_EQ(meta.Get("start_date"), "01.03.2026");
+    EXPECT_EQ(meta.Get("end_date"), core::ParseTRDate(c.end)->TR());  // written day.month.year
   }
 }
 
@@ -115,7 +126,7 @@ TEST_F(HeaderTest, PeriodFieldsFollowSharedEntriesElseTheCurrentMonth) {
   Form without = InitialForm(store(), ctx, "1", std::nullopt, clock_);
   EXPECT_EQ(without[Field::PeriodStart], "01.03.2026");
   EXPECT_EQ(without[Field::PeriodEnd], "31.03.2026");
-  Form with = InitialForm(store(), ctx, "1", Period{"01.02.2026", "28.02.2026"}, clock_);
+  Form with = InitialForm(store(), ctx, "1", core::Period{{2026, 2, 1}, {2026, 2, 28}}, clock_);
   EXPECT_EQ(with[Field::PeriodStart], "01.02.2026");
   EXPECT_EQ(with[Field::PeriodEnd], "28.02.2026");
   EXPECT_EQ(with[Field::ReportDate], "01.03.2026");

@@ -67,13 +67,13 @@ std::vector<core::ValueMap> RowMaps(const core::ValueMap& payload) {
   return out;
 }
 
-core::Row WorkItemRow(const Period& period, const store::ContractWorkItem& item, const core::Decimal& q,
+core::Row WorkItemRow(const core::Period& period, const store::ContractWorkItem& item, const core::Decimal& q,
                       const core::Decimal& p, const core::Decimal& rate) {
   core::Decimal amount = q * p;
   core::Decimal vat = amount * rate;
   core::Row r;
-  r.Set(rk::kStartDate, core::TrimSpace(period.start));
-  r.Set(rk::kEndDate, core::TrimSpace(period.end));
+  r.Set(rk::kStartDate, period.Start.TR());
+  r.Set(rk::kEndDate, period.End.TR());
   r.Set(rk::kYakitTipi, item.ItemName);
   r.Set(kItemName, item.ItemName);
   r.Set(kPozNo, item.PozNo);
@@ -134,10 +134,10 @@ Session::Session(Host& host, StatementContext ctx)
   if (ctx_.read_only) autosave_ = "Bu dosya kilitli. Hesaplama için önce revize açın.";
 }
 
-Period Session::StatementPeriod(const Form& form) const {
-  if (!uses_fuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
+core::Result<core::Period> Session::StatementPeriod(const Form& form) const {
+  if (!uses_fuel_) return TypedPeriod(form);
   if (rows_period_) return *rows_period_;
-  return PeriodOf(host_.Selection().period());
+  return host_.Selection().period();
 }
 
 std::string Session::FileLine() const {
@@ -146,8 +146,10 @@ std::string Session::FileLine() const {
 }
 
 std::string Session::PeriodLine(const Form& form) const {
-  Period p = StatementPeriod(form);
-  return "Dönem: " + p.start + " - " + p.end;
+  auto p = StatementPeriod(form);
+  // A typed period that does not read is shown as typed.
+  if (!p.ok()) return "Dönem: " + form.Trimmed(Field::PeriodStart) + " - " + form.Trimmed(Field::PeriodEnd);
+  return "Dönem: " + p->Start.TR() + " - " + p->End.TR();
 }
 
 RowsView Session::BuildRows(const Form& form) { return uses_fuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
@@ -176,16 +178,16 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
 }
 
 RowsView Session::BuildFuelRows(const Form& form) {
-  Period period = PeriodOf(host_.Selection().period());
+  const core::Period period = host_.Selection().period();
   // Rows calculated for another period no longer belong to the rows shown.
   if (rows_period_ && *rows_period_ != period) engine_rows_.clear();
   rows_period_ = period;
-  groups_ = core::GroupPricesBySameValue(host_.LoadPeriodPricesOffline(period.start, period.end, ""));
+  groups_ = core::GroupPricesBySameValue(host_.LoadPeriodPricesOffline(period, ""));
   result_rows_.clear();
 
   std::vector<core::LiterRow> overriding;
   if (ctx_.FileID() > 0) {
-    auto rows = store::LoadPriceDifferenceLiterRows(store_, ctx_.FileID(), period.start, period.end);
+    auto rows = store::LoadPriceDifferenceLiterRows(store_, ctx_.FileID(), period.Start.TR(), period.End.TR());
     if (rows.ok()) {
       overriding = std::move(*rows);
     } else {
@@ -273,13 +275,29 @@ RowsView Session::BuildWorkItemRows(const Form& form) {
 }
 
 std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::vector<std::string>& entries, bool save) {
+  auto period = PeriodToCalculate(form);
+  if (!period) return std::nullopt;
+  return CalculateFor(form, entries, *period, save);
+}
+
+std::optional<core::Period> Session::PeriodToCalculate(const Form& form) {
   if (ctx_.read_only) {
     host_.ShowWarning(kLockedCalc);
     return std::nullopt;
   }
-  bool made = uses_fuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries);
+  auto period = StatementPeriod(form);
+  if (!period.ok()) {
+    host_.ShowError(period.error());
+    return std::nullopt;
+  }
+  return *period;
+}
+
+std::optional<core::HakedisSummary> Session::CalculateFor(Form& form, const std::vector<std::string>& entries,
+                                                          const core::Period& period, bool save) {
+  bool made = uses_fuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries, period);
   if (!made) return std::nullopt;
-  return Summarise(form, save);
+  return Summarise(form, period, save);
 }
 
 bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& entries) {
@@ -308,10 +326,9 @@ bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& ent
   return true;
 }
 
-bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries) {
+bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries, const core::Period& period) {
   core::Decimal rate = VATRate(form[Field::VAT]);
   result_rows_.clear();
-  Period period = StatementPeriod(form);
   std::vector<core::Row> rows;
   for (size_t i = 0; i < work_items_.size(); ++i) {
     const store::ContractWorkItem& item = work_items_[i];
@@ -334,8 +351,8 @@ bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>&
   return true;
 }
 
-std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
-  core::Meta meta = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
+std::optional<core::HakedisSummary> Session::Summarise(Form& form, const core::Period& period, bool save) {
+  core::Meta meta = BuildMeta(store_, ctx_, form, period);
   auto summary =
       store::CalculateHakedisForContract(store_, ctx_.contract.ID, form.Trimmed(Field::HakedisNo), meta, engine_rows_);
   if (!summary.ok()) {
@@ -347,13 +364,23 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
   if (form.Trimmed(Field::InvoiceAmount).empty())
     form[Field::InvoiceAmount] = core::MoneyTR(summary->CurrentGrossTotal, 2);
   summary_ = SummaryLines(*summary);
-  if (save) SaveDraft(form, "Hakediş hesaplandı", "Hesaplandı");
+  if (save) SaveDraftFor(form, period, "Hakediş hesaplandı", "Hesaplandı");
   return std::move(*summary);
 }
 
 void Session::SaveDraft(const Form& form, std::string_view action, std::string_view status) {
   if (ctx_.read_only) return;
-  core::ValueMap payload = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
+  auto period = StatementPeriod(form);
+  if (!period.ok()) {
+    host_.ShowError(period.error());
+    return;
+  }
+  SaveDraftFor(form, *period, action, status);
+}
+
+void Session::SaveDraftFor(const Form& form, const core::Period& period, std::string_view action,
+                           std::string_view status) {
+  core::ValueMap payload = BuildMeta(store_, ctx_, form, period);
   payload[hk::kRows] = core::Value(core::MapList(engine_rows_.begin(), engine_rows_.end()));
   std::string number = form.Trimmed(Field::HakedisNo);
   auto draft = store::SaveHakedisAutosaveDraft(store_, ctx_.contract.ID, form.Trimmed(Field::ContractNo), number,

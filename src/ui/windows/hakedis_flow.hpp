@@ -14,6 +14,7 @@
 #include "core/errors.hpp"
 #include "core/hakedis.hpp"
 #include "core/model.hpp"
+#include "core/period.hpp"
 #include "core/pricediff.hpp"
 #include "core/value.hpp"
 #include "store/work_items.hpp"
@@ -41,8 +42,7 @@ class Host {
   // The period and fuel filter shared with the price page and the other window.
   virtual PeriodSelection& Selection() = 0;
   // The official prices known locally for the period (all fuels when blank).
-  virtual std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
-                                                               std::string_view fuel) = 0;
+  virtual std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) = 0;
   virtual void ShowInfo(std::string_view title, std::string_view text) = 0;
   // The information dialog titled "Zorvet".
   virtual void ShowWarning(std::string_view text) = 0;
@@ -112,8 +112,8 @@ class Session {
   bool UsesFuel() const { return uses_fuel_; }
 
   // The statement's period: a fuel work's is the one its rows were built
-  // for; another work's is its own period fields.
-  Period StatementPeriod(const Form& form) const;
+  // for; another work's is its own period fields, failing as TypedPeriod.
+  core::Result<core::Period> StatementPeriod(const Form& form) const;
   // "Dosya: 2026/1 (Taslak)" or "Dosya: -", and "Dönem: start - end".
   std::string FileLine() const;
   std::string PeriodLine(const Form& form) const;
@@ -122,7 +122,8 @@ class Session {
   // quantities of the number in the form.
   RowsView BuildRows(const Form& form);
   // "Hesapla": calculates and shows the summary; with `save` stores the
-  // draft too. Fills a blank "Fatura Tutarı" in the form.
+  // draft too. Fills a blank "Fatura Tutarı" in the form. A period that does
+  // not read stops it (and the draft and documents) with its message.
   std::optional<core::HakedisSummary> Calculate(Form& form, const std::vector<std::string>& entries, bool save);
   // "Taslağı Kaydet" and the calculation's draft; nothing in a read-only window.
   void SaveDraft(const Form& form, std::string_view action, std::string_view status);
@@ -150,9 +151,15 @@ class Session {
   RowsView BuildFuelRows(const Form& form);
   RowsView BuildWorkItemRows(const Form& form);
   std::vector<core::ValueMap> SavedRows(const std::string& number);
+  // The period a calculation uses; absent after the locked file's or the
+  // period's message.
+  std::optional<core::Period> PeriodToCalculate(const Form& form);
+  std::optional<core::HakedisSummary> CalculateFor(Form& form, const std::vector<std::string>& entries,
+                                                   const core::Period& period, bool save);
   bool MakeFuelRows(const Form& form, const std::vector<std::string>& entries);
-  bool MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries);
-  std::optional<core::HakedisSummary> Summarise(Form& form, bool save);
+  bool MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries, const core::Period& period);
+  std::optional<core::HakedisSummary> Summarise(Form& form, const core::Period& period, bool save);
+  void SaveDraftFor(const Form& form, const core::Period& period, std::string_view action, std::string_view status);
   std::optional<std::string> ExportQuestion(const core::Meta& header);
   Registration Register(const std::filesystem::path& path, core::Meta header, const std::vector<core::Row>& rows,
                         const core::HakedisSummary& summary);
@@ -167,7 +174,7 @@ class Session {
   std::vector<store::ContractWorkItem> work_items_;
   std::vector<core::HakedisCalcRow> result_rows_;
   std::vector<core::Row> engine_rows_;
-  std::optional<Period> rows_period_;  // fuel works: fixed at every rebuild
+  std::optional<core::Period> rows_period_;  // fuel works: fixed at every rebuild
   std::string total_ = "Hakediş Toplamı: 0,00 TL";
   std::string autosave_ = "Henüz kaydedilmedi";
   std::vector<SummaryLine> summary_;

@@ -157,8 +157,6 @@ NumberProposal ProposeHakedisNo(store::Store& store, const StatementContext& ctx
   return {transition->HakedisNo, std::nullopt};
 }
 
-Period PeriodOf(const core::Period& period) { return {period.Start.TR(), period.End.TR()}; }
-
 std::string DefaultPeriodStart(const core::Clock& clock) {
   core::Date d = clock.Today();
   return core::Date{d.year, d.month, 1}.TR();
@@ -178,14 +176,14 @@ std::string FirstNonEmpty(std::initializer_list<std::string_view> values) {
 }
 
 Form InitialForm(store::Store& store, const StatementContext& ctx, const std::string& number,
-                 const std::optional<Period>& shared, const core::Clock& clock) {
+                 const std::optional<core::Period>& shared, const core::Clock& clock) {
   const store::Contract& c = ctx.contract;
   Form f;
   f[Field::HakedisNo] = number;
-  f[Field::PeriodStart] = FirstNonEmpty({shared ? shared->start : "", DefaultPeriodStart(clock)});
-  f[Field::PeriodEnd] = FirstNonEmpty({shared ? shared->end : "", DefaultPeriodEnd(clock)});
+  f[Field::PeriodStart] = shared ? shared->Start.TR() : DefaultPeriodStart(clock);
+  f[Field::PeriodEnd] = shared ? shared->End.TR() : DefaultPeriodEnd(clock);
   // A fuel work's period is the shared one; the others' is their own field.
-  std::string period_end = ctx.UsesFuel() ? (shared ? core::TrimSpace(shared->end) : "") : f.Trimmed(Field::PeriodEnd);
+  std::string period_end = ctx.UsesFuel() ? (shared ? shared->End.TR() : "") : f.Trimmed(Field::PeriodEnd);
   f[Field::ReportDate] = core::NextDayTR(period_end, TodayTR(clock));
   f[Field::VAT] = PercentText(c.KDVRateDecimal());
   f[Field::ContractNo] = c.ContractNo;
@@ -218,17 +216,24 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
   return {(*setting)->ContractPriceDecimal(), (*setting)->A1NetDecimal()};
 }
 
-core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const Period& period,
-                     const core::Clock& clock) {
+core::Result<core::Period> TypedPeriod(const Form& form) {
+  auto start = core::ParseTRDate(form.Trimmed(Field::PeriodStart));
+  if (!start.ok()) return start.error();
+  auto end = core::ParseTRDate(form.Trimmed(Field::PeriodEnd));
+  if (!end.ok()) return end.error();
+  return core::Period{*start, *end};
+}
+
+core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const core::Period& period) {
   core::Meta m;
   m.Set(hk::kFileID, ctx.FileID());
   m.Set("file_no", ctx.file ? ctx.file->FileNo : std::string());
   m.Set(hk::kContractID, ctx.contract.ID);
   m.Set(hk::kHakedisNo, form.Trimmed(Field::HakedisNo));
-  m.Set(hk::kStartDate, core::TrimSpace(period.start));
-  m.Set(hk::kEndDate, core::TrimSpace(period.end));
+  m.Set(hk::kStartDate, period.Start.TR());
+  m.Set(hk::kEndDate, period.End.TR());
   std::string report_date = form.Trimmed(Field::ReportDate);
-  if (report_date.empty()) report_date = core::NextDayTR(core::TrimSpace(period.end), TodayTR(clock));
+  if (report_date.empty()) report_date = period.End.AddDays(1).TR();
   m.Set(hk::kReportDate, report_date);
   for (const auto& [key, field] : kEntryKeys) m.Set(key, form.Trimmed(field));
   m.Set(hk::kVATRate, VATRate(form[Field::VAT]).PlainText());

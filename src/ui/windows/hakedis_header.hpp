@@ -84,16 +84,6 @@ class Form {
   std::array<std::string, kFieldCount> values_;
 };
 
-// A statement period as typed (day.month.year).
-struct Period {
-  std::string start;
-  std::string end;
-  bool operator==(const Period&) const = default;
-};
-
-// The selected period as the entries show it.
-Period PeriodOf(const core::Period& period);
-
 // What the window was opened for: fixed for its whole life.
 struct StatementContext {
   store::Contract contract;
@@ -120,10 +110,13 @@ std::string DefaultPeriodEnd(const core::Clock& clock);
 // The first value whose trimmed text is not empty, untrimmed; "" when none.
 std::string FirstNonEmpty(std::initializer_list<std::string_view> values);
 
-// The first texts of every entry. `shared` is the shared period's text,
-// absent when the statement does not follow it.
+// The first texts of every entry. `shared` is the shared period, absent
+// when the statement does not follow it.
 Form InitialForm(store::Store& store, const StatementContext& ctx, const std::string& number,
-                 const std::optional<Period>& shared, const core::Clock& clock);
+                 const std::optional<core::Period>& shared, const core::Clock& clock);
+// The period typed in a work's own period fields; fails with the date
+// reader's "Tarih formatı hatalı. Örnek: 01.05.2026" when an end does not read.
+core::Result<core::Period> TypedPeriod(const Form& form);
 
 // The statement's VAT fraction from the typed percentage: blank gives 0.20,
 // unreadable or outside 0-100 gives 0.20 without a message.
@@ -141,8 +134,7 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
 
 // The statement header: the 66 keys from the form, the settings (read anew)
 // and the contract, with `period` as the statement's period.
-core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const Period& period,
-                     const core::Clock& clock);
+core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const core::Period& period);
 
 // The trimmed text of the first key holding a non-empty value; "" when none.
 // Numbers read exactly (see LooseText).
