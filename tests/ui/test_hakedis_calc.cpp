@@ -2,8 +2,6 @@
 // draft it stores and every message that stops it with nothing stored.
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "core/hakedis.hpp"
 #include "store/hakedis_records.hpp"
 #include "ui/hakedis_fixture.hpp"
@@ -68,6 +66,24 @@ TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
   EXPECT_EQ(form[Field::InvoiceAmount], "999,00");
 }
 
+// A work's own period fields are plain entries: the statement, its rows and
+// its draft carry them trimmed, as typed, even when they do not read as dates.
+TEST_F(CalcTest, TypedPeriodOfAWorkGoesIntoTheStatementAsTyped) {
+  WorkSession();
+  entries[0] = "100";
+  form[Field::PeriodStart] = "  Şubat başı ";
+  form[Field::PeriodEnd] = " 2026-02-28 ";
+  ASSERT_TRUE(session->Calculate(form, entries, true));
+  EXPECT_TRUE(host().shown.empty());
+  EXPECT_EQ(session->PeriodLine(form), "Dönem: Şubat başı - 2026-02-28");
+  EXPECT_EQ(session->EngineRows().at(0).Get("start_date"), "Şubat başı");
+  EXPECT_EQ(session->EngineRows().at(0).Get("end_date"), "2026-02-28");
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_EQ((*draft)->PeriodStart, "Şubat başı");
+  EXPECT_EQ((*draft)->PeriodEnd, "2026-02-28");
+}
+
 TEST_F(CalcTest, FuelStatementFromThePriceWorksLitersMatchesTheCoreToTheKurus) {
   FuelContract();
   MarchMotorin();
@@ -83,7 +99,7 @@ TEST_F(CalcTest, FuelStatementFromThePriceWorksLitersMatchesTheCoreToTheKurus) {
   core::Decimal rate = *core::Decimal::Parse("0.18");
   core::HakedisCalcRow expected =
       core::CalculateHakedisRow(g, *core::Decimal::Parse("1234.567"), core::Decimal(48), core::Decimal(50), rate);
-  core::Meta meta = BuildMeta(store(), session->Context(), form, *session->StatementPeriod(form));
+  core::Meta meta = BuildMeta(store(), session->Context(), form, session->StatementPeriod(form), clock_);
   core::HakedisSummary core_summary = core::CalculateHakedisSummary({expected.ToEngineRow()}, &meta, {});
   EXPECT_EQ(session->EngineRows().at(0), expected.ToEngineRow());
   EXPECT_EQ(summary->PayableTotal, core_summary.PayableTotal);
@@ -182,53 +198,6 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
     EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: 0,00 TL");
     EXPECT_TRUE(session->Summary().empty());
   }
-}
-
-// A work's own period fields are read as dates once per action; ends that
-// do not read stop it with the date reader's message before anything is stored.
-TEST_F(CalcTest, TypedPeriodThatDoesNotReadStopsEveryAction) {
-  WorkSession();
-  entries[0] = "100";
-  struct Action {
-    const char* name;
-    std::function<bool(CalcTest&)> run;
-  };
-  const Action actions[] = {
-      {"Hesapla", [](CalcTest& t) { return t.session->Calculate(t.form, t.entries, true).has_value(); }},
-      {"Taslağı Kaydet",
-       [](CalcTest& t) {
-         t.session->SaveDraft(t.form, "Kullanıcı taslağı kaydetti", "Taslak");
-         return false;
-       }},
-      {"Excel", [](CalcTest& t) { return t.session->BeginWorkbook(t.form, t.entries).has_value(); }},
-      {"PDF", [](CalcTest& t) { return t.session->BeginPdf(t.form, t.entries).has_value(); }},
-  };
-  const std::pair<const char*, const char*> typed[] = {{"Şubat başı", "28.02.2026"}, {"01.02.2026", "31.02.2026"}};
-  for (const auto& [start, end] : typed) {
-    form[Field::PeriodStart] = start;
-    form[Field::PeriodEnd] = end;
-    EXPECT_EQ(session->PeriodLine(form), std::string("Dönem: ") + start + " - " + end);  // shown as typed
-    for (const Action& a : actions) {
-      SCOPED_TRACE(std::string(start) + " / " + a.name);
-      host().shown.clear();
-      EXPECT_FALSE(a.run(*this));
-      Shown s = host().Only();
-      EXPECT_EQ(s.kind, "error");
-      EXPECT_EQ(s.text, "Tarih formatı hatalı. Örnek: 01.05.2026");
-      EXPECT_EQ(Drafts(), 0);
-      EXPECT_TRUE(session->Summary().empty());
-    }
-  }
-
-  // Once it reads, the statement carries it written day.month.year.
-  form[Field::PeriodStart] = " 2026-02-01 ";
-  form[Field::PeriodEnd] = "28.02.2026";
-  ASSERT_TRUE(session->Calculate(form, entries, true));
-  EXPECT_EQ(session->EngineRows().at(0).Get("start_date"), "01.02.2026");
-  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
-  ASSERT_TRUE(draft.ok() && draft->has_value());
-  EXPECT_EQ((*draft)->PeriodStart, "01.02.2026");
-  EXPECT_EQ((*draft)->PeriodEnd, "28.02.2026");
 }
 
 TEST_F(CalcTest, FailedSummaryIsLoggedAndMarksTheTotal) {

@@ -14,7 +14,7 @@ TEST_F(HeaderTest, HeaderHoldsTheSixtySixKeysFromFormSettingsAndContract) {
   ASSERT_TRUE(store::SaveAppSetting(store(), "realization_title", "").ok());  // stored empty stays empty
   FuelSession();
   form[Field::InvoiceNo] = "  F-12  ";
-  core::Meta meta = BuildMeta(store(), session->Context(), form, *session->StatementPeriod(form));
+  core::Meta meta = BuildMeta(store(), session->Context(), form, session->StatementPeriod(form), clock_);
 
   EXPECT_EQ(meta.size(), 66u);
   EXPECT_EQ(meta.Get("file_no"), "2026/1");
@@ -78,32 +78,21 @@ TEST_F(HeaderTest, VATEntryAndRate) {
   }
 }
 
-// A typed end that does not read gives no header at all: the action stops
-// with the date reader's message before one is built.
-TEST_F(HeaderTest, ReportDateIsTheDayAfterTheTypedPeriod) {
+TEST_F(HeaderTest, ReportDateIsTheDayAfterThePeriodOrToday) {
   WorkContract();
   StatementContext ctx = MakeContext(store(), contract, std::nullopt);
   struct Case {
     const char* end;
-    const char* want;  // the report date, or the message
+    const char* want;
   };
   for (const Case& c : std::vector<Case>{{"31.03.2026", "01.04.2026"},
-                                         {" 2026-12-31 ", "01.01.2027"},
-                                         {"31.02.2026", "Tarih formatı hatalı. Örnek: 01.05.2026"},
-                                         {"", "Tarih formatı hatalı. Örnek: 01.05.2026"}}) {
+                                         {"2026-12-31", "01.01.2027"},
+                                         {"31.02.2026", "14.03.2026"},
+                                         {"", "14.03.2026"}}) {
     SCOPED_TRACE(c.end);
     Form f = InitialForm(store(), ctx, "1", std::nullopt, clock_);
     f[Field::ReportDate] = "";
-    f[Field::PeriodEnd] = c.end;
-    auto period = TypedPeriod(f);
-    if (!period.ok()) {
-      EXPECT_EQ(period.error().Text(), c.want);
-      continue;
-    }
-    core::Meta meta = BuildMeta(store(), ctx, f, *period);
-    EXPECT_EQ(meta.Get("report_date"), c.want);
-    EXPECT_EQ(meta.Get("start_date"), "01.03.2026");
-    EXPECT_EQ(meta.Get("end_date"), core::ParseTRDate(c.end)->TR());  // written day.month.year
+    EXPECT_EQ(BuildMeta(store(), ctx, f, {"01.03.2026", c.end}, clock_).Get("report_date"), c.want);
   }
 }
 

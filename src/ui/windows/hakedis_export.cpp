@@ -77,12 +77,10 @@ std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector
     host_.ShowWarning(kLockedExport);
     return std::nullopt;
   }
-  auto period = PeriodToCalculate(form);
-  if (!period) return std::nullopt;
-  auto summary = CalculateFor(form, entries, *period, true);
+  auto summary = Calculate(form, entries, true);
   if (!summary) return std::nullopt;
   WorkbookPlan plan;
-  plan.header = BuildMeta(store_, ctx_, form, *period);
+  plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   auto question = ExportQuestion(plan.header);
   if (!question) return std::nullopt;
   if (!question->empty()) plan.question = std::move(*question);
@@ -177,12 +175,10 @@ void Session::ReportRegistration(const std::filesystem::path& written, const Reg
 }
 
 std::optional<PdfPlan> Session::BeginPdf(Form& form, const std::vector<std::string>& entries) {
-  auto period = PeriodToCalculate(form);
-  if (!period) return std::nullopt;
-  auto summary = CalculateFor(form, entries, *period, false);
+  auto summary = Calculate(form, entries, false);
   if (!summary) return std::nullopt;
   PdfPlan plan;
-  plan.header = BuildMeta(store_, ctx_, form, *period);
+  plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   plan.summary = std::move(*summary);
   plan.file_name =
       fmt::format("hakedis_{}_{}.pdf", plan.header.Get(hk::kHakedisNo), Dashed(plan.header.Get(hk::kEndDate)));

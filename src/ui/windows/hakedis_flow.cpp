@@ -67,13 +67,13 @@ std::vector<core::ValueMap> RowMaps(const core::ValueMap& payload) {
   return out;
 }
 
-core::Row WorkItemRow(const core::Period& period, const store::ContractWorkItem& item, const core::Decimal& q,
+core::Row WorkItemRow(const StatementDates& period, const store::ContractWorkItem& item, const core::Decimal& q,
                       const core::Decimal& p, const core::Decimal& rate) {
   core::Decimal amount = q * p;
   core::Decimal vat = amount * rate;
   core::Row r;
-  r.Set(rk::kStartDate, period.Start.TR());
-  r.Set(rk::kEndDate, period.End.TR());
+  r.Set(rk::kStartDate, core::TrimSpace(period.start));
+  r.Set(rk::kEndDate, core::TrimSpace(period.end));
   r.Set(rk::kYakitTipi, item.ItemName);
   r.Set(kItemName, item.ItemName);
   r.Set(kPozNo, item.PozNo);
@@ -134,10 +134,10 @@ Session::Session(Host& host, StatementContext ctx)
   if (ctx_.read_only) autosave_ = "Bu dosya kilitli. Hesaplama için önce revize açın.";
 }
 
-core::Result<core::Period> Session::StatementPeriod(const Form& form) const {
-  if (!uses_fuel_) return TypedPeriod(form);
-  if (rows_period_) return *rows_period_;
-  return host_.Selection().period();
+StatementDates Session::StatementPeriod(const Form& form) const {
+  if (!uses_fuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
+  if (rows_period_) return DatesOf(*rows_period_);
+  return DatesOf(host_.Selection().period());
 }
 
 std::string Session::FileLine() const {
@@ -146,10 +146,8 @@ std::string Session::FileLine() const {
 }
 
 std::string Session::PeriodLine(const Form& form) const {
-  auto p = StatementPeriod(form);
-  // A typed period that does not read is shown as typed.
-  if (!p.ok()) return "Dönem: " + form.Trimmed(Field::PeriodStart) + " - " + form.Trimmed(Field::PeriodEnd);
-  return "Dönem: " + p->Start.TR() + " - " + p->End.TR();
+  StatementDates p = StatementPeriod(form);
+  return "Dönem: " + p.start + " - " + p.end;
 }
 
 RowsView Session::BuildRows(const Form& form) { return uses_fuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
@@ -275,29 +273,13 @@ RowsView Session::BuildWorkItemRows(const Form& form) {
 }
 
 std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::vector<std::string>& entries, bool save) {
-  auto period = PeriodToCalculate(form);
-  if (!period) return std::nullopt;
-  return CalculateFor(form, entries, *period, save);
-}
-
-std::optional<core::Period> Session::PeriodToCalculate(const Form& form) {
   if (ctx_.read_only) {
     host_.ShowWarning(kLockedCalc);
     return std::nullopt;
   }
-  auto period = StatementPeriod(form);
-  if (!period.ok()) {
-    host_.ShowError(period.error());
-    return std::nullopt;
-  }
-  return *period;
-}
-
-std::optional<core::HakedisSummary> Session::CalculateFor(Form& form, const std::vector<std::string>& entries,
-                                                          const core::Period& period, bool save) {
-  bool made = uses_fuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries, period);
+  bool made = uses_fuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries);
   if (!made) return std::nullopt;
-  return Summarise(form, period, save);
+  return Summarise(form, save);
 }
 
 bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& entries) {
@@ -326,9 +308,10 @@ bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& ent
   return true;
 }
 
-bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries, const core::Period& period) {
+bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries) {
   core::Decimal rate = VATRate(form[Field::VAT]);
   result_rows_.clear();
+  StatementDates period = StatementPeriod(form);
   std::vector<core::Row> rows;
   for (size_t i = 0; i < work_items_.size(); ++i) {
     const store::ContractWorkItem& item = work_items_[i];
@@ -351,8 +334,8 @@ bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>&
   return true;
 }
 
-std::optional<core::HakedisSummary> Session::Summarise(Form& form, const core::Period& period, bool save) {
-  core::Meta meta = BuildMeta(store_, ctx_, form, period);
+std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
+  core::Meta meta = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   auto summary =
       store::CalculateHakedisForContract(store_, ctx_.contract.ID, form.Trimmed(Field::HakedisNo), meta, engine_rows_);
   if (!summary.ok()) {
@@ -364,23 +347,13 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, const core::P
   if (form.Trimmed(Field::InvoiceAmount).empty())
     form[Field::InvoiceAmount] = core::MoneyTR(summary->CurrentGrossTotal, 2);
   summary_ = SummaryLines(*summary);
-  if (save) SaveDraftFor(form, period, "Hakediş hesaplandı", "Hesaplandı");
+  if (save) SaveDraft(form, "Hakediş hesaplandı", "Hesaplandı");
   return std::move(*summary);
 }
 
 void Session::SaveDraft(const Form& form, std::string_view action, std::string_view status) {
   if (ctx_.read_only) return;
-  auto period = StatementPeriod(form);
-  if (!period.ok()) {
-    host_.ShowError(period.error());
-    return;
-  }
-  SaveDraftFor(form, *period, action, status);
-}
-
-void Session::SaveDraftFor(const Form& form, const core::Period& period, std::string_view action,
-                           std::string_view status) {
-  core::ValueMap payload = BuildMeta(store_, ctx_, form, period);
+  core::ValueMap payload = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   payload[hk::kRows] = core::Value(core::MapList(engine_rows_.begin(), engine_rows_.end()));
   std::string number = form.Trimmed(Field::HakedisNo);
   auto draft = store::SaveHakedisAutosaveDraft(store_, ctx_.contract.ID, form.Trimmed(Field::ContractNo), number,

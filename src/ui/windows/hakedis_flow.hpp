@@ -14,7 +14,6 @@
 #include "core/errors.hpp"
 #include "core/hakedis.hpp"
 #include "core/model.hpp"
-#include "core/period.hpp"
 #include "core/pricediff.hpp"
 #include "core/value.hpp"
 #include "store/work_items.hpp"
@@ -112,8 +111,8 @@ class Session {
   bool UsesFuel() const { return uses_fuel_; }
 
   // The statement's period: a fuel work's is the one its rows were built
-  // for; another work's is its own period fields, failing as TypedPeriod.
-  core::Result<core::Period> StatementPeriod(const Form& form) const;
+  // for; another work's is its own period fields.
+  StatementDates StatementPeriod(const Form& form) const;
   // "Dosya: 2026/1 (Taslak)" or "Dosya: -", and "Dönem: start - end".
   std::string FileLine() const;
   std::string PeriodLine(const Form& form) const;
@@ -122,8 +121,7 @@ class Session {
   // quantities of the number in the form.
   RowsView BuildRows(const Form& form);
   // "Hesapla": calculates and shows the summary; with `save` stores the
-  // draft too. Fills a blank "Fatura Tutarı" in the form. A period that does
-  // not read stops it (and the draft and documents) with its message.
+  // draft too. Fills a blank "Fatura Tutarı" in the form.
   std::optional<core::HakedisSummary> Calculate(Form& form, const std::vector<std::string>& entries, bool save);
   // "Taslağı Kaydet" and the calculation's draft; nothing in a read-only window.
   void SaveDraft(const Form& form, std::string_view action, std::string_view status);
@@ -151,15 +149,9 @@ class Session {
   RowsView BuildFuelRows(const Form& form);
   RowsView BuildWorkItemRows(const Form& form);
   std::vector<core::ValueMap> SavedRows(const std::string& number);
-  // The period a calculation uses; absent after the locked file's or the
-  // period's message.
-  std::optional<core::Period> PeriodToCalculate(const Form& form);
-  std::optional<core::HakedisSummary> CalculateFor(Form& form, const std::vector<std::string>& entries,
-                                                   const core::Period& period, bool save);
   bool MakeFuelRows(const Form& form, const std::vector<std::string>& entries);
-  bool MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries, const core::Period& period);
-  std::optional<core::HakedisSummary> Summarise(Form& form, const core::Period& period, bool save);
-  void SaveDraftFor(const Form& form, const core::Period& period, std::string_view action, std::string_view status);
+  bool MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries);
+  std::optional<core::HakedisSummary> Summarise(Form& form, bool save);
   std::optional<std::string> ExportQuestion(const core::Meta& header);
   Registration Register(const std::filesystem::path& path, core::Meta header, const std::vector<core::Row>& rows,
                         const core::HakedisSummary& summary);

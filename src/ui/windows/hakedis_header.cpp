@@ -157,6 +157,8 @@ NumberProposal ProposeHakedisNo(store::Store& store, const StatementContext& ctx
   return {transition->HakedisNo, std::nullopt};
 }
 
+StatementDates DatesOf(const core::Period& period) { return {period.Start.TR(), period.End.TR()}; }
+
 std::string DefaultPeriodStart(const core::Clock& clock) {
   core::Date d = clock.Today();
   return core::Date{d.year, d.month, 1}.TR();
@@ -216,24 +218,17 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
   return {(*setting)->ContractPriceDecimal(), (*setting)->A1NetDecimal()};
 }
 
-core::Result<core::Period> TypedPeriod(const Form& form) {
-  auto start = core::ParseTRDate(form.Trimmed(Field::PeriodStart));
-  if (!start.ok()) return start.error();
-  auto end = core::ParseTRDate(form.Trimmed(Field::PeriodEnd));
-  if (!end.ok()) return end.error();
-  return core::Period{*start, *end};
-}
-
-core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const core::Period& period) {
+core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,
+                     const core::Clock& clock) {
   core::Meta m;
   m.Set(hk::kFileID, ctx.FileID());
   m.Set("file_no", ctx.file ? ctx.file->FileNo : std::string());
   m.Set(hk::kContractID, ctx.contract.ID);
   m.Set(hk::kHakedisNo, form.Trimmed(Field::HakedisNo));
-  m.Set(hk::kStartDate, period.Start.TR());
-  m.Set(hk::kEndDate, period.End.TR());
+  m.Set(hk::kStartDate, core::TrimSpace(period.start));
+  m.Set(hk::kEndDate, core::TrimSpace(period.end));
   std::string report_date = form.Trimmed(Field::ReportDate);
-  if (report_date.empty()) report_date = period.End.AddDays(1).TR();
+  if (report_date.empty()) report_date = core::NextDayTR(core::TrimSpace(period.end), TodayTR(clock));
   m.Set(hk::kReportDate, report_date);
   for (const auto& [key, field] : kEntryKeys) m.Set(key, form.Trimmed(field));
   m.Set(hk::kVATRate, VATRate(form[Field::VAT]).PlainText());

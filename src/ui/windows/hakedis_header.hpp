@@ -84,6 +84,17 @@ class Form {
   std::array<std::string, kFieldCount> values_;
 };
 
+// The statement's ends as they go into its header, rows and records: a
+// shared period written day.month.year; a work's own fields as typed, which
+// the documents take unchecked.
+struct StatementDates {
+  std::string start;
+  std::string end;
+};
+
+// A period's ends written day.month.year.
+StatementDates DatesOf(const core::Period& period);
+
 // What the window was opened for: fixed for its whole life.
 struct StatementContext {
   store::Contract contract;
@@ -110,13 +121,10 @@ std::string DefaultPeriodEnd(const core::Clock& clock);
 // The first value whose trimmed text is not empty, untrimmed; "" when none.
 std::string FirstNonEmpty(std::initializer_list<std::string_view> values);
 
-// The first texts of every entry. `shared` is the shared period, absent
-// when the statement does not follow it.
+// The first texts of every entry. `shared` is the shared period's text,
+// absent when the statement does not follow it.
 Form InitialForm(store::Store& store, const StatementContext& ctx, const std::string& number,
                  const std::optional<core::Period>& shared, const core::Clock& clock);
-// The period typed in a work's own period fields; fails with the date
-// reader's "Tarih formatı hatalı. Örnek: 01.05.2026" when an end does not read.
-core::Result<core::Period> TypedPeriod(const Form& form);
 
 // The statement's VAT fraction from the typed percentage: blank gives 0.20,
 // unreadable or outside 0-100 gives 0.20 without a message.
@@ -134,7 +142,8 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
 
 // The statement header: the 66 keys from the form, the settings (read anew)
 // and the contract, with `period` as the statement's period.
-core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const core::Period& period);
+core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,
+                     const core::Clock& clock);
 
 // The trimmed text of the first key holding a non-empty value; "" when none.
 // Numbers read exactly (see LooseText).
