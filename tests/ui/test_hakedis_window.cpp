@@ -219,8 +219,8 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
     return draft.ok() && draft->has_value() ? (*draft)->PeriodEnd : std::string();
   };
   auto calculate = [&] {
-    ASSERT_EQ(w->LiterEntries().size(), 1u);
-    w->LiterEntries()[0]->setText("100");
+    ASSERT_EQ(testing::RowCount(w), 1);
+    ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
     Button(w, "Hesapla")->click();
     Settle();
   };
