@@ -89,6 +89,9 @@ class App::Host final : public FrameHost {
     return file ? file->FileNo : std::string();
   }
   void FrameOpen(Destination where) override { app_.Open(where); }
+  void FrameAfterFirstPaint(QObject* context, std::function<void()> fn) override {
+    app_.AfterFirstPaint(context, std::move(fn));
+  }
 
  private:
   App& app_;
