@@ -96,6 +96,7 @@ class EpdkScreenTest : public ::testing::Test {
     fx_ = std::make_unique<AppFixture>(std::move(o));
   }
   App& app() { return fx_->app(); }
+  PeriodSelection& Selection() { return app().Context().Selection(); }
 
   int64_t ActiveFile(const char* type = "Akaryakıt Mal Alımı") {
     return fx_
@@ -272,18 +273,18 @@ TEST_F(EpdkScreenTest, RangeRefusalsStartNothing) {
 TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   Make({zorvet::testing::RefusingUrl()}, {{2026, 1, 15}, 10, 0, 0, 0});
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(PeriodStart(app()), "01.03.2026");  // typed dates go to the selection
-  EXPECT_EQ(PeriodEnd(app()), "03.03.2026");
+  EXPECT_EQ(Selection().StartText(), "01.03.2026");  // typed dates go to the selection
+  EXPECT_EQ(Selection().EndText(), "03.03.2026");
   QPointer<QLineEdit> start = EpdkStartEntry(app());
 
   Click("Geçen Ay");
   fx_->Drain();
-  EXPECT_EQ(PeriodStart(app()), "01.12.2025");
-  EXPECT_EQ(PeriodEnd(app()), "31.12.2025");
+  EXPECT_EQ(Selection().StartText(), "01.12.2025");
+  EXPECT_EQ(Selection().EndText(), "31.12.2025");
   EXPECT_EQ(start->text(), "01.12.2025");  // and the selection to the entries
   EXPECT_EQ(MainStatus(), "Dönem seçildi: 01.12.2025 - 31.12.2025");
   Click("Bu Ay");
-  EXPECT_EQ(PeriodEnd(app()), "31.01.2026");
+  EXPECT_EQ(Selection().EndText(), "31.01.2026");
   EXPECT_EQ(EpdkEndEntry(app())->text(), "31.01.2026");
 
   core::FuelPrice diesel;
@@ -303,13 +304,13 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   app().Context().Open(Destination::Settings);
   fx_->Drain();
   EXPECT_FALSE(start);
-  EXPECT_EQ(FuelFilter(app()), "Motorin");
+  EXPECT_EQ(Selection().Fuel(), "Motorin");
   ShowEpdkScreen(app());
   fx_->Drain();
   EXPECT_EQ(EpdkStartEntry(app())->text(), "01.01.2026");
   EXPECT_EQ(EpdkFuelSelect(app())->currentText(), "Motorin");
-  EXPECT_EQ(PeriodStart(app()), "01.01.2026");
-  EXPECT_EQ(FuelFilter(app()), "Motorin");
+  EXPECT_EQ(Selection().StartText(), "01.01.2026");
+  EXPECT_EQ(Selection().Fuel(), "Motorin");
   EXPECT_TRUE(app().frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
   EXPECT_EQ(Rows(), 2);
 }

@@ -20,7 +20,6 @@
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"
-#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/hakedis_window.hpp"
 #include "ui/windows/pricediff_history.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -68,8 +67,8 @@ class PriceDiffWindowTest : public ::testing::Test {
                                Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
                                Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
     // The price page is never shown: the windows read the shell's selection.
-    SetSharedPeriod(app(), "01.03.2026", "03.03.2026");
-    SelectSharedFuel(app(), "Motorin");
+    app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 3}});
+    app().Context().Selection().SetFuel("Motorin");
   }
   void TearDown() override {
     for (auto& w : windows_) {
@@ -118,14 +117,13 @@ TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWh
   PriceDifferenceWindow* w = Open();
   EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->FuelSelect()->currentText(), "Motorin");
-  EXPECT_EQ(w->session().PeriodStart(), "01.03.2026");
-  EXPECT_EQ(w->session().PeriodEnd(), "03.03.2026");
+  EXPECT_EQ(w->session().BuiltPeriod(), (core::Period{{2026, 3, 1}, {2026, 3, 3}}));
   w->close();
   fx_->Drain();
 
   // A new choice of period and fuel reaches the next window.
-  SetSharedPeriod(app(), "02.03.2026", "03.03.2026");
-  SelectSharedFuel(app(), "Kurşunsuz Benzin");
+  app().Context().Selection().SetPeriod({{2026, 3, 2}, {2026, 3, 3}});
+  app().Context().Selection().SetFuel("Kurşunsuz Benzin");
   w = Open();
   EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->FuelSelect()->currentText(), "Kurşunsuz Benzin");
@@ -308,7 +306,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   // Elsewhere the shared period moved; reopening the work brings it back.
-  SetSharedPeriod(app(), "", "02.03.2026");
+  app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
   fx_->dialogs().fills.push_back([](QWidget* content) {
     EXPECT_EQ(content->findChild<QLabel*>("historyCount")->text(), "1 çalışma listeleniyor.");
     Click(content, "Çalışmayı Aç");  // nothing selected
@@ -318,7 +316,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   Click(w, "Geçmiş Çalışmalar");
   fx_->Drain();
   EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
-  EXPECT_EQ(PeriodEnd(app()), "03.03.2026");
+  EXPECT_EQ(app().Context().Selection().EndText(), "03.03.2026");
   EXPECT_EQ(w->LiterEntries()[0]->text(), "1.000");
   EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 }
@@ -327,13 +325,13 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   PriceDifferenceWindow* w = Open();
   w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
-  SetSharedPeriod(app(), "", "02.03.2026");
+  app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
   fx_->dialogs().Clear();
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
   ASSERT_EQ(fx_->dialogs().records.size(), 1u);
   EXPECT_TRUE(fx_->dialogs().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
-  EXPECT_EQ(w->session().PeriodEnd(), "02.03.2026");
+  EXPECT_EQ(w->session().BuiltPeriod()->End.TR(), "02.03.2026");
   EXPECT_EQ(w->RowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
   // Only the first period's draft exists, from the calculation.
   auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
