@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,6 +102,25 @@ TEST(FirstStartJob, HoldsTheLongJobSlotUnderItsName) {
   EXPECT_EQ(seen, "Sürüm arşivi hazırlığı");
   ASSERT_TRUE(
       AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
+}
+
+// At the program's start the writing waits for the window's first paint:
+// turns of the event loop before it leave the slot free.
+TEST(FirstStartJob, AtTheProgramsStartBeginsOnlyOnceTheWindowHasPainted) {
+  AppFixtureOptions o = WithStatements(5000);
+  o.after_first_paint = true;
+  AppFixture f(std::move(o));
+  ui::PageContext& app = f.app().Context();
+  EXPECT_TRUE(app.ArchivePreparing());
+  f.Drain();
+  EXPECT_EQ(app.RunningLongJob(), "");
+  EXPECT_EQ(Versions(f.store()), 0);
+  QWidget* win = app.MainWindow();
+  win->show();
+  win->repaint();
+  ASSERT_TRUE(
+      AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
+  EXPECT_EQ(Versions(f.store()), 5000);
 }
 
 }  // namespace

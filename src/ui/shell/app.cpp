@@ -185,8 +185,11 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
-  // Posted: it starts once the event loop runs, after Run has shown the window.
-  if (app->archive_preparing_) app->Post([self] { self->StartArchivePreparation(); });
+  // Posted: it starts once the event loop runs, after Run has shown the window
+  // and, at the program's start, after the window has painted: the writing
+  // must not hold up the first sight of it.
+  if (app->archive_preparing_)
+    app->AfterFirstPaint(app->win_, [self] { self->Post([self] { self->StartArchivePreparation(); }); });
   return app;
 }
 
