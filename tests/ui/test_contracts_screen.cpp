@@ -2,6 +2,7 @@
 // after each action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QLabel>
@@ -268,6 +269,25 @@ TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.back().text.toStdString(), "Aktif iş: <i>İş</i>");
   EXPECT_EQ(said.back().title.toStdString(), "Zorvet");
+}
+
+// The page is put together card by card; Tab still walks it as it reads:
+// the registry's buttons, the company card, the contract form, the fuel card.
+TEST_F(ContractsScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
+  ContractsScreen* page = Open();
+  std::vector<std::string> walked;
+  const std::vector<std::string> wanted = {"Yenile",      "Aktif İş Yap", "Name",     "TaxNo",
+                                           "ContactPerson", "Phone",      "Email",    "Address",
+                                           "Firmayı Kaydet", "Yeni Firma", "CompanyName", "WorkName",
+                                           "ContractNo", "HakedisType",  "IdareName", "Notes",
+                                           "İşi / Sözleşmeyi Kaydet", "Kaydet ve Aktif Yap", "Yeni İş",
+                                           "benzin_B",   "benzin_A1",    "motorin_B", "motorin_A1"};
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const std::string name = w->objectName().toStdString();
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) walked.push_back(name);
+  }
+  EXPECT_EQ(walked, wanted);
 }
 
 }  // namespace

@@ -43,9 +43,18 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
   auto f = [&p](const char* label, QWidget* w, const QString& hint = QString()) {
     return FieldWithHint(p, QString::fromUtf8(label), hint, w);
   };
+  // The card is in place before its sections: a widget added to a parent
+  // is walked with all its children, so adding filled ones again and again
+  // costs a frame on this page.
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(PanelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
+                             QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
+                                            "firmayla eşleşmelidir."),
+                             body));
   box->addWidget(formSection(
       p, QStringLiteral("İŞ TANIMI"), 4,
       {f("Yüklenici Firma", company_), f("İşin Adı", work_), f("Sözleşme No", number_),
@@ -82,13 +91,6 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
                   if (on_cleared) on_cleared();
                 }),
   }));
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
-                             QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
-                                            "firmayla eşleşmelidir."),
-                             body));
 }
 
 ContractFormValues ContractForm::Values() const {

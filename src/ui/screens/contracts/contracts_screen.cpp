@@ -22,6 +22,17 @@ namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
 
+// An empty card put in its place first, its body filled after: a widget added
+// to a parent is walked with all its children, so a card filled first and
+// added later costs its whole content again at every level.
+QVBoxLayout* PlacedCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle) {
+  auto* body = new QWidget;
+  column->addWidget(PanelCard(p, title, subtitle, body));
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  return box;
+}
+
 }  // namespace
 
 ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -30,9 +41,9 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   Replay(app, read.messages);
 
   auto* column = Column(this, 12);
-  column->addWidget(BuildRegistryCard(read));
-  column->addWidget(BuildCompanyCard());
-  contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); });
+  BuildRegistryCard(column, read);
+  BuildCompanyCard(column);
+  contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); }, this);
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
   contract_form_->on_cleared = [this] {
@@ -45,10 +56,10 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
   auto active = app.ActiveContract();
   if (shows_fuel_card_) {
-    fuel_card_ = new FuelPricesCard(app, active);
+    fuel_card_ = new FuelPricesCard(app, active, this);
     column->addWidget(fuel_card_);
   } else {
-    work_items_card_ = new WorkItemsCard(app, active, [&app] { ShowContractsScreen(app); });
+    work_items_card_ = new WorkItemsCard(app, active, [&app] { ShowContractsScreen(app); }, this);
     column->addWidget(work_items_card_);
   }
   // The row kept from the last build is shown loaded, never only highlighted.
@@ -63,19 +74,16 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   }
 }
 
-QWidget* ContractsScreen::BuildRegistryCard(const RegistryKeysRead& read) {
+void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)));
   keys_ = read.keys;
-  table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130});
+  table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130}, box->parentWidget());
   table_->setObjectName(QStringLiteral("registryTable"));
   table_->SetEmptyText(Q(kRegistryEmptyText));
   // Keys at once, rows a block at a time as they are shown.
   table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
   table_->on_select = [this](int row) { SelectRegistryRow(row); };
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(table_->Fill(200));
   box->addWidget(TransparentSpacer(8));
   auto* buttons = new QHBoxLayout;
@@ -83,7 +91,6 @@ QWidget* ContractsScreen::BuildRegistryCard(const RegistryKeysRead& read) {
   buttons->addWidget(PrimaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { activateSelected(); }));
   buttons->addStretch(1);
   box->addLayout(buttons);
-  return PanelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)), body);
 }
 
 std::vector<TableRow> ContractsScreen::rowsOf(int first, int count) {
@@ -105,18 +112,16 @@ std::vector<TableRow> ContractsScreen::rowsOf(int first, int count) {
   return rows;
 }
 
-QWidget* ContractsScreen::BuildCompanyCard() {
+void ContractsScreen::BuildCompanyCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Firma Bilgileri"),
+                                QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."));
   name_ = NamedEntry("Name", "", "Yüklenici firma ünvanı");
   tax_no_ = NamedEntry("TaxNo");
   contact_ = NamedEntry("ContactPerson");
   phone_ = NamedEntry("Phone");
   email_ = NamedEntry("Email");
   address_ = NamedMultiLine("Address");
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(p, QStringLiteral("KİMLİK"), 3,
                              {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
                               FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
@@ -132,8 +137,6 @@ QWidget* ContractsScreen::BuildCompanyCard() {
       PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { saveCompany(); }),
       NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
   }));
-  return PanelCard(p, QStringLiteral("Firma Bilgileri"),
-                   QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."), body);
 }
 
 std::optional<RegistryKey> ContractsScreen::Selected() const {

@@ -1,5 +1,7 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
+#include <any>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +29,16 @@
 namespace zorvet::ui {
 
 namespace {
+
+// The listed ids of the last visit: ten years of statements take a frame to
+// list and sort again, and most visits come back to an unchanged store.
+struct ListedIds {
+  const store::Store* store = nullptr;
+  uint64_t generation = 0;
+  int64_t company_id = 0;
+  std::vector<int64_t> ids;
+};
+constexpr const char* kListedIdsState = "history.records.ids";
 
 class RecordsTab : public QWidget {
  public:
@@ -117,7 +129,7 @@ class RecordsTab : public QWidget {
                     if (const store::CompanyDocument* doc = Selected())
                       Replay(app_, records::OpenDocument(app_.platform(), *doc));
                   }),
-        NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(); }),
+        NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(true); }),
         CheckButton(),
         NewButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
         NewButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download",
@@ -148,17 +160,28 @@ class RecordsTab : public QWidget {
     return it == docs_.end() ? nullptr : &it->second;
   }
 
-  void LoadChosen() { load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
+  // `again`: read the store even when the listing kept from before is current.
+  void LoadChosen(bool again = false) {
+    load(records::CompanyIdOf(choices_, select_->currentText().toStdString()), again);
+  }
 
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
-  void load(int64_t company_id) {
-    auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
-    if (!ids.ok()) {
-      app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
-      return;
+  void load(int64_t company_id, bool again) {
+    std::any& state = app_.PageState(kListedIdsState);
+    const uint64_t generation = app_.store().Generation();  // before the read it stands for
+    auto* kept = std::any_cast<ListedIds>(&state);
+    if (!again && kept && kept->store == &app_.store() && kept->generation == generation && kept->company_id == company_id) {
+      ids_ = kept->ids;
+    } else {
+      auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
+      if (!ids.ok()) {
+        app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
+        return;
+      }
+      ids_ = std::move(*ids);
+      state = ListedIds{&app_.store(), generation, company_id, ids_};
     }
-    ids_ = std::move(*ids);
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
