@@ -70,12 +70,16 @@ class RecordsTab : public QWidget {
     count_->setAccessibleDescription(QStringLiteral("Durum"));
     connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { LoadChosen(); });
 
+    // The card in place before its body is filled: each level a filled
+    // widget is added to walks all of it again.
+    auto* body = new QWidget;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(PanelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
                                 QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
                                                "düzenleyebilirsiniz."),
-                                BuildBody(p)));
+                                body));
+    FillBody(p, body);
     LoadChosen();  // "Tüm Firmalar" is chosen first
   }
 
@@ -96,8 +100,7 @@ class RecordsTab : public QWidget {
     };
   }
 
-  QWidget* BuildBody(const Palette& p) {
-    auto* body = new QWidget;
+  void FillBody(const Palette& p, QWidget* body) {
     auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
@@ -115,7 +118,6 @@ class RecordsTab : public QWidget {
     box->addWidget(ActionBar(BuildButtons()));
     box->addWidget(TransparentSpacer(8));
     box->addWidget(detail_);
-    return body;
   }
 
   std::vector<QWidget*> BuildButtons() {
