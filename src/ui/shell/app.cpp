@@ -57,6 +57,24 @@ class QuitOnMainWindowClose final : public QObject {
   }
 };
 
+// Tells the App of the main window's first paint, then leaves.
+class FirstPaintWatch final : public QObject {
+ public:
+  FirstPaintWatch(QObject* window, std::function<void()> painted) : QObject(window), painted_(std::move(painted)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && painted_) {
+      std::function<void()> painted = std::move(painted_);
+      painted_ = nullptr;
+      painted();
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> painted_;
+};
+
 }  // namespace
 
 // ---- the frame's view of the App ----
@@ -71,6 +89,9 @@ class App::Host final : public FrameHost {
     return file ? file->FileNo : std::string();
   }
   void FrameOpen(Destination where) override { app_.Open(where); }
+  void FrameAfterFirstPaint(QObject* context, std::function<void()> fn) override {
+    app_.AfterFirstPaint(context, std::move(fn));
+  }
 
  private:
   App& app_;
@@ -126,6 +147,10 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   app->win_ = new QMainWindow();
   app->win_->setObjectName(QStringLiteral("mainWindow"));
   app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
+  if (deps.after_first_paint) {
+    app->awaiting_first_paint_ = true;
+    app->win_->installEventFilter(new FirstPaintWatch(app->win_, [self = app.get()] { self->FirstPaintDone(); }));
+  }
   app->win_->setWindowTitle(Q(MainWindowTitle()));
   app->win_->setWindowIcon(qapp.windowIcon());
   InstallWheelGuard(qapp, app->win_);
@@ -238,6 +263,21 @@ void App::Post(std::function<void()> fn) const {
         if (*alive) fn();
       },
       Qt::QueuedConnection);
+}
+
+void App::AfterFirstPaint(QObject* context, std::function<void()> fn) {
+  if (!awaiting_first_paint_) {
+    if (context) fn();
+    return;
+  }
+  after_first_paint_.emplace_back(context, std::move(fn));
+}
+
+void App::FirstPaintDone() {
+  awaiting_first_paint_ = false;
+  // Posted: the paint under way ends first; then each in turn, as queued.
+  for (auto& [context, fn] : std::exchange(after_first_paint_, {}))
+    if (context) PageContext::Post(context, std::move(fn));
 }
 
 void PageContext::Post(QObject* context, std::function<void()> fn) {
