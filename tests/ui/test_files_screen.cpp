@@ -352,6 +352,25 @@ TEST_F(FilesScreenTest, TheWorkSelectShowsItsFirstWorkBeforeItIsOpened) {
   EXPECT_EQ(select->currentText().toStdString(), "K-1 — Akaryakıt Alımı");
 }
 
+// The works and the files are kept between visits while the store is
+// unchanged: a work or a file saved since is offered on the next visit.
+TEST_F(FilesScreenTest, AWorkAndAFileSavedSinceTheLastVisitAreShownOnTheNext) {
+  FilesScreen* page = Open();
+  EXPECT_EQ(Numbers(page).size(), 2u);
+  app().Context().Open(Destination::Settings);
+  const int64_t yeni = ContractBuilder().Work("Köprü Onarımı").Company("Güney İnşaat").Number("K-3").Add(store());
+  FileOf(yeni, "2026/20", "");
+  page = Open();
+  auto* select = Find<QComboBox>(page, "ContractSelect");
+  ASSERT_NE(select, nullptr);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(select, &in);
+  EXPECT_EQ(select->count(), 3);
+  EXPECT_NE(select->findText(QStringLiteral("K-3 — Köprü Onarımı")), -1);
+  EXPECT_EQ(Numbers(page).size(), 3u);
+  RowOf(page, "2026/20");
+}
+
 TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
   FilesScreen* page = Open();
   page->table()->Table()->setFocus(Qt::TabFocusReason);

@@ -10,6 +10,7 @@
 #include "ui/screens/contracts/workitems.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -21,6 +22,23 @@ namespace zorvet::ui {
 namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
+constexpr const char* kKeysState = "contracts.keys";
+
+// The registry's keys as read for the last visit; `again` reads them anyway.
+// A read that failed in part is shown but not kept.
+RegistryKeysRead KeptKeys(PageContext& app, bool again) {
+  RegistryKeysRead failed;
+  const RegistryKeysRead* kept = KeptOrRead<RegistryKeysRead>(
+      app, kKeysState, 0,
+      [&]() -> std::optional<RegistryKeysRead> {
+        RegistryKeysRead read = ReadRegistryKeys(app.store());
+        if (read.complete) return read;
+        failed = std::move(read);
+        return std::nullopt;
+      },
+      again);
+  return kept ? *kept : failed;
+}
 
 // An empty card put in its place first, its body filled after: a widget added
 // to a parent is walked with all its children, so a card filled first and
@@ -37,7 +55,7 @@ QVBoxLayout* PlacedCard(QVBoxLayout* column, const Palette& p, const QString& ti
 
 ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
-  RegistryKeysRead read = ReadRegistryKeys(app.store());
+  RegistryKeysRead read = KeptKeys(app, false);
   Replay(app, read.messages);
 
   auto* column = Column(this, 12);
@@ -171,7 +189,7 @@ void ContractsScreen::MarkLoaded(const RegistryKey& key) {
 }
 
 void ContractsScreen::RefreshRegistry() {
-  RegistryKeysRead read = ReadRegistryKeys(app_.store());
+  RegistryKeysRead read = KeptKeys(app_, true);
   Replay(app_, read.messages);
   if (!read.complete) return;
   keys_ = std::move(read.keys);

@@ -9,6 +9,7 @@
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/files/file_lookup.hpp"
 #include "ui/screens/files/files_logic.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/screens/form_fields.hpp"
 #include "ui/screens/open_by_number/open_by_number.hpp"
 #include "ui/shell/page_context.hpp"
@@ -23,6 +24,14 @@ namespace zorvet::ui {
 namespace {
 
 constexpr const char* kSearchState = "files.search";
+constexpr const char* kChoicesState = "files.contracts";
+constexpr const char* kIdsState = "files.ids";
+
+// The works of the select with their texts, as read for the last visit.
+struct ContractChoices {
+  std::vector<store::Contract> contracts;
+  QStringList texts;
+};
 
 int FileCellTone(int column, const std::string& text) {
   if (column == 3) return StatusWordImportance(text);
@@ -71,16 +80,23 @@ QWidget* FilesScreen::BuildSearchCard() {
 
 QWidget* FilesScreen::BuildNewFileCard() {
   const Palette p = app_.Palette();
-  contracts_ = ReadContractChoices(app_.store());
+  const ContractChoices* read = KeptOrRead<ContractChoices>(app_, kChoicesState, 0, [this] {
+    std::optional<ContractChoices> out;
+    auto contracts = store::ListContractChoices(app_.store());
+    if (!contracts.ok()) return out;
+    out.emplace();
+    out->texts.reserve(static_cast<qsizetype>(contracts->size()));
+    for (const auto& c : *contracts) out->texts.push_back(Q(ContractChoiceText(c)));
+    out->contracts = std::move(*contracts);
+    return out;
+  });
+  if (read) contracts_ = read->contracts;
   contract_select_ = new ChoiceBox;
   contract_select_->setObjectName(QStringLiteral("ContractSelect"));
   // Sized from a typical length: measuring thousands of entries costs a frame.
   contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   contract_select_->setMinimumContentsLength(24);
-  QStringList choices;
-  choices.reserve(static_cast<qsizetype>(contracts_.size()));
-  for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
-  contract_select_->SetChoices(std::move(choices));
+  contract_select_->SetChoices(read ? read->texts : QStringList());
   file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
   file_name_ = NamedEntry("FileName");
 
@@ -111,9 +127,12 @@ QWidget* FilesScreen::BuildNewFileCard() {
 
 QWidget* FilesScreen::BuildListCard() {
   const Palette p = app_.Palette();
-  FilesRead read = ReadFileIds(app_.store(), search_);
-  Replay(app_, read.messages);
-  ids_ = std::move(read.ids);
+  const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(app_, kIdsState, search_, [this] {
+    FilesRead read = ReadFileIds(app_.store(), search_);
+    Replay(app_, read.messages);
+    return read.messages.items().empty() ? std::optional(std::move(read.ids)) : std::nullopt;
+  });
+  if (ids) ids_ = *ids;
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
                          {110, 320, 220, 140, 80, 80, 300});
   table_->setObjectName(QStringLiteral("filesTable"));

@@ -1,7 +1,5 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
-#include <any>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "ui/screens/history/chain_dialogs.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/history/records_logic.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/choice_box.hpp"
@@ -30,14 +29,6 @@ namespace zorvet::ui {
 
 namespace {
 
-// The listed ids of the last visit: ten years of statements take a frame to
-// list and sort again, and most visits come back to an unchanged store.
-struct ListedIds {
-  const store::Store* store = nullptr;
-  uint64_t generation = 0;
-  int64_t company_id = 0;
-  std::vector<int64_t> ids;
-};
 constexpr const char* kListedIdsState = "history.records.ids";
 
 class RecordsTab : public QWidget {
@@ -170,20 +161,17 @@ class RecordsTab : public QWidget {
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
   void load(int64_t company_id, bool again) {
-    std::any& state = app_.PageState(kListedIdsState);
-    const uint64_t generation = app_.store().Generation();  // before the read it stands for
-    auto* kept = std::any_cast<ListedIds>(&state);
-    if (!again && kept && kept->store == &app_.store() && kept->generation == generation && kept->company_id == company_id) {
-      ids_ = kept->ids;
-    } else {
-      auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
-      if (!ids.ok()) {
-        app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
-        return;
-      }
-      ids_ = std::move(*ids);
-      state = ListedIds{&app_.store(), generation, company_id, ids_};
-    }
+    const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(
+        app_, kListedIdsState, company_id,
+        [&]() -> std::optional<std::vector<int64_t>> {
+          auto read = store::ListCompanyDocumentIds(app_.store(), company_id);
+          if (read.ok()) return std::move(*read);
+          app_.Log("Firma evrakları okunamadı: " + read.error().Text());
+          return std::nullopt;
+        },
+        again);
+    if (!ids) return;
+    ids_ = *ids;
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
