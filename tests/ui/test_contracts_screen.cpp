@@ -293,12 +293,29 @@ TEST_F(ContractsScreenTest, AWorkSavedSinceTheLastVisitIsListedOnTheNext) {
 TEST_F(ContractsScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
   ContractsScreen* page = Open();
   std::vector<std::string> walked;
-  const std::vector<std::string> wanted = {"Yenile",      "Aktif İş Yap", "Name",     "TaxNo",
-                                           "ContactPerson", "Phone",      "Email",    "Address",
-                                           "Firmayı Kaydet", "Yeni Firma", "CompanyName", "WorkName",
-                                           "ContractNo", "HakedisType",  "IdareName", "Notes",
-                                           "İşi / Sözleşmeyi Kaydet", "Kaydet ve Aktif Yap", "Yeni İş",
-                                           "benzin_B",   "benzin_A1",    "motorin_B", "motorin_A1"};
+  const std::vector<std::string> wanted = {"Yenile",
+                                           "Aktif İş Yap",
+                                           "Name",
+                                           "TaxNo",
+                                           "ContactPerson",
+                                           "Phone",
+                                           "Email",
+                                           "Address",
+                                           "Firmayı Kaydet",
+                                           "Yeni Firma",
+                                           "CompanyName",
+                                           "WorkName",
+                                           "ContractNo",
+                                           "HakedisType",
+                                           "IdareName",
+                                           "Notes",
+                                           "İşi / Sözleşmeyi Kaydet",
+                                           "Kaydet ve Aktif Yap",
+                                           "Yeni İş",
+                                           "benzin_B",
+                                           "benzin_A1",
+                                           "motorin_B",
+                                           "motorin_A1"};
   for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
     if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
     const std::string name = w->objectName().toStdString();

@@ -2,6 +2,8 @@
 // as a user would, checking the store after each press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -369,6 +371,29 @@ TEST_F(FilesScreenTest, AWorkAndAFileSavedSinceTheLastVisitAreShownOnTheNext) {
   EXPECT_NE(select->findText(QStringLiteral("K-3 — Köprü Onarımı")), -1);
   EXPECT_EQ(Numbers(page).size(), 3u);
   RowOf(page, "2026/20");
+}
+
+// The page is put together card by card; Tab still walks it as it reads.
+TEST_F(FilesScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
+  FilesScreen* page = Open();
+  const std::vector<std::string> wanted = {"Search",
+                                           "Listede Ara",
+                                           "Aramayı Temizle",
+                                           "ContractSelect",
+                                           "FileNo",
+                                           "FileName",
+                                           "Dosya Oluştur / Güncelle",
+                                           "Dosyayı Aç",
+                                           "Dosyayı Kilitle",
+                                           "Revize Aç",
+                                           "dataTable"};
+  std::vector<std::string> walked;
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const std::string name = w->objectName().toStdString();
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) walked.push_back(name);
+  }
+  EXPECT_EQ(walked, wanted);
 }
 
 TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {

@@ -27,8 +27,7 @@ struct KeptRead {
 // the read failed, which keeps nothing) is run and its value kept. Null when
 // the read failed. `again` reads even when a kept value is current.
 template <class Value, class Key, class Read>
-const Value* KeptOrRead(PageContext& app, const std::string& state_key, const Key& key, Read read,
-                        bool again = false) {
+const Value* KeptOrRead(PageContext& app, const std::string& state_key, const Key& key, Read read, bool again = false) {
   using Kept = KeptRead<Key, Value>;
   std::any& state = app.PageState(state_key);
   store::Store& s = app.store();

@@ -53,33 +53,36 @@ FilesScreen::FilesScreen(PageContext& app, std::string search, QWidget* parent)
   setObjectName(QStringLiteral("filesScreen"));
   auto* column = Column(this, 12);
   column->addWidget(NewFileLookupCard(app));
-  column->addWidget(BuildSearchCard());
-  column->addWidget(BuildNewFileCard());
-  column->addWidget(BuildListCard(), 1);
+  BuildSearchCard(column);
+  BuildNewFileCard(column);
+  BuildListCard(column);
 }
 
-QWidget* FilesScreen::BuildSearchCard() {
+void FilesScreen::BuildSearchCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("LİSTEDE ARA"),
+                 QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."));
   search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
   PageContext* app = &app_;
   QLineEdit* entry = search_entry_;
   connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(formSection(
       p, QStringLiteral("ARAMA"), 1,
-      {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
+      {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)},
+      box->parentWidget()));
   box->addWidget(ActionBar({
       NewButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
       NewButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
   }));
-  return PanelCard(p, QStringLiteral("LİSTEDE ARA"),
-                   QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."), body);
 }
 
-QWidget* FilesScreen::BuildNewFileCard() {
+void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("YENİ DOSYA"),
+                 QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
+                                "\"Yeni İş Oluştur\"."));
   const ContractChoices* read = KeptOrRead<ContractChoices>(app_, kChoicesState, 0, [this] {
     std::optional<ContractChoices> out;
     auto contracts = store::ListContractChoices(app_.store());
@@ -99,15 +102,12 @@ QWidget* FilesScreen::BuildNewFileCard() {
   contract_select_->SetChoices(read ? read->texts : QStringList());
   file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
   file_name_ = NamedEntry("FileName");
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(
       formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
                   {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
                    FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                   TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
+                   TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))},
+                  box->parentWidget()));
   box->addWidget(ActionBar({
       NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
       [this] {
@@ -119,14 +119,11 @@ QWidget* FilesScreen::BuildNewFileCard() {
       NewButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { LockSelected(); }),
       NewButton(QStringLiteral("Revize Aç"), "", [this] { ReopenSelected(); }),
   }));
-  return PanelCard(p, QStringLiteral("YENİ DOSYA"),
-                   QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
-                                  "\"Yeni İş Oluştur\"."),
-                   body);
 }
 
-QWidget* FilesScreen::BuildListCard() {
+void FilesScreen::BuildListCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), 1);
   const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(app_, kIdsState, search_, [this] {
     FilesRead read = ReadFileIds(app_.store(), search_);
     Replay(app_, read.messages);
@@ -134,7 +131,7 @@ QWidget* FilesScreen::BuildListCard() {
   });
   if (ids) ids_ = *ids;
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
-                         {110, 320, 220, 140, 80, 80, 300});
+                         {110, 320, 220, 140, 80, 80, 300}, box->parentWidget());
   table_->setObjectName(QStringLiteral("filesTable"));
   table_->SetEmptyText(Q(kFilesEmptyText));
   table_->column_tone = FileCellTone;
@@ -146,15 +143,9 @@ QWidget* FilesScreen::BuildListCard() {
   detail_ = new FlexText(Q(kFilesDetailPrompt));
   detail_->setTextFormat(Qt::PlainText);
   detail_->setObjectName(QStringLiteral("fileDetail"));
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(table_->Fill(160), 1);
   box->addWidget(TransparentSpacer(8));
   box->addWidget(detail_);
-  QWidget* card = PanelCard(p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), body);
-  if (auto* card_box = qobject_cast<QVBoxLayout*>(card->layout())) card_box->setStretchFactor(body, 1);
-  return card;
 }
 
 std::vector<TableRow> FilesScreen::rowsOf(int first, int count) {

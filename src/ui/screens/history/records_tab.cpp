@@ -97,7 +97,8 @@ class RecordsTab : public QWidget {
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
                     {FieldWithHint(p, QStringLiteral("Firma"),
                                    QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
-                     field(p, QStringLiteral("Durum"), count_)}));
+                     field(p, QStringLiteral("Durum"), count_)},
+                    box->parentWidget()));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
