@@ -17,8 +17,6 @@
 namespace zorvet::ui {
 namespace {
 
-QString Css(Rgba c) { return ToQColor(c).name(); }
-
 int Scaled(float base) { return static_cast<int>(std::lround(base * CurrentScale())); }
 
 // The entry's line edit as the theme styles it: its height and its
@@ -184,10 +182,12 @@ QWidget* HakedisEntryDelegate::createEditor(QWidget* parent, const QStyleOptionV
 }
 
 void HakedisEntryDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-  if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-    e->setText(index.data(Qt::EditRole).toString());
-    e->setCursorPosition(0);
-  }
+  auto* e = qobject_cast<QLineEdit*>(editor);
+  const QString text = index.data(Qt::EditRole).toString();
+  // Its own text coming back from the model leaves the cursor where it is.
+  if (e == nullptr || e->text() == text) return;
+  e->setText(text);
+  e->setCursorPosition(0);
 }
 
 void HakedisEntryDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
@@ -218,6 +218,7 @@ HakedisRowsView::HakedisRowsView(const Palette& palette, QWidget* parent) : QTab
   model_ = new HakedisRowsModel(this);
   setModel(model_);
   setItemDelegate(new HakedisEntryDelegate(palette, this));
+  // Its colours and header band come with the theme's style sheet, by this name.
   setObjectName(QStringLiteral("hakedisRows"));
   setSelectionMode(QAbstractItemView::NoSelection);
   setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
@@ -236,9 +237,6 @@ HakedisRowsView::HakedisRowsView(const Palette& palette, QWidget* parent) : QTab
   setAutoScroll(false);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setStyleSheet(QStringLiteral("QTableView#hakedisRows { background: %1; alternate-background-color: %2; color: %3;"
-                               " border: none; border-radius: 0px; }")
-                    .arg(Css(palette.card_bg), Css(palette.card_alt), Css(palette.text)));
 
   const int pad = Pad();
   QHeaderView* rows = verticalHeader();
@@ -252,10 +250,6 @@ HakedisRowsView::HakedisRowsView(const Palette& palette, QWidget* parent) : QTab
   header->setHighlightSections(false);
   header->setSectionsClickable(false);
   header->setFixedHeight(32);
-  header->setStyleSheet(QStringLiteral("QHeaderView::section { background: %1; color: %2; border: none;"
-                                       " padding: 0px %3px; font-weight: bold; font-size: 11px; }")
-                            .arg(Css(Darken(palette.hero_bg, -0.15f)), Css(palette.hero_text))
-                            .arg(pad / 2));
   FitHeight();
 }
 
