@@ -327,10 +327,11 @@ TEST_F(HistoryScreenTest, AStatementSavedSinceTheLastVisitIsListedOnTheNext) {
   Leave();
 
   auto saved = store().Write([&](store::Db& db) {
-    return store::StatusOf(store::Exec(
-        db, "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, status, payload, "
-            "created_at, updated_at) VALUES (?, '2', '01.02.2026', '28.02.2026', 'Taslak', '{}', 'x', 'x')",
-        acar));
+    return store::StatusOf(
+        store::Exec(db,
+                    "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, status, payload, "
+                    "created_at, updated_at) VALUES (?, '2', '01.02.2026', '28.02.2026', 'Taslak', '{}', 'x', 'x')",
+                    acar));
   });
   ASSERT_TRUE(saved.ok()) << saved.error().Text();
   page = Open(Destination::History);

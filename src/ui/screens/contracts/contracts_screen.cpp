@@ -10,6 +10,7 @@
 #include "ui/screens/contracts/workitems.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -21,29 +22,36 @@ namespace zorvet::ui {
 namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
+constexpr const char* kKeysState = "contracts.keys";
 
-// An empty card put in its place first, its body filled after: a widget added
-// to a parent is walked with all its children, so a card filled first and
-// added later costs its whole content again at every level.
-QVBoxLayout* PlacedCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle) {
-  auto* body = new QWidget;
-  column->addWidget(PanelCard(p, title, subtitle, body));
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  return box;
+// The registry's keys as read for the last visit; `again` reads them anyway.
+// A read that failed in part is shown but not kept.
+RegistryKeysRead KeptKeys(PageContext& app, bool again) {
+  RegistryKeysRead failed;
+  const RegistryKeysRead* kept = KeptOrRead<RegistryKeysRead>(
+      app, kKeysState, 0,
+      [&]() -> std::optional<RegistryKeysRead> {
+        RegistryKeysRead read = ReadRegistryKeys(app.store());
+        if (read.complete) return read;
+        failed = std::move(read);
+        return std::nullopt;
+      },
+      again);
+  return kept ? *kept : failed;
 }
 
 }  // namespace
 
 ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
-  RegistryKeysRead read = ReadRegistryKeys(app.store());
+  RegistryKeysRead read = KeptKeys(app, false);
   Replay(app, read.messages);
 
   auto* column = Column(this, 12);
   BuildRegistryCard(column, read);
   BuildCompanyCard(column);
-  contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { saveContract(activate); }, this);
+  contract_form_ = new ContractForm(
+      app.Palette(), [this](bool activate) { saveContract(activate); }, this);
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
   contract_form_->on_cleared = [this] {
@@ -59,7 +67,8 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
     fuel_card_ = new FuelPricesCard(app, active, this);
     column->addWidget(fuel_card_);
   } else {
-    work_items_card_ = new WorkItemsCard(app, active, [&app] { ShowContractsScreen(app); }, this);
+    work_items_card_ = new WorkItemsCard(
+        app, active, [&app] { ShowContractsScreen(app); }, this);
     column->addWidget(work_items_card_);
   }
   // The row kept from the last build is shown loaded, never only highlighted.
@@ -76,7 +85,8 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
 
 void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read) {
   const Palette p = app_.Palette();
-  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)));
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)));
   keys_ = read.keys;
   table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130}, box->parentWidget());
   table_->setObjectName(QStringLiteral("registryTable"));
@@ -125,11 +135,13 @@ void ContractsScreen::BuildCompanyCard(QVBoxLayout* column) {
   box->addWidget(formSection(p, QStringLiteral("KİMLİK"), 3,
                              {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
                               FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
-                              FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)}));
+                              FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)},
+                             box->parentWidget()));
   box->addWidget(formSection(p, QStringLiteral("İLETİŞİM"), 3,
                              {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
                               FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
-                              FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)}));
+                              FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)},
+                             box->parentWidget()));
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
   box->addWidget(TransparentSpacer(8));
@@ -171,7 +183,7 @@ void ContractsScreen::MarkLoaded(const RegistryKey& key) {
 }
 
 void ContractsScreen::RefreshRegistry() {
-  RegistryKeysRead read = ReadRegistryKeys(app_.store());
+  RegistryKeysRead read = KeptKeys(app_, true);
   Replay(app_, read.messages);
   if (!read.complete) return;
   keys_ = std::move(read.keys);

@@ -41,7 +41,8 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
         formSection(p, Q(FuelSectionTitle(fuel)), 2,
                     {FieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
                      FieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
-                                   QStringLiteral("Endeks başlangıç fiyatı"), a1)}));
+                                   QStringLiteral("Endeks başlangıç fiyatı"), a1)},
+                    box->parentWidget()));
   }
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));

@@ -1,7 +1,5 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
-#include <any>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "ui/screens/history/chain_dialogs.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/history/records_logic.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/choice_box.hpp"
@@ -30,14 +29,6 @@ namespace zorvet::ui {
 
 namespace {
 
-// The listed ids of the last visit: ten years of statements take a frame to
-// list and sort again, and most visits come back to an unchanged store.
-struct ListedIds {
-  const store::Store* store = nullptr;
-  uint64_t generation = 0;
-  int64_t company_id = 0;
-  std::vector<int64_t> ids;
-};
 constexpr const char* kListedIdsState = "history.records.ids";
 
 class RecordsTab : public QWidget {
@@ -70,12 +61,16 @@ class RecordsTab : public QWidget {
     count_->setAccessibleDescription(QStringLiteral("Durum"));
     connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { LoadChosen(); });
 
+    // The card in place before its body is filled: each level a filled
+    // widget is added to walks all of it again.
+    auto* body = new QWidget;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(PanelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
                                 QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
                                                "düzenleyebilirsiniz."),
-                                BuildBody(p)));
+                                body));
+    FillBody(p, body);
     LoadChosen();  // "Tüm Firmalar" is chosen first
   }
 
@@ -96,14 +91,14 @@ class RecordsTab : public QWidget {
     };
   }
 
-  QWidget* BuildBody(const Palette& p) {
-    auto* body = new QWidget;
+  void FillBody(const Palette& p, QWidget* body) {
     auto* box = Column(body, 0);
     box->addWidget(
         formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
                     {FieldWithHint(p, QStringLiteral("Firma"),
                                    QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
-                     field(p, QStringLiteral("Durum"), count_)}));
+                     field(p, QStringLiteral("Durum"), count_)},
+                    box->parentWidget()));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
@@ -115,7 +110,6 @@ class RecordsTab : public QWidget {
     box->addWidget(ActionBar(BuildButtons()));
     box->addWidget(TransparentSpacer(8));
     box->addWidget(detail_);
-    return body;
   }
 
   std::vector<QWidget*> BuildButtons() {
@@ -168,20 +162,17 @@ class RecordsTab : public QWidget {
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
   void load(int64_t company_id, bool again) {
-    std::any& state = app_.PageState(kListedIdsState);
-    const uint64_t generation = app_.store().Generation();  // before the read it stands for
-    auto* kept = std::any_cast<ListedIds>(&state);
-    if (!again && kept && kept->store == &app_.store() && kept->generation == generation && kept->company_id == company_id) {
-      ids_ = kept->ids;
-    } else {
-      auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
-      if (!ids.ok()) {
-        app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
-        return;
-      }
-      ids_ = std::move(*ids);
-      state = ListedIds{&app_.store(), generation, company_id, ids_};
-    }
+    const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(
+        app_, kListedIdsState, company_id,
+        [&]() -> std::optional<std::vector<int64_t>> {
+          auto read = store::ListCompanyDocumentIds(app_.store(), company_id);
+          if (read.ok()) return std::move(*read);
+          app_.Log("Firma evrakları okunamadı: " + read.error().Text());
+          return std::nullopt;
+        },
+        again);
+    if (!ids) return;
+    ids_ = *ids;
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
