@@ -507,7 +507,12 @@ QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hi
   }
   box->addWidget(field_widget);
   if (!hint.isEmpty()) {
-    QLabel* h = ScaledLabel(hint, p.muted, 10);
+    // As ScaledLabel makes it, with its heights kept.
+    auto* h = new WrapLabel(hint);
+    h->setFont(UnitFont(10, false));
+    SetLabelColor(h, p.muted);
+    h->setTextFormat(Qt::PlainText);
+    h->setFont(ScaledFont(10, false));
     h->setWordWrap(true);
     box->addWidget(h);
   }
