@@ -3,8 +3,8 @@
 // bare Qt window built beside this bench. The child runs the program's own
 // start, ui::RunProgram, as main() does. Goal: the program's median at most
 // 1.5 times the bare window's. What the start leaves for after the first
-// paint (the dashboard's figures) is timed too, up to the page painted
-// complete. ZORVET_BENCH_ROUNDS sets the rounds (7).
+// paint (the archive check, the menus' items, the dashboard's figures and its
+// two cards at the foot) is timed too, up to the page painted complete. ZORVET_BENCH_ROUNDS sets the rounds (7).
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -180,7 +180,8 @@ int main(int argc, char** argv) {
       std::printf("%-15s program %7.1f ms, bare Qt window %7.1f ms: %.2fx  (goal <= %.1fx)%s\n", s.name, app, bare,
                   ratio, kGoal, ratio <= kGoal ? "" : "  ** over the goal **");
       const double complete = Median(s.complete);
-      std::printf("%-15s the dashboard's figures fill after the first paint: page complete at %7.1f ms (%.2fx)\n",
+      std::printf("%-15s after the first paint: archive check, menu items, the dashboard's figures and foot cards; "
+                  "page complete at %.1f ms (%.2fx)\n",
                   "", complete, bare > 0 ? complete / bare : 0);
     }
   }

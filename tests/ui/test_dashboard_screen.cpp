@@ -184,6 +184,7 @@ TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterP
   EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("processCount"))->text().toStdString(), "");
   EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("processNext"))->text().toStdString(), "");
   EXPECT_EQ(Page()->findChild<TappableRow*>(QStringLiteral("processChip0")), nullptr);
+  EXPECT_EQ(Page()->findChild<QPushButton*>(QStringLiteral("quick: Tam Yedek Al")), nullptr);
   // The active file is no figure: it is there from the start.
   EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("activeFileNo"))->text().toStdString(), "2026/1");
 
@@ -194,6 +195,7 @@ TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterP
   EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("processCount"))->text().toStdString(), "2 / 5 adım tamamlandı");
   EXPECT_EQ(Page()->findChild<TappableRow*>(QStringLiteral("processChip2"))->property("state").toString(),
             QStringLiteral("current"));
+  EXPECT_NE(Page()->findChild<QPushButton*>(QStringLiteral("quick: Tam Yedek Al")), nullptr);
 
   f_.app().Context().Open(Destination::Dashboard);
   EXPECT_TRUE(Page()->Filled());  // no turn of the loop needed any more

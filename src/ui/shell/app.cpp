@@ -131,10 +131,11 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
 
   // Without the archive service the pages that need it say so themselves.
   // Counting the statements that lack a first version reads them all, so it
-  // runs beside the building of the frame.
+  // runs beside the building of the frame; at the program's start it waits
+  // for the first paint instead, as that reading slows the building down.
   auto archive = store::NewArchive(store, app->paths_.UserDataRoot, store::FirstVersions::Later);
   std::future<core::Result<int>> missing;
-  if (archive.ok())
+  if (archive.ok() && !deps.after_first_paint)
     missing = std::async(std::launch::async, [a = archive->get()] { return a->CountMissingInitialVersions(); });
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
@@ -175,8 +176,15 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->RefreshLeftNav(); }));
   }
   if (archive.ok()) {
-    core::Result<int> count = missing.get();
-    app->PrepareArchive(std::move(*archive), std::move(count));
+    // Queued before the dashboard's figures, which read the archive.
+    auto held = std::make_shared<std::unique_ptr<ArchiveService>>(std::move(*archive));
+    auto counted = std::make_shared<std::future<core::Result<int>>>(std::move(missing));
+    app->AfterFirstPaint(app->win_, [self, held, counted] {
+      core::Result<int> count = counted->valid() ? counted->get() : (*held)->CountMissingInitialVersions();
+      self->PrepareArchive(std::move(*held), std::move(count));
+      // Posted: it starts once the event loop runs, after Run has shown the window.
+      if (self->archive_preparing_) self->Post([self] { self->StartArchivePreparation(); });
+    });
   }
   // The dashboard is built anew each time it is shown; only a shown one is stale.
   app->own_listeners_.push_back(app->OnStoreChanged([self] {
@@ -185,8 +193,6 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
-  // Posted: it starts once the event loop runs, after Run has shown the window.
-  if (app->archive_preparing_) app->Post([self] { self->StartArchivePreparation(); });
   return app;
 }
 

@@ -62,7 +62,8 @@ std::string MainWindowTitle();
 // At most this many operation-log lines are kept.
 inline constexpr std::size_t kLogLimit = 500;
 // Up to this many missing first versions are written before the main window
-// shows; more are written after it, as the long job below.
+// shows (at the program's start: right after its first paint); more are
+// written after it, as the long job below.
 inline constexpr int kInlineFirstVersions = 200;
 inline constexpr std::string_view kArchivePreparationJob = "Sürüm arşivi hazırlığı";
 

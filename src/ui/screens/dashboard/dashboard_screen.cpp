@@ -75,9 +75,12 @@ DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(pa
   box->addWidget(HeroCard());
   box->addWidget(Pair(ActiveFileCard(), ProcessStripCard()));
   box->addWidget(FigureCards());
-  box->addWidget(Pair(WorkflowCard(), QuickActionsCard()));
-  // The counts read the whole store: the first sight of the program need not wait for them.
-  app.AfterFirstPaint(this, [this] { Fill(); });
+  // The counts read the whole store, and the last two cards sit below the
+  // fold of a usual window: the first sight of the program waits for neither.
+  app.AfterFirstPaint(this, [this, box] {
+    box->addWidget(Pair(WorkflowCard(), QuickActionsCard()));
+    Fill();
+  });
 }
 
 void DashboardScreen::Fill() {

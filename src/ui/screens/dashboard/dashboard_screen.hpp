@@ -24,7 +24,8 @@ void ShowDashboardScreen(PageContext& app);
 class DashboardScreen : public QWidget {
  public:
   // The figures and the process strip are read and filled at once, or after
-  // the first paint during the program's start (empty until then).
+  // the first paint during the program's start (empty until then, and the
+  // two cards at the foot not yet there).
   explicit DashboardScreen(PageContext& app, QWidget* parent = nullptr);
   const DashboardCounts& Counts() const { return counts_; }
   // Steps of the process strip done.
