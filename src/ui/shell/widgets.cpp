@@ -529,11 +529,13 @@ QWidget* field(const Palette& p, const QString& label, QWidget* field_widget) {
 QWidget* SectionHeader(const Palette& p, const QString& title) {
   auto* w = new QWidget;
   auto* box = Column(w, 0);
-  box->addWidget(TransparentSpacer(8));
+  // Room, not widgets: with no spacing in the column the two are the same,
+  // and every widget of a form is polished and laid out on each visit.
+  box->addSpacing(8);
   box->addWidget(ScaledLabel(title, p.accent, 11, true));
-  box->addWidget(TransparentSpacer(4));
+  box->addSpacing(4);
   box->addWidget(DividerLine(p));
-  box->addWidget(TransparentSpacer(4));
+  box->addSpacing(4);
   return w;
 }
 
