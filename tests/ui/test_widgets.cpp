@@ -2,6 +2,8 @@
 // and accordion, the form elements and the design components.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 
 #include "ui/support/app_fixture.hpp"
 #include "ui/shell/choice_box.hpp"
+#include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
 #include "ui/shell/icons.hpp"
 #include "ui/shell/widgets.hpp"
@@ -138,6 +141,36 @@ TEST_F(WidgetsTest, FlexTextAsksLittleWidthAndGrowsWhenNarrow) {
   EXPECT_EQ(t->minimumSizeHint().width(), 180);
   EXPECT_GT(t->minimumSizeHint().height(), wide);
   delete t;
+}
+
+// A wrapped label that keeps its heights answers as a plain one does, after
+// each change that moves its lines: text, font, margins, indent, wrapping.
+TEST_F(WidgetsTest, AWrapLabelsKeptHeightsFollowEveryChangeOfItsText) {
+  WrapLabel kept;
+  QLabel plain;
+  struct Change {
+    const char* name;
+    std::function<void(QLabel&)> apply;
+  };
+  const Change changes[] = {
+      {"text", [](QLabel& l) { l.setText(QString("Uzun bir açıklama metni ").repeated(8)); }},
+      {"longer text", [](QLabel& l) { l.setText(QString("Daha da uzun bir açıklama ").repeated(14)); }},
+      {"font", [](QLabel& l) { l.setFont(UnitFont(16, true)); }},
+      {"margins", [](QLabel& l) { l.setContentsMargins(20, 4, 20, 4); }},
+      {"indent", [](QLabel& l) { l.setIndent(30); }},
+      {"no wrapping", [](QLabel& l) { l.setWordWrap(false); }},
+  };
+  kept.setWordWrap(true);
+  plain.setWordWrap(true);
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.apply(kept);
+    c.apply(plain);
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from what was kept
+      for (int width : {120, 300, 640, 120})
+        EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
+    }
+  }
 }
 
 TEST_F(WidgetsTest, TappableRowHoverCursorAndIndent) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <iterator>
 
 #include <QApplication>
 #include <QPainter>
@@ -103,7 +104,28 @@ QWidget* DividerLine(const Palette& p) {
   return s;
 }
 
-FlexText::FlexText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+int WrapLabel::heightForWidth(int width) const {
+  const int shape = (margin() * 8191 + indent()) * 131 + static_cast<int>(alignment()) * 2 + (wordWrap() ? 1 : 0);
+  if (shape != shape_ || text() != text_) {
+    for (Known& k : known_) k = Known{};
+    text_ = text();
+    shape_ = shape;
+  }
+  for (const Known& k : known_) {
+    if (k.width == width) return k.height;
+  }
+  const int height = QLabel::heightForWidth(width);
+  known_[next_] = Known{width, height};
+  next_ = (next_ + 1) % static_cast<int>(std::size(known_));
+  return height;
+}
+
+void WrapLabel::changeEvent(QEvent* e) {
+  for (Known& k : known_) k = Known{};
+  QLabel::changeEvent(e);
+}
+
+FlexText::FlexText(const QString& text, QWidget* parent) : WrapLabel(text, parent) {
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);

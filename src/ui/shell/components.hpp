@@ -82,7 +82,29 @@ QWidget* DividerLine(const Palette& p);
 
 // Word-wrapped text that asks for little width (180) and the height of its
 // text wrapped at the width it last received.
-class FlexText : public QLabel {
+// A label whose heights by width are kept until its text, font, margins or
+// style change: nested layouts ask a wrapped label the same height many times
+// while a page is laid out, and each answer lays its text out again.
+class WrapLabel : public QLabel {
+ public:
+  explicit WrapLabel(const QString& text = QString(), QWidget* parent = nullptr) : QLabel(text, parent) {}
+  int heightForWidth(int width) const override;
+
+ protected:
+  void changeEvent(QEvent* e) override;
+
+ private:
+  struct Known {
+    int width = -1;
+    int height = 0;
+  };
+  mutable QString text_;   // what the heights were measured for
+  mutable int shape_ = 0;  // and its margin, indent, alignment and wrapping
+  mutable Known known_[4];
+  mutable int next_ = 0;
+};
+
+class FlexText : public WrapLabel {
  public:
   explicit FlexText(const QString& text, QWidget* parent = nullptr);
   QSize minimumSizeHint() const override;

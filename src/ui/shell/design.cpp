@@ -37,7 +37,7 @@ QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtit
   if (!title.isEmpty() || !subtitle.isEmpty()) {
     if (!title.isEmpty()) box->addWidget(ScaledLabel(title, p.text, 14, true));
     if (!subtitle.isEmpty()) box->addWidget(MutedNote(p, subtitle));
-    box->addWidget(TransparentSpacer(6));
+    box->addSpacing(6);  // the column has no spacing: room as a spacer widget would be
   }
   if (content != nullptr) box->addWidget(content);
   return card;

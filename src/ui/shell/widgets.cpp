@@ -507,7 +507,12 @@ QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hi
   }
   box->addWidget(field_widget);
   if (!hint.isEmpty()) {
-    QLabel* h = ScaledLabel(hint, p.muted, 10);
+    // As ScaledLabel makes it, with its heights kept.
+    auto* h = new WrapLabel(hint);
+    h->setFont(UnitFont(10, false));
+    SetLabelColor(h, p.muted);
+    h->setTextFormat(Qt::PlainText);
+    h->setFont(ScaledFont(10, false));
     h->setWordWrap(true);
     box->addWidget(h);
   }
@@ -524,11 +529,13 @@ QWidget* field(const Palette& p, const QString& label, QWidget* field_widget) {
 QWidget* SectionHeader(const Palette& p, const QString& title) {
   auto* w = new QWidget;
   auto* box = Column(w, 0);
-  box->addWidget(TransparentSpacer(8));
+  // Room, not widgets: with no spacing in the column the two are the same,
+  // and every widget of a form is polished and laid out on each visit.
+  box->addSpacing(8);
   box->addWidget(ScaledLabel(title, p.accent, 11, true));
-  box->addWidget(TransparentSpacer(4));
+  box->addSpacing(4);
   box->addWidget(DividerLine(p));
-  box->addWidget(TransparentSpacer(4));
+  box->addSpacing(4);
   return w;
 }
 
