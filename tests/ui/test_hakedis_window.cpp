@@ -188,6 +188,10 @@ TEST_F(HakedisWindowTest, ClosedSectionsShowTheirFieldsWhenOpenedAndTheFormReads
     w->Accordion()->SetOpen(item, true);
     const size_t first = item == 0 ? 0 : static_cast<size_t>(hakedis::kFirstDeductionSection);
     const size_t last = item == 0 ? static_cast<size_t>(hakedis::kFirstDeductionSection) : sections.size();
+    // Tab leads from the item's header into its first field.
+    QWidget* next = w->Accordion()->HeaderButton(item)->nextInFocusChain();
+    while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, w->entry(sections[first].fields.front())) << item;
     for (size_t i = first; i < last; ++i) {
       for (Field f : sections[i].fields) {
         const hakedis::FieldSpec& spec = hakedis::SpecOf(f);

@@ -173,8 +173,8 @@ void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::st
 QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
   std::vector<hakedis::FormSection> sections = hakedis::FormSections(session_->UsesFuel());
   QPointer<HakedisWindow> self(this);
-  auto body = [&](int first, int last) {
-    auto* w = new FirstOpenBody([self, sections, first, last](QVBoxLayout* box) {
+  auto body = [&](int item, int first, int last) {
+    auto* w = new FirstOpenBody([self, sections, item, first, last](QVBoxLayout* box) {
       if (!self) return;
       const Palette p = self->app_.Palette();
       for (int i = first; i < last; ++i) {
@@ -186,6 +186,14 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
         }
         box->addWidget(formSection(p, Q(section.title), section.columns, fields));
       }
+      // Tab goes from the item's header through its fields, as if built at once.
+      QWidget* previous = self->accordion_->HeaderButton(item);
+      for (int i = first; i < last; ++i) {
+        for (Field f : sections[static_cast<size_t>(i)].fields) {
+          QWidget::setTabOrder(previous, self->entry(f));
+          previous = self->entry(f);
+        }
+      }
     });
     // Until then the body keeps the entries, so they go with the window.
     for (int i = first; i < last; ++i)
@@ -194,8 +202,8 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
   };
   const int count = static_cast<int>(sections.size());
   const int split = std::min(hakedis::kFirstDeductionSection, count);
-  QWidget* info = body(0, split);
-  QWidget* deductions = body(split, count);
+  QWidget* info = body(0, 0, split);
+  QWidget* deductions = body(1, split, count);
   // A fuel work keeps its own period fields unseen: its period is the shared one.
   if (session_->UsesFuel()) {
     for (Field f : {Field::PeriodStart, Field::PeriodEnd}) {
@@ -203,7 +211,6 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
       entry(f)->hide();
     }
   }
-  (void)form;
   accordion_ = new CollapsibleSection(app_.Palette(), false);
   accordion_->setObjectName("hakedisAccordion");
   accordion_->AddItem("Hakediş Bilgileri", info, false);
