@@ -16,7 +16,7 @@ namespace {
 class DashboardScreenTest : public ScreenTest {
  protected:
   DashboardScreen* Open() {
-    app().Context().Open(Destination::Dashboard);
+    Shell().Context().Open(Destination::Dashboard);
     return Shown<DashboardScreen>();
   }
   std::vector<std::string> Figures(QWidget* page) {
@@ -37,8 +37,8 @@ class DashboardScreenTest : public ScreenTest {
 TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
   auto* page = Shown<DashboardScreen>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Ana Sayfa");
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "Ana Sayfa");
   EXPECT_EQ(LabelIn(page, "processCount"), "0 / 5 adım tamamlandı");
   EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: firma ve sözleşme tanımı.");
   EXPECT_EQ(Find<QProgressBar>(page, "processBar")->value(), 0);
@@ -49,13 +49,13 @@ TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
 }
 
 TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
-  app().Context().Open(Destination::NewWork);
+  Shell().Context().Open(Destination::NewWork);
   QWidget* form = Shown<QWidget>();
   Type(form, "CompanyName", "Alfa Petrol");
   Type(form, "WorkName", "2026 Yılı Akaryakıt Alımı İşi");
   Type(form, "ContractNo", "2026/15");
   Click(form, "İşi Oluştur ve Başlat");
-  ASSERT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  ASSERT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -68,13 +68,16 @@ TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("activeFileRevision")), nullptr);
 
   Click(page, "İş Akışı");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
-  const int64_t file = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t file = AddFile(RecordStore(), ContractBuilder()
+                                                  .Company("Yıldız Petrol")
+                                                  .Work("Yakıt Alımı")
+                                                  .Number("Yakıt Alımı / S")
+                                                  .Fuel()
+                                                  .Add(RecordStore()));
   Sql("INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, payload, created_at, "
       "updated_at) VALUES (" +
       std::to_string(file) + ", '2026-03-01', '2026-03-31', 'Motorin', '{}', 'x', 'x')");
@@ -89,13 +92,18 @@ TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
 }
 
 TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
-  const int64_t first = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()),
-      false);
+  const int64_t first = AddFile(RecordStore(),
+                                ContractBuilder()
+                                    .Company("Yıldız Petrol")
+                                    .Work("Yakıt Alımı")
+                                    .Number("Yakıt Alımı / S")
+                                    .Fuel()
+                                    .Add(RecordStore()),
+                                false);
   const int64_t second = AddFile(
-      store(), ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store()), false);
-  ASSERT_TRUE(store::SetActiveFile(store(), first).ok());
+      RecordStore(),
+      ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(RecordStore()), false);
+  ASSERT_TRUE(store::SetActiveFile(RecordStore(), first).ok());
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/1");
@@ -110,13 +118,16 @@ TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
   page = Shown<DashboardScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/2");
-  EXPECT_EQ(app().frame()->NavStatusLabel()->text().toStdString(), "2026/2");
+  EXPECT_EQ(Shell().Frame()->NavStatusLabel()->text().toStdString(), "2026/2");
 }
 
 TEST_F(DashboardScreenTest, ALockedFileInRevisionTwoShowsItsBadgesAndRevision) {
-  const int64_t file = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t file = AddFile(RecordStore(), ContractBuilder()
+                                                  .Company("Yıldız Petrol")
+                                                  .Work("Yakıt Alımı")
+                                                  .Number("Yakıt Alımı / S")
+                                                  .Fuel()
+                                                  .Add(RecordStore()));
   Sql("UPDATE work_files SET status = 'Kilitli', is_locked = 1, revision_no = 2 WHERE id = " + std::to_string(file));
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -138,12 +149,12 @@ TEST_F(DashboardScreenTest, QuickActionsAndChipsOpenTheirPages) {
     SCOPED_TRACE(c.control);
     DashboardScreen* page = Open();
     Click(page, c.control);
-    EXPECT_EQ(app().Context().ActivePage(), c.nav);
+    EXPECT_EQ(Shell().Context().ActivePage(), c.nav);
   }
   DashboardScreen* page = Open();
   Find<TappableRow>(page, "processChip1")->Tap();
   f_.Drain();
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Contracts);
 }
 
 }  // namespace

@@ -55,10 +55,10 @@ class FirstStart : public ::testing::TestWithParam<Case> {};
 TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
   const Case c = GetParam();
   AppFixture f(WithStatements(c.statements));
-  ui::PageContext& app = f.app().Context();
-  ASSERT_NE(app.archive(), nullptr);
+  ui::PageContext& app = f.Shell().Context();
+  ASSERT_NE(app.VersionArchive(), nullptr);
   EXPECT_EQ(app.ArchivePreparing(), c.deferred);
-  EXPECT_EQ(Versions(f.store()), c.deferred ? 0 : c.statements);
+  EXPECT_EQ(Versions(f.RecordStore()), c.deferred ? 0 : c.statements);
 
   std::unique_ptr<QWidget> tab(ui::VersionsTab(app));
   auto* note = tab->findChild<QLabel*>(QStringLiteral("versionsPreparingNote"));
@@ -69,7 +69,7 @@ TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
   ASSERT_TRUE(
       AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
   f.Drain();
-  EXPECT_EQ(Versions(f.store()), c.statements);
+  EXPECT_EQ(Versions(f.RecordStore()), c.statements);
   if (c.deferred) EXPECT_EQ(app.StatusText().toStdString(), "Sürüm arşivi hazır.");
 
   // "Ara" lists them and the note goes.
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstStart,
 // their name, so a backup or an import waits its turn.
 TEST(FirstStartJob, HoldsTheLongJobSlotUnderItsName) {
   AppFixture f(WithStatements(5000));
-  ui::PageContext& app = f.app().Context();
+  ui::PageContext& app = f.Shell().Context();
   std::string seen;
   ASSERT_TRUE(AppFixture::WaitUntil([&] {
     seen = app.RunningLongJob();

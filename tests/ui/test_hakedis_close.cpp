@@ -31,13 +31,13 @@ class HakedisCloseTest : public ::testing::Test {
                      .Number("S-1")
                      .Work("Yol yapımı")
                      .Type("Yapım İşi")
-                     .AddActive(f_->store());
+                     .AddActive(f_->RecordStore());
     for (int i = 0; i < kItems; ++i) {
       store::ContractWorkItem item;
       item.ContractID = id;
       item.ItemName = "Kalem " + std::to_string(i + 1);
       item.UnitPrice = "10";
-      EXPECT_TRUE(store::UpsertContractWorkItem(f_->store(), item).ok());
+      EXPECT_TRUE(store::UpsertContractWorkItem(f_->RecordStore(), item).ok());
     }
   }
 
@@ -58,11 +58,11 @@ class HakedisCloseTest : public ::testing::Test {
 };
 
 TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
-  QPointer<HakedisWindow> w = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> w = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(w);
   ASSERT_EQ(w->LiterEntries().size(), static_cast<size_t>(kItems));
   std::vector<QPointer<QLineEdit>> rows = Rows(w);
-  QPointer<QLineEdit> field = w->entry(hakedis::Field::InvoiceAmount);
+  QPointer<QLineEdit> field = w->Entry(hakedis::Field::InvoiceAmount);
 
   EXPECT_TRUE(w->close());
   EXPECT_FALSE(w && w->isVisible());
@@ -70,7 +70,7 @@ TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
   // The closing window's buttons start nothing: its session goes with it.
   if (w) {
     if (QPushButton* calc = w->findChild<QPushButton*>("Hesapla")) calc->click();
-    EXPECT_TRUE(f_->app().Context().RunningLongJob().empty());
+    EXPECT_TRUE(f_->Shell().Context().RunningLongJob().empty());
   }
 
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return w.isNull(); }));
@@ -79,7 +79,7 @@ TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
 }
 
 TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
-  HakedisWindow* w = OpenHakedisWindow(f_->app());
+  HakedisWindow* w = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(w);
   QPointer<HakedisWindow> alive(w);
   std::vector<QPointer<QLineEdit>> old_rows = Rows(w);
@@ -113,11 +113,11 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
 }
 
 TEST_F(HakedisCloseTest, ANewWindowOpenedRightAfterACloseKeepsItsRows) {
-  QPointer<HakedisWindow> first = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> first = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(first);
   std::vector<QPointer<QLineEdit>> first_rows = Rows(first);
   first->close();
-  QPointer<HakedisWindow> second = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> second = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(second);
   ASSERT_NE(first.data(), second.data());
   std::vector<QPointer<QLineEdit>> second_rows = Rows(second);
@@ -135,8 +135,8 @@ TEST_F(HakedisCloseTest, ANewWindowOpenedRightAfterACloseKeepsItsRows) {
 
 // The program ends with batches still to run: what is left goes with it.
 TEST_F(HakedisCloseTest, QuittingWhileRowsAreStillGoingIsClean) {
-  QPointer<HakedisWindow> closed = OpenHakedisWindow(f_->app());
-  QPointer<HakedisWindow> open = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> closed = OpenHakedisWindow(f_->Shell());
+  QPointer<HakedisWindow> open = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(closed && open);
   std::vector<QPointer<QLineEdit>> rows = Rows(closed);
   std::vector<QPointer<QLineEdit>> old_rows = Rows(open);

@@ -16,12 +16,12 @@ class BatchDeleter final : public QObject {
   BatchDeleter(QObject* owner, std::vector<QPointer<QWidget>> widgets, std::function<void()> done)
       : QObject(owner), widgets_(std::move(widgets)), done_(std::move(done)) {
     timer_.setInterval(0);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { step(); });
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Step(); });
     timer_.start();
   }
 
  private:
-  void step() {
+  void Step() {
     QElapsedTimer spent;
     spent.start();
     while (!widgets_.empty()) {

@@ -137,7 +137,7 @@ Session::Session(Host& host, StatementContext ctx)
 Period Session::StatementPeriod(const Form& form) const {
   if (!uses_fuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
   if (rows_period_) return *rows_period_;
-  return PeriodOf(host_.Selection().period());
+  return PeriodOf(host_.Selection().Period());
 }
 
 std::string Session::FileLine() const {
@@ -176,7 +176,7 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
 }
 
 RowsView Session::BuildFuelRows(const Form& form) {
-  Period period = PeriodOf(host_.Selection().period());
+  Period period = PeriodOf(host_.Selection().Period());
   // Rows calculated for another period no longer belong to the rows shown.
   if (rows_period_ && *rows_period_ != period) engine_rows_.clear();
   rows_period_ = period;

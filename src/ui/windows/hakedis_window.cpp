@@ -28,10 +28,10 @@ using hakedis::Field;
 class AppHost final : public hakedis::Host {
  public:
   explicit AppHost(PageContext& app) : app_(app) {}
-  store::Store& Store() override { return app_.store(); }
-  store::Archive* Archive() override { return app_.archive(); }
-  const core::Clock& Clock() override { return app_.clock(); }
-  std::filesystem::path HistoryReportDir() override { return app_.paths().HistoryReportDir; }
+  store::Store& Store() override { return app_.RecordStore(); }
+  store::Archive* Archive() override { return app_.VersionArchive(); }
+  const core::Clock& Clock() override { return app_.TimeSource(); }
+  std::filesystem::path HistoryReportDir() override { return app_.Folders().HistoryReportDir; }
   PeriodSelection& Selection() override { return app_.Selection(); }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
                                                        std::string_view fuel) override {
@@ -55,7 +55,7 @@ constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Küm�
 
 void ShowHakedisWindow(HakedisWindow* w, PageContext& app, const std::string& title) {
   w->setWindowTitle(Q(title));
-  WindowSize size = FitSubWindowSize(app.platform(), 1320, 880);
+  WindowSize size = FitSubWindowSize(app.Desktop(), 1320, 880);
   w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
   PlaceSubWindow(w, app.MainWindow());
   w->show();
@@ -163,16 +163,16 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
     std::vector<QWidget*> fields;
     for (Field f : sections[i].fields) {
       const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
-      fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), entry(f)));
+      fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), Entry(f)));
     }
-    QWidget* section = formSection(p, Q(sections[i].title), sections[i].columns, fields);
+    QWidget* section = TitledFormGrid(p, Q(sections[i].title), sections[i].columns, fields);
     (static_cast<int>(i) < hakedis::kFirstDeductionSection ? info_box : deduction_box)->addWidget(section);
   }
   // A fuel work keeps its own period fields unseen: its period is the shared one.
   if (session_->UsesFuel()) {
     for (Field f : {Field::PeriodStart, Field::PeriodEnd}) {
-      entry(f)->setParent(this);
-      entry(f)->hide();
+      Entry(f)->setParent(this);
+      Entry(f)->hide();
     }
   }
   accordion_ = new CollapsibleSection(p, false);
@@ -216,7 +216,7 @@ std::vector<std::string> HakedisWindow::ReadEntries() const {
 }
 
 void HakedisWindow::ShowState(const hakedis::Form& form) {
-  QLineEdit* invoice = entry(Field::InvoiceAmount);
+  QLineEdit* invoice = Entry(Field::InvoiceAmount);
   if (invoice->text().toStdString() != form[Field::InvoiceAmount]) invoice->setText(Q(form[Field::InvoiceAmount]));
   total_label_->setText(Q(session_->TotalText()));
   autosave_info_->setText(Q(session_->AutosaveText()));

@@ -36,8 +36,8 @@ class HakedisWindow : public QWidget {
   HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened);
   ~HakedisWindow() override;
 
-  hakedis::Session& session() { return *session_; }
-  QLineEdit* entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
+  hakedis::Session& Calculation() { return *session_; }
+  QLineEdit* Entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
   const std::vector<QLineEdit*>& LiterEntries() const { return liter_entries_; }
   CollapsibleSection* Accordion() const { return accordion_; }
 

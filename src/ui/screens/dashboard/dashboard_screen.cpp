@@ -56,7 +56,7 @@ QPushButton* Go(PageContext& app, const char* label, Destination where) {
 }
 
 void Step(PageContext& app, int direction) {
-  StepFileOutcome out = StepFile(app.store(), app.ActiveFile(), direction);
+  StepFileOutcome out = StepFile(app.RecordStore(), app.ActiveFile(), direction);
   Replay(app, out.messages);
   if (!out.moved) return;
   app.StoreChanged();  // the dashboard on show follows
@@ -70,9 +70,9 @@ DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(pa
   setObjectName(QStringLiteral("dashboardScreen"));
   contract_ = app.ActiveContract();
   file_ = app.ActiveFile();
-  counts_ = CollectDashboardCounts(app.store(), app.archive(), contract_);
-  const bool price_work =
-      file_ && (counts_.this_month == 0 && counts_.operations == 0) && HasPriceDifferenceWork(app.store(), file_->ID);
+  counts_ = CollectDashboardCounts(app.RecordStore(), app.VersionArchive(), contract_);
+  const bool price_work = file_ && (counts_.this_month == 0 && counts_.operations == 0) &&
+                          HasPriceDifferenceWork(app.RecordStore(), file_->ID);
   completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
 
   QVBoxLayout* box = Column(this, 12);

@@ -58,7 +58,7 @@ QWidget* FilesScreen::BuildSearchCard() {
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(formSection(
+  box->addWidget(TitledFormGrid(
       p, QStringLiteral("ARAMA"), 1,
       {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
   box->addWidget(ActionBar({
@@ -71,7 +71,7 @@ QWidget* FilesScreen::BuildSearchCard() {
 
 QWidget* FilesScreen::BuildNewFileCard() {
   const Palette p = app_.Palette();
-  contracts_ = ReadContractChoices(app_.store());
+  contracts_ = ReadContractChoices(app_.RecordStore());
   contract_select_ = new ChoiceBox;
   contract_select_->setObjectName(QStringLiteral("ContractSelect"));
   // Sized from a typical length: measuring thousands of entries costs a frame.
@@ -81,17 +81,17 @@ QWidget* FilesScreen::BuildNewFileCard() {
   choices.reserve(static_cast<qsizetype>(contracts_.size()));
   for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
   contract_select_->SetChoices(std::move(choices));
-  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
+  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.RecordStore(), app_.TimeSource().Today().year));
   file_name_ = NamedEntry("FileName");
 
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(
-      formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
-                  {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
-                   FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                   TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
+      TitledFormGrid(p, QStringLiteral("DOSYA TANIMI"), 3,
+                     {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
+                      FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
+                      TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
   box->addWidget(ActionBar({
       NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
       [this] {
@@ -111,7 +111,7 @@ QWidget* FilesScreen::BuildNewFileCard() {
 
 QWidget* FilesScreen::BuildListCard() {
   const Palette p = app_.Palette();
-  FilesRead read = ReadFileIds(app_.store(), search_);
+  FilesRead read = ReadFileIds(app_.RecordStore(), search_);
   Replay(app_, read.messages);
   ids_ = std::move(read.ids);
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
@@ -121,7 +121,7 @@ QWidget* FilesScreen::BuildListCard() {
   table_->column_tone = FileCellTone;
   // Ids at once, rows a block at a time as they are shown: ten years of
   // files would otherwise be read and filled on every visit.
-  table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+  table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return RowsFrom(first, count); });
   table_->on_select = [this](int row) { Select(row); };
 
   detail_ = new FlexText(Q(kFilesDetailPrompt));
@@ -138,10 +138,10 @@ QWidget* FilesScreen::BuildListCard() {
   return card;
 }
 
-std::vector<TableRow> FilesScreen::rowsOf(int first, int count) {
+std::vector<TableRow> FilesScreen::RowsFrom(int first, int count) {
   std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
   Feedbacks messages;
-  std::vector<store::WorkFile> files = ReadFilesById(app_.store(), wanted, messages);
+  std::vector<store::WorkFile> files = ReadFilesById(app_.RecordStore(), wanted, messages);
   Replay(app_, messages);
   std::vector<TableRow> rows;
   rows.reserve(wanted.size());
@@ -170,7 +170,7 @@ void FilesScreen::Select(int row) {
 
 void FilesScreen::CreateOrUpdate() {
   FilesAction out =
-      CreateOrUpdateFromForm(app_.store(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
+      CreateOrUpdateFromForm(app_.RecordStore(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
   Finish(app_, out);
 }
 
@@ -187,7 +187,7 @@ void FilesScreen::OpenSelected() {
 void FilesScreen::LockSelected() {
   std::optional<int64_t> id;
   if (selected_) id = selected_->ID;
-  Finish(app_, LockSelectedFile(app_.store(), id));
+  Finish(app_, LockSelectedFile(app_.RecordStore(), id));
 }
 
 void FilesScreen::ReopenSelected() {
@@ -199,7 +199,7 @@ void FilesScreen::ReopenSelected() {
   PageContext& app = app_;
   const int64_t id = selected_->ID;
   app.Confirm(kProductName, kReopenQuestion, [&app, id](bool yes) {
-    if (yes) Finish(app, ReopenFile(app.store(), id));
+    if (yes) Finish(app, ReopenFile(app.RecordStore(), id));
   });
 }
 

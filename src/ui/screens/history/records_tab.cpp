@@ -42,7 +42,7 @@ class RecordsTab : public QWidget {
     detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Feedbacks read;
-    choices_ = records::CompanyChoices(app.store(), read);
+    choices_ = records::CompanyChoices(app.RecordStore(), read);
     Replay(app, read);
     select_ = new ChoiceBox;
     // Sized from a typical length: measuring every company's name costs a frame.
@@ -80,18 +80,18 @@ class RecordsTab : public QWidget {
       const store::CompanyDocument* doc = Listed(row);
       if (!doc) return;
       selected_ = row;
-      detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.store(), doc->RecordID))));
+      detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.RecordStore(), doc->RecordID))));
     };
   }
 
   QWidget* BuildBody(const Palette& p) {
     auto* body = new QWidget;
     auto* box = Column(body, 0);
-    box->addWidget(
-        formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
-                    {FieldWithHint(p, QStringLiteral("Firma"),
-                                   QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
-                     field(p, QStringLiteral("Durum"), count_)}));
+    box->addWidget(TitledFormGrid(
+        p, QStringLiteral("FİRMA SEÇİMİ"), 2,
+        {FieldWithHint(p, QStringLiteral("Firma"),
+                       QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
+         FieldWithLabel(p, QStringLiteral("Durum"), count_)}));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
@@ -115,7 +115,7 @@ class RecordsTab : public QWidget {
         NewButton(QStringLiteral("Evrakı Aç"), "folderOpen",
                   [this] {
                     if (const store::CompanyDocument* doc = Selected())
-                      Replay(app_, records::OpenDocument(app_.platform(), *doc));
+                      Replay(app_, records::OpenDocument(app_.Desktop(), *doc));
                   }),
         NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(); }),
         CheckButton(),
@@ -148,12 +148,12 @@ class RecordsTab : public QWidget {
     return it == docs_.end() ? nullptr : &it->second;
   }
 
-  void LoadChosen() { load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
+  void LoadChosen() { Load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
 
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
-  void load(int64_t company_id) {
-    auto ids = store::ListCompanyDocumentIds(app_.store(), company_id);
+  void Load(int64_t company_id) {
+    auto ids = store::ListCompanyDocumentIds(app_.RecordStore(), company_id);
     if (!ids.ok()) {
       app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
       return;
@@ -162,13 +162,14 @@ class RecordsTab : public QWidget {
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
-    table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+    table_->SetPagedRows(static_cast<int>(ids_.size()),
+                         [this](int first, int count) { return RowsFrom(first, count); });
     count_->setText(Q(records::CountText(ids_.size())));
   }
 
-  std::vector<TableRow> rowsOf(int first, int count) {
+  std::vector<TableRow> RowsFrom(int first, int count) {
     std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
-    auto docs = store::GetCompanyDocuments(app_.store(), wanted);
+    auto docs = store::GetCompanyDocuments(app_.RecordStore(), wanted);
     if (!docs.ok()) {
       app_.Log("Firma evrakları okunamadı: " + docs.error().Text());
       return {};
