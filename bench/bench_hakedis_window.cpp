@@ -34,9 +34,8 @@ class QuietHost : public Host {
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return {}; }
   PeriodSelection& Selection() override { return selection_; }
-  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
-                                                       std::string_view fuel) override {
-    auto p = store::LoadPricesBetween(store_, start, end, fuel);
+  std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) override {
+    auto p = store::LoadPricesBetween(store_, period.Start.TR(), period.End.TR(), fuel);
     return p.ok() ? *p : std::vector<core::FuelPrice>{};
   }
   void ShowInfo(std::string_view, std::string_view) override {}

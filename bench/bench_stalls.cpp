@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     }
 
     bench::OpenByKey(*app, "epdk");
-    ui::SetSharedPeriod(*app, "01.01.2024", "31.12.2025");
+    app->Context().Selection().SetPeriod({{2024, 1, 1}, {2025, 12, 31}});
     if (ui::HakedisWindow* w = ui::OpenHakedisWindow(*app)) {
       QCoreApplication::processEvents();
       for (QLineEdit* e : w->LiterEntries()) e->setText(QStringLiteral("1000"));

@@ -43,9 +43,8 @@ class RecordingHost : public Host {
   void SelectPeriod(std::string_view start, std::string_view end) {
     EXPECT_TRUE(selection.SetPeriodText(start, end)) << start << " - " << end;
   }
-  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
-                                                       std::string_view fuel) override {
-    auto prices = store::LoadPricesBetween(store_, start, end, fuel);
+  std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) override {
+    auto prices = store::LoadPricesBetween(store_, period.Start.TR(), period.End.TR(), fuel);
     return prices.ok() ? *prices : std::vector<core::FuelPrice>{};
   }
   void ShowInfo(std::string_view title, std::string_view text) override {

@@ -96,6 +96,7 @@ class EpdkScreenTest : public ::testing::Test {
     fx_ = std::make_unique<AppFixture>(std::move(o));
   }
   App& Shell() { return fx_->Shell(); }
+  PeriodSelection& Selection() { return Shell().Context().Selection(); }
 
   int64_t ActiveFile(const char* type = "Akaryakıt Mal Alımı") {
     return fx_
@@ -272,18 +273,18 @@ TEST_F(EpdkScreenTest, RangeRefusalsStartNothing) {
 TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   Make({zorvet::testing::RefusingUrl()}, {{2026, 1, 15}, 10, 0, 0, 0});
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(PeriodStart(Shell()), "01.03.2026");  // typed dates go to the selection
-  EXPECT_EQ(PeriodEnd(Shell()), "03.03.2026");
+  EXPECT_EQ(Selection().StartText(), "01.03.2026");  // typed dates go to the selection
+  EXPECT_EQ(Selection().EndText(), "03.03.2026");
   QPointer<QLineEdit> start = EpdkStartEntry(Shell());
 
   Click("Geçen Ay");
   fx_->Drain();
-  EXPECT_EQ(PeriodStart(Shell()), "01.12.2025");
-  EXPECT_EQ(PeriodEnd(Shell()), "31.12.2025");
+  EXPECT_EQ(Selection().StartText(), "01.12.2025");
+  EXPECT_EQ(Selection().EndText(), "31.12.2025");
   EXPECT_EQ(start->text(), "01.12.2025");  // and the selection to the entries
   EXPECT_EQ(MainStatus(), "Dönem seçildi: 01.12.2025 - 31.12.2025");
   Click("Bu Ay");
-  EXPECT_EQ(PeriodEnd(Shell()), "31.01.2026");
+  EXPECT_EQ(Selection().EndText(), "31.01.2026");
   EXPECT_EQ(EpdkEndEntry(Shell())->text(), "31.01.2026");
 
   core::FuelPrice diesel;
@@ -303,13 +304,13 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   Shell().Context().Open(Destination::Settings);
   fx_->Drain();
   EXPECT_FALSE(start);
-  EXPECT_EQ(FuelFilter(Shell()), "Motorin");
+  EXPECT_EQ(Selection().Fuel(), "Motorin");
   ShowEpdkScreen(Shell());
   fx_->Drain();
   EXPECT_EQ(EpdkStartEntry(Shell())->text(), "01.01.2026");
   EXPECT_EQ(EpdkFuelSelect(Shell())->currentText(), "Motorin");
-  EXPECT_EQ(PeriodStart(Shell()), "01.01.2026");
-  EXPECT_EQ(FuelFilter(Shell()), "Motorin");
+  EXPECT_EQ(Selection().StartText(), "01.01.2026");
+  EXPECT_EQ(Selection().Fuel(), "Motorin");
   EXPECT_TRUE(Shell().Frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
   EXPECT_EQ(Rows(), 2);
 }

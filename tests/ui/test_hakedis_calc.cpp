@@ -66,6 +66,24 @@ TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
   EXPECT_EQ(form[Field::InvoiceAmount], "999,00");
 }
 
+// A work's own period fields are plain entries: the statement, its rows and
+// its draft carry them trimmed, as typed, even when they do not read as dates.
+TEST_F(CalcTest, TypedPeriodOfAWorkGoesIntoTheStatementAsTyped) {
+  WorkSession();
+  entries[0] = "100";
+  form[Field::PeriodStart] = "  Şubat başı ";
+  form[Field::PeriodEnd] = " 2026-02-28 ";
+  ASSERT_TRUE(session->Calculate(form, entries, true));
+  EXPECT_TRUE(TestHost().shown.empty());
+  EXPECT_EQ(session->PeriodLine(form), "Dönem: Şubat başı - 2026-02-28");
+  EXPECT_EQ(session->EngineRows().at(0).Get("start_date"), "Şubat başı");
+  EXPECT_EQ(session->EngineRows().at(0).Get("end_date"), "2026-02-28");
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  EXPECT_EQ((*draft)->PeriodStart, "Şubat başı");
+  EXPECT_EQ((*draft)->PeriodEnd, "2026-02-28");
+}
+
 TEST_F(CalcTest, FuelStatementFromThePriceWorksLitersMatchesTheCoreToTheKurus) {
   FuelContract();
   MarchMotorin();

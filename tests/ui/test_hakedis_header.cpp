@@ -60,7 +60,7 @@ TEST_F(HeaderTest, VATEntryAndRate) {
     store::Contract stored =
         DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
     StatementContext ctx = MakeContext(store(), stored, std::nullopt);
-    EXPECT_EQ(InitialForm(store(), ctx, "1", PeriodOf(TestHost().selection.Period()), clock_)[Field::VAT], c.shown);
+    EXPECT_EQ(InitialForm(store(), ctx, "1", TestHost().selection.Period(), clock_)[Field::VAT], c.shown);
   }
   struct Typed {
     const char* text;
@@ -115,7 +115,7 @@ TEST_F(HeaderTest, PeriodFieldsFollowSharedEntriesElseTheCurrentMonth) {
   Form without = InitialForm(store(), ctx, "1", std::nullopt, clock_);
   EXPECT_EQ(without[Field::PeriodStart], "01.03.2026");
   EXPECT_EQ(without[Field::PeriodEnd], "31.03.2026");
-  Form with = InitialForm(store(), ctx, "1", Period{"01.02.2026", "28.02.2026"}, clock_);
+  Form with = InitialForm(store(), ctx, "1", core::Period{{2026, 2, 1}, {2026, 2, 28}}, clock_);
   EXPECT_EQ(with[Field::PeriodStart], "01.02.2026");
   EXPECT_EQ(with[Field::PeriodEnd], "28.02.2026");
   EXPECT_EQ(with[Field::ReportDate], "01.03.2026");

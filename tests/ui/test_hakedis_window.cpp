@@ -204,6 +204,38 @@ TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePag
   ASSERT_EQ(w->LiterEntries().size(), 1u);
 }
 
+// The shell's selection moves while the window is open: the statement keeps
+// the period its rows were built for until the rows are built again.
+TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextRebuild) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  MarchMotorin(id);
+  SharedPeriod("01.03.2026", "31.03.2026");
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
+  ASSERT_TRUE(w);
+  auto drafted_end = [&] {
+    auto draft = store::LoadHakedisAutosaveDraft(f_.RecordStore(), id, "S-1", "1");
+    EXPECT_TRUE(draft.ok() && draft->has_value());
+    return draft.ok() && draft->has_value() ? (*draft)->PeriodEnd : std::string();
+  };
+  auto calculate = [&] {
+    ASSERT_EQ(w->LiterEntries().size(), 1u);
+    w->LiterEntries()[0]->setText("100");
+    Button(w, "Hesapla")->click();
+    Settle();
+  };
+
+  f_.Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 15}});
+  calculate();
+  EXPECT_EQ(drafted_end(), "31.03.2026");
+
+  Button(w, "Tarih Aralıklarını Yenile")->click();
+  f_.Drain();
+  calculate();
+  EXPECT_EQ(drafted_end(), "15.03.2026");
+  EXPECT_EQ(w->Calculation().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
+  EXPECT_TRUE(f_.DialogService().records.empty());
+}
+
 TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {
   int64_t id = ActiveContract("Yapım İşi");
   auto file = store::EnsureFileForContract(f_.RecordStore(), id, 2026);

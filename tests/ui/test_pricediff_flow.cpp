@@ -57,7 +57,7 @@ class PriceDiffFlowTest : public testing::FlowTest {
     Window w;
     w.session = std::make_unique<PriceDiffSession>(
         store(), messages_, clock_, std::move(opening), dir_ / "history_reports",
-        [this](std::string_view s, std::string_view e, std::string_view f) { return LoadOffline(s, e, f); });
+        [this](const core::Period& p, std::string_view f) { return LoadOffline(p.Start.TR(), p.End.TR(), f); });
     w.form = w->Start({}, filter, period_);
     return w;
   }
@@ -71,7 +71,7 @@ class PriceDiffFlowTest : public testing::FlowTest {
   }
 
   int64_t file_id_ = 0;
-  PriceDiffPeriod period_{"01.03.2026", "03.03.2026"};
+  core::Period period_{{2026, 3, 1}, {2026, 3, 3}};
   testing::RecordedMessages messages_;
 };
 
@@ -160,7 +160,7 @@ TEST_F(PriceDiffFlowTest, LitersSurviveARebuildAndResultsDoNot) {
 
   // "Tarih Aralıklarını Yenile" with dates that do not read: the rows stay.
   const int rebuilt = w->View().rows_build;
-  EXPECT_FALSE(w->BuildRows(w.form, {"31.02.2026", period_.end}));
+  EXPECT_FALSE(w->BuildRows(w.form, core::Period{{2026, 2, 31}, period_.End}));
   EXPECT_EQ(w->View().row_status, "Dönem tarihleri geçersiz.");
   EXPECT_EQ(w->Groups().size(), 3u);
   EXPECT_EQ(w.form.liters.size(), 3u);
@@ -257,7 +257,7 @@ TEST_F(PriceDiffFlowTest, PayloadCarriesTheRowsAndZerosWithoutResults) {
 
 TEST_F(PriceDiffFlowTest, ProposedNames) {
   Window w = Open("Benzin & Motorin");
-  period_ = {"01.03.2026", "31.03.2026"};
+  period_ = core::Period{{2026, 3, 1}, {2026, 3, 31}};
   ASSERT_TRUE(w->BuildRows(w.form, period_));
   EXPECT_EQ(w->ProposedXlsxName(), "fiyat_farki_benzin_&_motorin_01-03-2026_31-03-2026.xlsx");
   EXPECT_EQ(w->ProposedPdfName(), "fiyat_farki_01-03-2026_31-03-2026.pdf");
@@ -413,7 +413,7 @@ TEST_F(PriceDiffFlowTest, NextStepSavesTheWorkAsCalculated) {
 }
 
 TEST_F(PriceDiffFlowTest, EveryActionFollowsAMovedPeriodFirst) {
-  using Action = bool (PriceDiffSession::*)(PriceDiffForm&, const PriceDiffPeriod&);
+  using Action = bool (PriceDiffSession::*)(PriceDiffForm&, const core::Period&);
   struct Case {
     const char* name;
     Action action;
@@ -430,8 +430,8 @@ TEST_F(PriceDiffFlowTest, EveryActionFollowsAMovedPeriodFirst) {
     Window w = Open();
     w.form.liters[0] = "1000";
     // Elsewhere the shared period moved: the rows follow it, the action stops.
-    EXPECT_FALSE(((*w.session).*c.action)(w.form, {"01.03.2026", "02.03.2026"}));
-    EXPECT_EQ(w->PeriodEnd(), "02.03.2026");
+    EXPECT_FALSE(((*w.session).*c.action)(w.form, core::Period{{2026, 3, 1}, {2026, 3, 2}}));
+    EXPECT_EQ(w->BuiltPeriod()->End.TR(), "02.03.2026");
     EXPECT_EQ(w->View().row_status, "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
     EXPECT_EQ(w.form.liters, (std::vector<std::string>{""}));  // another group key
     EXPECT_FALSE(w->HasResults());
@@ -445,9 +445,9 @@ TEST_F(PriceDiffFlowTest, EveryActionFollowsAMovedPeriodFirst) {
   // Moved to dates that do not read: said so, the rows stay, nothing is done.
   messages_.Clear();
   Window w = Open();
-  EXPECT_FALSE(w->Calculate(w.form, {"01.03.2026", "32.03.2026"}));
+  EXPECT_FALSE(w->Calculate(w.form, core::Period{{2026, 3, 1}, {2026, 3, 32}}));
   EXPECT_EQ(messages_.Dialogs(), (std::vector<std::string>{"warning: Dönem tarihleri geçersiz."}));
-  EXPECT_EQ(w->PeriodEnd(), "03.03.2026");
+  EXPECT_EQ(w->BuiltPeriod()->End.TR(), "03.03.2026");
   EXPECT_EQ(w->Groups().size(), 1u);
 }
 
@@ -461,7 +461,7 @@ TEST_F(PriceDiffFlowTest, AnotherPeriodsDraftLendsLitersButNeverItsIdentity) {
   // A new period of the same file: the fallback finds the first draft.
   SetCache({Price({2026, 3, 1}, "Motorin", "48.5"), Price({2026, 3, 2}, "Motorin", "48.5"),
             Price({2026, 3, 3}, "Motorin", "48.5"), Price({2026, 3, 4}, "Motorin", "49")});
-  period_.end = "04.03.2026";
+  period_.End = {2026, 3, 4};
   Window wider = Open();
   ASSERT_EQ(wider->Groups().size(), 2u);
   EXPECT_EQ(wider.form.liters[0], "1.000");  // same group key: liters carried over
@@ -488,8 +488,8 @@ TEST_F(PriceDiffFlowTest, DraftAndReportKeepThePeriodTheRowsWereBuiltFor) {
   // what the file holds; the other period's draft lends liters, never its id.
   SetCache({Price({2026, 3, 1}, "Motorin", "48.5"), Price({2026, 3, 2}, "Motorin", "48.5"),
             Price({2026, 3, 3}, "Motorin", "48.5"), Price({2026, 3, 4}, "Motorin", "49")});
-  EXPECT_FALSE(w->Save(w.form, {"01.03.2026", "04.03.2026"}));
-  EXPECT_EQ(w->PeriodEnd(), "04.03.2026");
+  EXPECT_FALSE(w->Save(w.form, core::Period{{2026, 3, 1}, {2026, 3, 4}}));
+  EXPECT_EQ(w->BuiltPeriod()->End.TR(), "04.03.2026");
   EXPECT_EQ(w->DraftID(), 0);
   EXPECT_NE(w->DraftID(), first);
   ASSERT_EQ(w.form.liters.size(), 2u);
@@ -500,7 +500,7 @@ TEST_F(PriceDiffFlowTest, DraftAndReportKeepThePeriodTheRowsWereBuiltFor) {
   EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts"), "1");
 
   // The workbook of the new rows belongs to their period.
-  ASSERT_TRUE(w->PrepareWorkbook(w.form, {"01.03.2026", "04.03.2026"}));
+  ASSERT_TRUE(w->PrepareWorkbook(w.form, core::Period{{2026, 3, 1}, {2026, 3, 4}}));
   ASSERT_TRUE(w->ExportWorkbook(w.form, dir_ / "ff.xlsx"));
   EXPECT_EQ(SqlOne("SELECT end_date FROM operations"), "04.03.2026");
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts WHERE id=" + std::to_string(first)), "Taslak");

@@ -20,7 +20,6 @@
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/support/app_fixture.hpp"
-#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/hakedis_window.hpp"
 #include "ui/windows/pricediff_history.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -69,8 +68,8 @@ class PriceDiffWindowTest : public ::testing::Test {
                                  Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
                                  Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
     // The price page is never shown: the windows read the shell's selection.
-    SetSharedPeriod(Shell(), "01.03.2026", "03.03.2026");
-    SelectSharedFuel(Shell(), "Motorin");
+    Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 3}});
+    Shell().Context().Selection().SetFuel("Motorin");
   }
   void TearDown() override {
     for (auto& w : windows_) {
@@ -119,14 +118,13 @@ TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWh
   PriceDifferenceWindow* w = Open();
   EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->FuelSelect()->currentText(), "Motorin");
-  EXPECT_EQ(w->Calculation().PeriodStart(), "01.03.2026");
-  EXPECT_EQ(w->Calculation().PeriodEnd(), "03.03.2026");
+  EXPECT_EQ(w->Calculation().BuiltPeriod(), (core::Period{{2026, 3, 1}, {2026, 3, 3}}));
   w->close();
   fx_->Drain();
 
   // A new choice of period and fuel reaches the next window.
-  SetSharedPeriod(Shell(), "02.03.2026", "03.03.2026");
-  SelectSharedFuel(Shell(), "Kurşunsuz Benzin");
+  Shell().Context().Selection().SetPeriod({{2026, 3, 2}, {2026, 3, 3}});
+  Shell().Context().Selection().SetFuel("Kurşunsuz Benzin");
   w = Open();
   EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->FuelSelect()->currentText(), "Kurşunsuz Benzin");
@@ -311,7 +309,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   // Elsewhere the shared period moved; reopening the work brings it back.
-  SetSharedPeriod(Shell(), "", "02.03.2026");
+  Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
   fx_->DialogService().fills.push_back([](QWidget* content) {
     EXPECT_EQ(content->findChild<QLabel*>("historyCount")->text(), "1 çalışma listeleniyor.");
     Click(content, "Çalışmayı Aç");  // nothing selected
@@ -321,7 +319,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   Click(w, "Geçmiş Çalışmalar");
   fx_->Drain();
   EXPECT_EQ(fx_->DialogService().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
-  EXPECT_EQ(PeriodEnd(Shell()), "03.03.2026");
+  EXPECT_EQ(Shell().Context().Selection().EndText(), "03.03.2026");
   EXPECT_EQ(w->LiterEntries()[0]->text(), "1.000");
   EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 }
@@ -330,13 +328,13 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   PriceDifferenceWindow* w = Open();
   w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
-  SetSharedPeriod(Shell(), "", "02.03.2026");
+  Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
   fx_->DialogService().Clear();
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
   ASSERT_EQ(fx_->DialogService().records.size(), 1u);
   EXPECT_TRUE(fx_->DialogService().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
-  EXPECT_EQ(w->Calculation().PeriodEnd(), "02.03.2026");
+  EXPECT_EQ(w->Calculation().BuiltPeriod()->End.TR(), "02.03.2026");
   EXPECT_EQ(w->RowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
   // Only the first period's draft exists, from the calculation.
   auto history = store::ListPriceDifferenceHistory(fx_->RecordStore(), file_id_, 200);

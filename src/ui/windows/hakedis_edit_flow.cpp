@@ -50,7 +50,7 @@ Opened OpenNewStatement(Host& host, store::Contract contract, std::optional<stor
   out.ctx = MakeContext(host.Store(), std::move(contract), std::move(file));
   NumberProposal number = ProposeHakedisNo(host.Store(), out.ctx);
   if (number.error) host.ShowError(*number.error);
-  out.form = InitialForm(host.Store(), out.ctx, number.number, PeriodOf(host.Selection().Period()), host.Clock());
+  out.form = InitialForm(host.Store(), out.ctx, number.number, host.Selection().Period(), host.Clock());
   out.title = "Hakediş / Ödeme İcmali - Zorvet";
   return out;
 }
@@ -86,20 +86,20 @@ std::optional<store::WorkFile> EditingWorkFile(store::Store& store, int64_t cont
 
 Opened OpenSavedStatement(Host& host, const RecordToEdit& found, std::optional<store::WorkFile> file) {
   const store::HakedisRecordRow& record = found.record;
-  Period recorded{core::TrimSpace(record.PeriodStart), core::TrimSpace(record.PeriodEnd)};
+  const std::string start = core::TrimSpace(record.PeriodStart), end = core::TrimSpace(record.PeriodEnd);
   // The shared period follows the record; a record whose period does not read leaves it alone.
   PeriodSelection& selection = host.Selection();
-  const bool shared = selection.SetPeriodText(recorded.start.empty() ? selection.StartText() : recorded.start,
-                                              recorded.end.empty() ? selection.EndText() : recorded.end);
+  const bool shared =
+      selection.SetPeriodText(start.empty() ? selection.StartText() : start, end.empty() ? selection.EndText() : end);
 
   Opened out;
   out.ctx = MakeContext(host.Store(), found.contract, std::move(file));
   out.ctx.editing_record_id = record.ID;
   out.ctx.editing_number = record.HakedisNo;
-  out.form = InitialForm(host.Store(), out.ctx, record.HakedisNo, PeriodOf(selection.Period()), host.Clock());
+  out.form = InitialForm(host.Store(), out.ctx, record.HakedisNo, selection.Period(), host.Clock());
   if (!shared) {
-    SetWhenGiven(out.form, Field::PeriodStart, recorded.start);
-    SetWhenGiven(out.form, Field::PeriodEnd, recorded.end);
+    SetWhenGiven(out.form, Field::PeriodStart, start);
+    SetWhenGiven(out.form, Field::PeriodEnd, end);
   }
   out.autosave = ApplyRecord(host, record, out.form);
   out.title = "Hakediş Düzenle: " + record.HakedisNo + " - Zorvet";

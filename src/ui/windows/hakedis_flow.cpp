@@ -67,7 +67,7 @@ std::vector<core::ValueMap> RowMaps(const core::ValueMap& payload) {
   return out;
 }
 
-core::Row WorkItemRow(const Period& period, const store::ContractWorkItem& item, const core::Decimal& q,
+core::Row WorkItemRow(const StatementDates& period, const store::ContractWorkItem& item, const core::Decimal& q,
                       const core::Decimal& p, const core::Decimal& rate) {
   core::Decimal amount = q * p;
   core::Decimal vat = amount * rate;
@@ -134,10 +134,10 @@ Session::Session(Host& host, StatementContext ctx)
   if (ctx_.read_only) autosave_ = "Bu dosya kilitli. Hesaplama için önce revize açın.";
 }
 
-Period Session::StatementPeriod(const Form& form) const {
+StatementDates Session::StatementPeriod(const Form& form) const {
   if (!uses_fuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
-  if (rows_period_) return *rows_period_;
-  return PeriodOf(host_.Selection().Period());
+  if (rows_period_) return DatesOf(*rows_period_);
+  return DatesOf(host_.Selection().Period());
 }
 
 std::string Session::FileLine() const {
@@ -146,7 +146,7 @@ std::string Session::FileLine() const {
 }
 
 std::string Session::PeriodLine(const Form& form) const {
-  Period p = StatementPeriod(form);
+  StatementDates p = StatementPeriod(form);
   return "Dönem: " + p.start + " - " + p.end;
 }
 
@@ -176,16 +176,16 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
 }
 
 RowsView Session::BuildFuelRows(const Form& form) {
-  Period period = PeriodOf(host_.Selection().Period());
+  const core::Period period = host_.Selection().Period();
   // Rows calculated for another period no longer belong to the rows shown.
   if (rows_period_ && *rows_period_ != period) engine_rows_.clear();
   rows_period_ = period;
-  groups_ = core::GroupPricesBySameValue(host_.LoadPeriodPricesOffline(period.start, period.end, ""));
+  groups_ = core::GroupPricesBySameValue(host_.LoadPeriodPricesOffline(period, ""));
   result_rows_.clear();
 
   std::vector<core::LiterRow> overriding;
   if (ctx_.FileID() > 0) {
-    auto rows = store::LoadPriceDifferenceLiterRows(store_, ctx_.FileID(), period.start, period.end);
+    auto rows = store::LoadPriceDifferenceLiterRows(store_, ctx_.FileID(), period.Start.TR(), period.End.TR());
     if (rows.ok()) {
       overriding = std::move(*rows);
     } else {
@@ -311,7 +311,7 @@ bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& ent
 bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries) {
   core::Decimal rate = VATRate(form[Field::VAT]);
   result_rows_.clear();
-  Period period = StatementPeriod(form);
+  StatementDates period = StatementPeriod(form);
   std::vector<core::Row> rows;
   for (size_t i = 0; i < work_items_.size(); ++i) {
     const store::ContractWorkItem& item = work_items_[i];

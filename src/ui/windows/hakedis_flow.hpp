@@ -41,8 +41,7 @@ class Host {
   // The period and fuel filter shared with the price page and the other window.
   virtual PeriodSelection& Selection() = 0;
   // The official prices known locally for the period (all fuels when blank).
-  virtual std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
-                                                               std::string_view fuel) = 0;
+  virtual std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) = 0;
   virtual void ShowInfo(std::string_view title, std::string_view text) = 0;
   // The information dialog titled "Zorvet".
   virtual void ShowWarning(std::string_view text) = 0;
@@ -113,7 +112,7 @@ class Session {
 
   // The statement's period: a fuel work's is the one its rows were built
   // for; another work's is its own period fields.
-  Period StatementPeriod(const Form& form) const;
+  StatementDates StatementPeriod(const Form& form) const;
   // "Dosya: 2026/1 (Taslak)" or "Dosya: -", and "Dönem: start - end".
   std::string FileLine() const;
   std::string PeriodLine(const Form& form) const;
@@ -167,7 +166,7 @@ class Session {
   std::vector<store::ContractWorkItem> work_items_;
   std::vector<core::HakedisCalcRow> result_rows_;
   std::vector<core::Row> engine_rows_;
-  std::optional<Period> rows_period_;  // fuel works: fixed at every rebuild
+  std::optional<core::Period> rows_period_;  // fuel works: fixed at every rebuild
   std::string total_ = "Hakediş Toplamı: 0,00 TL";
   std::string autosave_ = "Henüz kaydedilmedi";
   std::vector<SummaryLine> summary_;

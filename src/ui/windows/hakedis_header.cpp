@@ -157,7 +157,7 @@ NumberProposal ProposeHakedisNo(store::Store& store, const StatementContext& ctx
   return {transition->HakedisNo, std::nullopt};
 }
 
-Period PeriodOf(const core::Period& period) { return {period.Start.TR(), period.End.TR()}; }
+StatementDates DatesOf(const core::Period& period) { return {period.Start.TR(), period.End.TR()}; }
 
 std::string DefaultPeriodStart(const core::Clock& clock) {
   core::Date d = clock.Today();
@@ -178,14 +178,14 @@ std::string FirstNonEmpty(std::initializer_list<std::string_view> values) {
 }
 
 Form InitialForm(store::Store& store, const StatementContext& ctx, const std::string& number,
-                 const std::optional<Period>& shared, const core::Clock& clock) {
+                 const std::optional<core::Period>& shared, const core::Clock& clock) {
   const store::Contract& c = ctx.contract;
   Form f;
   f[Field::HakedisNo] = number;
-  f[Field::PeriodStart] = FirstNonEmpty({shared ? shared->start : "", DefaultPeriodStart(clock)});
-  f[Field::PeriodEnd] = FirstNonEmpty({shared ? shared->end : "", DefaultPeriodEnd(clock)});
+  f[Field::PeriodStart] = shared ? shared->Start.TR() : DefaultPeriodStart(clock);
+  f[Field::PeriodEnd] = shared ? shared->End.TR() : DefaultPeriodEnd(clock);
   // A fuel work's period is the shared one; the others' is their own field.
-  std::string period_end = ctx.UsesFuel() ? (shared ? core::TrimSpace(shared->end) : "") : f.Trimmed(Field::PeriodEnd);
+  std::string period_end = ctx.UsesFuel() ? (shared ? shared->End.TR() : "") : f.Trimmed(Field::PeriodEnd);
   f[Field::ReportDate] = core::NextDayTR(period_end, TodayTR(clock));
   f[Field::VAT] = PercentText(c.KDVRateDecimal());
   f[Field::ContractNo] = c.ContractNo;
@@ -218,7 +218,7 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
   return {(*setting)->ContractPriceDecimal(), (*setting)->A1NetDecimal()};
 }
 
-core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const Period& period,
+core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,
                      const core::Clock& clock) {
   core::Meta m;
   m.Set(hk::kFileID, ctx.FileID());

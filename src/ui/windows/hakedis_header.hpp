@@ -84,15 +84,16 @@ class Form {
   std::array<std::string, kFieldCount> values_;
 };
 
-// A statement period as typed (day.month.year).
-struct Period {
+// The statement's ends as they go into its header, rows and records: a
+// shared period written day.month.year; a work's own fields as typed, which
+// the documents take unchecked.
+struct StatementDates {
   std::string start;
   std::string end;
-  bool operator==(const Period&) const = default;
 };
 
-// The selected period as the entries show it.
-Period PeriodOf(const core::Period& period);
+// A period's ends written day.month.year.
+StatementDates DatesOf(const core::Period& period);
 
 // What the window was opened for: fixed for its whole life.
 struct StatementContext {
@@ -123,7 +124,7 @@ std::string FirstNonEmpty(std::initializer_list<std::string_view> values);
 // The first texts of every entry. `shared` is the shared period's text,
 // absent when the statement does not follow it.
 Form InitialForm(store::Store& store, const StatementContext& ctx, const std::string& number,
-                 const std::optional<Period>& shared, const core::Clock& clock);
+                 const std::optional<core::Period>& shared, const core::Clock& clock);
 
 // The statement's VAT fraction from the typed percentage: blank gives 0.20,
 // unreadable or outside 0-100 gives 0.20 without a message.
@@ -141,7 +142,7 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
 
 // The statement header: the 66 keys from the form, the settings (read anew)
 // and the contract, with `period` as the statement's period.
-core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const Period& period,
+core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,
                      const core::Clock& clock);
 
 // The trimmed text of the first key holding a non-empty value; "" when none.

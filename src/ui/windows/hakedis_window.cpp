@@ -33,9 +33,8 @@ class AppHost final : public hakedis::Host {
   const core::Clock& Clock() override { return app_.TimeSource(); }
   std::filesystem::path HistoryReportDir() override { return app_.Folders().HistoryReportDir; }
   PeriodSelection& Selection() override { return app_.Selection(); }
-  std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
-                                                       std::string_view fuel) override {
-    return app_.LoadPeriodPricesOffline(start, end, fuel);
+  std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) override {
+    return app_.LoadPeriodPricesOffline(period.Start.TR(), period.End.TR(), fuel);
   }
   void ShowInfo(std::string_view title, std::string_view text) override { app_.ShowInfo(title, text); }
   void ShowWarning(std::string_view text) override { app_.ShowWarning(text); }

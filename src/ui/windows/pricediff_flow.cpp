@@ -104,7 +104,7 @@ PriceDiffSession::PriceDiffSession(store::Store& store, Messages& messages, cons
       a1_placeholder_(kBothFuelsPlaceholder) {}
 
 PriceDiffForm PriceDiffSession::Start(const PriceDiffForm& typed, std::string_view shared_filter,
-                                      const PriceDiffPeriod& period) {
+                                      const core::Period& period) {
   PriceDiffForm form;
   form.fuel_filter = FuelFilterOrDefault(shared_filter);
   form.company = opening_.company_name;
@@ -121,7 +121,7 @@ PriceDiffForm PriceDiffSession::Start(const PriceDiffForm& typed, std::string_vi
   return form;
 }
 
-void PriceDiffSession::ChangeFuel(PriceDiffForm& form, const PriceDiffPeriod& period) {
+void PriceDiffSession::ChangeFuel(PriceDiffForm& form, const core::Period& period) {
   LoadFuelSettings(form);
   BuildRows(form, period);
 }
@@ -157,27 +157,23 @@ core::Result<std::pair<Decimal, Decimal>> PriceDiffSession::FuelValuesForGroup(c
                                  "ekranından kaydedin.");
 }
 
-bool PriceDiffSession::BuildRows(PriceDiffForm& form, const PriceDiffPeriod& period) {
+bool PriceDiffSession::BuildRows(PriceDiffForm& form, const core::Period& period) {
   // Group key -> trimmed liters text of the rows being replaced.
   std::map<std::string, std::string> typed;
   for (std::size_t i = 0; i < groups_.size() && i < form.liters.size(); ++i) {
     typed[groups_[i].Key()] = core::TrimSpace(form.liters[i]);
   }
-  const std::vector<core::FuelPrice> prices =
-      loader_ ? loader_(period.start, period.end, form.fuel_filter) : std::vector<core::FuelPrice>{};
-  auto s = core::ParseTRDate(period.start);
-  auto e = core::ParseTRDate(period.end);
-  if (!s.ok() || !e.ok()) {
+  if (!period.Start.Valid() || !period.End.Valid()) {
     row_status_ = "Dönem tarihleri geçersiz.";
     return false;
   }
-  const std::string new_start = core::TrimSpace(period.start), new_end = core::TrimSpace(period.end);
-  if (new_start != period_start_ || new_end != period_end_ || form.fuel_filter != built_filter_) draft_id_ = 0;
-  period_start_ = new_start;
-  period_end_ = new_end;
+  const std::vector<core::FuelPrice> prices =
+      loader_ ? loader_(period, form.fuel_filter) : std::vector<core::FuelPrice>{};
+  if (built_period_ != period || form.fuel_filter != built_filter_) draft_id_ = 0;
+  built_period_ = period;
   built_filter_ = form.fuel_filter;
 
-  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, *s, *e, form.fuel_filter);
+  const core::PeriodDiagnostics diag = core::PricePeriodDiagnostics(prices, period.Start, period.End, form.fuel_filter);
   groups_ = diag.Groups;
   ++rows_build_;
   form.liters.assign(groups_.size(), std::string());
@@ -194,35 +190,38 @@ bool PriceDiffSession::BuildRows(PriceDiffForm& form, const PriceDiffPeriod& per
   return true;
 }
 
-bool PriceDiffSession::FollowPeriod(PriceDiffForm& form, const PriceDiffPeriod& period) {
-  if (core::TrimSpace(period.start) == period_start_ && core::TrimSpace(period.end) == period_end_) return true;
-  const std::string before = period_start_ + " - " + period_end_;
+bool PriceDiffSession::FollowPeriod(PriceDiffForm& form, const core::Period& period) {
+  if (built_period_ == period) return true;
+  const std::string before = BuiltStart() + " - " + BuiltEnd();
   if (!BuildRows(form, period)) {
     messages_.ShowWarning("Dönem tarihleri geçersiz.");
   } else {
     messages_.ShowInfo("Bilgi", "Dönem değiştiği için tarih aralıkları yenilendi (" + before + " yerine " +
-                                    period_start_ + " - " + period_end_ +
+                                    BuiltStart() + " - " + BuiltEnd() +
                                     "). Satırları kontrol edip işlemi yeniden başlatın.");
   }
   RestoreDraft(form);
   return false;
 }
 
-bool PriceDiffSession::Calculate(PriceDiffForm& form, const PriceDiffPeriod& period) {
+std::string PriceDiffSession::BuiltStart() const { return built_period_ ? built_period_->Start.TR() : std::string(); }
+std::string PriceDiffSession::BuiltEnd() const { return built_period_ ? built_period_->End.TR() : std::string(); }
+
+bool PriceDiffSession::Calculate(PriceDiffForm& form, const core::Period& period) {
   return FollowPeriod(form, period) && Compute(form, true);
 }
 
-bool PriceDiffSession::Save(PriceDiffForm& form, const PriceDiffPeriod& period) {
+bool PriceDiffSession::Save(PriceDiffForm& form, const core::Period& period) {
   return FollowPeriod(form, period) && SaveWork(form, false, kStatusDraft);
 }
 
-bool PriceDiffSession::NextStep(PriceDiffForm& form, const PriceDiffPeriod& period) {
+bool PriceDiffSession::NextStep(PriceDiffForm& form, const core::Period& period) {
   if (!FollowPeriod(form, period)) return false;
   if (!opening_.read_only) SaveWork(form, false, kStatusCalculated);
   return true;
 }
 
-bool PriceDiffSession::PrepareWorkbook(PriceDiffForm& form, const PriceDiffPeriod& period) {
+bool PriceDiffSession::PrepareWorkbook(PriceDiffForm& form, const core::Period& period) {
   if (opening_.read_only) {
     messages_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
     return false;
@@ -230,7 +229,7 @@ bool PriceDiffSession::PrepareWorkbook(PriceDiffForm& form, const PriceDiffPerio
   return FollowPeriod(form, period) && EnsureResults(form);
 }
 
-bool PriceDiffSession::PreparePdf(PriceDiffForm& form, const PriceDiffPeriod& period) {
+bool PriceDiffSession::PreparePdf(PriceDiffForm& form, const core::Period& period) {
   return FollowPeriod(form, period) && EnsureResults(form);
 }
 
@@ -304,8 +303,8 @@ store::PriceDraftPayload PriceDiffSession::Payload(const PriceDiffForm& form) co
   store::PriceDraftPayload p;
   p.FileID = opening_.file_id;
   p.FileNo = opening_.file ? opening_.file->FileNo : std::string();
-  p.StartDate = period_start_;
-  p.EndDate = period_end_;
+  p.StartDate = BuiltStart();
+  p.EndDate = BuiltEnd();
   p.FuelFilter = built_filter_;
   p.Firma = core::TrimSpace(form.company);
   p.ContractPrice = core::TrimSpace(form.contract_price);
@@ -346,7 +345,7 @@ bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::str
     if (!silent) messages_.ShowWarning("Fiyat farkı çalışmasını kaydetmek için önce bir dosya seçin.");
     return false;
   }
-  auto saved = store::SavePriceDifferenceDraft(store_, opening_.file_id, period_start_, period_end_, built_filter_,
+  auto saved = store::SavePriceDifferenceDraft(store_, opening_.file_id, BuiltStart(), BuiltEnd(), built_filter_,
                                                core::TrimSpace(form.company), core::TrimSpace(form.contract_price),
                                                core::TrimSpace(form.a1_net), PriceDiffVATRate(form.vat_rate),
                                                Payload(form), status, "");
@@ -374,7 +373,7 @@ bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::str
 bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
   if (opening_.file_id <= 0) return false;
   auto loaded =
-      store::LoadPriceDifferenceDraft(store_, opening_.file_id, period_start_, period_end_, built_filter_, true);
+      store::LoadPriceDifferenceDraft(store_, opening_.file_id, BuiltStart(), BuiltEnd(), built_filter_, true);
   if (!loaded.ok() || !loaded->has_value()) return false;
   const store::PriceDifferenceDraft& draft = **loaded;
 
@@ -393,8 +392,8 @@ bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
 
   // Another period's draft lends its liters, never its identity: a later
   // save or report of this work must not overwrite or mark it.
-  const bool same_work = draft.FileID == opening_.file_id && draft.StartDate == core::ISODateText(period_start_) &&
-                         draft.EndDate == core::ISODateText(period_end_) &&
+  const bool same_work = draft.FileID == opening_.file_id && draft.StartDate == core::ISODateText(BuiltStart()) &&
+                         draft.EndDate == core::ISODateText(BuiltEnd()) &&
                          core::TrimSpace(draft.FuelFilter) == core::TrimSpace(built_filter_);
   if (same_work) {
     draft_id_ = draft.ID;
@@ -407,10 +406,10 @@ bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
 bool PriceDiffSession::EnsureResults(const PriceDiffForm& form) { return has_results_ || Compute(form, true); }
 
 std::string PriceDiffSession::ProposedXlsxName() const {
-  return ProposedPriceDiffXlsxName(built_filter_, period_start_, period_end_);
+  return ProposedPriceDiffXlsxName(built_filter_, BuiltStart(), BuiltEnd());
 }
 
-std::string PriceDiffSession::ProposedPdfName() const { return ProposedPriceDiffPdfName(period_start_, period_end_); }
+std::string PriceDiffSession::ProposedPdfName() const { return ProposedPriceDiffPdfName(BuiltStart(), BuiltEnd()); }
 
 report::PriceDiffOptions PriceDiffSession::DocumentOptions() const {
   report::PriceDiffOptions options;
@@ -452,8 +451,8 @@ void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std:
   }
   const std::string recorded = core::PathText(copied.ok() ? copy : written);
 
-  auto report = store::SavePriceDiffReport(store_, period_start_, period_end_, built_filter_, company, calc_b_,
-                                           calc_a1_, calc_rate_, results_, recorded, opening_.file_id);
+  auto report = store::SavePriceDiffReport(store_, BuiltStart(), BuiltEnd(), built_filter_, company, calc_b_, calc_a1_,
+                                           calc_rate_, results_, recorded, opening_.file_id);
   if (!report.ok()) {
     messages_.Log("Fiyat farkı raporu geçmişe yazılamadı: " + report.error().Text());
     failed_steps.push_back("Rapor geçmişe yazılamadı: " + report.error().Text());
@@ -462,8 +461,7 @@ void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std:
     // Only the draft of the period and fuel the rows were built for.
     auto draft = store::GetPriceDifferenceDraftByID(store_, draft_id_);
     if (draft.ok() && draft->has_value() && (*draft)->FileID == opening_.file_id &&
-        (*draft)->StartDate == core::ISODateText(period_start_) &&
-        (*draft)->EndDate == core::ISODateText(period_end_) &&
+        (*draft)->StartDate == core::ISODateText(BuiltStart()) && (*draft)->EndDate == core::ISODateText(BuiltEnd()) &&
         core::TrimSpace((*draft)->FuelFilter) == core::TrimSpace(built_filter_)) {
       (void)store::MarkPriceDifferenceReported(store_, draft_id_, recorded);
     }

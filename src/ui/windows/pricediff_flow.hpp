@@ -16,6 +16,7 @@
 #include "core/decimal.hpp"
 #include "core/errors.hpp"
 #include "core/model.hpp"
+#include "core/period.hpp"
 #include "core/pricediff.hpp"
 #include "report/options.hpp"
 #include "store/pricediff_drafts.hpp"
@@ -73,12 +74,6 @@ struct PriceDiffForm {
 // The VAT entry as a fraction; 0.20 for a blank or unusable text.
 core::Decimal PriceDiffVATRate(std::string_view text);
 
-// The shared period as typed (day.month.year).
-struct PriceDiffPeriod {
-  std::string start;
-  std::string end;
-};
-
 // One group row as the window shows it.
 struct PriceDiffRowView {
   std::string key;                 // the group key, in its liters entry's name
@@ -107,9 +102,8 @@ struct PriceDiffView {
 // new rows before anything is saved or written.
 class PriceDiffSession {
  public:
-  // Prices of a period (typed dates) for a filter, as the shell knows them offline.
-  using PriceLoader =
-      std::function<std::vector<core::FuelPrice>(std::string_view start, std::string_view end, std::string_view fuel)>;
+  // Prices of a period for a filter, as the shell knows them offline.
+  using PriceLoader = std::function<std::vector<core::FuelPrice>(const core::Period& period, std::string_view fuel)>;
 
   PriceDiffSession(store::Store& store, Messages& messages, const core::Clock& clock, PriceDiffOpening opening,
                    std::filesystem::path archive_dir, PriceLoader loader);
@@ -122,26 +116,26 @@ class PriceDiffSession {
   // shared filter (the firm, the contract's VAT, the fuel's B and A1), the rows
   // of the period with the liters of `typed` kept by group key, and the saved
   // work of the period restored.
-  PriceDiffForm Start(const PriceDiffForm& typed, std::string_view shared_filter, const PriceDiffPeriod& period);
+  PriceDiffForm Start(const PriceDiffForm& typed, std::string_view shared_filter, const core::Period& period);
   // Another fuel filter: its B and A1 setting (none for both fuels), then the rows anew.
-  void ChangeFuel(PriceDiffForm& form, const PriceDiffPeriod& period);
+  void ChangeFuel(PriceDiffForm& form, const core::Period& period);
   // "Tarih Aralıklarını Yenile": the groups of the period for the form's
   // filter; liters stay by group key, results are dropped. False (rows
-  // unchanged) for dates that do not read.
-  bool BuildRows(PriceDiffForm& form, const PriceDiffPeriod& period);
+  // unchanged) for an end that is no calendar day.
+  bool BuildRows(PriceDiffForm& form, const core::Period& period);
   // "Hesapla": computes every group and saves the work silently; false when
   // the period moved or a group has no B/A1 (the results stay as they were).
-  bool Calculate(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool Calculate(PriceDiffForm& form, const core::Period& period);
   // "Çalışmayı Kaydet": the work as a draft; false when the period moved or it was not saved.
-  bool Save(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool Save(PriceDiffForm& form, const core::Period& period);
   // "Sıradaki Adım: Hakediş": the work saved as calculated (a locked file
   // saves nothing); false only when the period moved, and the next step waits.
-  bool NextStep(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool NextStep(PriceDiffForm& form, const core::Period& period);
   // Before the save dialog of "Excel Raporu" / "PDF Raporu": the results,
   // calculated and saved first when there are none; false when the period
   // moved, the file is locked (the workbook only, told) or the calculation failed.
-  bool PrepareWorkbook(PriceDiffForm& form, const PriceDiffPeriod& period);
-  bool PreparePdf(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool PrepareWorkbook(PriceDiffForm& form, const core::Period& period);
+  bool PreparePdf(PriceDiffForm& form, const core::Period& period);
   std::string ProposedXlsxName() const;
   std::string ProposedPdfName() const;
   // The documents of the last calculation, written from any thread; the
@@ -157,8 +151,8 @@ class PriceDiffSession {
   const std::vector<core::PriceGroup>& Groups() const { return groups_; }
   const std::vector<core::PriceDiffRow>& Results() const { return results_; }
   bool HasResults() const { return has_results_; }
-  const std::string& PeriodStart() const { return period_start_; }
-  const std::string& PeriodEnd() const { return period_end_; }
+  // The period of the rows; absent before they were first built.
+  const std::optional<core::Period>& BuiltPeriod() const { return built_period_; }
   const std::string& BuiltFilter() const { return built_filter_; }
   int64_t DraftID() const { return draft_id_; }
   // The draft of the work as it would be saved with this form.
@@ -171,7 +165,10 @@ class PriceDiffSession {
                                                                            const core::PriceGroup& group) const;
   // Rebuilds for the shared period when it moved, restores that period's work
   // and says so; false then.
-  bool FollowPeriod(PriceDiffForm& form, const PriceDiffPeriod& period);
+  bool FollowPeriod(PriceDiffForm& form, const core::Period& period);
+  // The ends of the rows' period as the store and the documents take them; "" before the first build.
+  std::string BuiltStart() const;
+  std::string BuiltEnd() const;
   bool Compute(const PriceDiffForm& form, bool save);
   bool SaveWork(const PriceDiffForm& form, bool silent, std::string_view status);
   // Liters, firm and results of the saved work; false when none was found.
@@ -190,7 +187,8 @@ class PriceDiffSession {
   PriceLoader loader_;
 
   // Fixed at the last rebuild: what the rows, the draft and the report belong to.
-  std::string period_start_, period_end_, built_filter_;
+  std::optional<core::Period> built_period_;
+  std::string built_filter_;
   core::Decimal built_rate_;
   std::vector<core::PriceGroup> groups_;
   int rows_build_ = 0;

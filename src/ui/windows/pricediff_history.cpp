@@ -7,15 +7,16 @@
 
 #include <memory>
 
+#include "core/text.hpp"
 #include "store/workfiles.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
+#include "ui/shell/period_selection.hpp"
 #include "ui/shell/table.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/shell/window_size.hpp"
-#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/pricediff_flow.hpp"
 #include "ui/windows/pricediff_window.hpp"
 
@@ -112,10 +113,15 @@ void ShowPriceDiffHistory(PageContext& app, int64_t file_id,
     app.DialogService().ShowCustom(app.MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
 }
 
+void FollowWork(PeriodSelection& selection, const store::PriceDiffHistoryItem& item) {
+  const std::string start = core::TrimSpace(item.StartDate), end = core::TrimSpace(item.EndDate);
+  selection.SetPeriodText(start.empty() ? selection.StartText() : start, end.empty() ? selection.EndText() : end);
+  selection.SetFuel(item.FuelFilter);
+}
+
 void OpenPriceDiffWork(PageContext& app, const store::PriceDiffHistoryItem& item) {
   if (!app.RequireFuelWork("Fiyat farkı hesabı")) return;
-  SetSharedPeriod(app, item.StartDate, item.EndDate);
-  SelectSharedFuel(app, item.FuelFilter);
+  FollowWork(app.Selection(), item);
   if (item.FileID > 0 && item.FileID != store::GetActiveFileID(app.RecordStore())) {
     auto switched = app.SetActiveFile(item.FileID);
     if (!switched.ok()) app.Log("Çalışma dosyası değiştirilemedi: " + switched.error().Text());

@@ -17,7 +17,6 @@
 #include "ui/shell/widgets.hpp"
 #include "ui/shell/window_place.hpp"
 #include "ui/shell/window_size.hpp"
-#include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 #include "ui/windows/pricediff_history.hpp"
 
@@ -63,8 +62,8 @@ PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening 
     : QWidget(app.MainWindow(), Qt::Window),
       app_(app),
       session_(app.RecordStore(), app, app.TimeSource(), std::move(opening), app.Folders().HistoryReportDir,
-               [&app](std::string_view s, std::string_view e, std::string_view f) {
-                 return app.LoadPeriodPricesOffline(s, e, f);
+               [&app](const core::Period& period, std::string_view fuel) {
+                 return app.LoadPeriodPricesOffline(period.Start.TR(), period.End.TR(), fuel);
                }) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("pricediff");
@@ -80,7 +79,7 @@ PriceDifferenceWindow::~PriceDifferenceWindow() = default;
 
 void PriceDifferenceWindow::Build() {
   const PriceDiffForm typed = fuel_ ? ReadForm() : PriceDiffForm{};
-  const PriceDiffForm form = session_.Start(typed, FuelFilter(app_), SharedPeriod());
+  const PriceDiffForm form = session_.Start(typed, app_.Selection().Fuel(), SharedPeriod());
   const Palette p = app_.Palette();
   if (content_) {
     layout()->removeWidget(content_);
@@ -119,7 +118,7 @@ void PriceDifferenceWindow::Build() {
   const PriceDiffOpening& opening = session_.Opening();
   const std::string file_line =
       opening.file ? "Dosya: " + opening.file->FileNo + " (" + opening.file->Status + ")" : std::string("Dosya: -");
-  const std::string period_line = "Dönem: " + PeriodStart(app_) + " - " + PeriodEnd(app_);
+  const std::string period_line = "Dönem: " + SharedPeriod().Start.TR() + " - " + SharedPeriod().End.TR();
 
   QPushButton* calc = NewButton("Hesapla", "confirm", [this] { Calculate(); });
   SetImportance(calc, 1);
@@ -220,7 +219,7 @@ PriceDiffForm PriceDifferenceWindow::ReadForm() const {
   return form;
 }
 
-PriceDiffPeriod PriceDifferenceWindow::SharedPeriod() const { return {PeriodStart(app_), PeriodEnd(app_)}; }
+core::Period PriceDifferenceWindow::SharedPeriod() const { return app_.Selection().Period(); }
 
 void PriceDifferenceWindow::ShowState(const PriceDiffForm& form) {
   const PriceDiffView view = session_.View();
@@ -391,8 +390,7 @@ void PriceDifferenceWindow::LoadHistoryItem(const store::PriceDiffHistoryItem& i
     OpenPriceDiffWork(app, chosen);
     return;
   }
-  SetSharedPeriod(app_, item.StartDate, item.EndDate);
-  SelectSharedFuel(app_, item.FuelFilter);
+  FollowWork(app_.Selection(), item);
   Build();
   app_.Log("Geçmiş fiyat farkı çalışması yüklendi: " + item.PeriodLabel());
 }
@@ -405,11 +403,12 @@ PriceDifferenceWindow* OpenPriceDifferenceWindow(PageContext& app) {
     opening.read_only = !store::IsFileEditable(app.RecordStore(), file->ID);
     opening.file = std::move(file);
   }
+  opening.contract_vat_rate = core::DefaultKDVRate();
   if (auto contract = app.ActiveContract()) {
     opening.contract_id = contract->ID;
     opening.company_name = contract->CompanyName;
+    opening.contract_vat_rate = contract->KDVRateDecimal();
   }
-  opening.contract_vat_rate = CurrentVATRate(app);
   auto* window = new PriceDifferenceWindow(app, std::move(opening));
   window->Build();
   PlaceSubWindow(window, app.MainWindow());

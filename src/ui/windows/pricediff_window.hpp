@@ -55,7 +55,8 @@ class PriceDifferenceWindow : public QWidget {
 
  private:
   PriceDiffForm ReadForm() const;
-  PriceDiffPeriod SharedPeriod() const;
+  // The shell's selected period, read anew at every action.
+  core::Period SharedPeriod() const;
   void ChangeFuel();
   // Shows what the last action left: the form's entries where they changed,
   // the rows (made anew only after a rebuild), their results and the labels.
@@ -64,7 +65,7 @@ class PriceDifferenceWindow : public QWidget {
   void ShowLabels(const PriceDiffView& view);
   // What a document needs before its save dialog, made ready off the UI
   // thread; `then` runs on it when the document may follow.
-  using Prepare = bool (PriceDiffSession::*)(PriceDiffForm&, const PriceDiffPeriod&);
+  using Prepare = bool (PriceDiffSession::*)(PriceDiffForm&, const core::Period&);
   void PrepareExport(const char* job, Prepare prepare, std::function<void()> then);
   // Computes or writes a document off the UI thread with the window's controls disabled.
   void RunTask(WindowTask task);

@@ -148,18 +148,6 @@ std::string TypedEnd(PageContext& app) { return TypedOr(State(app)->end_entry, a
 
 // ---- the shared selection ----
 
-std::string PeriodStart(PageContext& app) { return app.Selection().StartText(); }
-std::string PeriodEnd(PageContext& app) { return app.Selection().EndText(); }
-std::string FuelFilter(PageContext& app) { return app.Selection().Fuel(); }
-
-void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end) {
-  PeriodSelection& sel = app.Selection();
-  sel.SetPeriodText(core::TrimSpace(start).empty() ? sel.StartText() : start,
-                    core::TrimSpace(end).empty() ? sel.EndText() : end);
-}
-
-void SelectSharedFuel(PageContext& app, const std::string& filter) { app.Selection().SetFuel(filter); }
-
 void SetPeriod(PageContext& app, int month_offset) {
   const core::Period period = MonthPeriod(app.TimeSource().Today(), month_offset);
   app.Selection().SetPeriod(period);
@@ -172,7 +160,7 @@ core::Decimal CurrentVATRate(PageContext& app) {
 }
 
 std::vector<core::FuelPrice> SelectedPrices(PageContext& app, const std::vector<core::FuelPrice>& prices) {
-  return SelectedPrices(prices, FuelFilter(app));
+  return SelectedPrices(prices, app.Selection().Fuel());
 }
 
 // ---- the page's widgets ----
@@ -199,7 +187,7 @@ bool EpdkFetchRunning(PageContext& app) { return State(app)->slot_seq != 0; }
 void RenderPriceTable(PageContext& app, const std::vector<core::FuelPrice>& prices) {
   DataTable* table = State(app)->table;
   if (!table) return;
-  TextTable texts = PriceTableTexts(prices, FuelFilter(app), CurrentVATRate(app), EpdkViewMode(app));
+  TextTable texts = PriceTableTexts(prices, app.Selection().Fuel(), CurrentVATRate(app), EpdkViewMode(app));
   table->SetColumns(std::move(texts.headers), std::vector<float>(texts.widths.begin(), texts.widths.end()));
   table->SetRows(std::move(texts.rows));
 }
@@ -209,7 +197,7 @@ void ApplyFuelFilterToTable(PageContext& app) {
   if (!state->table) return;
   const std::vector<core::FuelPrice> prices = app.Prices();
   RenderPriceTable(app, prices);
-  SetStatusText(*state, FilterStatusText(prices, FuelFilter(app)));
+  SetStatusText(*state, FilterStatusText(prices, app.Selection().Fuel()));
 }
 
 void StartFetch(PageContext& app) {
@@ -226,7 +214,7 @@ void StartFetch(PageContext& app) {
     app.ShowError(range.error());
     return;
   }
-  const std::string filter = FuelFilter(app);
+  const std::string filter = app.Selection().Fuel();
   const int64_t seq = ++state->last_seq;
   state->slot_seq = seq;
   if (state->fetch_button) state->fetch_button->setText("Durdur");
@@ -275,7 +263,7 @@ void StartFetch(PageContext& app) {
 }
 
 void LoadLocalPrices(PageContext& app) {
-  const std::string filter = FuelFilter(app);
+  const std::string filter = app.Selection().Fuel();
   std::vector<core::FuelPrice> prices = app.LoadPeriodPricesOffline(TypedStart(app), TypedEnd(app), filter);
   const std::string text = LocalLoadText(prices.size(), filter);
   app.SetPrices(prices);
@@ -291,7 +279,7 @@ void ClearPrices(PageContext& app) {
 }
 
 core::Status WritePricesCSV(PageContext& app, const std::filesystem::path& path) {
-  const std::string bytes = PriceCsvBytes(app.Prices(), FuelFilter(app), CurrentVATRate(app), EpdkViewMode(app));
+  const std::string bytes = PriceCsvBytes(app.Prices(), app.Selection().Fuel(), CurrentVATRate(app), EpdkViewMode(app));
   return WriteFileReplacing(path, bytes);
 }
 
@@ -309,7 +297,7 @@ void ExportPricesCSV(PageContext& app) {
                        RunWindowTask(app, nullptr, std::move(controls),
                                      {"CSV dışa aktarımı",
                                       "Fiyat listesi CSV olarak yazılıyor...",
-                                      [&app, path, prices = app.Prices(), filter = FuelFilter(app),
+                                      [&app, path, prices = app.Prices(), filter = app.Selection().Fuel(),
                                        rate = CurrentVATRate(app), mode = EpdkViewMode(app)](std::stop_token) {
                                         const std::string bytes = PriceCsvBytes(prices, filter, rate, mode);
                                         if (auto st = WriteFileReplacing(path, bytes); !st.ok()) {
@@ -381,7 +369,7 @@ void ShowEpdkScreen(PageContext& app) {
     progress->show();
   }
   {
-    TextTable empty = PriceTableTexts({}, FuelFilter(app), CurrentVATRate(app), kViewGrouped);
+    TextTable empty = PriceTableTexts({}, app.Selection().Fuel(), CurrentVATRate(app), kViewGrouped);
     table->SetColumns(empty.headers, std::vector<float>(empty.widths.begin(), empty.widths.end()));
   }
   table->SetEmptyText(

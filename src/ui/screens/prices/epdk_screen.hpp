@@ -24,14 +24,6 @@ class DataTable;
 // Builds and shows the page, its entries and select bound to the shell's selection.
 void ShowEpdkScreen(PageContext& app);
 
-// The shared selection as text: its ends day.month.year and its filter.
-std::string PeriodStart(PageContext& app);
-std::string PeriodEnd(PageContext& app);
-std::string FuelFilter(PageContext& app);
-// Sets the selection's period from typed ends (a blank end stays as it is;
-// ends that do not read change nothing) and its filter when it is one of the options.
-void SetSharedPeriod(PageContext& app, const std::string& start, const std::string& end);
-void SelectSharedFuel(PageContext& app, const std::string& filter);
 // The selection to a whole calendar month `month_offset` months from now.
 void SetPeriod(PageContext& app, int month_offset);
 
