@@ -6,8 +6,8 @@
 // of every page key. Goal: no gap over 50 ms. Offscreen, 1366 x 768.
 #include <QApplication>
 #include <QEvent>
-#include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -32,6 +32,7 @@
 #include "ui/shell/destination.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/windows/hakedis_rows_model.hpp"
 #include "ui/windows/hakedis_window.hpp"
 
 #include "bench_store_fill.hpp"
@@ -169,8 +170,10 @@ int main(int argc, char** argv) {
     app->Context().Selection().SetPeriod({{2024, 1, 1}, {2025, 12, 31}});
     if (ui::HakedisWindow* w = ui::OpenHakedisWindow(*app)) {
       QCoreApplication::processEvents();
-      for (QLineEdit* e : w->LiterEntries()) e->setText(QStringLiteral("1000"));
-      std::printf("hakediş window: %zu rows\n", w->LiterEntries().size());
+      ui::HakedisRowsModel* rows = w->RowsTable()->Rows();
+      for (int r = 0; r < rows->rowCount(); ++r)
+        rows->setData(rows->index(r, rows->EntryColumn()), QStringLiteral("1000"), Qt::EditRole);
+      std::printf("hakediş window: %d rows\n", rows->rowCount());
       auto flow = [&](const char* what, const std::function<void()>& start, const std::function<bool()>& done) {
         dialogs->Clear();
         Print(what, GapOf(start, done));
@@ -189,17 +192,17 @@ int main(int argc, char** argv) {
       dialogs->files.push_back(QString::fromStdString((root / "bench.pdf").string()));
       flow(
           "hakediş PDF export", [&] { w->ExportPDF(); }, finished);
-      // The rows' container (entry, its row, the container): a flow has ended once it is gone.
-      auto rows_of = [w] {
-        return QPointer<QWidget>(w->LiterEntries().empty() ? nullptr
-                                                           : w->LiterEntries()[0]->parentWidget()->parentWidget());
-      };
-      QPointer<QWidget> old_rows = rows_of();
+      // The new rows are shown once the posted layout and paint have run.
+      int turns = 0;
       flow(
-          "hakediş rows rebuilt (\"Yenile\")", [&] { w->BuildGroupRows(); }, [&] { return old_rows.isNull(); });
+          "hakediş rows rebuilt (\"Yenile\")", [&] { w->BuildGroupRows(); }, [&] { return ++turns > 5; });
       QPointer<QWidget> gone(w);
-      QPointer<QWidget> rows = rows_of();
-      flow("closing the hakediş window", [&] { w->close(); }, [&] { return gone.isNull() && rows.isNull(); });
+      flow(
+          "closing the hakediş window", [&] { w->close(); },
+          [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return gone.isNull();
+          });
     } else {
       std::printf("export: the hakediş window did not open\n");
     }

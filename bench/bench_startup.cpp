@@ -2,13 +2,16 @@
 // (offscreen), on an empty store and on the ten-year store, in turn with a
 // bare Qt window built beside this bench. The child runs the program's own
 // start, ui::RunProgram, as main() does. Goal: the program's median at most
-// 1.5 times the bare window's. ZORVET_BENCH_ROUNDS sets the rounds (7).
+// 1.5 times the bare window's. What the start leaves for after the first
+// paint (the archive check, the menus' items, the dashboard's figures and its
+// two cards at the foot) is timed too, up to the page painted complete. ZORVET_BENCH_ROUNDS sets the rounds (7).
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
 
@@ -41,29 +44,51 @@ namespace {
 constexpr double kGoal = 1.5;
 constexpr char kChildFlag[] = "--start-child";
 
+void Say(const char* line) {
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+}
+
 class FirstPaint : public QObject {
  public:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      std::fputs("painted\n", stdout);
-      std::fflush(stdout);
-      _exit(0);
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      Say("painted\n");
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  bool painted_ = false;
 };
 
-// The program's own start (what main() runs), up to the first paint.
+// The program's own start (what main() runs), up to the first paint, then up
+// to the page complete: queued last behind what the start deferred, the
+// probe lays the window out and paints it once more.
 int RunChild(int argc, char** argv, const fs::path& root) {
   FirstPaint probe;
-  return ui::RunProgram(argc, argv, config::InitFor(root, ""),
-                        [&probe](ui::App& app) { app.Context().MainWindow()->installEventFilter(&probe); });
+  return ui::RunProgram(argc, argv, config::InitFor(root, ""), [&probe](ui::App& app) {
+    QWidget* win = app.Context().MainWindow();
+    win->installEventFilter(&probe);
+    app.Context().AfterFirstPaint(win, [win] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      win->repaint();
+      Say("complete\n");
+      _exit(0);
+    });
+  });
 }
 
-// Milliseconds from the spawn to the child's "painted" line; negative on a failure.
-double TimeChild(const std::vector<std::string>& args) {
+struct Times {
+  double first = -1;     // ms to the first paint; negative on a failure
+  double complete = -1;  // ms to the page complete (the bare window: its first paint)
+};
+
+// From the spawn to the child's "painted" and "complete" lines.
+Times TimeChild(const std::vector<std::string>& args) {
   int out[2];
-  if (pipe(out) != 0) return -1;
+  if (pipe(out) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -77,18 +102,27 @@ double TimeChild(const std::vector<std::string>& args) {
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
-  double ms = -1;
+  Times t;
   if (spawned == 0) {
+    std::string said;
+    char chunk[64];
     pollfd p{out[0], POLLIN, 0};
-    char line[16] = {};
-    if (poll(&p, 1, 60000) == 1 && read(out[0], line, sizeof line - 1) > 0 && std::strncmp(line, "painted", 7) == 0)
-      ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (ms < 0) kill(pid, SIGKILL);
+    while (t.complete < 0 && poll(&p, 1, 60000) == 1) {
+      const ssize_t n = read(out[0], chunk, sizeof chunk);
+      if (n <= 0) break;  // the child left
+      said.append(chunk, static_cast<std::size_t>(n));
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (t.first < 0 && said.find("painted\n") != std::string::npos) t.first = ms;
+      if (said.find("complete\n") != std::string::npos) t.complete = ms;
+    }
+    // The bare window leaves at its first paint.
+    if (t.first >= 0 && t.complete < 0 && said == "painted\n") t.complete = t.first;
+    if (t.complete < 0) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
   }
   close(out[0]);
-  return ms;
+  return t;
 }
 
 double Median(std::vector<double> v) {
@@ -119,21 +153,22 @@ int main(int argc, char** argv) {
   struct Series {
     const char* name;
     fs::path root;
-    std::vector<double> app, bare;
+    std::vector<double> app, complete, bare;
   };
-  Series series[] = {{"empty store", empty, {}, {}}, {"ten-year store", full, {}, {}}};
+  Series series[] = {{"empty store", empty, {}, {}, {}}, {"ten-year store", full, {}, {}, {}}};
   int rc = 0;
   for (int r = 0; r < rounds && rc == 0; ++r) {
     for (Series& s : series) {
-      const double bare = TimeChild({ZORVET_BARE_WINDOW});
-      const double app = TimeChild({self, kChildFlag, s.root.string()});
-      if (bare < 0 || app < 0) {
+      const Times bare = TimeChild({ZORVET_BARE_WINDOW});
+      const Times app = TimeChild({self, kChildFlag, s.root.string()});
+      if (bare.complete < 0 || app.complete < 0) {
         std::fprintf(stderr, "a start did not paint within 60 s\n");
         rc = 2;
         break;
       }
-      s.bare.push_back(bare);
-      s.app.push_back(app);
+      s.bare.push_back(bare.first);
+      s.app.push_back(app.first);
+      s.complete.push_back(app.complete);
     }
   }
   if (rc == 0) {
@@ -144,6 +179,10 @@ int main(int argc, char** argv) {
       const double ratio = bare > 0 ? app / bare : 0;
       std::printf("%-15s program %7.1f ms, bare Qt window %7.1f ms: %.2fx  (goal <= %.1fx)%s\n", s.name, app, bare,
                   ratio, kGoal, ratio <= kGoal ? "" : "  ** over the goal **");
+      const double complete = Median(s.complete);
+      std::printf("%-15s after the first paint: archive check, menu items, the dashboard's figures and foot cards; "
+                  "page complete at %.1f ms (%.2fx)\n",
+                  "", complete, bare > 0 ? complete / bare : 0);
     }
   }
   std::error_code ec;

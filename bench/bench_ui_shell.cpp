@@ -53,6 +53,7 @@ class BenchHost final : public FrameHost {
   bool FrameFuelWork() override { return true; }
   std::string FrameOpenFileNo() override { return "2026/3"; }
   void FrameOpen(Destination where) override { frame->ShowPlaceholder(where); }
+  void FrameAfterFirstPaint(QObject*, std::function<void()> fn) override { fn(); }
 };
 
 void BM_FrameRebuild(benchmark::State& state) {

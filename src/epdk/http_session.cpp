@@ -1,10 +1,10 @@
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
 
+#include "epdk/curl_library.hpp"
 #include "epdk/transport.hpp"
 
 namespace zorvet::epdk {
@@ -20,9 +20,19 @@ std::string FirstEnv(std::initializer_list<const char*> names) {
   return {};
 }
 
-bool CurlReady() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ready;
+// Only reached once a session has loaded the library (HttpSession's constructor).
+const CurlLibrary& Curl() { return *LoadCurl(nullptr); }
+
+// Loads libcurl and initialises it once; the reason when that fails.
+bool CurlReady(std::string& error) {
+  static const std::string failure = [] {
+    std::string why;
+    if (LoadCurl(&why) == nullptr) return "libcurl could not be loaded: " + why;
+    if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::string("curl_global_init failed");
+    return std::string();
+  }();
+  error = failure;
+  return failure.empty();
 }
 
 // What one exchange has received so far.
@@ -100,30 +110,30 @@ bool TimedOutInHandshake(CURL* easy, CURLcode code, const std::string& scheme, c
   if (code != CURLE_OPERATION_TIMEDOUT || scheme != "https" || !proxy.https.empty()) return false;
   long local_port = 0;
   curl_off_t tls_done = 0;
-  if (curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &local_port) != CURLE_OK) return false;
-  if (curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls_done) != CURLE_OK) return false;
+  if (Curl().easy_getinfo(easy, CURLINFO_LOCAL_PORT, &local_port) != CURLE_OK) return false;
+  if (Curl().easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &tls_done) != CURLE_OK) return false;
   return local_port > 0 && tls_done == 0;
 }
 
 std::string SchemeOf(const std::string& url, CURLUcode* rc) {
-  CURLU* u = curl_url();
+  CURLU* u = Curl().url();
   if (u == nullptr) {
     *rc = CURLUE_OUT_OF_MEMORY;
     return {};
   }
-  *rc = curl_url_set(u, CURLUPART_URL, url.c_str(), 0);
+  *rc = Curl().url_set(u, CURLUPART_URL, url.c_str(), 0);
   std::string scheme;
   char* part = nullptr;
-  if (*rc == CURLUE_OK && curl_url_get(u, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part != nullptr) {
+  if (*rc == CURLUE_OK && Curl().url_get(u, CURLUPART_SCHEME, &part, 0) == CURLUE_OK && part != nullptr) {
     scheme = part;
-    curl_free(part);
+    Curl().free(part);
   }
-  curl_url_cleanup(u);
+  Curl().url_cleanup(u);
   return scheme;
 }
 
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 using HeaderPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 
@@ -131,15 +141,15 @@ using HeaderPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 HeaderPtr HeaderList(const std::vector<std::string>& lines) {
   curl_slist* list = nullptr;
   for (const std::string& line : lines) {
-    curl_slist* next = curl_slist_append(list, line.c_str());
+    curl_slist* next = Curl().slist_append(list, line.c_str());
     if (next == nullptr) {
-      curl_slist_free_all(list);
+      Curl().slist_free_all(list);
       return nullptr;
     }
     list = next;
   }
-  curl_slist* next = curl_slist_append(list, "Expect:");
-  if (next == nullptr) curl_slist_free_all(list);
+  curl_slist* next = Curl().slist_append(list, "Expect:");
+  if (next == nullptr) Curl().slist_free_all(list);
   return HeaderPtr(next);
 }
 
@@ -178,8 +188,8 @@ struct HttpSession::Handles {
   // Sets an option; the first failure is kept in `error`.
   template <class V>
   void Set(CURLoption option, V value, std::string& error) {
-    const CURLcode rc = curl_easy_setopt(easy, option, value);
-    if (rc != CURLE_OK && error.empty()) error = curl_easy_strerror(rc);
+    const CURLcode rc = Curl().easy_setopt(easy, option, value);
+    if (rc != CURLE_OK && error.empty()) error = Curl().easy_strerror(rc);
   }
   template <class V>
   void Set(CURLoption option, V value) {
@@ -188,10 +198,10 @@ struct HttpSession::Handles {
 
   // Drops the pointers into one request's data once it is over.
   void Forget() {
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_POSTFIELDS, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
+    Curl().easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
   }
 
   // Points the handle at one request; the first failing option's text, or empty.
@@ -211,7 +221,7 @@ struct HttpSession::Handles {
     Set(CURLOPT_NOPROXY, proxy.no_proxy.c_str(), error);
     Set(CURLOPT_HEADERDATA, &ex, error);
     Set(CURLOPT_WRITEDATA, &ex, error);
-    if (error.empty() && curl_multi_add_handle(multi, easy) != CURLM_OK) error = "curl_multi_add_handle failed";
+    if (error.empty() && Curl().multi_add_handle(multi, easy) != CURLM_OK) error = "curl_multi_add_handle failed";
     return error;
   }
 
@@ -219,16 +229,16 @@ struct HttpSession::Handles {
   // answer's headers are later than allowed. A stop wakes the wait at once.
   Transfer Run(std::stop_token stop, const Exchange& ex, std::size_t body_size) {
     Transfer t;
-    std::stop_callback wake(stop, [m = multi] { curl_multi_wakeup(m); });
+    std::stop_callback wake(stop, [m = multi] { Curl().multi_wakeup(m); });
     std::optional<SteadyClock::time_point> sent_at;
     while (true) {
       int running = 0;
-      if (CURLMcode mc = curl_multi_perform(multi, &running); mc != CURLM_OK) {
-        t.aborted = curl_multi_strerror(mc);
+      if (CURLMcode mc = Curl().multi_perform(multi, &running); mc != CURLM_OK) {
+        t.aborted = Curl().multi_strerror(mc);
         return t;
       }
       int pending = 0;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &pending)) {
+      while (CURLMsg* msg = Curl().multi_info_read(multi, &pending)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) t.done = msg->data.result;
       }
       if (t.done) return t;
@@ -240,7 +250,7 @@ struct HttpSession::Handles {
       if (!ex.headers_done) {
         const auto now = SteadyClock::now();
         curl_off_t uploaded = 0;
-        if (!sent_at && curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
+        if (!sent_at && Curl().easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &uploaded) == CURLE_OK &&
             uploaded >= static_cast<curl_off_t>(body_size)) {
           sent_at = now;
         }
@@ -254,8 +264,8 @@ struct HttpSession::Handles {
           wait_ms = static_cast<int>(std::min<long long>(wait_ms, left.count() + 1));
         }
       }
-      if (CURLMcode mc = curl_multi_poll(multi, nullptr, 0, wait_ms, nullptr); mc != CURLM_OK) {
-        t.aborted = curl_multi_strerror(mc);
+      if (CURLMcode mc = Curl().multi_poll(multi, nullptr, 0, wait_ms, nullptr); mc != CURLM_OK) {
+        t.aborted = Curl().multi_strerror(mc);
         return t;
       }
     }
@@ -279,7 +289,7 @@ struct HttpSession::Handles {
     Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     Set(CURLOPT_HEADERFUNCTION, OnHeader);
     Set(CURLOPT_WRITEFUNCTION, OnBody);
-    if (curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, transport.MaxIdleConns) != CURLM_OK && setup_error.empty()) {
+    if (Curl().multi_setopt(multi, CURLMOPT_MAXCONNECTS, transport.MaxIdleConns) != CURLM_OK && setup_error.empty()) {
       setup_error = "CURLMOPT_MAXCONNECTS";
     }
   }
@@ -287,12 +297,9 @@ struct HttpSession::Handles {
 
 HttpSession::HttpSession(const Transport& transport) : h_(std::make_unique<Handles>()) {
   h_->transport = transport;
-  if (!CurlReady()) {
-    h_->setup_error = "curl_global_init failed";
-    return;
-  }
-  h_->multi = curl_multi_init();
-  h_->easy = curl_easy_init();
+  if (!CurlReady(h_->setup_error)) return;
+  h_->multi = Curl().multi_init();
+  h_->easy = Curl().easy_init();
   if (h_->multi == nullptr || h_->easy == nullptr) {
     h_->setup_error = "curl handles could not be made";
     return;
@@ -301,8 +308,8 @@ HttpSession::HttpSession(const Transport& transport) : h_(std::make_unique<Handl
 }
 
 HttpSession::~HttpSession() {
-  if (h_->easy != nullptr) curl_easy_cleanup(h_->easy);
-  if (h_->multi != nullptr) curl_multi_cleanup(h_->multi);
+  if (h_->easy != nullptr) Curl().easy_cleanup(h_->easy);
+  if (h_->multi != nullptr) Curl().multi_cleanup(h_->multi);
 }
 
 HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) {
@@ -316,7 +323,7 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
     std::string scheme = SchemeOf(request.url, &url_rc);
     if (url_rc != CURLUE_OK) {
       return HttpFailure{HttpFailureKind::Request,
-                         fmt::format("parse \"{}\": {}", request.url, curl_url_strerror(url_rc))};
+                         fmt::format("parse \"{}\": {}", request.url, Curl().url_strerror(url_rc))};
     }
     h_->last_url = request.url;
     h_->last_scheme = std::move(scheme);
@@ -336,18 +343,18 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
     return fail(HttpFailureKind::Request, error);
   }
   const Transfer transfer = h_->Run(stop, ex, request.body.size());
-  curl_multi_remove_handle(h_->multi, h_->easy);
+  Curl().multi_remove_handle(h_->multi, h_->easy);
   h_->Forget();
 
   if (transfer.done && (*transfer.done == CURLE_OK || (*transfer.done == CURLE_WRITE_ERROR && ex.cut))) {
     HttpResponse response;
-    curl_easy_getinfo(h_->easy, CURLINFO_RESPONSE_CODE, &response.status);
+    Curl().easy_getinfo(h_->easy, CURLINFO_RESPONSE_CODE, &response.status);
     response.body = std::move(ex.body);
     return response;
   }
   const std::string detail = !transfer.aborted.empty() ? transfer.aborted
                              : h_->errbuf[0] != '\0'   ? std::string(h_->errbuf)
-                                                       : std::string(curl_easy_strerror(*transfer.done));
+                                                       : std::string(Curl().easy_strerror(*transfer.done));
   if (ex.headers_done) return fail(HttpFailureKind::Read, detail);
   if (transfer.done == CURLE_URL_MALFORMAT) return fail(HttpFailureKind::Request, detail);
   if (transfer.done &&

@@ -12,6 +12,7 @@
 // calculation), drafts.hpp (hakediş drafts), archive.hpp (versions,
 // calendar, backups). Include the header of what you use.
 #include <atomic>
+#include <cstdint>
 #include <cassert>
 #include <condition_variable>
 #include <filesystem>
@@ -69,6 +70,11 @@ class Store {
   // began and never waits for a write. Inside a Write's or Locked's body it
   // runs on the writer, where it sees the open transaction; a Read inside a
   // Read keeps the thread's connection.
+  // A number that grows after every Write and Locked body, committed or not:
+  // what was read when it had one value is still what is stored while it
+  // keeps it. Load it before the read it stands for.
+  uint64_t Generation() const { return generation_.load(std::memory_order_acquire); }
+
   template <class F>
   decltype(auto) Read(F&& body) {
     if (writer_.load() == std::this_thread::get_id()) return body(*db_);
@@ -116,6 +122,7 @@ class Store {
 
   std::mutex write_mu_;
   std::atomic<std::thread::id> writer_{};
+  std::atomic<uint64_t> generation_{0};
   std::unique_ptr<Db> db_;
   std::filesystem::path path_;
   const core::Clock& clock_;
@@ -137,6 +144,11 @@ template <class F>
 auto Store::Locked(F&& body) -> std::invoke_result_t<F&, Db&> {
   WriteLock lock(*this);
   if (!lock.held()) return NestedWriteError();
+  // Counted once the body is done (after its commit), on every way out.
+  struct Bump {
+    std::atomic<uint64_t>& generation;
+    ~Bump() { generation.fetch_add(1, std::memory_order_release); }
+  } bump{generation_};
   return body(*db_);
 }
 

@@ -94,6 +94,7 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
     LoadIconFont();
     AppDeps deps;
     deps.register_actions = RegisterAllPages;
+    deps.after_first_paint = true;
     auto app = App::NewAppWith(*qapp, *store, paths, std::move(deps));
     if (before_run) before_run(*app);
     rc = app->Run();

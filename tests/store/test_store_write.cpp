@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "store/db.hpp"
@@ -96,6 +97,35 @@ TEST_F(WriteTest, ANestedWriteNeverWaitsOnItself) {
   EXPECT_EQ(done.error().Text(), "veritabanı yazma işlemi başka bir yazma işleminin içinden başlatılamaz");
 #endif
   EXPECT_EQ(Count(), "0");
+}
+
+// A cache of a read is kept while the generation stays: every body moves it
+// once it is over, whether it kept its statements or not, and reads never do.
+TEST_F(WriteTest, TheGenerationMovesAfterEveryBodyAndNeverWithinOneOrForAReadAlone) {
+  const uint64_t start = store().Generation();
+  (void)zs::GetAppSetting(store(), "w1", "yok");
+  EXPECT_EQ(store().Generation(), start);
+  uint64_t inside = 0;
+  (void)store().Write([&](zs::Db& db) {
+    inside = store().Generation();
+    return TwoInserts(db, true);
+  });
+  EXPECT_EQ(inside, start);  // not before the commit
+  EXPECT_GT(store().Generation(), start);
+  struct Case {
+    const char* name;
+    std::function<zs::Status()> run;
+  };
+  const Case cases[] = {
+      {"a failed write", [&] { return store().Write([&](zs::Db& db) { return TwoInserts(db, false); }); }},
+      {"a locked body", [&] { return store().Locked([&](zs::Db& db) { return TwoInserts(db, false); }); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint64_t before = store().Generation();
+    (void)c.run();
+    EXPECT_GT(store().Generation(), before);
+  }
 }
 
 }  // namespace

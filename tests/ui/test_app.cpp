@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "epdk/curl_library.hpp"
 #include "store/contracts.hpp"
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
@@ -59,6 +60,20 @@ TEST(App, MainWindowTitleAndFittedSize) {
   EXPECT_EQ(win->size(), QSize(1600, 940));
   EXPECT_NE(f.Shell().Context().VersionArchive(), nullptr);
   EXPECT_TRUE(fs::is_directory(f.Root() / "backups"));
+}
+
+// A suite of its own (a process of its own): no other test may have fetched.
+TEST(AppStart, BuildsThePriceClientWithoutLoadingLibcurl) {
+  AppFixtureOptions options;
+  options.register_actions = ui::RegisterAllPages;
+  options.after_first_paint = true;
+  options.client = ui::NewAppClient();
+  AppFixture f(std::move(options));
+  QMainWindow* win = f.Shell().Context().MainWindow();
+  win->show();
+  win->repaint();
+  f.Drain();  // and what waited for the paint
+  EXPECT_FALSE(epdk::CurlLoaded());
 }
 
 TEST(App, LogKeepsTheLast500LinesWithTheirTime) {

@@ -2,6 +2,7 @@
 // after each action.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <QLabel>
@@ -275,6 +276,59 @@ TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.back().text.toStdString(), "Aktif iş: <i>İş</i>");
   EXPECT_EQ(said.back().title.toStdString(), "Zorvet");
+}
+
+// The registry's keys are kept between visits while the store is unchanged:
+// a work saved elsewhere since is listed on the next visit.
+TEST_F(ContractsScreenTest, AWorkSavedSinceTheLastVisitIsListedOnTheNext) {
+  ContractBuilder().Company("Alfa Yapı").Work("Yol").Add(RecordStore());
+  ContractsScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->RegistryTable()->RowCount(), 2);  // the company and its work
+  Shell().Context().Open(Destination::Settings);
+  ContractBuilder().Company("Beta Enerji").Work("Akaryakıt").Add(RecordStore());
+  page = Open();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->RegistryTable()->RowCount(), 4);
+  std::vector<std::string> names;
+  for (int row = 0; row < 4; ++row) names.push_back(Row(page, row)[1]);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Beta Enerji"), names.end());
+}
+
+// The page is put together card by card; Tab still walks it as it reads:
+// the registry's buttons, the company card, the contract form, the fuel card.
+TEST_F(ContractsScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
+  ContractsScreen* page = Open();
+  std::vector<std::string> walked;
+  const std::vector<std::string> wanted = {"Yenile",
+                                           "Aktif İş Yap",
+                                           "Name",
+                                           "TaxNo",
+                                           "ContactPerson",
+                                           "Phone",
+                                           "Email",
+                                           "Address",
+                                           "Firmayı Kaydet",
+                                           "Yeni Firma",
+                                           "CompanyName",
+                                           "WorkName",
+                                           "ContractNo",
+                                           "HakedisType",
+                                           "IdareName",
+                                           "Notes",
+                                           "İşi / Sözleşmeyi Kaydet",
+                                           "Kaydet ve Aktif Yap",
+                                           "Yeni İş",
+                                           "benzin_B",
+                                           "benzin_A1",
+                                           "motorin_B",
+                                           "motorin_A1"};
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const std::string name = w->objectName().toStdString();
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) walked.push_back(name);
+  }
+  EXPECT_EQ(walked, wanted);
 }
 
 }  // namespace

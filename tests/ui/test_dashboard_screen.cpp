@@ -2,6 +2,9 @@
 // and figures on a fresh store and after a new work, stepping between files.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -155,6 +158,90 @@ TEST_F(DashboardScreenTest, QuickActionsAndChipsOpenTheirPages) {
   Find<TappableRow>(page, "processChip1")->Tap();
   f_.Drain();
   EXPECT_EQ(Shell().Context().ActivePage(), Destination::Contracts);
+}
+
+// The program's start: the dashboard the window opens on shows its frame at
+// the first paint and its figures right after it.
+class DashboardAtStartTest : public ::testing::Test {
+ protected:
+  static zorvet::testing::AppFixtureOptions AtStart() {
+    zorvet::testing::AppFixtureOptions o = WithPages();
+    o.after_first_paint = true;
+    o.prepare_store = [](store::Store& s) {
+      AddFile(s, ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(s));
+    };
+    return o;
+  }
+  DashboardScreen* Page() { return dynamic_cast<DashboardScreen*>(f_.Shell().Frame()->CurrentPage()); }
+  std::vector<std::string> Figures() {
+    std::vector<std::string> out;
+    for (int i = 0; i < 7; ++i)
+      out.push_back(Page()->findChild<QLabel*>(QStringLiteral("kpiValue%1").arg(i))->text().toStdString());
+    return out;
+  }
+  void Paint() {
+    QWidget* win = f_.Shell().Context().MainWindow();
+    win->show();
+    win->repaint();
+  }
+  zorvet::testing::AppFixture f_{AtStart()};
+};
+
+TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterPagesFillAtOnce) {
+  f_.Drain();  // turns of the loop before the paint fill nothing
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_FALSE(Page()->Filled());
+  EXPECT_EQ(Figures(), std::vector<std::string>(7, ""));
+  EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("processCount"))->text().toStdString(), "");
+  EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("processNext"))->text().toStdString(), "");
+  EXPECT_EQ(Page()->findChild<TappableRow*>(QStringLiteral("processChip0")), nullptr);
+  EXPECT_EQ(Page()->findChild<QPushButton*>(QStringLiteral("quick: Tam Yedek Al")), nullptr);
+  // The active file is no figure: it is there from the start.
+  EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("activeFileNo"))->text().toStdString(), "2026/1");
+
+  Paint();
+  f_.Drain();
+  ASSERT_TRUE(Page()->Filled());
+  EXPECT_EQ(Figures(), (std::vector<std::string>{"1", "0", "0", "0", "0", "0", "0"}));
+  EXPECT_EQ(Page()->findChild<QLabel*>(QStringLiteral("processCount"))->text().toStdString(), "2 / 5 adım tamamlandı");
+  EXPECT_EQ(Page()->findChild<TappableRow*>(QStringLiteral("processChip2"))->property("state").toString(),
+            QStringLiteral("current"));
+  EXPECT_NE(Page()->findChild<QPushButton*>(QStringLiteral("quick: Tam Yedek Al")), nullptr);
+
+  f_.Shell().Context().Open(Destination::Dashboard);
+  EXPECT_TRUE(Page()->Filled());  // no turn of the loop needed any more
+}
+
+TEST_F(DashboardAtStartTest, APageReplacedBeforeThePaintIsNotFilledAndItsSuccessorIs) {
+  f_.Drain();
+  QPointer<DashboardScreen> first = Page();
+  ASSERT_NE(first, nullptr);
+  // A change of the store rebuilds the dashboard shown, before the window painted.
+  f_.Shell().Context().StoreChanged();
+  f_.Drain();
+  DashboardScreen* second = Page();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first.data());
+  EXPECT_TRUE(first.isNull());  // the fill queued for it must not reach it
+  EXPECT_FALSE(second->Filled());
+
+  Paint();
+  f_.Drain();
+  EXPECT_TRUE(Page()->Filled());
+  EXPECT_EQ(Figures()[0], "1");
+}
+
+TEST_F(DashboardAtStartTest, AnotherPageOpenedBeforeThePaintLeavesNothingQueuedForTheDashboard) {
+  f_.Drain();
+  f_.Shell().Context().Open(Destination::Contracts);
+  f_.Drain();
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
+  Paint();
+  f_.Drain();
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
+  f_.Shell().Context().Open(Destination::Dashboard);
+  ASSERT_NE(Page(), nullptr);
+  EXPECT_TRUE(Page()->Filled());
 }
 
 }  // namespace

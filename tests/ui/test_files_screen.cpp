@@ -2,6 +2,8 @@
 // as a user would, checking the store after each press.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -351,6 +353,48 @@ TEST_F(FilesScreenTest, TheWorkSelectShowsItsFirstWorkBeforeItIsOpened) {
   EXPECT_EQ(select->currentText().toStdString(), "K-2 — Yol Yapımı");
   QTest::keyClick(select, Qt::Key_Down);
   EXPECT_EQ(select->currentText().toStdString(), "K-1 — Akaryakıt Alımı");
+}
+
+// The works and the files are kept between visits while the store is
+// unchanged: a work or a file saved since is offered on the next visit.
+TEST_F(FilesScreenTest, AWorkAndAFileSavedSinceTheLastVisitAreShownOnTheNext) {
+  FilesScreen* page = Open();
+  EXPECT_EQ(Numbers(page).size(), 2u);
+  Shell().Context().Open(Destination::Settings);
+  const int64_t yeni = ContractBuilder().Work("Köprü Onarımı").Company("Güney İnşaat").Number("K-3").Add(RecordStore());
+  FileOf(yeni, "2026/20", "");
+  page = Open();
+  auto* select = Find<QComboBox>(page, "ContractSelect");
+  ASSERT_NE(select, nullptr);
+  QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+  QApplication::sendEvent(select, &in);
+  EXPECT_EQ(select->count(), 3);
+  EXPECT_NE(select->findText(QStringLiteral("K-3 — Köprü Onarımı")), -1);
+  EXPECT_EQ(Numbers(page).size(), 3u);
+  RowOf(page, "2026/20");
+}
+
+// The page is put together card by card; Tab still walks it as it reads.
+TEST_F(FilesScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
+  FilesScreen* page = Open();
+  const std::vector<std::string> wanted = {"Search",
+                                           "Listede Ara",
+                                           "Aramayı Temizle",
+                                           "ContractSelect",
+                                           "FileNo",
+                                           "FileName",
+                                           "Dosya Oluştur / Güncelle",
+                                           "Dosyayı Aç",
+                                           "Dosyayı Kilitle",
+                                           "Revize Aç",
+                                           "dataTable"};
+  std::vector<std::string> walked;
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const std::string name = w->objectName().toStdString();
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) walked.push_back(name);
+  }
+  EXPECT_EQ(walked, wanted);
 }
 
 TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 
@@ -101,6 +102,31 @@ TEST(FirstStartJob, HoldsTheLongJobSlotUnderItsName) {
   EXPECT_EQ(seen, "Sürüm arşivi hazırlığı");
   ASSERT_TRUE(
       AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
+}
+
+// At the program's start the count and the writing, few or many, wait for
+// the window's first paint: turns of the event loop before it write nothing.
+TEST(FirstStartJob, AtTheProgramsStartBeginsOnlyOnceTheWindowHasPainted) {
+  for (const Case& c : {Case{"few", 200, false}, Case{"many", 5000, true}}) {
+    SCOPED_TRACE(c.name);
+    AppFixtureOptions o = WithStatements(c.statements);
+    o.after_first_paint = true;
+    AppFixture f(std::move(o));
+    ui::PageContext& app = f.Shell().Context();
+    f.Drain();
+    EXPECT_EQ(app.RunningLongJob(), "");
+    EXPECT_EQ(Versions(f.RecordStore()), 0);
+    QWidget* win = app.MainWindow();
+    win->show();
+    win->repaint();
+    f.Drain();
+    ASSERT_NE(app.VersionArchive(), nullptr);
+    EXPECT_EQ(app.ArchivePreparing() || !app.RunningLongJob().empty() || Versions(f.RecordStore()) < c.statements,
+              c.deferred);
+    ASSERT_TRUE(
+        AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
+    EXPECT_EQ(Versions(f.RecordStore()), c.statements);
+  }
 }
 
 }  // namespace

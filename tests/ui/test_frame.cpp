@@ -147,6 +147,35 @@ TEST(Frame, MenusAndTheirItems) {
   EXPECT_EQ(MenuTexts(bar->findChild<QMenu*>("menu_Yardım")), QStringList{"Hakkında"});
 }
 
+// At the program's start the menus get their items after the window's first
+// paint, or at once when one opens before that; the same items either way.
+TEST(Frame, MenuItemsComeAfterTheFirstPaintOrWhenAMenuOpensFirst) {
+  for (const bool open_first : {false, true}) {
+    SCOPED_TRACE(open_first ? "a menu opened first" : "the paint first");
+    testing::AppFixtureOptions opts;
+    opts.after_first_paint = true;
+    testing::AppFixture f(std::move(opts));
+    QMainWindow* win = f.Shell().Context().MainWindow();
+    QMenuBar* bar = win->menuBar();
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"İşlemler", "Ayarlar", "Yardım"}));
+    QMenu* help = bar->findChild<QMenu*>("menu_Yardım");
+    ASSERT_NE(help, nullptr);
+    f.Drain();
+    EXPECT_TRUE(help->actions().isEmpty());
+    if (open_first) {
+      emit bar->findChild<QMenu*>("menu_Ayarlar")->aboutToShow();
+      EXPECT_EQ(MenuTexts(help), QStringList{"Hakkında"});
+    }
+    win->show();
+    win->repaint();
+    f.Drain();
+    EXPECT_EQ(MenuTexts(help), QStringList{"Hakkında"});
+    EXPECT_EQ(MenuTexts(bar->findChild<QMenu*>("menu_İşlemler")).size(), 16);
+  }
+}
+
 TEST(Frame, MenuAndNavigationRunTheirActions) {
   std::vector<std::string> ran;
   testing::AppFixtureOptions opts;

@@ -1,11 +1,12 @@
 // Closing the hakediş window and rebuilding its rows: what the user sees
-// changes at once, the row widgets go over the following event-loop turns,
-// and nothing reaches them or the closing window meanwhile.
+// changes at once, the window goes on the next event-loop turn, and nothing
+// reaches it or its session meanwhile.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
@@ -15,12 +16,14 @@
 #include "store/work_items.hpp"
 #include "ui/shell/main_frame.hpp"
 #include "ui/support/app_fixture.hpp"
+#include "ui/support/hakedis_rows.hpp"
+#include "ui/windows/hakedis_rows_model.hpp"
 #include "ui/windows/hakedis_window.hpp"
 
 namespace zorvet::ui {
 namespace {
 
-// Enough rows that deleting them takes more than one batch in a test build.
+// A long statement: a row widget each would take the UI thread for long.
 constexpr int kItems = 300;
 
 class HakedisCloseTest : public ::testing::Test {
@@ -41,32 +44,20 @@ class HakedisCloseTest : public ::testing::Test {
     }
   }
 
-  static std::vector<QPointer<QLineEdit>> Rows(HakedisWindow* w) {
-    return {w->LiterEntries().begin(), w->LiterEntries().end()};
-  }
-  static bool AllGone(const std::vector<QPointer<QLineEdit>>& rows) {
-    for (const auto& r : rows) {
-      if (r) return false;
-    }
-    return true;
-  }
-  static bool WaitGone(const std::vector<QPointer<QLineEdit>>& rows) {
-    return testing::AppFixture::WaitUntil([&] { return AllGone(rows); });
-  }
-
   std::unique_ptr<testing::AppFixture> f_;
 };
 
-TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
+TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWindowGoesOnTheNextTurn) {
   QPointer<HakedisWindow> w = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(w);
-  ASSERT_EQ(w->LiterEntries().size(), static_cast<size_t>(kItems));
-  std::vector<QPointer<QLineEdit>> rows = Rows(w);
+  ASSERT_EQ(testing::RowCount(w), kItems);
+  ASSERT_TRUE(testing::TypeRowEntry(w, 3, "7"));
+  QPointer<QWidget> editor = w->RowsTable()->OpenEditor();
+  ASSERT_TRUE(editor);
   QPointer<QLineEdit> field = w->Entry(hakedis::Field::InvoiceAmount);
 
   EXPECT_TRUE(w->close());
   EXPECT_FALSE(w && w->isVisible());
-  EXPECT_TRUE(w && w->LiterEntries().empty());
   // The closing window's buttons start nothing: its session goes with it.
   if (w) {
     if (QPushButton* calc = w->findChild<QPushButton*>("Hesapla")) calc->click();
@@ -74,40 +65,34 @@ TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWidgetsGoAfterTheBatches) {
   }
 
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return w.isNull(); }));
-  EXPECT_TRUE(AllGone(rows));
+  EXPECT_TRUE(editor.isNull());
   EXPECT_TRUE(field.isNull());
 }
 
-TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
+TEST_F(HakedisCloseTest, RebuildingTheRowsKeepsTheCardAsHighAsItsRows) {
   HakedisWindow* w = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(w);
   QPointer<HakedisWindow> alive(w);
-  std::vector<QPointer<QLineEdit>> old_rows = Rows(w);
-  w->LiterEntries()[0]->setText("5");
-  // entry, row, rows' container, viewport, the rows' scroll area: as high as its rows
-  auto rows_height = [w] {
-    return w->LiterEntries()[0]->parentWidget()->parentWidget()->parentWidget()->parentWidget()->maximumHeight();
-  };
-  const int height = rows_height();
+  HakedisRowsView* table = w->RowsTable();
+  // No inner scrolling: the window scrolls the card with its rows.
+  const int height = table->height();
   EXPECT_GT(height, kItems * 30);
+  EXPECT_EQ(table->maximumHeight(), height);
+  EXPECT_EQ(table->verticalScrollBar()->maximum(), 0);
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "5"));
+  QPointer<QWidget> editor = table->OpenEditor();
+  ASSERT_TRUE(editor);
 
   QPushButton* refresh = w->findChild<QPushButton*>("İş Kalemlerini Yenile");
   ASSERT_TRUE(refresh);
   refresh->click();
-  refresh->click();  // a second rebuild while the first one's rows are still going
-  ASSERT_EQ(w->LiterEntries().size(), static_cast<size_t>(kItems));
-  for (const auto& r : old_rows) {
-    if (r) EXPECT_FALSE(r->isVisible());
-  }
-  std::vector<QPointer<QLineEdit>> new_rows = Rows(w);
-  EXPECT_EQ(rows_height(), height);
-
-  EXPECT_TRUE(WaitGone(old_rows));
+  refresh->click();  // a second rebuild right after the first
+  ASSERT_EQ(testing::RowCount(w), kItems);
+  EXPECT_EQ(table->OpenEditor(), nullptr);
+  EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return editor.isNull(); }));
   ASSERT_TRUE(alive);
-  for (const auto& r : new_rows) {
-    ASSERT_TRUE(r);
-    EXPECT_TRUE(r->isVisibleTo(w));
-  }
+  EXPECT_EQ(table->height(), height);
+  EXPECT_TRUE(table->isVisibleTo(w));
   w->close();
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return alive.isNull(); }));
 }
@@ -115,43 +100,35 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsHidesTheOldOnesAndDeletesThemLater) {
 TEST_F(HakedisCloseTest, ANewWindowOpenedRightAfterACloseKeepsItsRows) {
   QPointer<HakedisWindow> first = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(first);
-  std::vector<QPointer<QLineEdit>> first_rows = Rows(first);
+  QPointer<HakedisRowsView> first_rows = first->RowsTable();
   first->close();
   QPointer<HakedisWindow> second = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(second);
   ASSERT_NE(first.data(), second.data());
-  std::vector<QPointer<QLineEdit>> second_rows = Rows(second);
-  ASSERT_EQ(second_rows.size(), static_cast<size_t>(kItems));
+  ASSERT_EQ(testing::RowCount(second), kItems);
 
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return first.isNull(); }));
-  EXPECT_TRUE(AllGone(first_rows));
+  EXPECT_TRUE(first_rows.isNull());
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->isVisible());
-  for (const auto& r : second_rows) EXPECT_TRUE(r);
-  EXPECT_EQ(second->LiterEntries().size(), static_cast<size_t>(kItems));
+  EXPECT_EQ(testing::RowCount(second), kItems);
+  EXPECT_TRUE(testing::SetRowEntry(second, kItems - 1, "2"));
   second->close();
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return second.isNull(); }));
 }
 
-// The program ends with batches still to run: what is left goes with it.
-TEST_F(HakedisCloseTest, QuittingWhileRowsAreStillGoingIsClean) {
+// The program ends with a closed window not deleted yet: it goes with it.
+TEST_F(HakedisCloseTest, QuittingRightAfterACloseIsClean) {
   QPointer<HakedisWindow> closed = OpenHakedisWindow(f_->Shell());
   QPointer<HakedisWindow> open = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(closed && open);
-  std::vector<QPointer<QLineEdit>> rows = Rows(closed);
-  std::vector<QPointer<QLineEdit>> old_rows = Rows(open);
   open->BuildGroupRows();
   closed->close();
   ASSERT_TRUE(closed);
-  ASSERT_FALSE(AllGone(rows));
-  ASSERT_FALSE(AllGone(old_rows));
 
   f_.reset();
   EXPECT_TRUE(closed.isNull());
   EXPECT_TRUE(open.isNull());
-  EXPECT_TRUE(AllGone(rows));
-  EXPECT_TRUE(AllGone(old_rows));
-  // No batch is left to run on what is gone.
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -24,6 +24,7 @@
 #include "ui/shell/main_frame.hpp"
 #include "ui/shell/widgets.hpp"
 #include "ui/support/app_fixture.hpp"
+#include "ui/support/hakedis_rows.hpp"
 #include "ui/windows/hakedis_window.hpp"
 
 namespace zorvet::ui {
@@ -152,8 +153,8 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   EXPECT_EQ(Label(w, "literSource"),
             "Sözleşme cetvelinden 1 iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.");
 
-  ASSERT_EQ(w->LiterEntries().size(), 1u);
-  QTest::keyClicks(w->LiterEntries()[0], "100");
+  ASSERT_EQ(testing::RowCount(w), 1);
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
   Settle();
   EXPECT_TRUE(f_.DialogService().records.empty());
@@ -183,9 +184,9 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   EXPECT_FALSE(w->Entry(Field::PeriodStart)->isVisibleTo(w));
-  ASSERT_EQ(w->LiterEntries().size(), 1u);
-  EXPECT_EQ(w->LiterEntries()[0]->text(), "1.200");
-  EXPECT_FALSE(w->LiterEntries()[0]->isEnabled());
+  ASSERT_EQ(testing::RowCount(w), 1);
+  EXPECT_EQ(testing::RowEntry(w, 0), "1.200");
+  EXPECT_FALSE(testing::RowEditable(w, 0));
   EXPECT_EQ(Label(w, "literSource"), "Fiyat Farkı bağlantısı: 1 satırın litresi otomatik alındı.");
   w->Calculate();
   Settle();
@@ -201,7 +202,7 @@ TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePag
   ASSERT_TRUE(w);
   EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->Calculation().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
-  ASSERT_EQ(w->LiterEntries().size(), 1u);
+  ASSERT_EQ(testing::RowCount(w), 1);
 }
 
 // The shell's selection moves while the window is open: the statement keeps
@@ -218,8 +219,8 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
     return draft.ok() && draft->has_value() ? (*draft)->PeriodEnd : std::string();
   };
   auto calculate = [&] {
-    ASSERT_EQ(w->LiterEntries().size(), 1u);
-    w->LiterEntries()[0]->setText("100");
+    ASSERT_EQ(testing::RowCount(w), 1);
+    ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
     Button(w, "Hesapla")->click();
     Settle();
   };
@@ -260,7 +261,7 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  w->LiterEntries()[0]->setText("100");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   std::string path = (f_.Root() / "hakedis.xlsx").string();
   f_.DialogService().files.push_back(QString::fromStdString(path));
   w->ExportExcel();
@@ -273,7 +274,7 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
 
   // Number 1 again: asked; "no" writes nothing more.
   f_.DialogService().answers.push_back(false);
-  w->LiterEntries()[0]->setText("200");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "200"));
   w->ExportExcel();
   Settle();
   ASSERT_EQ(Texts(Kind::Confirm).size(), 1u);
@@ -304,7 +305,7 @@ TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
   KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  w->LiterEntries()[0]->setText("100");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   const std::filesystem::path path = f_.Root() / "hakedis.xlsx";
   f_.DialogService().files.push_back(QString::fromStdString(path.string()));
   testing::HeldWriter writer(f_.RecordStore());
@@ -338,7 +339,7 @@ TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
   KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  w->LiterEntries()[0]->setText("100");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   struct Case {
     const char* button;
     const char* status;
@@ -402,7 +403,7 @@ TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
   ASSERT_TRUE(std::filesystem::create_directories(folder));
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  w->LiterEntries()[0]->setText("100");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   f_.DialogService().files.push_back(
       QString::fromStdString(core::PathText(folder / core::PathFromText("Şubat hakedişi"))));
   w->ExportExcel();
@@ -433,7 +434,7 @@ TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
   ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  w->LiterEntries()[0]->setText("100");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   std::filesystem::path pdf = f_.Root() / "rapor";  // the extension is added
   f_.DialogService().files.push_back(QString::fromStdString(pdf.string()));
   w->ExportPDF();
@@ -470,8 +471,8 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
   EXPECT_EQ(f_.Shell().Context().Selection().StartText(), "01.03.2026");
   EXPECT_EQ(f_.Shell().Context().Selection().EndText(), "31.03.2026");
   EXPECT_EQ(w->Entry(Field::VAT)->text(), "18");
-  ASSERT_EQ(w->LiterEntries().size(), 1u);
-  EXPECT_EQ(w->LiterEntries()[0]->text(), "750");
+  ASSERT_EQ(testing::RowCount(w), 1);
+  EXPECT_EQ(testing::RowEntry(w, 0), "750");
 
   f_.DialogService().files.push_back(QString::fromStdString((f_.Root() / "duzeltme.xlsx").string()));
   w->ExportExcel();

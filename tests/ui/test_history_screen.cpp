@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "store/contracts.hpp"
+#include "store/db.hpp"
 #include "store/settings.hpp"
 #include "ui/held_writer.hpp"
 #include "ui/screen_helpers.hpp"
@@ -42,6 +43,11 @@ class HistoryScreenTest : public ScreenTest {
   }
   void Activate(int64_t contract) {
     ASSERT_TRUE(store::SaveAppSetting(RecordStore(), "active_contract_id", std::to_string(contract)).ok());
+  }
+  // Another page, so that the next Open builds the centre again.
+  void Leave() {
+    Shell().Context().Open(Destination::Settings);
+    f_.Drain();
   }
   QTabWidget* Open(Destination where) {
     Shell().Context().Open(where);
@@ -307,6 +313,39 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   ASSERT_EQ(f_.DialogService().records.size(), 1u);
   EXPECT_EQ(f_.DialogService().records[0].kind, Kind::Confirm);
   EXPECT_EQ(Shell().Context().RunningLongJob(), "");
+}
+
+// The listing is kept between visits while the store is unchanged: a statement
+// saved since, or another company chosen, is read again.
+TEST_F(HistoryScreenTest, AStatementSavedSinceTheLastVisitIsListedOnTheNext) {
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
+  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(RecordStore());
+  Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
+  QWidget* page = Open(Destination::History);
+  ASSERT_NE(Table(page), nullptr);
+  EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
+  Leave();
+
+  auto saved = RecordStore().Write([&](store::Db& db) {
+    return store::StatusOf(
+        store::Exec(db,
+                    "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, status, payload, "
+                    "created_at, updated_at) VALUES (?, '2', '01.02.2026', '28.02.2026', 'Taslak', '{}', 'x', 'x')",
+                    acar));
+  });
+  ASSERT_TRUE(saved.ok()) << saved.error().Text();
+  page = Open(Destination::History);
+  DataTable* table = Table(page);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");
+  ASSERT_EQ(table->RowCount(), 2);
+  EXPECT_EQ(table->Model()->Rows()[1][0], "2");
+
+  Choose(page, "Firma", "Boş Firma");
+  EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
+  Leave();
+  page = Open(Destination::History);
+  EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");  // all companies again
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {

@@ -60,6 +60,7 @@
 #include "store/settings.hpp"
 #include "store/workfiles.hpp"
 #include "ui/support/app_fixture.hpp"
+#include "ui/support/hakedis_rows.hpp"
 #include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/pricediff_history.hpp"
 #include "ui/windows/pricediff_window.hpp"
@@ -458,7 +459,7 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
   (void)store::ReplaceContractWorkItems(f.RecordStore(), id, list);
   HakedisWindow* w = OpenHakedisWindow(f.Shell());
   const char* quantities[] = {"240", "36,5", "180"};
-  for (size_t i = 0; i < w->LiterEntries().size() && i < 3; ++i) w->LiterEntries()[i]->setText(quantities[i]);
+  for (int i = 0; i < testing::RowCount(w) && i < 3; ++i) testing::SetRowEntry(w, i, quantities[i]);
   w->Calculate();
   // The calculation runs in the window's task; its end shows the summary.
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.Shell().Context().RunningLongJob().empty(); }));

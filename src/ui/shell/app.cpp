@@ -57,6 +57,24 @@ class QuitOnMainWindowClose final : public QObject {
   }
 };
 
+// Tells the App of the main window's first paint, then leaves.
+class FirstPaintWatch final : public QObject {
+ public:
+  FirstPaintWatch(QObject* window, std::function<void()> painted) : QObject(window), painted_(std::move(painted)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && painted_) {
+      std::function<void()> painted = std::move(painted_);
+      painted_ = nullptr;
+      painted();
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> painted_;
+};
+
 }  // namespace
 
 // ---- the frame's view of the App ----
@@ -71,6 +89,9 @@ class App::Host final : public FrameHost {
     return file ? file->FileNo : std::string();
   }
   void FrameOpen(Destination where) override { app_.Open(where); }
+  void FrameAfterFirstPaint(QObject* context, std::function<void()> fn) override {
+    app_.AfterFirstPaint(context, std::move(fn));
+  }
 
  private:
   App& app_;
@@ -110,10 +131,11 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
 
   // Without the archive service the pages that need it say so themselves.
   // Counting the statements that lack a first version reads them all, so it
-  // runs beside the building of the frame.
+  // runs beside the building of the frame; at the program's start it waits
+  // for the first paint instead, as that reading slows the building down.
   auto archive = store::NewArchive(store, app->paths_.UserDataRoot, store::FirstVersions::Later);
   std::future<core::Result<int>> missing;
-  if (archive.ok())
+  if (archive.ok() && !deps.after_first_paint)
     missing = std::async(std::launch::async, [a = archive->get()] { return a->CountMissingInitialVersions(); });
 
   app->theme_name_ = store::GetAppSetting(store, "ui_theme", "system");
@@ -126,6 +148,10 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   app->win_ = new QMainWindow();
   app->win_->setObjectName(QStringLiteral("mainWindow"));
   app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
+  if (deps.after_first_paint) {
+    app->awaiting_first_paint_ = true;
+    app->win_->installEventFilter(new FirstPaintWatch(app->win_, [self = app.get()] { self->FirstPaintDone(); }));
+  }
   app->win_->setWindowTitle(Q(MainWindowTitle()));
   app->win_->setWindowIcon(qapp.windowIcon());
   InstallWheelGuard(qapp, app->win_);
@@ -150,8 +176,15 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
     app->own_listeners_.push_back(app->OnStoreChanged([self] { self->frame_->RefreshLeftNav(); }));
   }
   if (archive.ok()) {
-    core::Result<int> count = missing.get();
-    app->PrepareArchive(std::move(*archive), std::move(count));
+    // Queued before the dashboard's figures, which read the archive.
+    auto held = std::make_shared<std::unique_ptr<ArchiveService>>(std::move(*archive));
+    auto counted = std::make_shared<std::future<core::Result<int>>>(std::move(missing));
+    app->AfterFirstPaint(app->win_, [self, held, counted] {
+      core::Result<int> count = counted->valid() ? counted->get() : (*held)->CountMissingInitialVersions();
+      self->PrepareArchive(std::move(*held), std::move(count));
+      // Posted: it starts once the event loop runs, after Run has shown the window.
+      if (self->archive_preparing_) self->Post([self] { self->StartArchivePreparation(); });
+    });
   }
   // The dashboard is built anew each time it is shown; only a shown one is stale.
   app->own_listeners_.push_back(app->OnStoreChanged([self] {
@@ -160,8 +193,6 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
   if (deps.show_dashboard) app->Open(Destination::Dashboard);
   // The sheet last: put on the finished tree, each widget is polished once.
   InstallThemeSheet(qapp, app->theme_name_, app->scale_);
-  // Posted: it starts once the event loop runs, after Run has shown the window.
-  if (app->archive_preparing_) app->Post([self] { self->StartArchivePreparation(); });
   return app;
 }
 
@@ -238,6 +269,21 @@ void App::Post(std::function<void()> fn) const {
         if (*alive) fn();
       },
       Qt::QueuedConnection);
+}
+
+void App::AfterFirstPaint(QObject* context, std::function<void()> fn) {
+  if (!awaiting_first_paint_) {
+    if (context) fn();
+    return;
+  }
+  after_first_paint_.emplace_back(context, std::move(fn));
+}
+
+void App::FirstPaintDone() {
+  awaiting_first_paint_ = false;
+  // Posted: the paint under way ends first; then each in turn, as queued.
+  for (auto& [context, fn] : std::exchange(after_first_paint_, {}))
+    if (context) PageContext::Post(context, std::move(fn));
 }
 
 void PageContext::Post(QObject* context, std::function<void()> fn) {

@@ -62,7 +62,8 @@ std::string MainWindowTitle();
 // At most this many operation-log lines are kept.
 inline constexpr std::size_t kLogLimit = 500;
 // Up to this many missing first versions are written before the main window
-// shows; more are written after it, as the long job below.
+// shows (at the program's start: right after its first paint); more are
+// written after it, as the long job below.
 inline constexpr int kInlineFirstVersions = 200;
 inline constexpr std::string_view kArchivePreparationJob = "Sürüm arşivi hazırlığı";
 
@@ -81,6 +82,9 @@ struct AppDeps {
   std::function<void(App&)> register_actions;
   bool build_frame = true;     // false: no main frame (tests of the bare App)
   bool show_dashboard = true;  // open the dashboard after the frame is built
+  // The program's start: the work of AfterFirstPaint waits for the window's
+  // first paint (else it runs at once).
+  bool after_first_paint = false;
 };
 
 class App final : public PageContext {
@@ -154,6 +158,7 @@ class App final : public PageContext {
   void SetStatusNow(const QString& text) override;
   using PageContext::Post;
   void Post(std::function<void()> fn) const override;
+  void AfterFirstPaint(QObject* context, std::function<void()> fn) override;
   std::vector<core::FuelPrice> Prices() const override;
   void SetPrices(std::vector<core::FuelPrice> prices) override;
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(std::string_view start, std::string_view end,
@@ -189,6 +194,8 @@ class App final : public PageContext {
   // are missing, else marked for startArchivePreparation.
   void PrepareArchive(std::unique_ptr<ArchiveService> archive, core::Result<int> missing);
   void StartArchivePreparation();
+  // The window has painted: what waited for it is posted, in order.
+  void FirstPaintDone();
 
   QApplication& qapp_;
   QMainWindow* win_ = nullptr;  // owned (deleted in ~App)
@@ -219,6 +226,8 @@ class App final : public PageContext {
   Observers store_changed_;
   std::vector<Subscription> own_listeners_;
   std::map<std::string, std::any> page_state_;
+  bool awaiting_first_paint_ = false;
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> after_first_paint_;
   LongJobs jobs_;
 };
 

@@ -43,6 +43,17 @@ QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtit
   return card;
 }
 
+QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                        int stretch) {
+  auto* body = new QWidget;
+  QWidget* card = PanelCard(p, title, subtitle, body);
+  column->addWidget(card, stretch);
+  if (stretch > 0) static_cast<QVBoxLayout*>(card->layout())->setStretchFactor(body, stretch);
+  auto* box = new QVBoxLayout(body);
+  box->setContentsMargins(0, 0, 0, 0);
+  return box;
+}
+
 QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption) {
   Surface* card = CardSurface(p);
   card->setMinimumSize(150, 96);

@@ -14,12 +14,19 @@
 #include "ui/shell/theme.hpp"
 #include "ui/shell/widgets.hpp"
 
+class QBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
 // A rounded card; the title/subtitle block is left out when both are empty.
 QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content);
+// A PanelCard added to `column` with an empty body, whose column is given to
+// be filled: a widget added to a parent is walked with all its children, so a
+// card filled first and added later costs its whole content again.
+QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                        int stretch = 0);
 // A dashboard figure card (at least 150 x 96): upper-cased title, icon,
 // the caller's value text and a caption.
 QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption);

@@ -310,9 +310,7 @@ QMenuBar* MainFrame::BuildMenu() {
     D where;
     const char* text;  // null: the destination's label; "-": a separator
   };
-  auto menu = [this, bar](const char* title, std::span<const Item> items) {
-    QMenu* m = bar->addMenu(QString::fromUtf8(title));
-    m->setObjectName(QStringLiteral("menu_") + QString::fromUtf8(title));
+  auto fill = [this](QMenu* m, std::span<const Item> items) {
     for (const Item& it : items) {
       if (it.text != nullptr && std::string_view(it.text) == "-") {
         m->addSeparator();
@@ -339,9 +337,26 @@ QMenuBar* MainFrame::BuildMenu() {
       {D::Import, nullptr},                      {D::Integrate, nullptr},
   };
   static constexpr Item kHelp[] = {{D::About, nullptr}};
-  menu("İşlemler", kOperations);
-  menu("Ayarlar", kSettings);
-  menu("Yardım", kHelp);
+  struct Menu {
+    const char* title;
+    std::span<const Item> items;
+  };
+  const Menu menus[] = {{"İşlemler", kOperations}, {"Ayarlar", kSettings}, {"Yardım", kHelp}};
+  // The titles now; the items, which nobody sees before a menu opens, once
+  // the window has painted, or when a menu opens first.
+  std::vector<QMenu*> shells;
+  for (const Menu& m : menus) {
+    QMenu* shell = bar->addMenu(QString::fromUtf8(m.title));
+    shell->setObjectName(QStringLiteral("menu_") + QString::fromUtf8(m.title));
+    shells.push_back(shell);
+  }
+  auto fill_all = [bar, shells, fill, menus = std::vector<Menu>(std::begin(menus), std::end(menus))] {
+    if (bar->property("filled").toBool()) return;
+    bar->setProperty("filled", true);
+    for (std::size_t i = 0; i < shells.size(); ++i) fill(shells[i], menus[i].items);
+  };
+  for (QMenu* shell : shells) QObject::connect(shell, &QMenu::aboutToShow, bar, fill_all);
+  host_.FrameAfterFirstPaint(bar, fill_all);
   return bar;
 }
 

@@ -4,6 +4,7 @@
 // area; the status line with the operation log; and the main menu. The frame
 // object lives as long as the App; a rebuild (theme change) replaces every
 // frame widget but keeps the page shown and the navigation's open groups.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class FrameHost {
   virtual std::string FrameOpenFileNo() = 0;
   // Opens what a navigation row or menu item names.
   virtual void FrameOpen(Destination where) = 0;
+  // PageContext::AfterFirstPaint.
+  virtual void FrameAfterFirstPaint(QObject* context, std::function<void()> fn) = 0;
 };
 
 class MainFrame : public QObject {

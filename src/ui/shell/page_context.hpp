@@ -91,6 +91,10 @@ class PageContext : public Messages {
   virtual void Post(std::function<void()> fn) const = 0;
   // The same, dropped when `context` has been destroyed before it runs.
   static void Post(QObject* context, std::function<void()> fn);
+  // Runs fn now, or, during the program's start, once the main window has
+  // painted for the first time: what the first sight can wait for. Dropped
+  // when `context` is gone by then. UI thread.
+  virtual void AfterFirstPaint(QObject* context, std::function<void()> fn) = 0;
 
   // ---- price cache ----
   virtual std::vector<core::FuelPrice> Prices() const = 0;

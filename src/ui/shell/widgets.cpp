@@ -532,11 +532,17 @@ QWidget* SectionHeader(const Palette& p, const QString& title) {
   return w;
 }
 
-QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields) {
-  auto* w = new QWidget;
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
+                        QWidget* parent) {
+  auto* w = new QWidget(parent);
   auto* box = Column(w, Pad());
   box->addWidget(SectionHeader(p, title));
-  box->addWidget(FormGrid(fields, max_columns));
+  // The grid in place before its fields, so they are added once.
+  QWidget* grid = FormGrid({}, max_columns);
+  box->addWidget(grid);
+  for (QWidget* f : fields) {
+    if (f != nullptr) grid->layout()->addWidget(f);
+  }
   return w;
 }
 

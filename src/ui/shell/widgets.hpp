@@ -198,7 +198,10 @@ class CollapsibleSection : public QWidget {
 QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field);
 QWidget* FieldWithLabel(const Palette& p, const QString& label, QWidget* field);
 QWidget* SectionHeader(const Palette& p, const QString& title);
-QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields);
+// With a parent, the section is made under it (to be added to its layout):
+// each level a filled widget is added to walks all of it again.
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
+                        QWidget* parent = nullptr);
 // A bold caption above a control.
 QWidget* Labeled(const QString& caption, QWidget* control);
 

@@ -19,6 +19,7 @@
 #include "ui/shell/widgets.hpp"
 #include "ui/shell/window_place.hpp"
 #include "ui/shell/window_size.hpp"
+#include "ui/windows/hakedis_rows_model.hpp"
 
 namespace zorvet::ui {
 namespace {
@@ -72,15 +73,10 @@ HakedisWindow::HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> ho
 
 HakedisWindow::~HakedisWindow() = default;
 
-// The window goes out of sight at once; deleted only once its rows are gone,
-// in short batches, it never holds the UI thread for long.
+// A task started now would outlive the session the window takes with it.
 void HakedisWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (closing_ || !event->isAccepted() || !testAttribute(Qt::WA_DeleteOnClose)) return;
-  closing_ = true;
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  hide();
-  RetireRows([this] { deleteLater(); });
+  if (event->isAccepted() && testAttribute(Qt::WA_DeleteOnClose)) closing_ = true;
 }
 
 void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::string>& autosave) {
@@ -208,10 +204,9 @@ hakedis::Form HakedisWindow::ReadForm() const {
 }
 
 std::vector<std::string> HakedisWindow::ReadEntries() const {
-  std::vector<std::string> out;
-  out.reserve(liter_entries_.size());
-  for (QLineEdit* e : liter_entries_) out.push_back(e->text().toStdString());
-  return out;
+  // A figure still being typed counts as entered.
+  rows_->CommitOpenEditor();
+  return rows_->Rows()->Entries();
 }
 
 void HakedisWindow::ShowState(const hakedis::Form& form) {

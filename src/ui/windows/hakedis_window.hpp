@@ -27,6 +27,7 @@ namespace zorvet::ui {
 
 class PageContext;
 class CollapsibleSection;
+class HakedisRowsView;
 
 // The statement's surroundings as the shell gives them.
 std::unique_ptr<hakedis::Host> MakeAppHost(PageContext& app);
@@ -38,7 +39,8 @@ class HakedisWindow : public QWidget {
 
   hakedis::Session& Calculation() { return *session_; }
   QLineEdit* Entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
-  const std::vector<QLineEdit*>& LiterEntries() const { return liter_entries_; }
+  // The rows card: a row per fuel period or work item, its entry last.
+  HakedisRowsView* RowsTable() const { return rows_; }
   CollapsibleSection* Accordion() const { return accordion_; }
 
   // The buttons' actions.
@@ -49,7 +51,7 @@ class HakedisWindow : public QWidget {
   void ExportPDF();
 
  protected:
-  // Hides the window at once and deletes it once its rows are gone.
+  // Nothing new starts in a closed window: it is deleted on the next turn.
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -58,10 +60,7 @@ class HakedisWindow : public QWidget {
   QWidget* BuildButtons();
   QWidget* BuildRowsCard();
   QWidget* BuildSummaryCard();
-  void RenderRows(const hakedis::RowsView& view);
-  // Takes the rows out of the window's sight and deletes them over the next
-  // event-loop turns; then runs `done`.
-  void RetireRows(std::function<void()> done);
+  void RenderRows(hakedis::RowsView view);
   void RenderSummary();
   hakedis::Form ReadForm() const;
   std::vector<std::string> ReadEntries() const;
@@ -76,16 +75,14 @@ class HakedisWindow : public QWidget {
   std::unique_ptr<hakedis::Session> session_;
   std::array<QLineEdit*, hakedis::kFieldCount> entries_{};
   CollapsibleSection* accordion_ = nullptr;
-  QWidget* rows_holder_ = nullptr;
-  QVBoxLayout* rows_box_ = nullptr;
-  std::vector<QLineEdit*> liter_entries_;
-  std::vector<bool> liter_locked_;
+  HakedisRowsView* rows_ = nullptr;
+  QLabel* rows_empty_ = nullptr;  // under the header while there is no row
   QLabel* liter_source_ = nullptr;
   QLabel* total_label_ = nullptr;
   QLabel* autosave_info_ = nullptr;
   QVBoxLayout* summary_box_ = nullptr;
   std::vector<QPushButton*> action_buttons_;  // disabled in a locked file
-  bool closing_ = false;                     // closed, its rows going: nothing new starts
+  bool closing_ = false;                     // closed, about to be deleted: nothing new starts
 };
 
 // Titles, sizes (1320 x 880 cut to the screen) and shows a built window.

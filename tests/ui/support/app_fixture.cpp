@@ -81,6 +81,7 @@ AppFixture::AppFixture(AppFixtureOptions options) : dir_("zorvet-ui"), clock_(op
   deps.register_actions = std::move(options.register_actions);
   deps.build_frame = options.build_frame;
   deps.show_dashboard = options.show_dashboard;
+  deps.after_first_paint = options.after_first_paint;
   app_ = ui::App::NewAppWith(qapp, *store_, paths_, std::move(deps));
 }
 

@@ -48,6 +48,7 @@ struct AppFixtureOptions {
   core::DateTime now{{2026, 3, 1}, 9, 5, 7, 0};
   bool build_frame = true;
   bool show_dashboard = true;
+  bool after_first_paint = false;  // as the program's start: AfterFirstPaint waits for the window's paint
   // Application settings written before the App is built ("ui_scale", ...).
   std::vector<std::pair<std::string, std::string>> settings;
   // Runs on the store after the settings, before the App is built.

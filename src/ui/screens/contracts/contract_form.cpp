@@ -43,33 +43,48 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
   auto f = [&p](const char* label, QWidget* w, const QString& hint = QString()) {
     return FieldWithHint(p, QString::fromUtf8(label), hint, w);
   };
+  // The card is in place before its sections: a widget added to a parent
+  // is walked with all its children, so adding filled ones again and again
+  // costs a frame on this page.
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(PanelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
+                             QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
+                                            "firmayla eşleşmelidir."),
+                             body));
   box->addWidget(TitledFormGrid(
       p, QStringLiteral("İŞ TANIMI"), 4,
       {f("Yüklenici Firma", company_), f("İşin Adı", work_), f("Sözleşme No", number_),
-       f("Hakediş Türü", type_, QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))}));
+       f("Hakediş Türü", type_, QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))},
+      box->parentWidget()));
   box->addWidget(TitledFormGrid(p, QStringLiteral("İDARİ BİLGİLER"), 4,
                                 {f("İdare Adı", idare_), f("Müdürlük / Birim", department_), f("Uygulama Yılı", year_),
-                                 f("Proje / Etüt No", project_)}));
+                                 f("Proje / Etüt No", project_)},
+                                box->parentWidget()));
   box->addWidget(
       TitledFormGrid(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
                      {f("Sözleşme Tarihi", contract_date_, date_hint), f("İhale Tarihi", tender_date_, date_hint),
-                      f("İhale Karar Tarihi", decision_date_, date_hint), f("İhale Karar No", decision_no_)}));
+                      f("İhale Karar Tarihi", decision_date_, date_hint), f("İhale Karar No", decision_no_)},
+                     box->parentWidget()));
   box->addWidget(TitledFormGrid(
       p, QStringLiteral("İŞ SÜRESİ"), 4,
       {f("İşyeri Teslim Tarihi", delivery_, date_hint), f("İşin Süresi", duration_, QStringLiteral("Örn: 10 Ay")),
        f("İş Bitim Tarihi", finish_, date_hint),
-       f("Revize İş Bitim", revised_finish_, QStringLiteral("Süre uzatımı varsa"))}));
+       f("Revize İş Bitim", revised_finish_, QStringLiteral("Süre uzatımı varsa"))},
+      box->parentWidget()));
   box->addWidget(TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 4,
                                 {f("Sözleşme Bedeli", amount_, Q(ContractAmountHint())), f("Bedel Niteliği", vat_mode_),
-                                 f("KDV Oranı (%)", vat_rate_), f("Durum", status_)}));
+                                 f("KDV Oranı (%)", vat_rate_), f("Durum", status_)},
+                                box->parentWidget()));
   const QString none = QStringLiteral("Yoksa 0");
   box->addWidget(
       TitledFormGrid(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
                      {f("Gelir/Kurumlar Vergisi (%)", income_tax_, none), f("Damga Vergisi (%)", stamp_tax_, none),
-                      f("KDV Tevkifatı (%)", withholding_, none), f("Notlar", notes_)}));
+                      f("KDV Tevkifatı (%)", withholding_, none), f("Notlar", notes_)},
+                     box->parentWidget()));
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
   box->addWidget(TransparentSpacer(8));
@@ -82,13 +97,6 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
                   if (on_cleared) on_cleared();
                 }),
   }));
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
-                             QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
-                                            "firmayla eşleşmelidir."),
-                             body));
 }
 
 ContractFormValues ContractForm::Values() const {

@@ -10,6 +10,7 @@
 #include "ui/screens/contracts/workitems.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/form_fields.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/design.hpp"
@@ -21,18 +22,36 @@ namespace zorvet::ui {
 namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
+constexpr const char* kKeysState = "contracts.keys";
+
+// The registry's keys as read for the last visit; `again` reads them anyway.
+// A read that failed in part is shown but not kept.
+RegistryKeysRead KeptKeys(PageContext& app, bool again) {
+  RegistryKeysRead failed;
+  const RegistryKeysRead* kept = KeptOrRead<RegistryKeysRead>(
+      app, kKeysState, 0,
+      [&]() -> std::optional<RegistryKeysRead> {
+        RegistryKeysRead read = ReadRegistryKeys(app.RecordStore());
+        if (read.complete) return read;
+        failed = std::move(read);
+        return std::nullopt;
+      },
+      again);
+  return kept ? *kept : failed;
+}
 
 }  // namespace
 
 ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("contractsScreen"));
-  RegistryKeysRead read = ReadRegistryKeys(app.RecordStore());
+  RegistryKeysRead read = KeptKeys(app, false);
   Replay(app, read.messages);
 
   auto* column = Column(this, 12);
-  column->addWidget(BuildRegistryCard(read));
-  column->addWidget(BuildCompanyCard());
-  contract_form_ = new ContractForm(app.Palette(), [this](bool activate) { SaveContractForm(activate); });
+  BuildRegistryCard(column, read);
+  BuildCompanyCard(column);
+  contract_form_ = new ContractForm(
+      app.Palette(), [this](bool activate) { SaveContractForm(activate); }, this);
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
   contract_form_->on_cleared = [this] {
@@ -45,10 +64,11 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
   auto active = app.ActiveContract();
   if (shows_fuel_card_) {
-    fuel_card_ = new FuelPricesCard(app, active);
+    fuel_card_ = new FuelPricesCard(app, active, this);
     column->addWidget(fuel_card_);
   } else {
-    work_items_card_ = new WorkItemsCard(app, active, [&app] { ShowContractsScreen(app); });
+    work_items_card_ = new WorkItemsCard(
+        app, active, [&app] { ShowContractsScreen(app); }, this);
     column->addWidget(work_items_card_);
   }
   // The row kept from the last build is shown loaded, never only highlighted.
@@ -63,19 +83,17 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   }
 }
 
-QWidget* ContractsScreen::BuildRegistryCard(const RegistryKeysRead& read) {
+void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)));
   keys_ = read.keys;
-  table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130});
+  table_ = new DataTable({"Tür", "Ad", "Sözleşme No", "KDV", "Durum"}, {80, 400, 150, 80, 130}, box->parentWidget());
   table_->setObjectName(QStringLiteral("registryTable"));
   table_->SetEmptyText(Q(kRegistryEmptyText));
   // Keys at once, rows a block at a time as they are shown.
   table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return RowsFrom(first, count); });
   table_->on_select = [this](int row) { SelectRegistryRow(row); };
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(table_->Fill(200));
   box->addWidget(TransparentSpacer(8));
   auto* buttons = new QHBoxLayout;
@@ -83,7 +101,6 @@ QWidget* ContractsScreen::BuildRegistryCard(const RegistryKeysRead& read) {
   buttons->addWidget(PrimaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { ActivateSelectedRow(); }));
   buttons->addStretch(1);
   box->addLayout(buttons);
-  return PanelCard(p, QStringLiteral("Kayıtlı Firmalar ve İşler"), Q(RegistrySubtitle(read.company_count)), body);
 }
 
 std::vector<TableRow> ContractsScreen::RowsFrom(int first, int count) {
@@ -105,26 +122,26 @@ std::vector<TableRow> ContractsScreen::RowsFrom(int first, int count) {
   return rows;
 }
 
-QWidget* ContractsScreen::BuildCompanyCard() {
+void ContractsScreen::BuildCompanyCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Firma Bilgileri"),
+                                QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."));
   name_ = NamedEntry("Name", "", "Yüklenici firma ünvanı");
   tax_no_ = NamedEntry("TaxNo");
   contact_ = NamedEntry("ContactPerson");
   phone_ = NamedEntry("Phone");
   email_ = NamedEntry("Email");
   address_ = NamedMultiLine("Address");
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(TitledFormGrid(p, QStringLiteral("KİMLİK"), 3,
                                 {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
                                  FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
-                                 FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)}));
+                                 FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)},
+                                box->parentWidget()));
   box->addWidget(TitledFormGrid(p, QStringLiteral("İLETİŞİM"), 3,
                                 {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
                                  FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
-                                 FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)}));
+                                 FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)},
+                                box->parentWidget()));
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
   box->addWidget(TransparentSpacer(8));
@@ -132,8 +149,6 @@ QWidget* ContractsScreen::BuildCompanyCard() {
       PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { SaveCompanyForm(); }),
       NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
   }));
-  return PanelCard(p, QStringLiteral("Firma Bilgileri"),
-                   QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."), body);
 }
 
 std::optional<RegistryKey> ContractsScreen::Selected() const {
@@ -168,7 +183,7 @@ void ContractsScreen::MarkLoaded(const RegistryKey& key) {
 }
 
 void ContractsScreen::RefreshRegistry() {
-  RegistryKeysRead read = ReadRegistryKeys(app_.RecordStore());
+  RegistryKeysRead read = KeptKeys(app_, true);
   Replay(app_, read.messages);
   if (!read.complete) return;
   keys_ = std::move(read.keys);

@@ -13,6 +13,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
@@ -49,10 +50,10 @@ class ContractsScreen : public QWidget {
   bool ShowsFuelCard() const { return shows_fuel_card_; }
 
  private:
-  QWidget* BuildRegistryCard(const RegistryKeysRead& read);
+  void BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read);
   // The table's pager: the cells of `count` rows from `first`.
   std::vector<TableRow> RowsFrom(int first, int count);
-  QWidget* BuildCompanyCard();
+  void BuildCompanyCard(QVBoxLayout* column);
   std::optional<RegistryKey> Selected() const;
   void SetSelected(const std::optional<RegistryKey>& key);
   // Marks the kept selection in the table without loading the forms again.

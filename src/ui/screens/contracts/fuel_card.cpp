@@ -23,6 +23,13 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
+  // The card is in place before its content: see the contracts page.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
+                             QStringLiteral("Dizel/motorin ve benzin fiyatları BURAYA yazılır. Fiyat farkı: "
+                                            "(M × B) × [(A2 / A1) − 1]"),
+                             body));
   int n = 0;
   for (std::string_view fuel : kOfficialFuels) {
     const FuelPriceTexts& texts = start.entries.at(std::string(fuel));
@@ -34,7 +41,8 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
         p, Q(FuelSectionTitle(fuel)), 2,
         {FieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
          FieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"), QStringLiteral("Endeks başlangıç fiyatı"),
-                       a1)}));
+                       a1)},
+        box->parentWidget()));
   }
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
@@ -48,13 +56,6 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
       PrimaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { Save(); }),
       NewButton(QStringLiteral("Varsayılan Değerleri Getir"), "viewRefresh", [this] { FillDefaults(); }),
   }));
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
-                             QStringLiteral("Dizel/motorin ve benzin fiyatları BURAYA yazılır. Fiyat farkı: "
-                                            "(M × B) × [(A2 / A1) − 1]"),
-                             body));
 }
 
 FuelPriceEntries FuelPricesCard::Entries() const {

@@ -24,6 +24,11 @@ WorkItemsCard::WorkItemsCard(PageContext& app, const std::optional<store::Contra
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
+  // The card is in place before its content: see the contracts page.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Birim Fiyat Cetveli"),
+                             QStringLiteral("Mal tutarı = Bu dönem miktarı × Sözleşme birim fiyatı"), body));
   auto* rows = new QWidget;
   rows->setObjectName(QStringLiteral("workItemRows"));
   row_box_ = new QVBoxLayout(rows);
@@ -45,11 +50,6 @@ WorkItemsCard::WorkItemsCard(PageContext& app, const std::optional<store::Contra
       PrimaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { Save(); }),
       NewButton(QStringLiteral("Satır Ekle"), "contentAdd", [this] { AppendRow({}); }),
   }));
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Birim Fiyat Cetveli"),
-                             QStringLiteral("Mal tutarı = Bu dönem miktarı × Sözleşme birim fiyatı"), body));
 }
 
 void WorkItemsCard::AppendRow(const WorkItemRowTexts& t) {

@@ -70,16 +70,55 @@ DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(pa
   setObjectName(QStringLiteral("dashboardScreen"));
   contract_ = app.ActiveContract();
   file_ = app.ActiveFile();
-  counts_ = CollectDashboardCounts(app.RecordStore(), app.VersionArchive(), contract_);
-  const bool price_work = file_ && (counts_.this_month == 0 && counts_.operations == 0) &&
-                          HasPriceDifferenceWork(app.RecordStore(), file_->ID);
-  completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
 
   QVBoxLayout* box = Column(this, 12);
   box->addWidget(HeroCard());
   box->addWidget(Pair(ActiveFileCard(), ProcessStripCard()));
   box->addWidget(FigureCards());
-  box->addWidget(Pair(WorkflowCard(), QuickActionsCard()));
+  // The counts read the whole store, and the last two cards sit below the
+  // fold of a usual window: the first sight of the program waits for neither.
+  app.AfterFirstPaint(this, [this, box] {
+    box->addWidget(Pair(WorkflowCard(), QuickActionsCard()));
+    Fill();
+  });
+}
+
+void DashboardScreen::Fill() {
+  counts_ = CollectDashboardCounts(app_.RecordStore(), app_.VersionArchive(), contract_);
+  const bool price_work = file_ && (counts_.this_month == 0 && counts_.operations == 0) &&
+                          HasPriceDifferenceWork(app_.RecordStore(), file_->ID);
+  completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
+
+  const int64_t values[] = {counts_.files,        counts_.statements, counts_.open_drafts, counts_.this_month,
+                            counts_.closed_files, counts_.reminders,  counts_.operations};
+  for (std::size_t i = 0; i < figure_values_.size(); ++i) figure_values_[i]->setText(QString::number(values[i]));
+
+  const Palette p = app_.Palette();
+  PageContext& app = app_;
+  next_->setText(Q(NextProcessAction(completed_)));
+  bar_->setValue(completed_);
+  count_->setText(Q(std::to_string(completed_) + " / 5 adım tamamlandı"));
+  struct Chip {
+    const char* label;
+    Destination where;
+  };
+  static const Chip kChips[] = {{"1. Firma", Destination::Contracts},
+                                {"2. Sözleşme", Destination::Contracts},
+                                {"3. Fiyat Farkı", Destination::PriceDifference},
+                                {"4. Hakediş", Destination::Hakedis},
+                                {"5. Onay / Arşiv", Destination::History}};
+  std::vector<QWidget*> chips;
+  for (int j = 0; j < 5; ++j) {
+    const Destination where = kChips[j].where;
+    TappableRow* chip = StepChip(p, QString::fromUtf8(kChips[j].label), ProcessChipState(j, completed_),
+                                 [&app, where] { app.Open(where); });
+    chip->setFixedSize(126, 36);
+    chip->setObjectName(QStringLiteral("processChip%1").arg(j));
+    chip->setProperty("state", Q(ProcessChipState(j, completed_)));
+    chips.push_back(chip);
+  }
+  strip_->insertWidget(strip_->count() - 1, NewWrapBox(chips));
+  filled_ = true;
 }
 
 QWidget* DashboardScreen::HeroCard() {
@@ -140,43 +179,24 @@ QWidget* DashboardScreen::ActiveFileCard() {
 
 QWidget* DashboardScreen::ProcessStripCard() {
   const Palette p = app_.Palette();
-  PageContext& app = app_;
   QWidget* body = FillingBody();
   QVBoxLayout* box = Column(body, 6);
   box->addWidget(SectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));
-  QLabel* next = MutedText(p, Q(NextProcessAction(completed_)), 12);
-  next->setObjectName(QStringLiteral("processNext"));
-  box->addWidget(next);
-  auto* bar = new QProgressBar;
-  bar->setObjectName(QStringLiteral("processBar"));
-  bar->setRange(0, 5);
-  bar->setValue(completed_);
-  bar->setTextVisible(false);
-  box->addWidget(bar);
-  QLabel* count = MutedText(p, Q(std::to_string(completed_) + " / 5 adım tamamlandı"), 11);
-  count->setObjectName(QStringLiteral("processCount"));
-  count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  box->addWidget(count);
-  struct Chip {
-    const char* label;
-    Destination where;
-  };
-  static const Chip kChips[] = {{"1. Firma", Destination::Contracts},
-                                {"2. Sözleşme", Destination::Contracts},
-                                {"3. Fiyat Farkı", Destination::PriceDifference},
-                                {"4. Hakediş", Destination::Hakedis},
-                                {"5. Onay / Arşiv", Destination::History}};
-  std::vector<QWidget*> chips;
-  for (int j = 0; j < 5; ++j) {
-    const Destination where = kChips[j].where;
-    TappableRow* chip = StepChip(p, QString::fromUtf8(kChips[j].label), ProcessChipState(j, completed_),
-                                 [&app, where] { app.Open(where); });
-    chip->setFixedSize(126, 36);
-    chip->setObjectName(QStringLiteral("processChip%1").arg(j));
-    chip->setProperty("state", Q(ProcessChipState(j, completed_)));
-    chips.push_back(chip);
-  }
-  box->addWidget(NewWrapBox(chips));
+  // Texts, bar and chips wait for the counts (Fill): nothing rather than a wrong step.
+  next_ = MutedText(p, QString(), 12);
+  next_->setObjectName(QStringLiteral("processNext"));
+  box->addWidget(next_);
+  bar_ = new QProgressBar;
+  bar_->setObjectName(QStringLiteral("processBar"));
+  bar_->setRange(0, 5);
+  bar_->reset();
+  bar_->setTextVisible(false);
+  box->addWidget(bar_);
+  count_ = MutedText(p, QString(), 11);
+  count_->setObjectName(QStringLiteral("processCount"));
+  count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  box->addWidget(count_);
+  strip_ = box;
   return PanelCard(p, QString(), QString(), Finished(body));
 }
 
@@ -185,23 +205,23 @@ QWidget* DashboardScreen::FigureCards() {
   struct Figure {
     const char* title;
     const char* icon;
-    int64_t value;
     const char* caption;
   };
-  const Figure figures[] = {
-      {"Toplam Dosya", "folder", counts_.files, "Kayıtlı çalışma dosyası"},
-      {"Kayıtlı Hakediş", "document", counts_.statements, "Bu işte kesinleşen"},
-      {"Açık Taslak", "documentSave", counts_.open_drafts, "Devam eden hakediş"},
-      {"Bu Ay Hakediş", "history", counts_.this_month, "Oluşturulan hakediş"},
-      {"Onaylı / Kilitli", "checked", counts_.closed_files, "Tamamlanan dosya"},
-      {"Takvim", "history", counts_.reminders, "Bekleyen hatırlatma"},
-      {"Rapor Arşivi", "folder", counts_.operations, "Kayıtlı işlem"},
+  // In the order of DashboardCounts; the values come with Fill.
+  static const Figure kFigures[] = {
+      {"Toplam Dosya", "folder", "Kayıtlı çalışma dosyası"},
+      {"Kayıtlı Hakediş", "document", "Bu işte kesinleşen"},
+      {"Açık Taslak", "documentSave", "Devam eden hakediş"},
+      {"Bu Ay Hakediş", "history", "Oluşturulan hakediş"},
+      {"Onaylı / Kilitli", "checked", "Tamamlanan dosya"},
+      {"Takvim", "history", "Bekleyen hatırlatma"},
+      {"Rapor Arşivi", "folder", "Kayıtlı işlem"},
   };
   std::vector<QWidget*> cards;
-  int i = 0;
-  for (const Figure& f : figures) {
-    QLabel* value = KpiValue(p, QString::number(f.value));
-    value->setObjectName(QStringLiteral("kpiValue%1").arg(i++));
+  for (const Figure& f : kFigures) {
+    QLabel* value = KpiValue(p, QString());
+    value->setObjectName(QStringLiteral("kpiValue%1").arg(figure_values_.size()));
+    figure_values_.push_back(value);
     cards.push_back(KpiCard(p, QString::fromUtf8(f.title), f.icon, value, QString::fromUtf8(f.caption)));
   }
   return MetricGrid(cards);

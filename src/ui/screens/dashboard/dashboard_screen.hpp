@@ -4,9 +4,15 @@
 
 #include <QWidget>
 
+#include <vector>
+
 #include "store/contracts.hpp"
 #include "store/workfiles.hpp"
 #include "ui/screens/dashboard/dashboard_logic.hpp"
+
+class QLabel;
+class QProgressBar;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
@@ -17,10 +23,14 @@ void ShowDashboardScreen(PageContext& app);
 
 class DashboardScreen : public QWidget {
  public:
+  // The figures and the process strip are read and filled at once, or after
+  // the first paint during the program's start (empty until then, and the
+  // two cards at the foot not yet there).
   explicit DashboardScreen(PageContext& app, QWidget* parent = nullptr);
   const DashboardCounts& Counts() const { return counts_; }
   // Steps of the process strip done.
   int Completed() const { return completed_; }
+  bool Filled() const { return filled_; }
 
  private:
   QWidget* HeroCard();
@@ -29,12 +39,20 @@ class DashboardScreen : public QWidget {
   QWidget* FigureCards();
   QWidget* WorkflowCard();
   QWidget* QuickActionsCard();
+  // Reads the counts and puts them into the figure cards and the strip.
+  void Fill();
 
   PageContext& app_;
   std::optional<store::Contract> contract_;
   std::optional<store::WorkFile> file_;
   DashboardCounts counts_;
   int completed_ = 0;
+  bool filled_ = false;
+  std::vector<QLabel*> figure_values_;
+  QLabel* next_ = nullptr;
+  QProgressBar* bar_ = nullptr;
+  QLabel* count_ = nullptr;
+  QVBoxLayout* strip_ = nullptr;
 };
 
 }  // namespace zorvet::ui

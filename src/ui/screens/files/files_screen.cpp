@@ -9,6 +9,7 @@
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/files/file_lookup.hpp"
 #include "ui/screens/files/files_logic.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/screens/form_fields.hpp"
 #include "ui/screens/open_by_number/open_by_number.hpp"
 #include "ui/shell/page_context.hpp"
@@ -23,6 +24,14 @@ namespace zorvet::ui {
 namespace {
 
 constexpr const char* kSearchState = "files.search";
+constexpr const char* kChoicesState = "files.contracts";
+constexpr const char* kIdsState = "files.ids";
+
+// The works of the select with their texts, as read for the last visit.
+struct ContractChoices {
+  std::vector<store::Contract> contracts;
+  QStringList texts;
+};
 
 int FileCellTone(int column, const std::string& text) {
   if (column == 3) return StatusWordImportance(text);
@@ -44,54 +53,61 @@ FilesScreen::FilesScreen(PageContext& app, std::string search, QWidget* parent)
   setObjectName(QStringLiteral("filesScreen"));
   auto* column = Column(this, 12);
   column->addWidget(NewFileLookupCard(app));
-  column->addWidget(BuildSearchCard());
-  column->addWidget(BuildNewFileCard());
-  column->addWidget(BuildListCard(), 1);
+  BuildSearchCard(column);
+  BuildNewFileCard(column);
+  BuildListCard(column);
 }
 
-QWidget* FilesScreen::BuildSearchCard() {
+void FilesScreen::BuildSearchCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("LİSTEDE ARA"),
+                 QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."));
   search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
   PageContext* app = &app_;
   QLineEdit* entry = search_entry_;
   connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(TitledFormGrid(
       p, QStringLiteral("ARAMA"), 1,
-      {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)}));
+      {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)},
+      box->parentWidget()));
   box->addWidget(ActionBar({
       NewButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
       NewButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
   }));
-  return PanelCard(p, QStringLiteral("LİSTEDE ARA"),
-                   QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."), body);
 }
 
-QWidget* FilesScreen::BuildNewFileCard() {
+void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
-  contracts_ = ReadContractChoices(app_.RecordStore());
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("YENİ DOSYA"),
+                 QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
+                                "\"Yeni İş Oluştur\"."));
+  const ContractChoices* read = KeptOrRead<ContractChoices>(app_, kChoicesState, 0, [this] {
+    std::optional<ContractChoices> out;
+    auto contracts = store::ListContractChoices(app_.RecordStore());
+    if (!contracts.ok()) return out;
+    out.emplace();
+    out->texts.reserve(static_cast<qsizetype>(contracts->size()));
+    for (const auto& c : *contracts) out->texts.push_back(Q(ContractChoiceText(c)));
+    out->contracts = std::move(*contracts);
+    return out;
+  });
+  if (read) contracts_ = read->contracts;
   contract_select_ = new ChoiceBox;
   contract_select_->setObjectName(QStringLiteral("ContractSelect"));
   // Sized from a typical length: measuring thousands of entries costs a frame.
   contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   contract_select_->setMinimumContentsLength(24);
-  QStringList choices;
-  choices.reserve(static_cast<qsizetype>(contracts_.size()));
-  for (const auto& c : contracts_) choices.push_back(Q(ContractChoiceText(c)));
-  contract_select_->SetChoices(std::move(choices));
+  contract_select_->SetChoices(read ? read->texts : QStringList());
   file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.RecordStore(), app_.TimeSource().Today().year));
   file_name_ = NamedEntry("FileName");
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(
       TitledFormGrid(p, QStringLiteral("DOSYA TANIMI"), 3,
                      {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
                       FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                      TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))}));
+                      TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))},
+                     box->parentWidget()));
   box->addWidget(ActionBar({
       NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
       [this] {
@@ -103,19 +119,19 @@ QWidget* FilesScreen::BuildNewFileCard() {
       NewButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { LockSelected(); }),
       NewButton(QStringLiteral("Revize Aç"), "", [this] { ReopenSelected(); }),
   }));
-  return PanelCard(p, QStringLiteral("YENİ DOSYA"),
-                   QStringLiteral("Var olan bir işe dosya numarası vermek için kullanılır. Yeni bir iş için "
-                                  "\"Yeni İş Oluştur\"."),
-                   body);
 }
 
-QWidget* FilesScreen::BuildListCard() {
+void FilesScreen::BuildListCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
-  FilesRead read = ReadFileIds(app_.RecordStore(), search_);
-  Replay(app_, read.messages);
-  ids_ = std::move(read.ids);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), 1);
+  const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(app_, kIdsState, search_, [this] {
+    FilesRead read = ReadFileIds(app_.RecordStore(), search_);
+    Replay(app_, read.messages);
+    return read.messages.Items().empty() ? std::optional(std::move(read.ids)) : std::nullopt;
+  });
+  if (ids) ids_ = *ids;
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
-                         {110, 320, 220, 140, 80, 80, 300});
+                         {110, 320, 220, 140, 80, 80, 300}, box->parentWidget());
   table_->setObjectName(QStringLiteral("filesTable"));
   table_->SetEmptyText(Q(kFilesEmptyText));
   table_->column_tone = FileCellTone;
@@ -127,15 +143,9 @@ QWidget* FilesScreen::BuildListCard() {
   detail_ = new FlexText(Q(kFilesDetailPrompt));
   detail_->setTextFormat(Qt::PlainText);
   detail_->setObjectName(QStringLiteral("fileDetail"));
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(table_->Fill(160), 1);
   box->addWidget(TransparentSpacer(8));
   box->addWidget(detail_);
-  QWidget* card = PanelCard(p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), body);
-  if (auto* card_box = qobject_cast<QVBoxLayout*>(card->layout())) card_box->setStretchFactor(body, 1);
-  return card;
 }
 
 std::vector<TableRow> FilesScreen::RowsFrom(int first, int count) {

@@ -16,6 +16,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
@@ -32,9 +33,9 @@ class FilesScreen : public QWidget {
   const std::optional<store::WorkFile>& Selected() const { return selected_; }
 
  private:
-  QWidget* BuildSearchCard();
-  QWidget* BuildNewFileCard();
-  QWidget* BuildListCard();
+  void BuildSearchCard(QVBoxLayout* column);
+  void BuildNewFileCard(QVBoxLayout* column);
+  void BuildListCard(QVBoxLayout* column);
   std::vector<TableRow> RowsFrom(int first, int count);
   void Select(int row);
   void CreateOrUpdate();

@@ -75,9 +75,10 @@ void ShowHistoryScreen(PageContext& app, std::string_view tab) {
       content->setObjectName(QString::fromLatin1(specs[static_cast<size_t>(index)]->key) + "Tab");
     holder->layout()->addWidget(content);
   };
+  // Built in place: a filled tab added later would be walked again at every level.
+  app.SetContentFixed(Destination::History, tabs);
   build(tabs->currentIndex());
   QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
-  app.SetContentFixed(Destination::History, tabs);
   if (archive) LogArchiveCounts(app);
 }
 

@@ -15,6 +15,7 @@
 #include "ui/screens/history/chain_dialogs.hpp"
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/history/records_logic.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/choice_box.hpp"
@@ -27,6 +28,8 @@
 namespace zorvet::ui {
 
 namespace {
+
+constexpr const char* kListedIdsState = "history.records.ids";
 
 class RecordsTab : public QWidget {
  public:
@@ -58,12 +61,16 @@ class RecordsTab : public QWidget {
     count_->setAccessibleDescription(QStringLiteral("Durum"));
     connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { LoadChosen(); });
 
+    // The card in place before its body is filled: each level a filled
+    // widget is added to walks all of it again.
+    auto* body = new QWidget;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(PanelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
                                 QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
                                                "düzenleyebilirsiniz."),
-                                BuildBody(p)));
+                                body));
+    FillBody(p, body);
     LoadChosen();  // "Tüm Firmalar" is chosen first
   }
 
@@ -84,14 +91,14 @@ class RecordsTab : public QWidget {
     };
   }
 
-  QWidget* BuildBody(const Palette& p) {
-    auto* body = new QWidget;
+  void FillBody(const Palette& p, QWidget* body) {
     auto* box = Column(body, 0);
     box->addWidget(TitledFormGrid(
         p, QStringLiteral("FİRMA SEÇİMİ"), 2,
         {FieldWithHint(p, QStringLiteral("Firma"),
                        QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
-         FieldWithLabel(p, QStringLiteral("Durum"), count_)}));
+         FieldWithLabel(p, QStringLiteral("Durum"), count_)},
+        box->parentWidget()));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
@@ -103,7 +110,6 @@ class RecordsTab : public QWidget {
     box->addWidget(ActionBar(BuildButtons()));
     box->addWidget(TransparentSpacer(8));
     box->addWidget(detail_);
-    return body;
   }
 
   std::vector<QWidget*> BuildButtons() {
@@ -117,7 +123,7 @@ class RecordsTab : public QWidget {
                     if (const store::CompanyDocument* doc = Selected())
                       Replay(app_, records::OpenDocument(app_.Desktop(), *doc));
                   }),
-        NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(); }),
+        NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(true); }),
         CheckButton(),
         NewButton(QStringLiteral("Evrakları Yenile"), "viewRefresh", [this] { app_.Open(Destination::Regenerate); }),
         NewButton(QStringLiteral("Dolmira 2026 Entegrasyonu"), "download",
@@ -148,17 +154,25 @@ class RecordsTab : public QWidget {
     return it == docs_.end() ? nullptr : &it->second;
   }
 
-  void LoadChosen() { Load(records::CompanyIdOf(choices_, select_->currentText().toStdString())); }
+  // `again`: read the store even when the listing kept from before is current.
+  void LoadChosen(bool again = false) {
+    Load(records::CompanyIdOf(choices_, select_->currentText().toStdString()), again);
+  }
 
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
-  void Load(int64_t company_id) {
-    auto ids = store::ListCompanyDocumentIds(app_.RecordStore(), company_id);
-    if (!ids.ok()) {
-      app_.Log("Firma evrakları okunamadı: " + ids.error().Text());
-      return;
-    }
-    ids_ = std::move(*ids);
+  void Load(int64_t company_id, bool again) {
+    const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(
+        app_, kListedIdsState, company_id,
+        [&]() -> std::optional<std::vector<int64_t>> {
+          auto read = store::ListCompanyDocumentIds(app_.RecordStore(), company_id);
+          if (read.ok()) return std::move(*read);
+          app_.Log("Firma evrakları okunamadı: " + read.error().Text());
+          return std::nullopt;
+        },
+        again);
+    if (!ids) return;
+    ids_ = *ids;
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
