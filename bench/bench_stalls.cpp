@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
     auto finished = [&] { return idle() && Said(*dialogs); };
 
     std::printf("%d contracts, %d statements, %d prices\n", sizes.Contracts, sizes.Statements(), sizes.Prices);
-    if (app->Context().archive()) {
-      ui::ArchiveService* archive = app->Context().archive();
+    if (app->Context().VersionArchive()) {
+      ui::ArchiveService* archive = app->Context().VersionArchive();
       app->Context().StartLongJob("Tam yedek", [archive](std::stop_token) { (void)archive->CreateBackup("bench"); });
       int turn = 0;
       const Gap gap = LongestGap(idle, [&] {

@@ -83,7 +83,7 @@ class FlowTest : public store::testing::StoreTest {
     StoreTest::SetUp();
     recording_host = std::make_unique<RecordingHost>(store(), clock_, dir_.path());
   }
-  RecordingHost& host() { return *recording_host; }
+  RecordingHost& TestHost() { return *recording_host; }
 
   // The contract of these statements, to be completed and saved.
   static ContractBuilder DenizContract() {
@@ -169,9 +169,9 @@ class FlowTest : public store::testing::StoreTest {
     return OpenWith(with_file);
   }
   Session& Open(std::optional<store::WorkFile> file) {
-    Opened opened = OpenNewStatement(host(), contract, std::move(file));
+    Opened opened = OpenNewStatement(TestHost(), contract, std::move(file));
     form = opened.form;
-    session = std::make_unique<Session>(host(), opened.ctx);
+    session = std::make_unique<Session>(TestHost(), opened.ctx);
     rows = session->BuildRows(form);
     entries = rows.entries;
     return *session;

@@ -33,14 +33,14 @@ class ScreenTest : public ::testing::Test {
  protected:
   zorvet::testing::AppFixture f_{WithPages()};
 
-  App& app() { return f_.app(); }
-  store::Store& store() { return f_.store(); }
+  App& Shell() { return f_.Shell(); }
+  store::Store& RecordStore() { return f_.RecordStore(); }
 
   // The page in the content area, as its class.
   template <class Page>
   Page* Shown() {
     f_.Drain();
-    return dynamic_cast<Page*>(app().frame()->CurrentPage());
+    return dynamic_cast<Page*>(Shell().Frame()->CurrentPage());
   }
   template <class W = QWidget>
   W* Find(QWidget* page, const std::string& name) {
@@ -65,7 +65,7 @@ class ScreenTest : public ::testing::Test {
   }
   // Waits for the long-job slot's work, one task after another, running what each posts.
   void Settle() {
-    auto idle = [this] { return app().Context().RunningLongJob().empty(); };
+    auto idle = [this] { return Shell().Context().RunningLongJob().empty(); };
     do {
       f_.Drain();
       EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
@@ -81,16 +81,16 @@ class ScreenTest : public ::testing::Test {
   std::vector<std::string> Said(Kind kind) {
     f_.Drain();
     std::vector<std::string> out;
-    for (const auto& r : f_.dialogs().records) {
+    for (const auto& r : f_.DialogService().records) {
       if (r.kind == kind) out.push_back(r.text.toStdString());
     }
-    f_.dialogs().Clear();
+    f_.DialogService().Clear();
     return out;
   }
-  std::string Status() { return app().frame()->StatusLabel()->text().toStdString(); }
+  std::string Status() { return Shell().Frame()->StatusLabel()->text().toStdString(); }
 
-  store::testing::RawRows Sql(const std::string& sql) { return store::testing::Raw(store().Path(), sql); }
-  std::string SqlOne(const std::string& sql) { return store::testing::RawOne(store().Path(), sql); }
+  store::testing::RawRows Sql(const std::string& sql) { return store::testing::Raw(RecordStore().Path(), sql); }
+  std::string SqlOne(const std::string& sql) { return store::testing::RawOne(RecordStore().Path(), sql); }
   int64_t Count(const std::string& from_where) { return std::stoll(SqlOne("SELECT COUNT(*) FROM " + from_where)); }
   std::string Setting(const std::string& key) {
     return SqlOne("SELECT value FROM app_settings WHERE key = '" + key + "'");

@@ -25,17 +25,17 @@ class AccessibilityTest : public ScreenTest {
  protected:
   void SetUp() override {
     const int64_t id =
-        ContractBuilder().Company("Alfa Petrol").Work("Akaryakıt Alımı").Number("K-1").Fuel().Add(store());
+        ContractBuilder().Company("Alfa Petrol").Work("Akaryakıt Alımı").Number("K-1").Fuel().Add(RecordStore());
     ASSERT_NE(id, 0);
-    ASSERT_TRUE(store::CreateOrUpdateFile(store(), id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
-    ASSERT_TRUE(store::SetActiveContract(store(), id).ok());
-    app().Context().StoreChanged();  // a fuel work: its group shows
+    ASSERT_TRUE(store::CreateOrUpdateFile(RecordStore(), id, "2026/12", "Ana depo", "Devam Ediyor", false).ok());
+    ASSERT_TRUE(store::SetActiveContract(RecordStore(), id).ok());
+    Shell().Context().StoreChanged();  // a fuel work: its group shows
   }
 };
 
 TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
-  app().Context().Open(Destination::Files);
-  QWidget* page = app().frame()->CurrentPage();
+  Shell().Context().Open(Destination::Files);
+  QWidget* page = Shell().Frame()->CurrentPage();
   ASSERT_NE(page, nullptr);
   QStringList names;
   for (QPushButton* b : page->findChildren<QPushButton*>()) {
@@ -46,8 +46,8 @@ TEST_F(AccessibilityTest, TheTwoOpenButtonsOfTheFilesPageSayWhichFileTheyOpen) {
 }
 
 TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) {
-  app().Context().Open(Destination::Files);
-  QWidget* page = app().frame()->CurrentPage();
+  Shell().Context().Open(Destination::Files);
+  QWidget* page = Shell().Frame()->CurrentPage();
   auto* card = dynamic_cast<FileLookupCard*>(page->findChild<QWidget*>("fileLookupCard"));
   ASSERT_NE(card, nullptr);
   card->CodeEntry()->setText("12");
@@ -68,7 +68,7 @@ TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) 
   }
 
   // Any label handed to a form field is a value, not a control.
-  const Palette p = app().Context().Palette();
+  const Palette p = Shell().Context().Palette();
   auto* value = new QLabel("1.250,00 TL");
   std::unique_ptr<QWidget> field(FieldWithHint(p, "Sözleşme Bedeli", "", value));
   EXPECT_EQ(Reader(value)->text(QAccessible::Name), "1.250,00 TL");
@@ -81,7 +81,7 @@ TEST_F(AccessibilityTest, ValueLabelsReadTheirValueWithTheCaptionAsDescription) 
 }
 
 TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
-  QWidget* column = app().frame()->NavColumn();
+  QWidget* column = Shell().Frame()->NavColumn();
   ASSERT_NE(column, nullptr);
   struct Case {
     const char* object;
@@ -106,7 +106,7 @@ TEST_F(AccessibilityTest, NavigationRowsAreButtonsThatCanBePressed) {
   QAccessibleInterface* files = Reader(column->findChild<QWidget*>("nav_files"));
   files->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   f_.Drain();
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Files);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Files);
 }
 
 }  // namespace

@@ -53,12 +53,12 @@ core::FuelPrice Price(int day, const char* fuel, const char* gross, const char* 
 
 TEST(App, MainWindowTitleAndFittedSize) {
   AppFixture f(Bare());
-  QMainWindow* win = f.app().Context().MainWindow();
+  QMainWindow* win = f.Shell().Context().MainWindow();
   ASSERT_NE(win, nullptr);
   EXPECT_EQ(win->windowTitle().toStdString(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
   // The recording platform's screen is 1920 x 1017 at 100 %.
   EXPECT_EQ(win->size(), QSize(1600, 940));
-  EXPECT_NE(f.app().Context().archive(), nullptr);
+  EXPECT_NE(f.Shell().Context().VersionArchive(), nullptr);
   EXPECT_TRUE(fs::is_directory(f.Root() / "backups"));
 }
 
@@ -69,7 +69,7 @@ TEST(AppStart, BuildsThePriceClientWithoutLoadingLibcurl) {
   options.after_first_paint = true;
   options.client = ui::NewAppClient();
   AppFixture f(std::move(options));
-  QMainWindow* win = f.app().Context().MainWindow();
+  QMainWindow* win = f.Shell().Context().MainWindow();
   win->show();
   win->repaint();
   f.Drain();  // and what waited for the paint
@@ -78,17 +78,17 @@ TEST(AppStart, BuildsThePriceClientWithoutLoadingLibcurl) {
 
 TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
   AppFixture f(Bare());
-  f.app().Context().Log("Tema güncellendi: dark");
-  auto lines = f.app().LogLines();
+  f.Shell().Context().Log("Tema güncellendi: dark");
+  auto lines = f.Shell().LogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "09:05:07  Tema güncellendi: dark");
 
-  for (int i = 2; i <= 501; ++i) f.app().Context().Log("satır " + std::to_string(i));
-  lines = f.app().LogLines();
+  for (int i = 2; i <= 501; ++i) f.Shell().Context().Log("satır " + std::to_string(i));
+  lines = f.Shell().LogLines();
   ASSERT_EQ(lines.size(), 500u);
   EXPECT_EQ(lines.front(), "09:05:07  satır 2");
   EXPECT_EQ(lines.back(), "09:05:07  satır 501");
-  const std::string joined = f.app().AppendLog("son");
+  const std::string joined = f.Shell().AppendLog("son");
   EXPECT_EQ(joined.rfind("09:05:07  satır 3\n09:05:07  satır 4\n", 0), 0u);
   EXPECT_EQ(joined.substr(joined.size() - 13), "09:05:07  son");
 }
@@ -96,27 +96,27 @@ TEST(App, LogKeepsTheLast500LinesWithTheirTime) {
 TEST(App, LogFromABackgroundTaskIsKeptAtOnceAndShownLater) {
   AppFixture f(Bare());
   std::thread worker([&] {
-    f.app().Context().Log("arka plan");
-    f.app().Context().ShowWarning("uyarı");
+    f.Shell().Context().Log("arka plan");
+    f.Shell().Context().ShowWarning("uyarı");
   });
   worker.join();
-  ASSERT_EQ(f.app().LogLines().size(), 1u);
-  EXPECT_TRUE(f.dialogs().records.empty());  // the dialog waits for the UI thread
+  ASSERT_EQ(f.Shell().LogLines().size(), 1u);
+  EXPECT_TRUE(f.DialogService().records.empty());  // the dialog waits for the UI thread
   f.Drain();
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_EQ(f.dialogs().records[0].title, "Zorvet");
-  EXPECT_EQ(f.dialogs().records[0].text, "uyarı");
+  ASSERT_EQ(f.DialogService().records.size(), 1u);
+  EXPECT_EQ(f.DialogService().records[0].title, "Zorvet");
+  EXPECT_EQ(f.DialogService().records[0].text, "uyarı");
 }
 
 TEST(App, MessagesPostedAfterTheAppIsGoneAreDropped) {
   auto f = std::make_unique<AppFixture>(Bare());
-  f->app().Context().ShowInfo("Başlık", "metin");
-  f->app().Context().ShowError(core::NewError("hata metni"));
+  f->Shell().Context().ShowInfo("Başlık", "metin");
+  f->Shell().Context().ShowError(core::NewError("hata metni"));
   f->Drain();
-  ASSERT_EQ(f->dialogs().records.size(), 2u);
-  EXPECT_EQ(f->dialogs().records[1].kind, Kind::Error);
-  EXPECT_EQ(f->dialogs().records[1].text, "hata metni");
-  f->app().Context().ShowInfo("geç", "geç");
+  ASSERT_EQ(f->DialogService().records.size(), 2u);
+  EXPECT_EQ(f->DialogService().records[1].kind, Kind::Error);
+  EXPECT_EQ(f->DialogService().records[1].text, "hata metni");
+  f->Shell().Context().ShowInfo("geç", "geç");
   f.reset();  // must not reach the destroyed dialogs
   QCoreApplication::sendPostedEvents();
 }
@@ -132,17 +132,17 @@ TEST(App, InterfaceScaleFromTheStoredSetting) {
     AppFixtureOptions o = Bare();
     o.settings = {{"ui_scale", c.stored}, {"ui_theme", "dark"}};
     AppFixture f(std::move(o));
-    EXPECT_FLOAT_EQ(f.app().Scale(), c.want) << c.stored;
-    EXPECT_EQ(f.app().ThemeName(), "dark");
+    EXPECT_FLOAT_EQ(f.Shell().Scale(), c.want) << c.stored;
+    EXPECT_EQ(f.Shell().ThemeName(), "dark");
   }
   AppFixture defaults(Bare());
-  EXPECT_EQ(defaults.app().ThemeName(), "system");
-  EXPECT_FLOAT_EQ(defaults.app().Scale(), 1.0f);
+  EXPECT_EQ(defaults.Shell().ThemeName(), "system");
+  EXPECT_FLOAT_EQ(defaults.Shell().Scale(), 1.0f);
 }
 
 TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   AppFixture f(Bare());
-  store::Store& s = f.store();
+  store::Store& s = f.RecordStore();
   const int64_t contract =
       ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Fuel().Add(s);
   auto file = store::EnsureFileForContract(s, contract, 2026);
@@ -155,9 +155,9 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
                                        Price(3, "Motorin", "42", "snapshot")})
                   .ok());
   ASSERT_TRUE(store::UpsertMany(s, {Price(1, "Motorin", "50", "table"), Price(2, "Motorin", "51", "table")}).ok());
-  f.app().Context().SetPrices({Price(1, "Motorin", "60", "cache")});
+  f.Shell().Context().SetPrices({Price(1, "Motorin", "60", "cache")});
 
-  auto merged = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
+  auto merged = f.Shell().Context().LoadPeriodPricesOffline("01.03.2026", "03.03.2026", "Motorin");
   ASSERT_EQ(merged.size(), 3u);
   const char* want[][2] = {{"60", "cache"}, {"51", "table"}, {"42", "snapshot"}};
   for (int i = 0; i < 3; ++i) {
@@ -167,14 +167,14 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   }
 
   // Any typed form of the dates; a date that cannot be gives nothing.
-  EXPECT_EQ(f.app().Context().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
-  EXPECT_TRUE(f.app().Context().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
-  EXPECT_TRUE(f.app().Context().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
+  EXPECT_EQ(f.Shell().Context().LoadPeriodPricesOffline("2026-03-01", "03/03/2026", "").size(), 3u);
+  EXPECT_TRUE(f.Shell().Context().LoadPeriodPricesOffline("31.02.2026", "03.03.2026", "").empty());
+  EXPECT_TRUE(f.Shell().Context().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
 }
 
 TEST(App, OfflinePeriodPricesEqualTheMergeOfEverySourceInFull) {
   AppFixture f(Bare());
-  store::Store& s = f.store();
+  store::Store& s = f.RecordStore();
   const int64_t contract = ContractBuilder().Number("2026/16").Company("Deneme Petrol").Fuel().Add(s);
   auto file = store::EnsureFileForContract(s, contract, 2026);
   ASSERT_TRUE(file.ok());
@@ -191,17 +191,18 @@ TEST(App, OfflinePeriodPricesEqualTheMergeOfEverySourceInFull) {
                                     Price(2, "Fuel Oil", "54", "table"), Price(3, "Motorin (Diğer)", "55", "table"),
                                     Price(5, "Motorin", "56", "table")})
                   .ok());
-  f.app().Context().SetPrices({Price(2, "Kurşunsuz Benzin 95 Oktan", "60", "cache"), Price(3, "Otogaz", "61", "cache")});
+  f.Shell().Context().SetPrices(
+      {Price(2, "Kurşunsuz Benzin 95 Oktan", "60", "cache"), Price(3, "Otogaz", "61", "cache")});
 
   auto snapshot = store::LoadBestEpdkSnapshot(s, file->ID, "01.03.2026", "04.03.2026");
   auto table = store::LoadPricesBetween(s, "01.03.2026", "04.03.2026", "");
   ASSERT_TRUE(snapshot.ok() && *snapshot && table.ok());
   const std::vector<std::vector<core::FuelPrice>> lists = {(*snapshot)->ToFuelPrices(), *table,
-                                                           f.app().Context().Prices()};
+                                                           f.Shell().Context().Prices()};
   for (const char* filter : {"", "Motorin", "Kurşunsuz Benzin", "Benzin & Motorin"}) {
     SCOPED_TRACE(filter);
     auto want = core::MergePeriodPrices(lists, {2026, 3, 1}, {2026, 3, 4}, filter);
-    auto got = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "04.03.2026", filter);
+    auto got = f.Shell().Context().LoadPeriodPricesOffline("01.03.2026", "04.03.2026", filter);
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
       EXPECT_EQ(got[i].Tarih, want[i].Tarih) << i;
@@ -211,36 +212,36 @@ TEST(App, OfflinePeriodPricesEqualTheMergeOfEverySourceInFull) {
       EXPECT_EQ(got[i].Kaynak, want[i].Kaynak) << i;
     }
   }
-  EXPECT_EQ(f.app().Context().LoadPeriodPricesOffline("01.03.2026", "04.03.2026", "").size(), 4u);
+  EXPECT_EQ(f.Shell().Context().LoadPeriodPricesOffline("01.03.2026", "04.03.2026", "").size(), 4u);
 }
 
 TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
   AppFixture f(Bare());
-  ASSERT_TRUE(store::UpsertMany(
-                  f.store(), {Price(1, "Motorin", "50", "table"), Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
+  ASSERT_TRUE(store::UpsertMany(f.RecordStore(), {Price(1, "Motorin", "50", "table"),
+                                                  Price(2, "Kurşunsuz Benzin 95 Oktan", "55", "table")})
                   .ok());
-  f.app().Context().SetPrices({Price(2, "Motorin", "61", "cache")});
-  auto all = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
+  f.Shell().Context().SetPrices({Price(2, "Motorin", "61", "cache")});
+  auto all = f.Shell().Context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "");
   ASSERT_EQ(all.size(), 3u);
-  auto diesel = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
+  auto diesel = f.Shell().Context().LoadPeriodPricesOffline("01.03.2026", "02.03.2026", "Motorin");
   ASSERT_EQ(diesel.size(), 2u);
   EXPECT_EQ(diesel[1].Kaynak, "cache");
   // The cache hands out copies.
-  auto copy = f.app().Context().Prices();
+  auto copy = f.Shell().Context().Prices();
   copy.clear();
-  EXPECT_EQ(f.app().Context().Prices().size(), 1u);
+  EXPECT_EQ(f.Shell().Context().Prices().size(), 1u);
 }
 
 TEST(App, WithoutActiveContractEveryFuelFeatureIsAllowed) {
   AppFixture f(Bare());
-  EXPECT_FALSE(f.app().Context().ActiveContract().has_value());
-  EXPECT_FALSE(f.app().Context().ActiveFile().has_value());
-  EXPECT_FALSE(f.app().Context().EnsureActiveFile().has_value());
-  EXPECT_EQ(f.app().Context().ActiveWorkType(), "Akaryakıt Mal Alımı");
-  EXPECT_TRUE(f.app().Context().ActiveWorkUsesFuelPricing());
-  EXPECT_TRUE(f.app().Context().RequireFuelWork("EPDK fiyat sorgusu"));
+  EXPECT_FALSE(f.Shell().Context().ActiveContract().has_value());
+  EXPECT_FALSE(f.Shell().Context().ActiveFile().has_value());
+  EXPECT_FALSE(f.Shell().Context().EnsureActiveFile().has_value());
+  EXPECT_EQ(f.Shell().Context().ActiveWorkType(), "Akaryakıt Mal Alımı");
+  EXPECT_TRUE(f.Shell().Context().ActiveWorkUsesFuelPricing());
+  EXPECT_TRUE(f.Shell().Context().RequireFuelWork("EPDK fiyat sorgusu"));
   f.Drain();
-  EXPECT_TRUE(f.dialogs().records.empty());
+  EXPECT_TRUE(f.DialogService().records.empty());
 }
 
 TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
@@ -256,14 +257,14 @@ TEST(App, FuelFeatureOnAServiceWorkIsExplainedAndRefused) {
   for (const auto& c : cases) {
     AppFixture f(Bare());
     const int64_t id =
-        ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work(c.work).Type(c.type).Add(f.store());
-    ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-    EXPECT_FALSE(f.app().Context().ActiveWorkUsesFuelPricing());
-    EXPECT_EQ(f.app().Context().ActiveWorkType(), c.shown_type);
-    EXPECT_FALSE(f.app().Context().RequireFuelWork("EPDK fiyat sorgusu"));
+        ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work(c.work).Type(c.type).Add(f.RecordStore());
+    ASSERT_TRUE(store::SetActiveContract(f.RecordStore(), id).ok());
+    EXPECT_FALSE(f.Shell().Context().ActiveWorkUsesFuelPricing());
+    EXPECT_EQ(f.Shell().Context().ActiveWorkType(), c.shown_type);
+    EXPECT_FALSE(f.Shell().Context().RequireFuelWork("EPDK fiyat sorgusu"));
     f.Drain();
-    ASSERT_EQ(f.dialogs().records.size(), 1u);
-    const auto& r = f.dialogs().records[0];
+    ASSERT_EQ(f.DialogService().records.size(), 1u);
+    const auto& r = f.DialogService().records[0];
     EXPECT_EQ(r.kind, Kind::Information);
     EXPECT_EQ(r.title, "Zorvet");
     EXPECT_EQ(r.text.toStdString(),
@@ -279,61 +280,61 @@ TEST(App, EnsureActiveFileCreatesTheContractsFileInTheCurrentYear) {
   o.now = core::DateTime{{2027, 1, 2}, 10, 0, 0, 0};
   AppFixture f(std::move(o));
   const int64_t id =
-      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
-  ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-  auto file = f.app().Context().EnsureActiveFile();
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(f.RecordStore(), id).ok());
+  auto file = f.Shell().Context().EnsureActiveFile();
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->FileYear, 2027);
   EXPECT_EQ(file->ContractID, id);
-  EXPECT_EQ(store::GetActiveFileID(f.store()), file->ID);
-  auto again = f.app().Context().EnsureActiveFile();
+  EXPECT_EQ(store::GetActiveFileID(f.RecordStore()), file->ID);
+  auto again = f.Shell().Context().EnsureActiveFile();
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ(again->ID, file->ID);
-  EXPECT_EQ(f.app().Context().ActiveFile()->FileNo, file->FileNo);
-  EXPECT_TRUE(f.app().LogLines().empty());
+  EXPECT_EQ(f.Shell().Context().ActiveFile()->FileNo, file->FileNo);
+  EXPECT_TRUE(f.Shell().LogLines().empty());
 }
 
 TEST(App, EnsureActiveFileThatCannotActivateGivesNoneAndLogs) {
   AppFixture f(Bare());
   const int64_t id =
-      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.store());
-  ASSERT_TRUE(store::SetActiveContract(f.store(), id).ok());
-  ASSERT_TRUE(f.store()
+      ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Add(f.RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(f.RecordStore(), id).ok());
+  ASSERT_TRUE(f.RecordStore()
                   .Write([](store::Db& db) {
                     return store::Exec(db,
                                        "CREATE TRIGGER refused BEFORE INSERT ON work_file_events "
                                        "BEGIN SELECT RAISE(ABORT, 'engel'); END");
                   })
                   .ok());
-  EXPECT_FALSE(f.app().Context().EnsureActiveFile().has_value());
-  EXPECT_EQ(store::GetActiveContractID(f.store()), id);
-  EXPECT_EQ(store::GetActiveFileID(f.store()), 0);
-  ASSERT_EQ(f.app().LogLines().size(), 1u);
-  EXPECT_NE(f.app().LogLines()[0].find("Dosya aktif yapılamadı: "), std::string::npos) << f.app().LogLines()[0];
+  EXPECT_FALSE(f.Shell().Context().EnsureActiveFile().has_value());
+  EXPECT_EQ(store::GetActiveContractID(f.RecordStore()), id);
+  EXPECT_EQ(store::GetActiveFileID(f.RecordStore()), 0);
+  ASSERT_EQ(f.Shell().LogLines().size(), 1u);
+  EXPECT_NE(f.Shell().LogLines()[0].find("Dosya aktif yapılamadı: "), std::string::npos) << f.Shell().LogLines()[0];
 }
 
 TEST(App, SetActiveFileWritesTheFileAndItsContract) {
   AppFixture f(Bare());
-  const int64_t a = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
-  const int64_t b = ContractBuilder().Number("2026/16").Work("İkinci").Company("Başka").Add(f.store());
-  auto file_b = store::EnsureFileForContract(f.store(), b, 2026);
+  const int64_t a = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.RecordStore());
+  const int64_t b = ContractBuilder().Number("2026/16").Work("İkinci").Company("Başka").Add(f.RecordStore());
+  auto file_b = store::EnsureFileForContract(f.RecordStore(), b, 2026);
   ASSERT_TRUE(file_b.ok());
-  ASSERT_TRUE(store::SetActiveContract(f.store(), a).ok());
-  ASSERT_TRUE(f.app().Context().SetActiveFile(file_b->ID).ok());
-  EXPECT_EQ(f.app().Context().ActiveContract()->ID, b);
-  EXPECT_EQ(f.app().Context().ActiveFile()->ID, file_b->ID);
-  auto missing = f.app().Context().SetActiveFile(9999);
+  ASSERT_TRUE(store::SetActiveContract(f.RecordStore(), a).ok());
+  ASSERT_TRUE(f.Shell().Context().SetActiveFile(file_b->ID).ok());
+  EXPECT_EQ(f.Shell().Context().ActiveContract()->ID, b);
+  EXPECT_EQ(f.Shell().Context().ActiveFile()->ID, file_b->ID);
+  auto missing = f.Shell().Context().SetActiveFile(9999);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().message, "Aktif yapılacak dosya bulunamadı.");
 }
 
 TEST(App, AboutNamesProductVersionAndMaker) {
   AppFixture f(Bare());
-  f.app().Context().ShowAbout();
+  f.Shell().Context().ShowAbout();
   f.Drain();
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_EQ(f.dialogs().records[0].title, "Hakkında");
-  const QStringList lines = f.dialogs().records[0].text.split('\n');
+  ASSERT_EQ(f.DialogService().records.size(), 1u);
+  EXPECT_EQ(f.DialogService().records[0].title, "Hakkında");
+  const QStringList lines = f.DialogService().records[0].text.split('\n');
   ASSERT_EQ(lines.size(), 5);
   EXPECT_EQ(lines[0], "Zorvet 4.8.2");
   EXPECT_EQ(lines[1], "Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
@@ -345,19 +346,19 @@ TEST(App, AboutNamesProductVersionAndMaker) {
 
 TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
   AppFixture f(Bare());
-  const std::string exports = f.paths().ExportDir.string();
-  std::ofstream(f.paths().ExportDir / "liste.csv") << "old";
+  const std::string exports = f.Folders().ExportDir.string();
+  std::ofstream(f.Folders().ExportDir / "liste.csv") << "old";
   std::vector<std::string> chosen;
   auto ask = [&](QString typed) {
-    f.dialogs().files.push_back(typed);
-    f.app().Context().SaveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
-                                     [&](std::string path) { chosen.push_back(path); });
+    f.DialogService().files.push_back(typed);
+    f.Shell().Context().SaveFileDialog("epdk_fiyatlari_01-03-2026_31-03-2026.csv", ".csv",
+                                       [&](std::string path) { chosen.push_back(path); });
   };
 
   ask(QString::fromStdString(exports + "/yeni"));
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen.back(), exports + "/yeni.csv");
-  const auto& rec = f.dialogs().records.back();
+  const auto& rec = f.DialogService().records.back();
   EXPECT_EQ(rec.kind, Kind::SaveFile);
   EXPECT_EQ(rec.folder.toStdString(), exports);
   EXPECT_EQ(rec.proposed, "epdk_fiyatlari_01-03-2026_31-03-2026.csv");
@@ -368,51 +369,51 @@ TEST(App, SaveDialogCompletesTheExtensionBeforeAskingToOverwrite) {
   EXPECT_EQ(chosen.back(), exports + "/BUYUK.CSV");
 
   // "liste" becomes liste.csv, which exists: the question names the completed file.
-  f.dialogs().answers.push_back(false);
+  f.DialogService().answers.push_back(false);
   ask(QString::fromStdString(exports + "/liste"));
   EXPECT_EQ(chosen.size(), 3u);
-  EXPECT_EQ(f.dialogs().records.back().kind, Kind::Confirm);
-  EXPECT_EQ(f.dialogs().records.back().text, "\"liste.csv\" zaten var. Üzerine yazılsın mı?");
-  f.dialogs().answers.push_back(true);
+  EXPECT_EQ(f.DialogService().records.back().kind, Kind::Confirm);
+  EXPECT_EQ(f.DialogService().records.back().text, "\"liste.csv\" zaten var. Üzerine yazılsın mı?");
+  f.DialogService().answers.push_back(true);
   ask(QString::fromStdString(exports + "/liste"));
   EXPECT_EQ(chosen.back(), exports + "/liste.csv");
 
   // Cancelled: no callback, no message.
-  const std::size_t records = f.dialogs().records.size();
-  f.app().Context().SaveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
+  const std::size_t records = f.DialogService().records.size();
+  f.Shell().Context().SaveFileDialog("x.pdf", ".pdf", [&](std::string path) { chosen.push_back(path); });
   EXPECT_EQ(chosen.size(), 4u);
-  EXPECT_EQ(f.dialogs().records.size(), records + 1);
+  EXPECT_EQ(f.DialogService().records.size(), records + 1);
 }
 
 TEST(App, SaveDialogStartsInTheDialogsDefaultWithoutExportFolder) {
   AppFixture f(Bare());
-  fs::remove_all(f.paths().ExportDir);
-  f.app().Context().SaveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
-  ASSERT_EQ(f.dialogs().records.size(), 1u);
-  EXPECT_TRUE(f.dialogs().records[0].folder.isEmpty());
+  fs::remove_all(f.Folders().ExportDir);
+  f.Shell().Context().SaveFileDialog("a.xlsx", ".xlsx", [](std::string) {});
+  ASSERT_EQ(f.DialogService().records.size(), 1u);
+  EXPECT_TRUE(f.DialogService().records[0].folder.isEmpty());
 }
 
 TEST(App, OneLongJobAtATime) {
   AppFixture f(Bare());
-  auto first = f.app().Context().TryBeginLongJob("Yedekleme");
+  auto first = f.Shell().Context().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(first.ok());
-  EXPECT_EQ(f.app().Context().RunningLongJob(), "Yedekleme");
-  auto second = f.app().Context().TryBeginLongJob("Geri yükleme");
+  EXPECT_EQ(f.Shell().Context().RunningLongJob(), "Yedekleme");
+  auto second = f.Shell().Context().TryBeginLongJob("Geri yükleme");
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().message, "Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin.");
 
   // Released from another thread, the slot is free again.
   std::thread worker([job = std::move(first.value())]() mutable { job.Release(); });
   worker.join();
-  EXPECT_EQ(f.app().Context().RunningLongJob(), "");
-  auto third = f.app().Context().TryBeginLongJob("Geri yükleme");
+  EXPECT_EQ(f.Shell().Context().RunningLongJob(), "");
+  auto third = f.Shell().Context().TryBeginLongJob("Geri yükleme");
   ASSERT_TRUE(third.ok());
   EXPECT_FALSE(third->StopToken().stop_requested());
 }
 
 TEST(App, ClosingWaitsForTheLongJobAndAsksItToStop) {
   auto f = std::make_unique<AppFixture>(Bare());
-  auto job = f->app().Context().TryBeginLongJob("İçe aktarma");
+  auto job = f->Shell().Context().TryBeginLongJob("İçe aktarma");
   ASSERT_TRUE(job.ok());
   std::atomic<bool> finished{false};
   std::jthread worker([job = std::move(job.value()), &finished]() mutable {
@@ -432,25 +433,25 @@ TEST(App, DestinationsWithoutAnOpenerShowAPlaceholderAndSetOnesRun) {
     app.SetOpener(ui::Destination::Files, [&ran](ui::App&) { ran.push_back("files"); });
   };
   AppFixture f(std::move(o));
-  f.app().Context().Open(ui::Destination::Files);
-  f.app().Context().ShowDashboard();
-  f.app().Context().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
+  f.Shell().Context().Open(ui::Destination::Files);
+  f.Shell().Context().ShowDashboard();
+  f.Shell().Context().Open(ui::Destination::Workflow);  // no opener: a placeholder, nothing runs
   EXPECT_EQ(ran, (std::vector<std::string>{"dashboard", "files", "dashboard"}));
-  EXPECT_EQ(f.app().Context().ActivePage(), ui::Destination::Workflow);
-  EXPECT_EQ(f.app().frame()->Breadcrumb()->text(), "İş Akışı");
+  EXPECT_EQ(f.Shell().Context().ActivePage(), ui::Destination::Workflow);
+  EXPECT_EQ(f.Shell().Frame()->Breadcrumb()->text(), "İş Akışı");
   for (ui::Destination own : {ui::Destination::About, ui::Destination::Theme, ui::Destination::Quit})
-    EXPECT_TRUE(f.app().HasOpener(own)) << ui::RowOf(own).key;
-  EXPECT_FALSE(f.app().HasOpener(ui::Destination::Contracts));
+    EXPECT_TRUE(f.Shell().HasOpener(own)) << ui::RowOf(own).key;
+  EXPECT_FALSE(f.Shell().HasOpener(ui::Destination::Contracts));
 }
 
 TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   AppFixture f;  // with the real frame
-  ui::MainFrame* frame = f.app().frame();
+  ui::MainFrame* frame = f.Shell().Frame();
   ASSERT_NE(frame, nullptr);
-  f.app().StartClock();
+  f.Shell().StartClock();
   EXPECT_EQ(frame->ClockLabel()->text(), "01.03.2026 09:05:07");
 
-  for (int i = 1; i <= 501; ++i) f.app().Context().Log("satır " + std::to_string(i));
+  for (int i = 1; i <= 501; ++i) f.Shell().Context().Log("satır " + std::to_string(i));
   f.Drain();
   const QStringList shown = frame->LogBox()->toPlainText().split('\n');
   ASSERT_EQ(shown.size(), 500);
@@ -458,13 +459,13 @@ TEST(AppFrame, LogBoxStatusLineAndClockFollowOnTheUiThread) {
   EXPECT_EQ(shown.back(), "09:05:07  satır 501");
   EXPECT_EQ(frame->StatusLabel()->text(), "satır 501");
 
-  f.app().Context().SetStatus("Hazırlanıyor");
+  f.Shell().Context().SetStatus("Hazırlanıyor");
   EXPECT_EQ(frame->StatusLabel()->text(), "satır 501");  // not before the UI thread runs it
   f.Drain();
   EXPECT_EQ(frame->StatusLabel()->text(), "Hazırlanıyor");
 
   // The clock ticks on a timer of the UI thread.
-  f.clock().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
+  f.TimeSource().Set(core::DateTime{{2026, 3, 1}, 9, 5, 9, 0});
   EXPECT_TRUE(AppFixture::WaitUntil([&] { return frame->ClockLabel()->text() == "01.03.2026 09:05:09"; }, 5000))
       << frame->ClockLabel()->text().toStdString();
 }
@@ -474,32 +475,32 @@ TEST(AppFrame, AWriteRaisesOneStoreChangeThatTheDashboardAndTheNavigationFollow)
   opts.register_actions = ui::RegisterAllPages;
   AppFixture f(std::move(opts));
   int told = 0;
-  ui::Subscription listening = f.app().Context().OnStoreChanged([&] { ++told; });
-  QPointer<QWidget> dashboard = f.app().frame()->CurrentPage();
+  ui::Subscription listening = f.Shell().Context().OnStoreChanged([&] { ++told; });
+  QPointer<QWidget> dashboard = f.Shell().Frame()->CurrentPage();
   ASSERT_TRUE(dashboard);
-  EXPECT_EQ(f.app().frame()->NavStatusLabel()->text(), "Seçilmedi");
+  EXPECT_EQ(f.Shell().Frame()->NavStatusLabel()->text(), "Seçilmedi");
 
-  const int64_t id = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.store());
-  auto file = store::EnsureFileForContract(f.store(), id, 2026);
+  const int64_t id = ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Birinci").Add(f.RecordStore());
+  auto file = store::EnsureFileForContract(f.RecordStore(), id, 2026);
   ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(f.app().Context().SetActiveFile(file->ID).ok());
+  ASSERT_TRUE(f.Shell().Context().SetActiveFile(file->ID).ok());
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(f.app().frame()->NavStatusLabel()->text(), QString::fromStdString(file->FileNo));
-  EXPECT_EQ(f.app().Context().ActivePage(), ui::Destination::Dashboard);
-  EXPECT_NE(f.app().frame()->CurrentPage(), dashboard.data());  // built anew on what was written
+  EXPECT_EQ(f.Shell().Frame()->NavStatusLabel()->text(), QString::fromStdString(file->FileNo));
+  EXPECT_EQ(f.Shell().Context().ActivePage(), ui::Destination::Dashboard);
+  EXPECT_NE(f.Shell().Frame()->CurrentPage(), dashboard.data());  // built anew on what was written
 
   // From a task's thread it reaches the listeners on the UI thread.
-  std::thread([&f] { f.app().Context().StoreChanged(); }).join();
+  std::thread([&f] { f.Shell().Context().StoreChanged(); }).join();
   EXPECT_EQ(told, 1);
   f.Drain();
   EXPECT_EQ(told, 2);
 
   // Another page on show stays; a listener that went hears nothing.
-  f.app().Context().Open(ui::Destination::Settings);
+  f.Shell().Context().Open(ui::Destination::Settings);
   listening.Cancel();
-  f.app().Context().StoreChanged();
+  f.Shell().Context().StoreChanged();
   EXPECT_EQ(told, 2);
-  EXPECT_EQ(f.app().Context().ActivePage(), ui::Destination::Settings);
+  EXPECT_EQ(f.Shell().Context().ActivePage(), ui::Destination::Settings);
 }
 
 TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
@@ -510,7 +511,7 @@ TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
   secondary->show();
   ASSERT_TRUE(secondary->isVisible());
   bool timed_out = false;
-  QTimer::singleShot(50, f.app().Context().MainWindow(), [&] { f.app().Context().MainWindow()->close(); });
+  QTimer::singleShot(50, f.Shell().Context().MainWindow(), [&] { f.Shell().Context().MainWindow()->close(); });
   QTimer guard;
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, [&] {
@@ -518,7 +519,7 @@ TEST(AppFrame, ClosingTheMainWindowEndsTheLoopAndClosesSecondaryWindows) {
     QCoreApplication::quit();
   });
   guard.start(5000);
-  EXPECT_EQ(f.app().Run(), 0);
+  EXPECT_EQ(f.Shell().Run(), 0);
   EXPECT_FALSE(timed_out);
   // Quitting closes the other windows too (their own closing runs).
   f.Drain();

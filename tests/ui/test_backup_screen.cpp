@@ -49,14 +49,14 @@ class CloseCounter final : public QObject {
 class BackupScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(f_.app().Context().archive(), nullptr);
+    ASSERT_NE(f_.Shell().Context().VersionArchive(), nullptr);
     Build();
-    f_.app().Context().MainWindow()->installEventFilter(&closes_);
+    f_.Shell().Context().MainWindow()->installEventFilter(&closes_);
   }
   // The tab as the history page shows it, in the main window's content area.
   void Build() {
-    tab_ = static_cast<BackupTabPage*>(BackupTab(f_.app()));
-    f_.app().frame()->SetContent(Destination::Backup, "Yedekleme", tab_);
+    tab_ = static_cast<BackupTabPage*>(BackupTab(f_.Shell()));
+    f_.Shell().Frame()->SetContent(Destination::Backup, "Yedekleme", tab_);
     f_.Drain();
   }
   void Click(const char* text) {
@@ -65,16 +65,16 @@ class BackupScreen : public ::testing::Test {
     b->click();
   }
   void Finish() {
-    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f_.app().Context().RunningLongJob().empty(); }, 20000));
+    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f_.Shell().Context().RunningLongJob().empty(); }, 20000));
     f_.Drain();
   }
   std::vector<std::string> Texts(Kind kind) {
     std::vector<std::string> out;
-    for (const QString& t : f_.dialogs().Texts(kind)) out.push_back(t.toStdString());
+    for (const QString& t : f_.DialogService().Texts(kind)) out.push_back(t.toStdString());
     return out;
   }
-  std::string Status() { return f_.app().frame()->StatusLabel()->text().toStdString(); }
-  fs::path BackupDir() { return f_.app().Context().archive()->BackupDir(); }
+  std::string Status() { return f_.Shell().Frame()->StatusLabel()->text().toStdString(); }
+  fs::path BackupDir() { return f_.Shell().Context().VersionArchive()->BackupDir(); }
   std::vector<fs::path> Archives() {
     std::vector<fs::path> out;
     std::error_code ec;
@@ -83,24 +83,24 @@ class BackupScreen : public ::testing::Test {
     return out;
   }
   std::string Companies() {
-    return store::testing::Raw(f_.paths().DBPath, "SELECT ifnull(group_concat(name, ','), '') FROM companies")[0][0];
+    return store::testing::Raw(f_.Folders().DBPath, "SELECT ifnull(group_concat(name, ','), '') FROM companies")[0][0];
   }
   void AddCompany(const std::string& name) {
-    auto done = f_.store().Write([&](auto& db) {
+    auto done = f_.RecordStore().Write([&](auto& db) {
       return store::Exec(db, "INSERT INTO companies (name, created_at, updated_at) VALUES (?, 'x', 'x')", name);
     });
     ASSERT_TRUE(done.ok()) << done.error().Text();
   }
   fs::path Backup() {
-    auto made = f_.app().Context().archive()->CreateBackup("");
+    auto made = f_.Shell().Context().VersionArchive()->CreateBackup("");
     EXPECT_TRUE(made.ok()) << made.status.error().Text();
-    f_.clock().Set(core::DateTime{{2026, 3, 1}, 9, 30, 0, 0});
+    f_.TimeSource().Set(core::DateTime{{2026, 3, 1}, 9, 30, 0, 0});
     return made.path;
   }
   // Picks the archive in the file dialog and answers the question.
   void Restore(const fs::path& archive, bool confirm = true) {
-    f_.dialogs().files.push_back(QString::fromStdString(PathText(archive)));
-    f_.dialogs().answers.push_back(confirm);
+    f_.DialogService().files.push_back(QString::fromStdString(PathText(archive)));
+    f_.DialogService().answers.push_back(confirm);
     Click("Yedekten Geri Yükle");
   }
   QWidget* BusyNotice() {
@@ -133,44 +133,44 @@ TEST_F(BackupScreen, ShowsItsCardButtonsAndTheEmptyHistory) {
         "Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
         "gerekir."})
     EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
-  EXPECT_EQ(tab_->table()->Model()->Headers(),
+  EXPECT_EQ(tab_->Table()->Model()->Headers(),
             (std::vector<std::string>{"Tarih", "Tür", "Boyut", "Açıklama", "Dosya"}));
-  EXPECT_TRUE(tab_->table()->EmptyShown());
-  EXPECT_EQ(tab_->table()->EmptyText(), "Henüz tam yedek alınmadı.");
+  EXPECT_TRUE(tab_->Table()->EmptyShown());
+  EXPECT_EQ(tab_->Table()->EmptyText(), "Henüz tam yedek alınmadı.");
 }
 
 TEST_F(BackupScreen, AFullBackupKeepsItsNoteEmptiesTheEntryAndIsListed) {
   AddCompany("Dolmira Petrol");
   tab_->NoteEntry()->setText("  Ay sonu yedeği  ");
   Click("Tam Yedek Al");
-  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Tam yedek");
+  EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "Tam yedek");
   Finish();
 
   const std::vector<fs::path> archives = Archives();
   ASSERT_EQ(archives.size(), 1u);
   const std::string path = PathText(archives[0]);
   const auto entries = testing::ReadZip(archives[0]);
-  const std::string db_entry = "data/" + PathText(f_.paths().DBPath.filename());
+  const std::string db_entry = "data/" + PathText(f_.Folders().DBPath.filename());
   EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == db_entry; }))
       << db_entry;
   EXPECT_EQ(Texts(Kind::Information), std::vector<std::string>{"Tam yedek oluşturuldu:\n" + path});
-  EXPECT_EQ(f_.dialogs().records.back().title, "Zorvet");
+  EXPECT_EQ(f_.DialogService().records.back().title, "Zorvet");
   EXPECT_EQ(Status(), "Tam yedek oluşturuldu: " + path);
   EXPECT_TRUE(tab_->NoteEntry()->text().isEmpty());
-  ASSERT_EQ(tab_->table()->RowCount(), 1);
-  const auto& row = tab_->table()->Model()->rows()[0];
+  ASSERT_EQ(tab_->Table()->RowCount(), 1);
+  const auto& row = tab_->Table()->Model()->Rows()[0];
   EXPECT_EQ(row[0], "2026-03-01 09:05:07");
   EXPECT_EQ(row[1], "Tam Yedek");
   EXPECT_EQ(row[3], "Ay sonu yedeği");
   EXPECT_EQ(row[4], path);
 
   // An empty note shows as "-", the newest first.
-  f_.clock().Set(core::DateTime{{2026, 3, 1}, 10, 0, 0, 0});
+  f_.TimeSource().Set(core::DateTime{{2026, 3, 1}, 10, 0, 0, 0});
   Click("Tam Yedek Al");
   Finish();
-  ASSERT_EQ(tab_->table()->RowCount(), 2);
-  EXPECT_EQ(tab_->table()->Model()->rows()[0][0], "2026-03-01 10:00:00");
-  EXPECT_EQ(tab_->table()->Model()->rows()[0][3], "-");
+  ASSERT_EQ(tab_->Table()->RowCount(), 2);
+  EXPECT_EQ(tab_->Table()->Model()->Rows()[0][0], "2026-03-01 10:00:00");
+  EXPECT_EQ(tab_->Table()->Model()->Rows()[0][3], "-");
   EXPECT_EQ(tab_->Selected(), -1);
 }
 
@@ -190,23 +190,23 @@ TEST_F(BackupScreen, TheFolderButtonsOpenTheBackupFolderOnly) {
   Click("Seçili Yedeği Göster");
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<std::string>{"Önce bir yedek seçin."});
-  EXPECT_TRUE(f_.platform().opened.empty());
+  EXPECT_TRUE(f_.Desktop().opened.empty());
 
   // A stored archive elsewhere: the folder is opened all the same, never the archive.
-  auto row = f_.store().Write([](auto& db) {
+  auto row = f_.RecordStore().Write([](auto& db) {
     return store::Exec(db,
                        "INSERT INTO backup_history(backup_path, backup_type, size_bytes, notes, created_at) "
                        "VALUES ('/başka/yer/eski.zip', 'Tam Yedek', 512, '', '2026-02-01T08:00:00')");
   });
   ASSERT_TRUE(row.ok());
   tab_->Reload();
-  ASSERT_EQ(tab_->table()->RowCount(), 1);
-  EXPECT_EQ(tab_->table()->Model()->rows()[0][2], "512 B");
-  tab_->table()->SelectRow(0);
+  ASSERT_EQ(tab_->Table()->RowCount(), 1);
+  EXPECT_EQ(tab_->Table()->Model()->Rows()[0][2], "512 B");
+  tab_->Table()->SelectRow(0);
   EXPECT_EQ(tab_->Selected(), 0);
   Click("Seçili Yedeği Göster");
   Click("Yedek Klasörünü Aç");
-  EXPECT_EQ(f_.platform().opened, (std::vector<fs::path>{BackupDir(), BackupDir()}));
+  EXPECT_EQ(f_.Desktop().opened, (std::vector<fs::path>{BackupDir(), BackupDir()}));
 
   fs::remove_all(BackupDir());
   Click("Yedek Klasörünü Aç");
@@ -218,34 +218,34 @@ TEST_F(BackupScreen, TheFolderButtonsOpenTheBackupFolderOnly) {
 TEST_F(BackupScreen, AnUnreadableHistoryIsLoggedAndTheRowsStay) {
   Backup();
   tab_->Reload();
-  ASSERT_EQ(tab_->table()->RowCount(), 1);
-  auto dropped = f_.store().Write([](auto& db) { return store::Exec(db, "DROP TABLE backup_history"); });
+  ASSERT_EQ(tab_->Table()->RowCount(), 1);
+  auto dropped = f_.RecordStore().Write([](auto& db) { return store::Exec(db, "DROP TABLE backup_history"); });
   ASSERT_TRUE(dropped.ok());
   tab_->Reload();
   f_.Drain();
-  EXPECT_EQ(tab_->table()->RowCount(), 1);
-  const auto lines = f_.app().LogLines();
+  EXPECT_EQ(tab_->Table()->RowCount(), 1);
+  const auto lines = f_.Shell().LogLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_NE(lines.back().find("Yedek geçmişi okunamadı: "), std::string::npos) << lines.back();
 }
 
 TEST_F(BackupScreen, CancellingTheChoiceOrTheQuestionChangesNothing) {
-  f_.app().Context().SetStatus("Hazır");
+  f_.Shell().Context().SetStatus("Hazır");
   Click("Yedekten Geri Yükle");  // the file dialog is cancelled
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].kind, Kind::OpenFile);
-  EXPECT_EQ(f_.dialogs().records[0].folder.toStdString(), PathText(BackupDir()));
-  EXPECT_EQ(f_.dialogs().records[0].buttons, QStringList{"ZIP (*.zip)"});
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].kind, Kind::OpenFile);
+  EXPECT_EQ(f_.DialogService().records[0].folder.toStdString(), PathText(BackupDir()));
+  EXPECT_EQ(f_.DialogService().records[0].buttons, QStringList{"ZIP (*.zip)"});
 
   Restore(f_.Root() / "herhangi.zip", false);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Confirm), std::vector<std::string>{"Seçilen yedek geri yüklenecek ve mevcut veriler "
                                                            "değiştirilecek.\nÖnce otomatik güvenlik yedeği "
                                                            "alınır. Devam edilsin mi?"});
-  EXPECT_EQ(f_.dialogs().records.back().title, "Zorvet");
+  EXPECT_EQ(f_.DialogService().records.back().title, "Zorvet");
   EXPECT_EQ(Status(), "Hazır");
   EXPECT_TRUE(Archives().empty());
-  EXPECT_TRUE(f_.app().Context().RunningLongJob().empty());
+  EXPECT_TRUE(f_.Shell().Context().RunningLongJob().empty());
 }
 
 TEST_F(BackupScreen, AZipWithOnlyATextFileIsRefusedAfterItsSafetyBackup) {
@@ -264,8 +264,8 @@ TEST_F(BackupScreen, AZipWithOnlyATextFileIsRefusedAfterItsSafetyBackup) {
   EXPECT_EQ(closes_.closes, 0);
   // The store is still usable: the rebuilt tab lists the safety backup.
   Build();
-  ASSERT_EQ(tab_->table()->RowCount(), 1);
-  EXPECT_EQ(tab_->table()->Model()->rows()[0][3], "Geri yükleme öncesi otomatik güvenlik yedeği");
+  ASSERT_EQ(tab_->Table()->RowCount(), 1);
+  EXPECT_EQ(tab_->Table()->Model()->Rows()[0][3], "Geri yükleme öncesi otomatik güvenlik yedeği");
 }
 
 // What happens after a successful restore, by the user's answers.
@@ -284,10 +284,10 @@ TEST_P(RestoreEnd, EndsOnTheClosingDialogAndNeverGoesOnOnAClosedStore) {
   AddCompany("Eski");
   const fs::path archive = Backup();
   AddCompany("Yeni");
-  f_.platform().restart_failure = c.restart_failure;
-  f_.dialogs().files.push_back(QString::fromStdString(PathText(archive)));
-  f_.dialogs().answers.push_back(true);
-  for (bool a : c.answers) f_.dialogs().answers.push_back(a);
+  f_.Desktop().restart_failure = c.restart_failure;
+  f_.DialogService().files.push_back(QString::fromStdString(PathText(archive)));
+  f_.DialogService().answers.push_back(true);
+  for (bool a : c.answers) f_.DialogService().answers.push_back(a);
   Click("Yedekten Geri Yükle");
   ASSERT_NE(BusyNotice(), nullptr);
   EXPECT_EQ(BusyNotice()->windowModality(), Qt::ApplicationModal);
@@ -298,7 +298,7 @@ TEST_P(RestoreEnd, EndsOnTheClosingDialogAndNeverGoesOnOnAClosedStore) {
   const fs::path safety = BackupDir() / "ZORVET_TAM_YEDEK_20260301_093000.zip";
   EXPECT_TRUE(fs::is_regular_file(safety));
   std::vector<std::string> titles;
-  for (const auto& r : f_.dialogs().records) {
+  for (const auto& r : f_.DialogService().records) {
     if (r.kind == Kind::ConfirmCustom) {
       titles.push_back(r.title.toStdString());
       EXPECT_EQ(r.buttons, (QStringList{"Yeniden Başlat", "Kapat"}));
@@ -309,12 +309,12 @@ TEST_P(RestoreEnd, EndsOnTheClosingDialogAndNeverGoesOnOnAClosedStore) {
   EXPECT_EQ(Texts(Kind::ConfirmCustom)[0], "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + PathText(safety) +
                                                "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.");
   EXPECT_TRUE(Texts(Kind::Error).empty());
-  EXPECT_EQ(f_.platform().restarts, c.restarts);
+  EXPECT_EQ(f_.Desktop().restarts, c.restarts);
   EXPECT_EQ(closes_.closes, 1);
   if (!c.restart_failure.empty()) {
     EXPECT_NE(Texts(Kind::ConfirmCustom)[1].find("Yeniden başlatma başarısız: " + c.restart_failure),
               std::string::npos);
-    const auto lines = f_.app().LogLines();
+    const auto lines = f_.Shell().LogLines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.find("Yeniden başlatma başarısız: " + c.restart_failure) != std::string::npos;
     }));
@@ -340,10 +340,10 @@ INSTANTIATE_TEST_SUITE_P(Answers, RestoreEnd,
 TEST_F(BackupScreen, ARestoreFailingOnTheClosedStoreOffersOnlyRestartOrQuit) {
   const fs::path archive = Backup();
   // A folder where the journal goes: the restore fails after closing the database.
-  fs::create_directories(f_.paths().UserDataRoot / store::kRestoreJournalName / "engel");
-  f_.dialogs().answers.push_back(true);   // the question
-  f_.dialogs().answers.push_back(false);  // "Kapat"
-  f_.dialogs().files.push_back(QString::fromStdString(PathText(archive)));
+  fs::create_directories(f_.Folders().UserDataRoot / store::kRestoreJournalName / "engel");
+  f_.DialogService().answers.push_back(true);   // the question
+  f_.DialogService().answers.push_back(false);  // "Kapat"
+  f_.DialogService().files.push_back(QString::fromStdString(PathText(archive)));
   Click("Yedekten Geri Yükle");
   Finish();
 
@@ -351,16 +351,16 @@ TEST_F(BackupScreen, ARestoreFailingOnTheClosedStoreOffersOnlyRestartOrQuit) {
   EXPECT_EQ(Status(), "Geri yükleme başarısız.");
   const auto texts = Texts(Kind::ConfirmCustom);
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records.back().title, "Program Yeniden Başlatılmalı");
+  EXPECT_EQ(f_.DialogService().records.back().title, "Program Yeniden Başlatılmalı");
   EXPECT_EQ(texts[0].rfind("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı", 0), 0u) << texts[0];
   EXPECT_NE(texts[0].find(PathText(BackupDir() / "ZORVET_TAM_YEDEK_20260301_093000.zip")), std::string::npos);
   EXPECT_EQ(closes_.closes, 1);
 }
 
 TEST_F(BackupScreen, ASecondLongJobIsRefusedWithTheRunningJobsName) {
-  auto held = f_.app().Context().TryBeginLongJob("Evrak yenileme");
+  auto held = f_.Shell().Context().TryBeginLongJob("Evrak yenileme");
   ASSERT_TRUE(held.ok());
-  f_.app().Context().SetStatus("Hazır");
+  f_.Shell().Context().SetStatus("Hazır");
   Click("Tam Yedek Al");
   const fs::path zip = f_.Root() / "metin.zip";
   testing::WriteZip(zip, {{"okubeni.txt", "yalnızca metin"}});
@@ -369,7 +369,7 @@ TEST_F(BackupScreen, ASecondLongJobIsRefusedWithTheRunningJobsName) {
   const std::string refusal = "Şu anda \"Evrak yenileme\" işlemi sürüyor. Bitmesini bekleyin.";
   EXPECT_EQ(Texts(Kind::Information), (std::vector<std::string>{refusal, refusal}));
   EXPECT_TRUE(Texts(Kind::OpenFile).empty());  // refused before the archive is chosen
-  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Evrak yenileme");
+  EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "Evrak yenileme");
   EXPECT_EQ(Status(), "Hazır");
   EXPECT_EQ(BusyNotice(), nullptr);
   EXPECT_TRUE(Archives().empty());
@@ -382,7 +382,7 @@ TEST_F(BackupScreen, WhileARestoreRunsTheProgramIsBlockedAndNoBackupStarts) {
   std::condition_variable cv;
   bool locked = false, release = false;
   std::thread holder([&] {
-    (void)f_.store().Locked([&](auto&) -> core::Status {
+    (void)f_.RecordStore().Locked([&](auto&) -> core::Status {
       std::unique_lock lock(mu);
       locked = true;
       cv.notify_all();
@@ -398,7 +398,7 @@ TEST_F(BackupScreen, WhileARestoreRunsTheProgramIsBlockedAndNoBackupStarts) {
   testing::WriteZip(zip, {{"okubeni.txt", "yalnızca metin"}});
   Restore(zip);
   f_.Drain();
-  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Geri yükleme");
+  EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "Geri yükleme");
   EXPECT_EQ(Status(), "Geri yükleme sürüyor...");
   QWidget* busy = BusyNotice();
   ASSERT_NE(busy, nullptr);

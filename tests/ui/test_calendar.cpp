@@ -51,7 +51,7 @@ class CalendarTest : public ::testing::Test {
 
 int Blanks(const DatePicker& p) {
   int n = 0;
-  for (QWidget* w : p.cells()) {
+  for (QWidget* w : p.GridCells()) {
     if (qobject_cast<QLabel*>(w) != nullptr) ++n;
   }
   return n;
@@ -61,7 +61,7 @@ TEST_F(CalendarTest, MonthGrid) {
   DatePicker p(LightPalette(), {2026, 3, 15}, {2026, 3, 1}, [&](core::Date d) { picked_.push_back(d); });
   EXPECT_EQ(p.HeaderText(), "Mart 2026");
   EXPECT_EQ(Blanks(p), 6);
-  EXPECT_EQ(p.cells().size(), 6 + 31);
+  EXPECT_EQ(p.GridCells().size(), 6 + 31);
   EXPECT_EQ(p.DayButton(1)->text(), "1");
   EXPECT_EQ(p.DayButton(31)->text(), "31");
   // Only today's button is high.
@@ -69,20 +69,20 @@ TEST_F(CalendarTest, MonthGrid) {
   EXPECT_EQ(p.DayButton(2)->property("importance").toString(), "low");
   p.ShiftMonth(-1);
   EXPECT_EQ(p.HeaderText(), "Şubat 2026");
-  EXPECT_EQ(p.cells().size(), 6 + 28);
+  EXPECT_EQ(p.GridCells().size(), 6 + 28);
   for (int d = 1; d <= 28; ++d) EXPECT_EQ(p.DayButton(d)->property("importance").toString(), "low") << d;
   p.ShiftMonth(-1);
   p.ShiftMonth(-1);
   EXPECT_EQ(p.HeaderText(), "Aralık 2025");
   p.ShiftMonth(1);
   EXPECT_EQ(p.HeaderText(), "Ocak 2026");
-  EXPECT_EQ(p.year(), 2026);
+  EXPECT_EQ(p.Year(), 2026);
   EXPECT_EQ(p.Month(), 1);
 }
 
 TEST_F(CalendarTest, LeapFebruary) {
   DatePicker p(LightPalette(), {2028, 2, 10}, {2026, 3, 1}, nullptr);
-  EXPECT_EQ(p.cells().size(), 1 + 29);
+  EXPECT_EQ(p.GridCells().size(), 1 + 29);
   EXPECT_NE(p.DayButton(29), nullptr);
   EXPECT_EQ(p.DayButton(30), nullptr);
 }
@@ -105,12 +105,12 @@ TEST(DateField, PickWritesTheEntryAndRunsTheChange) {
   testing::AppFixture f(std::move(opts));
   auto* entry = new QLineEdit("2026-03-15");
   int changes = 0;
-  QWidget* field = DateField(f.app(), "Başlangıç Tarihi", entry, [&] { ++changes; });
+  QWidget* field = DateField(f.Shell(), "Başlangıç Tarihi", entry, [&] { ++changes; });
   auto* button = field->findChild<QPushButton*>("Başlangıç Tarihi takvimi");
   ASSERT_NE(button, nullptr);
   EXPECT_TRUE(button->text().isEmpty() || !button->icon().isNull());
   QString header;
-  f.dialogs().fills.push_back([&](QWidget* content) {
+  f.DialogService().fills.push_back([&](QWidget* content) {
     auto* picker = dynamic_cast<DatePicker*>(content);
     ASSERT_NE(picker, nullptr);
     header = picker->HeaderText();
@@ -121,18 +121,19 @@ TEST(DateField, PickWritesTheEntryAndRunsTheChange) {
   EXPECT_EQ(header, "Mart 2026");
   EXPECT_EQ(entry->text(), "05.03.2026");
   EXPECT_EQ(changes, 1);
-  ASSERT_FALSE(f.dialogs().records.empty());
-  EXPECT_EQ(f.dialogs().records.back().title, "Başlangıç Tarihi");
-  EXPECT_EQ(f.dialogs().records.back().buttons, QStringList{"Kapat"});
+  ASSERT_FALSE(f.DialogService().records.empty());
+  EXPECT_EQ(f.DialogService().records.back().title, "Başlangıç Tarihi");
+  EXPECT_EQ(f.DialogService().records.back().buttons, QStringList{"Kapat"});
 
   // Closing without a pick leaves the entry as it is; "Bugün" writes today.
   entry->setText("not a date");
-  f.dialogs().fills.push_back([&](QWidget* content) { header = dynamic_cast<DatePicker*>(content)->HeaderText(); });
+  f.DialogService().fills.push_back(
+      [&](QWidget* content) { header = dynamic_cast<DatePicker*>(content)->HeaderText(); });
   button->click();
   f.Drain();
   EXPECT_EQ(header, "Mart 2026");
   EXPECT_EQ(entry->text(), "not a date");
-  f.dialogs().fills.push_back([&](QWidget* content) {
+  f.DialogService().fills.push_back([&](QWidget* content) {
     auto* picker = dynamic_cast<DatePicker*>(content);
     picker->ShiftMonth(5);
     picker->TodayButton()->click();

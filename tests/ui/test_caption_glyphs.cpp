@@ -134,7 +134,7 @@ TEST_P(CaptionGlyphTest, AccentsOfCapitalsStayInsideEveryCaption) {
   o.settings = {{"ui_theme", theme}, {"ui_scale", scale}};
   o.show_dashboard = false;
   zorvet::testing::AppFixture f(std::move(o));
-  const Palette p = f.app().Context().Palette();
+  const Palette p = f.Shell().Context().Palette();
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     Shown s = kind.build(p);

@@ -34,7 +34,7 @@ TEST_F(FuelCardTest, WithoutAnActiveWorkTheCardShowsAndSavesTheGeneralSettingsOn
 
   FuelPriceEntries typed = {{kBenzin, {" 49,9 ", "1.234,5"}}, {kMotorin, {"49,905", "48,05"}}};
   Feedbacks out = SaveFuelSettings(store(), 0, typed);
-  EXPECT_EQ(out.items(),
+  EXPECT_EQ(out.Items(),
             (Expected{{K::Log,
                        "Yakıt fiyat ayarları güncellendi — Kurşunsuz Benzin 95 Oktan: B=49,90  A1=1.234,50 | "
                        "Motorin: B=49,905  A1=48,05"},
@@ -85,7 +85,7 @@ TEST_F(FuelCardTest, EachRefusalStopsTheSaveAfterTheFuelsAlreadySaved) {
     Run("DELETE FROM contract_fuel_items");
     Run("UPDATE fuel_settings SET contract_price = '1,00000', a1_net = '1,00000'");
     Feedbacks out = SaveFuelSettings(store(), c, {{kBenzin, {"48", "46,15"}}, {kMotorin, tc.motorin}});
-    EXPECT_EQ(out.items(), (Expected{{K::Error, tc.error}}));
+    EXPECT_EQ(out.Items(), (Expected{{K::Error, tc.error}}));
     // Petrol, above the failing fuel, is already stored; nothing of diesel is.
     EXPECT_EQ(General(),
               (store::testing::RawRows{{kBenzin, "48,00000", "46,15000"}, {kMotorin, "1,00000", "1,00000"}}));
@@ -98,9 +98,9 @@ TEST_F(FuelCardTest, AStoreFailureOnTheSecondFuelShowsTheStoresErrorAndNoSummary
   int64_t c = AddContract("Akaryakıt", "Akaryakıt Mal Alımı", AddCompany("Alfa"), "");
   RefuseInserts("contract_fuel_items", "NEW.fuel_name = 'Motorin'");
   Feedbacks out = SaveFuelSettings(store(), c, {{kBenzin, {"48", "46,15"}}, {kMotorin, {"49,9", "48,05"}}});
-  ASSERT_EQ(out.items().size(), 1u);
-  EXPECT_EQ(out.items()[0].kind, K::Error);
-  EXPECT_NE(out.items()[0].text.find("engel"), std::string::npos) << out.items()[0].text;
+  ASSERT_EQ(out.Items().size(), 1u);
+  EXPECT_EQ(out.Items()[0].kind, K::Error);
+  EXPECT_NE(out.Items()[0].text.find("engel"), std::string::npos) << out.Items()[0].text;
   EXPECT_EQ(Count("contract_fuel_items"), 1);
   // The general setting of diesel was written before its contract item failed.
   EXPECT_EQ(General()[1], (std::vector<std::string>{kMotorin, "49,90000", "48,05000"}));
@@ -109,7 +109,7 @@ TEST_F(FuelCardTest, AStoreFailureOnTheSecondFuelShowsTheStoresErrorAndNoSummary
 TEST_F(FuelCardTest, NothingFilledSavesNothing) {
   auto before = General();
   Feedbacks out = SaveFuelSettings(store(), 0, {{kBenzin, {" ", ""}}, {kMotorin, {"", ""}}});
-  EXPECT_EQ(out.items(),
+  EXPECT_EQ(out.Items(),
             (Expected{{K::Info, "Kaydedilecek fiyat girilmedi. En az bir yakıt için B ve A1 değerlerini doldurun."}}));
   EXPECT_EQ(General(), before);
 }
@@ -157,7 +157,7 @@ TEST_F(WorkItemsCardTest, SaveSkipsBlankNamesRenumbersAndStoresTextsAsTyped) {
       {"", "Dolgu", "", "10", "20,5"},
   };
   WorkItemsSave out = SaveWorkItems(store(), Active(), rows);
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "İş kalemi cetveli kaydedildi: 2 kalem (Yol Bakımı)"},
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Log, "İş kalemi cetveli kaydedildi: 2 kalem (Yol Bakımı)"},
                                             {K::Status, "2 iş kalemi kaydedildi."}}));
   EXPECT_TRUE(out.rebuild);
   EXPECT_EQ(Stored(), (store::testing::RawRows{{"1", "Y.16.050/03", "Kazı", "m³", "1.250,00", "845,75", "1"},
@@ -165,7 +165,7 @@ TEST_F(WorkItemsCardTest, SaveSkipsBlankNamesRenumbersAndStoresTextsAsTyped) {
 
   // All names cleared: the table becomes empty.
   WorkItemsSave cleared = SaveWorkItems(store(), Active(), {{"", "", "", "", ""}});
-  EXPECT_EQ(cleared.messages.items()[1], (Feedback{K::Status, "0 iş kalemi kaydedildi."}));
+  EXPECT_EQ(cleared.messages.Items()[1], (Feedback{K::Status, "0 iş kalemi kaydedildi."}));
   EXPECT_EQ(Count("contract_work_items"), 0);
 }
 
@@ -181,7 +181,7 @@ TEST_F(WorkItemsCardTest, ANameRepeatedTheTurkishWayIsRefusedBeforeAnythingIsWri
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.second);
     WorkItemsSave out = SaveWorkItems(store(), Active(), {{"", tc.first, "", "", ""}, {"", tc.second, "", "", ""}});
-    EXPECT_EQ(out.messages.items(), (Expected{{K::Error, tc.error}}));
+    EXPECT_EQ(out.messages.Items(), (Expected{{K::Error, tc.error}}));
     EXPECT_FALSE(out.rebuild);
     EXPECT_EQ(Sql("SELECT item_name FROM contract_work_items"), (store::testing::RawRows{{"Eski"}}));
   }
@@ -193,14 +193,14 @@ TEST_F(WorkItemsCardTest, ANameRepeatedTheTurkishWayIsRefusedBeforeAnythingIsWri
 TEST_F(WorkItemsCardTest, WithoutAnActiveWorkOrWhenTheStoreFailsTheOldTableStays) {
   ASSERT_TRUE(store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "", "Eski", "", "", ""}}).ok());
   WorkItemsSave none = SaveWorkItems(store(), std::nullopt, {{"", "Yeni", "", "", ""}});
-  EXPECT_EQ(none.messages.items(),
+  EXPECT_EQ(none.messages.Items(),
             (Expected{{K::Info, "İş kalemlerini kaydetmek için önce bir iş / sözleşme seçin."}}));
 
   // The second item fails: the replacement is one transaction, so the old table is kept whole.
   RefuseInserts("contract_work_items", "NEW.item_name = 'İkinci'");
   WorkItemsSave failed = SaveWorkItems(store(), Active(), {{"", "Birinci", "", "", ""}, {"", "İkinci", "", "", ""}});
-  ASSERT_EQ(failed.messages.items().size(), 1u);
-  EXPECT_EQ(failed.messages.items()[0].kind, K::Error);
+  ASSERT_EQ(failed.messages.Items().size(), 1u);
+  EXPECT_EQ(failed.messages.Items()[0].kind, K::Error);
   EXPECT_FALSE(failed.rebuild);
   EXPECT_EQ(Sql("SELECT item_name FROM contract_work_items"), (store::testing::RawRows{{"Eski"}}));
 }

@@ -93,7 +93,7 @@ TEST_F(ContractsLogicTest, RegistryKeysAndRowsReadByKeyMatchTheWholeRegistry) {
     EXPECT_EQ(RegistryCells(*entries[i]), RegistryCells(whole[i])) << i;
     EXPECT_EQ(KeyOf(*entries[i]), read.keys[i]);
   }
-  EXPECT_TRUE(messages.items().empty());
+  EXPECT_TRUE(messages.Items().empty());
 
   // Gone, and moved to another company: neither is the row its key names.
   Run("DELETE FROM contracts WHERE id = ?", b1);
@@ -150,13 +150,13 @@ TEST_F(ContractsLogicTest, ActivationRefusesWithoutAWorkRowSelected) {
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
     ActivationOutcome out = ActivateSelected(store(), entries, tc.selected);
-    EXPECT_EQ(out.messages.items(), (Expected{{K::Info, tc.answer}}));
+    EXPECT_EQ(out.messages.Items(), (Expected{{K::Info, tc.answer}}));
     EXPECT_FALSE(out.rebuild);
   }
   EXPECT_EQ(Setting("active_contract_id"), store::testing::kNull);
   EXPECT_EQ(Count("work_files"), 0);
   // An empty registry answers the same.
-  EXPECT_EQ(ActivateSelected(store(), {}, std::nullopt).messages.items(),
+  EXPECT_EQ(ActivateSelected(store(), {}, std::nullopt).messages.Items(),
             (Expected{{K::Info, "Önce listeden bir iş seçin."}}));
 }
 
@@ -164,7 +164,7 @@ TEST_F(ContractsLogicTest, ActivationMakesTheContractAndItsNewFileActive) {
   int64_t co = AddCompany("Alfa");
   int64_t c = AddContract("Yol Bakımı", "Yapım İşi", co, "1");
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Info, "Aktif iş: Yol Bakımı"}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Info, "Aktif iş: Yol Bakımı"}}));
   EXPECT_TRUE(out.rebuild);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(c));
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE contract_id = " + std::to_string(c)), "2026/1");
@@ -197,7 +197,7 @@ TEST_P(ActivationFileStepTest, ReportsAndLeavesTheEarlierWorkActive) {
   }
 
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
-  const auto& items = out.messages.items();
+  const auto& items = out.messages.Items();
   ASSERT_FALSE(items.empty());
   const Feedback& shown = items.back();
   EXPECT_EQ(shown.kind, tc.kind);
@@ -221,19 +221,19 @@ TEST_F(ContractsLogicTest, AFailedContractActivationShowsTheErrorOnly) {
   int64_t c = AddContract("Yol", "Yapım İşi", co, "1");
   RefuseInserts("app_settings");
   ActivationOutcome out = ActivateSelected(store(), Registry(), RegistryKey{co, c});
-  ASSERT_EQ(out.messages.items().size(), 1u);
-  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
+  ASSERT_EQ(out.messages.Items().size(), 1u);
+  EXPECT_EQ(out.messages.Items()[0].kind, K::Error);
   EXPECT_FALSE(out.rebuild);
   EXPECT_EQ(Count("app_settings WHERE key IN ('active_contract_id', 'active_file_id')"), 0);
 }
 
 TEST_F(ContractsLogicTest, CompanySaveTrimsFindsByNameAndKeepsStoredNotes) {
   CompanySave blank = SaveCompany(store(), {"   ", "1", "", "", "", ""});
-  EXPECT_EQ(blank.messages.items(), (Expected{{K::Error, "Firma adı boş bırakılamaz."}}));
+  EXPECT_EQ(blank.messages.Items(), (Expected{{K::Error, "Firma adı boş bırakılamaz."}}));
   EXPECT_EQ(Count("companies"), 0);
 
   CompanySave first = SaveCompany(store(), {" Alfa Yapı ", " 1234567890 ", "0312", "a@b.tr", "Ayşe", " Ankara "});
-  EXPECT_EQ(first.messages.items(),
+  EXPECT_EQ(first.messages.Items(),
             (Expected{{K::Log, "Firma kaydedildi: Alfa Yapı"},
                       {K::Info,
                        "Firma kaydedildi.\n\nŞimdi aşağıdaki \"İş / Sözleşme Bilgileri\" bölümünden bu firmaya iş "
@@ -273,7 +273,7 @@ TEST_F(ContractsLogicTest, ContractFormReadsTheVATEntryAsAPercentage) {
     int64_t before = Count("contracts");
     ContractSave saved = SaveContract(store(), f, false);
     if (!tc.error.empty()) {
-      EXPECT_EQ(saved.messages.items(), (Expected{{K::Error, tc.error}}));
+      EXPECT_EQ(saved.messages.Items(), (Expected{{K::Error, tc.error}}));
       EXPECT_EQ(Count("contracts"), before);
       continue;
     }
@@ -287,7 +287,7 @@ TEST_F(ContractsLogicTest, ContractFormReadsTheVATEntryAsAPercentage) {
 
 TEST_F(ContractsLogicTest, ContractSaveStoresTrimmedTextsAsTypedAndFindsTheContractByIdentity) {
   ContractFormValues blank = Form("Alfa", "  ");
-  EXPECT_EQ(SaveContract(store(), blank, false).messages.items(), (Expected{{K::Error, "İşin adı boş bırakılamaz."}}));
+  EXPECT_EQ(SaveContract(store(), blank, false).messages.Items(), (Expected{{K::Error, "İşin adı boş bırakılamaz."}}));
   EXPECT_EQ(Count("contracts"), 0);
 
   ContractFormValues f = Form(" Alfa ", " Yol Bakımı ", " 2026/4 ");
@@ -300,7 +300,7 @@ TEST_F(ContractsLogicTest, ContractSaveStoresTrimmedTextsAsTypedAndFindsTheContr
   f.contract_vat_mode = "KDV Dahil";
   f.status = "Askıda";
   ContractSave saved = SaveContract(store(), f, false);
-  EXPECT_EQ(saved.messages.items(),
+  EXPECT_EQ(saved.messages.Items(),
             (Expected{{K::Log, "Sözleşme kaydedildi: Yol Bakımı"}, {K::Info, "Sözleşme kaydedildi."}}));
   ASSERT_TRUE(saved.contract_id);
   auto c = **store::GetContract(store(), *saved.contract_id);
@@ -357,7 +357,7 @@ TEST_F(ContractsLogicTest, LoadingAContractSetsEverySelectFromThatContract) {
 TEST_F(ContractsLogicTest, SaveAndActivateMakesTheWorkAndItsFileActive) {
   ContractSave saved = SaveContract(store(), Form("Alfa", "Yol Bakımı", "1"), true);
   ASSERT_TRUE(saved.contract_id);
-  EXPECT_EQ(saved.messages.items(),
+  EXPECT_EQ(saved.messages.Items(),
             (Expected{{K::Log, "Sözleşme kaydedildi: Yol Bakımı"},
                       {K::Info,
                        "Sözleşme kaydedildi ve aktif çalışma dosyası hazırlandı.\n\nFiyatları aşağıdaki \"İş "
@@ -372,9 +372,9 @@ TEST_F(ContractsLogicTest, SaveAndActivateMakesTheWorkAndItsFileActive) {
   RefuseInserts("work_files");
   ContractSave second = SaveContract(store(), Form("Alfa", "Köprü", "2"), true);
   ASSERT_TRUE(second.contract_id);
-  ASSERT_EQ(second.messages.items().size(), 3u);
-  EXPECT_EQ(second.messages.items()[0], (Feedback{K::Log, "Sözleşme kaydedildi: Köprü"}));
-  EXPECT_EQ(second.messages.items()[2].kind, K::Warning);
+  ASSERT_EQ(second.messages.Items().size(), 3u);
+  EXPECT_EQ(second.messages.Items()[0], (Feedback{K::Log, "Sözleşme kaydedildi: Köprü"}));
+  EXPECT_EQ(second.messages.Items()[2].kind, K::Warning);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(*saved.contract_id));
   EXPECT_EQ(Setting("active_file_id"), first_file);
 }

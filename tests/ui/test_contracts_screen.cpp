@@ -27,20 +27,20 @@ namespace {
 class ContractsScreenTest : public ScreenTest {
  protected:
   ContractsScreen* Open() {
-    app().Context().Open(Destination::Contracts);
+    Shell().Context().Open(Destination::Contracts);
     ContractsScreen* page = Shown<ContractsScreen>();
     EXPECT_NE(page, nullptr);
     return page;
   }
   std::vector<std::string> Row(ContractsScreen* page, int row) {
-    return page->RegistryTable()->Model()->rows().at(static_cast<size_t>(row));
+    return page->RegistryTable()->Model()->Rows().at(static_cast<size_t>(row));
   }
 };
 
 TEST_F(ContractsScreenTest, AnEmptyStoreShowsTheInvitationAndActivationAsksForAWork) {
   ContractsScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Firmalar / İşler / Sözleşmeler");
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "Firmalar / İşler / Sözleşmeler");
   EXPECT_TRUE(page->RegistryTable()->EmptyShown());
   EXPECT_EQ(page->RegistryTable()->EmptyText().toStdString(),
             "Henüz firma veya iş kaydı yok. Aşağıdaki Firma Bilgileri bölümünden başlayın.");
@@ -72,10 +72,11 @@ TEST_F(ContractsScreenTest, CompanySaveListsTheCompanyAndOffersItToTheContractFo
 }
 
 TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStoredNow) {
-  int64_t c = ContractBuilder().Company("Alfa").Work("Yol Bakımı").Number("2026/4").Type("Yapım İşi").Add(store());
+  int64_t c =
+      ContractBuilder().Company("Alfa").Work("Yol Bakımı").Number("2026/4").Type("Yapım İşi").Add(RecordStore());
   ContractsScreen* page = Open();
   // The company changes after the list was read.
-  ASSERT_TRUE(store::UpsertCompany(store(), {0, "Alfa", "999", "", "0312", "", "", ""}).ok());
+  ASSERT_TRUE(store::UpsertCompany(RecordStore(), {0, "Alfa", "999", "", "0312", "", "", ""}).ok());
   page->RegistryTable()->SelectRow(1);
   EXPECT_EQ(EntryText(page, "WorkName"), "Yol Bakımı");
   EXPECT_EQ(EntryText(page, "KDVRate"), "20");
@@ -84,8 +85,9 @@ TEST_F(ContractsScreenTest, SelectingAWorkRowLoadsItsContractAndTheCompanyAsStor
   EXPECT_EQ(EntryText(page, "Phone"), "0312");
 
   // Another work's select values never leak into this one.
-  int64_t odd = ContractBuilder().Company("Alfa").Work("Garip").Number("X").Type("Özel Tür").Add(store());
-  store::testing::Raw(store().Path(), "UPDATE contracts SET status = 'Devam Ediyor' WHERE id = " + std::to_string(odd));
+  int64_t odd = ContractBuilder().Company("Alfa").Work("Garip").Number("X").Type("Özel Tür").Add(RecordStore());
+  store::testing::Raw(RecordStore().Path(),
+                      "UPDATE contracts SET status = 'Devam Ediyor' WHERE id = " + std::to_string(odd));
   Click(page, "Yenile");
   Choose(page, "Status", "Askıda");
   int row = -1;
@@ -106,12 +108,17 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
   for (int i = 0; i < 130; ++i) {
     char n[8];
     std::snprintf(n, sizeof n, "%03d", i);
-    ContractBuilder().Company(std::string("Firma ") + n).Work(std::string("İş ") + n).Number(std::string("N-") + n).Type("Yapım İşi").Add(store());
+    ContractBuilder()
+        .Company(std::string("Firma ") + n)
+        .Work(std::string("İş ") + n)
+        .Number(std::string("N-") + n)
+        .Type("Yapım İşi")
+        .Add(RecordStore());
   }
   ContractsScreen* page = Open();
   DataTable* table = page->RegistryTable();
   ASSERT_EQ(table->RowCount(), 260);
-  EXPECT_TRUE(table->Model()->rows().at(201).empty());  // not read yet
+  EXPECT_TRUE(table->Model()->Rows().at(201).empty());  // not read yet
   table->SelectRow(201);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 100");
   EXPECT_EQ(EntryText(page, "ContractNo"), "N-100");
@@ -124,7 +131,7 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
   QTest::keyClick(table->Table(), Qt::Key_Down);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
 
-  app().Context().Open(Destination::Dashboard);
+  Shell().Context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(page->RegistryTable()->SelectedRow(), 203);
   EXPECT_EQ(EntryText(page, "WorkName"), "İş 101");
@@ -133,15 +140,15 @@ TEST_F(ContractsScreenTest, ARowNotReadYetLoadsWhenChosenAndStaysChosenAfterAReb
 }
 
 TEST_F(ContractsScreenTest, ActivationActsOnThePickedWorkEvenAfterASaveReordersTheRows) {
-  int64_t first = ContractBuilder().Company("Alfa").Work("Birinci").Number("1").Type("Yapım İşi").Add(store());
-  f_.clock().Set(core::DateTime{{2026, 3, 14}, 10, 0, 0, 0});
-  int64_t second = ContractBuilder().Company("Alfa").Work("İkinci").Number("2").Type("Yapım İşi").Add(store());
+  int64_t first = ContractBuilder().Company("Alfa").Work("Birinci").Number("1").Type("Yapım İşi").Add(RecordStore());
+  f_.TimeSource().Set(core::DateTime{{2026, 3, 14}, 10, 0, 0, 0});
+  int64_t second = ContractBuilder().Company("Alfa").Work("İkinci").Number("2").Type("Yapım İşi").Add(RecordStore());
   ContractsScreen* page = Open();
   ASSERT_EQ(Row(page, 2)[1], "    Birinci");
   page->RegistryTable()->SelectRow(2);
 
   // Saving the picked contract moves it up to row 1, where "İkinci" was.
-  f_.clock().Set(core::DateTime{{2026, 3, 14}, 11, 0, 0, 0});
+  f_.TimeSource().Set(core::DateTime{{2026, 3, 14}, 11, 0, 0, 0});
   Click(page, "İşi / Sözleşmeyi Kaydet");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Sözleşme kaydedildi."});
   ASSERT_EQ(Row(page, 1)[1], "    Birinci");
@@ -207,10 +214,10 @@ TEST_F(ContractsScreenTest, SaveAndActivateWithAChangedKindRebuildsThePageAndRef
 }
 
 TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThreeEmptyRows) {
-  int64_t c = ContractBuilder().Company("Alfa").Work("Yol").Type("Yapım İşi").Add(store());
-  ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
+  int64_t c = ContractBuilder().Company("Alfa").Work("Yol").Type("Yapım İşi").Add(RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(RecordStore(), c).ok());
   ContractsScreen* page = Open();
-  WorkItemsCard* card = page->workItemsCard();
+  WorkItemsCard* card = page->WorkItems();
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->RowCount(), 3);
   Click(page, "Satır Ekle");
@@ -232,13 +239,13 @@ TEST_F(ContractsScreenTest, WorkItemsAreSavedAsTypedAndTheCardComesBackWithThree
   EXPECT_EQ(Status(), "2 iş kalemi kaydedildi.");
   ContractsScreen* rebuilt = Shown<ContractsScreen>();
   ASSERT_NE(rebuilt, nullptr);
-  EXPECT_EQ(rebuilt->workItemsCard()->RowCount(), 5);
+  EXPECT_EQ(rebuilt->WorkItems()->RowCount(), 5);
   EXPECT_EQ(EntryText(rebuilt, "ItemName_2"), "Dolgu");
 }
 
 TEST_F(ContractsScreenTest, FuelPricesAreSavedForTheActiveWorkAndTheGeneralSetting) {
-  int64_t c = ContractBuilder().Company("Alfa").Work("Akaryakıt Alımı").Number("2026/1").Fuel().Add(store());
-  ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
+  int64_t c = ContractBuilder().Company("Alfa").Work("Akaryakıt Alımı").Number("2026/1").Fuel().Add(RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(RecordStore(), c).ok());
   ContractsScreen* page = Open();
   ASSERT_NE(page->FuelCard(), nullptr);
   Click(page, "Varsayılan Değerleri Getir");
@@ -256,8 +263,8 @@ TEST_F(ContractsScreenTest, FuelPricesAreSavedForTheActiveWorkAndTheGeneralSetti
 }
 
 TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
-  int64_t c = ContractBuilder().Company("<b>X</b>").Work("<i>İş</i>").Fuel().Add(store());
-  ASSERT_TRUE(store::SetActiveContract(store(), c).ok());
+  int64_t c = ContractBuilder().Company("<b>X</b>").Work("<i>İş</i>").Fuel().Add(RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(RecordStore(), c).ok());
   ContractsScreen* page = Open();
   auto* note = Find<QLabel>(page, "fuelActiveNote");
   ASSERT_NE(note, nullptr);
@@ -265,7 +272,7 @@ TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
   EXPECT_EQ(note->text().toStdString(), "Aktif iş: <i>İş</i> (-) — değerler hem bu işe hem genel ayara yazılır.");
   page->RegistryTable()->SelectRow(1);
   Click(page, "Aktif İş Yap");
-  auto said = f_.dialogs().records;
+  auto said = f_.DialogService().records;
   ASSERT_FALSE(said.empty());
   EXPECT_EQ(said.back().text.toStdString(), "Aktif iş: <i>İş</i>");
   EXPECT_EQ(said.back().title.toStdString(), "Zorvet");
@@ -274,12 +281,12 @@ TEST_F(ContractsScreenTest, NamesFromTheStoreAreShownAsPlainText) {
 // The registry's keys are kept between visits while the store is unchanged:
 // a work saved elsewhere since is listed on the next visit.
 TEST_F(ContractsScreenTest, AWorkSavedSinceTheLastVisitIsListedOnTheNext) {
-  ContractBuilder().Company("Alfa Yapı").Work("Yol").Add(store());
+  ContractBuilder().Company("Alfa Yapı").Work("Yol").Add(RecordStore());
   ContractsScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->RegistryTable()->RowCount(), 2);  // the company and its work
-  app().Context().Open(Destination::Settings);
-  ContractBuilder().Company("Beta Enerji").Work("Akaryakıt").Add(store());
+  Shell().Context().Open(Destination::Settings);
+  ContractBuilder().Company("Beta Enerji").Work("Akaryakıt").Add(RecordStore());
   page = Open();
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(page->RegistryTable()->RowCount(), 4);

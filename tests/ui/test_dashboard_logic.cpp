@@ -157,11 +157,11 @@ TEST_F(DashboardLogicTest, SteppingMovesInNumberOrderAndStopsAtTheEnds) {
 
   StepFileOutcome none = StepFile(store(), std::nullopt, 1);
   EXPECT_FALSE(none.moved);
-  EXPECT_EQ(none.messages.items(), (Expected{{K::Warning, "Önce bir dosya seçin."}}));
+  EXPECT_EQ(none.messages.Items(), (Expected{{K::Warning, "Önce bir dosya seçin."}}));
 
   StepFileOutcome first = StepFile(store(), file(a), -1);
   EXPECT_FALSE(first.moved);
-  EXPECT_EQ(first.messages.items(), (Expected{{K::Status, "Bu yönde başka dosya yok."}}));
+  EXPECT_EQ(first.messages.Items(), (Expected{{K::Status, "Bu yönde başka dosya yok."}}));
   EXPECT_EQ(Setting("active_file_id"), store::testing::kNull);
 
   StepFileOutcome next = StepFile(store(), file(a), 1);

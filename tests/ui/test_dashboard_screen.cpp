@@ -19,7 +19,7 @@ namespace {
 class DashboardScreenTest : public ScreenTest {
  protected:
   DashboardScreen* Open() {
-    app().Context().Open(Destination::Dashboard);
+    Shell().Context().Open(Destination::Dashboard);
     return Shown<DashboardScreen>();
   }
   std::vector<std::string> Figures(QWidget* page) {
@@ -40,8 +40,8 @@ class DashboardScreenTest : public ScreenTest {
 TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
   auto* page = Shown<DashboardScreen>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Ana Sayfa");
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "Ana Sayfa");
   EXPECT_EQ(LabelIn(page, "processCount"), "0 / 5 adım tamamlandı");
   EXPECT_EQ(LabelIn(page, "processNext"), "Sıradaki işlem: firma ve sözleşme tanımı.");
   EXPECT_EQ(Find<QProgressBar>(page, "processBar")->value(), 0);
@@ -52,13 +52,13 @@ TEST_F(DashboardScreenTest, TheMainWindowOpensOnTheDashboardOfAFreshStore) {
 }
 
 TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
-  app().Context().Open(Destination::NewWork);
+  Shell().Context().Open(Destination::NewWork);
   QWidget* form = Shown<QWidget>();
   Type(form, "CompanyName", "Alfa Petrol");
   Type(form, "WorkName", "2026 Yılı Akaryakıt Alımı İşi");
   Type(form, "ContractNo", "2026/15");
   Click(form, "İşi Oluştur ve Başlat");
-  ASSERT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  ASSERT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -71,13 +71,16 @@ TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
   EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("activeFileRevision")), nullptr);
 
   Click(page, "İş Akışı");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
-  const int64_t file = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t file = AddFile(RecordStore(), ContractBuilder()
+                                                  .Company("Yıldız Petrol")
+                                                  .Work("Yakıt Alımı")
+                                                  .Number("Yakıt Alımı / S")
+                                                  .Fuel()
+                                                  .Add(RecordStore()));
   Sql("INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, payload, created_at, "
       "updated_at) VALUES (" +
       std::to_string(file) + ", '2026-03-01', '2026-03-31', 'Motorin', '{}', 'x', 'x')");
@@ -92,13 +95,18 @@ TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
 }
 
 TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
-  const int64_t first = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()),
-      false);
+  const int64_t first = AddFile(RecordStore(),
+                                ContractBuilder()
+                                    .Company("Yıldız Petrol")
+                                    .Work("Yakıt Alımı")
+                                    .Number("Yakıt Alımı / S")
+                                    .Fuel()
+                                    .Add(RecordStore()),
+                                false);
   const int64_t second = AddFile(
-      store(), ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store()), false);
-  ASSERT_TRUE(store::SetActiveFile(store(), first).ok());
+      RecordStore(),
+      ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(RecordStore()), false);
+  ASSERT_TRUE(store::SetActiveFile(RecordStore(), first).ok());
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/1");
@@ -113,13 +121,16 @@ TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
   page = Shown<DashboardScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "activeFileNo"), "2026/2");
-  EXPECT_EQ(app().frame()->NavStatusLabel()->text().toStdString(), "2026/2");
+  EXPECT_EQ(Shell().Frame()->NavStatusLabel()->text().toStdString(), "2026/2");
 }
 
 TEST_F(DashboardScreenTest, ALockedFileInRevisionTwoShowsItsBadgesAndRevision) {
-  const int64_t file = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t file = AddFile(RecordStore(), ContractBuilder()
+                                                  .Company("Yıldız Petrol")
+                                                  .Work("Yakıt Alımı")
+                                                  .Number("Yakıt Alımı / S")
+                                                  .Fuel()
+                                                  .Add(RecordStore()));
   Sql("UPDATE work_files SET status = 'Kilitli', is_locked = 1, revision_no = 2 WHERE id = " + std::to_string(file));
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -141,12 +152,12 @@ TEST_F(DashboardScreenTest, QuickActionsAndChipsOpenTheirPages) {
     SCOPED_TRACE(c.control);
     DashboardScreen* page = Open();
     Click(page, c.control);
-    EXPECT_EQ(app().Context().ActivePage(), c.nav);
+    EXPECT_EQ(Shell().Context().ActivePage(), c.nav);
   }
   DashboardScreen* page = Open();
   Find<TappableRow>(page, "processChip1")->Tap();
   f_.Drain();
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Contracts);
 }
 
 // The program's start: the dashboard the window opens on shows its frame at
@@ -161,7 +172,7 @@ class DashboardAtStartTest : public ::testing::Test {
     };
     return o;
   }
-  DashboardScreen* Page() { return dynamic_cast<DashboardScreen*>(f_.app().frame()->CurrentPage()); }
+  DashboardScreen* Page() { return dynamic_cast<DashboardScreen*>(f_.Shell().Frame()->CurrentPage()); }
   std::vector<std::string> Figures() {
     std::vector<std::string> out;
     for (int i = 0; i < 7; ++i)
@@ -169,7 +180,7 @@ class DashboardAtStartTest : public ::testing::Test {
     return out;
   }
   void Paint() {
-    QWidget* win = f_.app().Context().MainWindow();
+    QWidget* win = f_.Shell().Context().MainWindow();
     win->show();
     win->repaint();
   }
@@ -197,7 +208,7 @@ TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterP
             QStringLiteral("current"));
   EXPECT_NE(Page()->findChild<QPushButton*>(QStringLiteral("quick: Tam Yedek Al")), nullptr);
 
-  f_.app().Context().Open(Destination::Dashboard);
+  f_.Shell().Context().Open(Destination::Dashboard);
   EXPECT_TRUE(Page()->Filled());  // no turn of the loop needed any more
 }
 
@@ -206,7 +217,7 @@ TEST_F(DashboardAtStartTest, APageReplacedBeforeThePaintIsNotFilledAndItsSuccess
   QPointer<DashboardScreen> first = Page();
   ASSERT_NE(first, nullptr);
   // A change of the store rebuilds the dashboard shown, before the window painted.
-  f_.app().Context().StoreChanged();
+  f_.Shell().Context().StoreChanged();
   f_.Drain();
   DashboardScreen* second = Page();
   ASSERT_NE(second, nullptr);
@@ -222,13 +233,13 @@ TEST_F(DashboardAtStartTest, APageReplacedBeforeThePaintIsNotFilledAndItsSuccess
 
 TEST_F(DashboardAtStartTest, AnotherPageOpenedBeforeThePaintLeavesNothingQueuedForTheDashboard) {
   f_.Drain();
-  f_.app().Context().Open(Destination::Contracts);
+  f_.Shell().Context().Open(Destination::Contracts);
   f_.Drain();
-  EXPECT_EQ(f_.app().Context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
   Paint();
   f_.Drain();
-  EXPECT_EQ(f_.app().Context().ActivePage(), Destination::Contracts);
-  f_.app().Context().Open(Destination::Dashboard);
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
+  f_.Shell().Context().Open(Destination::Dashboard);
   ASSERT_NE(Page(), nullptr);
   EXPECT_TRUE(Page()->Filled());
 }

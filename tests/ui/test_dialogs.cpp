@@ -100,12 +100,12 @@ TEST(QtDialogs, SaveDialogIsQtsOwnWithoutOverwriteQuestion) {
 
 TEST(QtDialogs, ALongWrappedQuestionIsShownWhole) {
   AppFixture f;  // the program's theme, and the main window as the parent
-  f.app().Context().MainWindow()->show();
+  f.Shell().Context().MainWindow()->show();
   QtDialogs dialogs;
   const QString text = QStringLiteral(
       "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n/tmp/zorvet-ui-6127-4-4173212927/backups/ZORVET_TAM_YEDEK_20260301_090507.zip"
       "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.");
-  dialogs.ConfirmCustom(f.app().Context().MainWindow(), "Geri Yükleme Tamamlandı", text, nullptr, "Yeniden Başlat",
+  dialogs.ConfirmCustom(f.Shell().Context().MainWindow(), "Geri Yükleme Tamamlandı", text, nullptr, "Yeniden Başlat",
                         "Kapat", [](bool) {});
   QDialog* dialog = OpenTopLevel<QDialog>();
   ASSERT_NE(dialog, nullptr);

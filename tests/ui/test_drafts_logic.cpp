@@ -41,9 +41,9 @@ TEST_F(DraftsLogicTest, AFailedReadIsOnlyLoggedAndGivesAnEmptyList) {
   Sql("DROP TABLE hakedis_drafts");
   OpenDrafts open = LoadOpenDrafts(store());
   EXPECT_TRUE(open.drafts.empty());
-  ASSERT_EQ(open.messages.items().size(), 1u);
-  EXPECT_EQ(open.messages.items()[0].kind, K::Log);
-  EXPECT_EQ(open.messages.items()[0].text.rfind("Açık taslaklar okunamadı: ", 0), 0u);
+  ASSERT_EQ(open.messages.Items().size(), 1u);
+  EXPECT_EQ(open.messages.Items()[0].kind, K::Log);
+  EXPECT_EQ(open.messages.Items()[0].text.rfind("Açık taslaklar okunamadı: ", 0), 0u);
 }
 
 TEST_F(DraftsLogicTest, ASelectionOutsideTheListWarns) {
@@ -51,7 +51,7 @@ TEST_F(DraftsLogicTest, ASelectionOutsideTheListWarns) {
   for (int index : {-1, 2}) {
     Feedbacks messages;
     EXPECT_EQ(SelectedDraft(drafts, index, messages), nullptr);
-    EXPECT_EQ(messages.items(), (Expected{{K::Warning, "Önce bir taslak seçin."}}));
+    EXPECT_EQ(messages.Items(), (Expected{{K::Warning, "Önce bir taslak seçin."}}));
   }
   Feedbacks messages;
   EXPECT_EQ(SelectedDraft(drafts, 1, messages), &drafts[1]);
@@ -95,8 +95,8 @@ TEST_F(DraftsLogicTest, AFailedActivationIsShownAndNothingOpens) {
   d.ContractID = c;
   DraftOutcome out = ContinueDraft(store(), d);
   EXPECT_FALSE(out.ok);
-  ASSERT_EQ(out.messages.items().size(), 1u);
-  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
+  ASSERT_EQ(out.messages.Items().size(), 1u);
+  EXPECT_EQ(out.messages.Items()[0].kind, K::Error);
 }
 
 TEST_F(DraftsLogicTest, DeletingRemovesTheDraftAndLogsItsNumber) {
@@ -108,7 +108,7 @@ TEST_F(DraftsLogicTest, DeletingRemovesTheDraftAndLogsItsNumber) {
   d.HakedisNo = "2";
   DraftOutcome out = DeleteDraft(store(), d);
   EXPECT_TRUE(out.ok);
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Taslak silindi: 2"}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Log, "Taslak silindi: 2"}}));
   EXPECT_EQ(Sql("SELECT id FROM hakedis_drafts"), (store::testing::RawRows{{std::to_string(keep)}}));
 }
 

@@ -16,7 +16,7 @@ namespace {
 class DraftsScreenTest : public ScreenTest {
  protected:
   DraftsScreen* Open() {
-    app().Context().Open(Destination::Drafts);
+    Shell().Context().Open(Destination::Drafts);
     return Shown<DraftsScreen>();
   }
   bool HasLabel(QWidget* page, const QString& text) {
@@ -42,11 +42,11 @@ class DraftsScreenTest : public ScreenTest {
 TEST_F(DraftsScreenTest, WithoutDraftsThePageSaysSoAndBothButtonsAskForASelection) {
   DraftsScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Açık Taslaklar");
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "Açık Taslaklar");
   EXPECT_TRUE(HasLabel(
       page, QStringLiteral("Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")));
-  EXPECT_TRUE(page->table()->EmptyShown());
-  EXPECT_EQ(page->table()->EmptyText().toStdString(), "Açık taslak yok.");
+  EXPECT_TRUE(page->Table()->EmptyShown());
+  EXPECT_EQ(page->Table()->EmptyText().toStdString(), "Açık taslak yok.");
   Click(page, "Seçili Taslağa Devam Et");
   Click(page, "Seçili Taslağı Sil");
   EXPECT_EQ(Said(Kind::Information), (std::vector<std::string>{"Önce bir taslak seçin.", "Önce bir taslak seçin."}));
@@ -54,53 +54,62 @@ TEST_F(DraftsScreenTest, WithoutDraftsThePageSaysSoAndBothButtonsAskForASelectio
 }
 
 TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
-  const int64_t mine =
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store());
-  const int64_t other = ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store());
-  const int64_t mine_file = AddFile(store(), mine, false);
-  const int64_t other_file = AddFile(store(), other, false);
-  ASSERT_TRUE(store::SetActiveFile(store(), mine_file).ok());
+  const int64_t mine = ContractBuilder()
+                           .Company("Yıldız Petrol")
+                           .Work("Yakıt Alımı")
+                           .Number("Yakıt Alımı / S")
+                           .Fuel()
+                           .Add(RecordStore());
+  const int64_t other =
+      ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(RecordStore());
+  const int64_t mine_file = AddFile(RecordStore(), mine, false);
+  const int64_t other_file = AddFile(RecordStore(), other, false);
+  ASSERT_TRUE(store::SetActiveFile(RecordStore(), mine_file).ok());
   Draft(mine, "3", "2026-03-10T10:00:00");
   Draft(other, "5", "2026-03-12T10:00:00");
 
   DraftsScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(HasLabel(page, QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.")));
-  ASSERT_EQ(page->table()->RowCount(), 2);
-  EXPECT_EQ(page->table()->Model()->rows()[0], (TableRow{"5", "-", "Başka İş", "Beta", "-", "2026-03-12 10:00:00"}));
+  ASSERT_EQ(page->Table()->RowCount(), 2);
+  EXPECT_EQ(page->Table()->Model()->Rows()[0], (TableRow{"5", "-", "Başka İş", "Beta", "-", "2026-03-12 10:00:00"}));
 
-  page->table()->SelectRow(0);
+  page->Table()->SelectRow(0);
   Click(page, "Seçili Taslağa Devam Et");
   EXPECT_TRUE(Said(Kind::Error).empty());
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(other));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(other_file));
-  EXPECT_EQ(app().frame()->NavStatusLabel()->text().toStdString(), "2026/2");
+  EXPECT_EQ(Shell().Frame()->NavStatusLabel()->text().toStdString(), "2026/2");
   EXPECT_EQ(HakedisWindows(), 1);
 }
 
 TEST_F(DraftsScreenTest, DeletingAsksFirstThenRemovesTheRowAndLogsIt) {
-  const int64_t mine =
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store());
+  const int64_t mine = ContractBuilder()
+                           .Company("Yıldız Petrol")
+                           .Work("Yakıt Alımı")
+                           .Number("Yakıt Alımı / S")
+                           .Fuel()
+                           .Add(RecordStore());
   const int64_t keep = Draft(mine, "3", "2026-03-10T10:00:00");
   Draft(mine, "4", "2026-03-12T10:00:00");
   DraftsScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  page->table()->SelectRow(0);
+  page->Table()->SelectRow(0);
 
-  f_.dialogs().answers = {false};
+  f_.DialogService().answers = {false};
   Click(page, "Seçili Taslağı Sil");
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Taslak");
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].title.toStdString(), "Taslak");
   EXPECT_EQ(Said(Kind::Confirm), (std::vector<std::string>{"Taslak silinsin mi? Bu işlem geri alınamaz."}));
   EXPECT_EQ(Count("hakedis_drafts"), 2);
 
-  f_.dialogs().answers = {true};
+  f_.DialogService().answers = {true};
   Click(page, "Seçili Taslağı Sil");
   EXPECT_EQ(Sql("SELECT id FROM hakedis_drafts"), (store::testing::RawRows{{std::to_string(keep)}}));
-  EXPECT_EQ(app().LogLines().back(), "09:05:07  Taslak silindi: 4");
+  EXPECT_EQ(Shell().LogLines().back(), "09:05:07  Taslak silindi: 4");
   page = Shown<DraftsScreen>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->table()->RowCount(), 1);
+  EXPECT_EQ(page->Table()->RowCount(), 1);
   // The rebuilt page has no selection.
   Click(page, "Seçili Taslağı Sil");
   EXPECT_EQ(Said(Kind::Information), (std::vector<std::string>{"Önce bir taslak seçin."}));

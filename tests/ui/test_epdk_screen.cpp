@@ -82,7 +82,7 @@ class EpdkScreenTest : public ::testing::Test {
   void Settle() {
     fx_->Drain();
     EXPECT_TRUE(
-        zorvet::testing::AppFixture::WaitUntil([this] { return fx_->app().Context().RunningLongJob().empty(); }));
+        zorvet::testing::AppFixture::WaitUntil([this] { return fx_->Shell().Context().RunningLongJob().empty(); }));
     fx_->Drain();
   }
   void Make(std::vector<std::string> addresses, core::DateTime now = {{2026, 3, 14}, 9, 5, 7, 0}) {
@@ -95,8 +95,8 @@ class EpdkScreenTest : public ::testing::Test {
     o.client = std::move(client);
     fx_ = std::make_unique<AppFixture>(std::move(o));
   }
-  App& app() { return fx_->app(); }
-  PeriodSelection& Selection() { return app().Context().Selection(); }
+  App& Shell() { return fx_->Shell(); }
+  PeriodSelection& Selection() { return Shell().Context().Selection(); }
 
   int64_t ActiveFile(const char* type = "Akaryakıt Mal Alımı") {
     return fx_
@@ -105,13 +105,13 @@ class EpdkScreenTest : public ::testing::Test {
   }
 
   void Show(const char* start, const char* end) {
-    ShowEpdkScreen(app());
+    ShowEpdkScreen(Shell());
     fx_->Drain();
-    ASSERT_TRUE(EpdkStartEntry(app()));
-    EpdkStartEntry(app())->setText(start);
-    EpdkEndEntry(app())->setText(end);
+    ASSERT_TRUE(EpdkStartEntry(Shell()));
+    EpdkStartEntry(Shell())->setText(start);
+    EpdkEndEntry(Shell())->setText(end);
   }
-  QPushButton* Button(const char* name) { return app().frame()->CurrentPage()->findChild<QPushButton*>(name); }
+  QPushButton* Button(const char* name) { return Shell().Frame()->CurrentPage()->findChild<QPushButton*>(name); }
   void Click(const char* name) {
     QPushButton* b = Button(name);
     ASSERT_NE(b, nullptr) << name;
@@ -119,12 +119,12 @@ class EpdkScreenTest : public ::testing::Test {
   }
   // Waits until no fetch holds the stop slot and every finishing step ran.
   void WaitIdle() {
-    QTRY_VERIFY_WITH_TIMEOUT(!EpdkFetchRunning(app()), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!EpdkFetchRunning(Shell()), 20000);
     fx_->Drain();
   }
-  std::string ScreenStatus() { return EpdkStatus(app())->text().toStdString(); }
-  std::string MainStatus() { return app().frame()->StatusLabel()->text().toStdString(); }
-  int Rows() { return EpdkTable(app())->RowCount(); }
+  std::string ScreenStatus() { return EpdkStatus(Shell())->text().toStdString(); }
+  std::string MainStatus() { return Shell().Frame()->StatusLabel()->text().toStdString(); }
+  int Rows() { return EpdkTable(Shell())->RowCount(); }
   zorvet::testing::PauseRecorder pauses_;
   std::unique_ptr<AppFixture> fx_;
 };
@@ -134,38 +134,38 @@ TEST_F(EpdkScreenTest, FetchesStoresAndShowsARange) {
   Make({server.Url()});
   const int64_t file_id = ActiveFile();
   Show("01.03.2026", "03.03.2026");
-  EXPECT_EQ(app().frame()->ActivePage(), Destination::Prices);
+  EXPECT_EQ(Shell().Frame()->ActivePage(), Destination::Prices);
   EXPECT_EQ(ScreenStatus(), "Hazır. Dönem seçip 'Verileri Çek' düğmesine basın.");
-  EXPECT_TRUE(EpdkTable(app())->EmptyShown());
+  EXPECT_TRUE(EpdkTable(Shell())->EmptyShown());
 
   Click("Verileri Çek");
-  EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
-  EXPECT_FALSE(EpdkProgress(app())->isHidden());
+  EXPECT_EQ(EpdkFetchButton(Shell())->text(), "Durdur");
+  EXPECT_FALSE(EpdkProgress(Shell())->isHidden());
   WaitIdle();
   EXPECT_EQ(ScreenStatus(), "6 kayıt alındı, 0 gün hatalı.");
-  EXPECT_EQ(EpdkFetchButton(app())->text(), "Verileri Çek (EPDK)");
-  EXPECT_TRUE(EpdkProgress(app())->isHidden());
+  EXPECT_EQ(EpdkFetchButton(Shell())->text(), "Verileri Çek (EPDK)");
+  EXPECT_TRUE(EpdkProgress(Shell())->isHidden());
   // Grouped: diesel changes every day, unleaded stays at 50.
   EXPECT_EQ(Rows(), 4);
-  EXPECT_EQ(EpdkTable(app())->Model()->rows()[0],
+  EXPECT_EQ(EpdkTable(Shell())->Model()->Rows()[0],
             (TableRow{"01.03.2026 - 03.03.2026", "3", "Kurşunsuz Benzin 95 Oktan", "TL/lt", "41,66667", "50"}));
-  app().frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->click();
+  Shell().Frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->click();
   EXPECT_EQ(Rows(), 6);
-  EXPECT_EQ(EpdkTable(app())->Model()->Headers()[0], "Tarih");
+  EXPECT_EQ(EpdkTable(Shell())->Model()->Headers()[0], "Tarih");
 
   // Stored: the price table, the snapshot, the query record, the file's progress.
-  auto stored = store::LoadPricesBetween(fx_->store(), "01.03.2026", "03.03.2026", "");
+  auto stored = store::LoadPricesBetween(fx_->RecordStore(), "01.03.2026", "03.03.2026", "");
   EXPECT_EQ(stored->size(), 6u);
-  auto snap = store::LoadLatestEpdkSnapshot(fx_->store(), file_id);
+  auto snap = store::LoadLatestEpdkSnapshot(fx_->RecordStore(), file_id);
   ASSERT_TRUE(snap.ok() && snap->has_value());
   EXPECT_EQ((*snap)->RecordCount, 6);
-  auto ops = store::ListOperations(fx_->store(), 10);
+  auto ops = store::ListOperations(fx_->RecordStore(), 10);
   ASSERT_EQ(ops->size(), 1u);
   EXPECT_EQ(ops->front().OperationType, "price_query");
   EXPECT_EQ(ops->front().FileID, file_id);
-  auto file = store::GetFile(fx_->store(), file_id);
+  auto file = store::GetFile(fx_->RecordStore(), file_id);
   EXPECT_EQ((*file)->LastAction, "EPDK fiyatları çekildi");
-  EXPECT_EQ(app().Context().Prices().size(), 6u);
+  EXPECT_EQ(Shell().Context().Prices().size(), 6u);
 }
 
 TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
@@ -178,19 +178,19 @@ TEST_F(EpdkScreenTest, AStopKeepsTheDaysBeforeAndANewerFetchKeepsItsButton) {
   Click("Verileri Çek");  // the same button now stops
   fx_->Drain();
   EXPECT_EQ(MainStatus(), "Sorgu durduruldu.");
-  EXPECT_EQ(EpdkFetchButton(app())->text(), "Verileri Çek (EPDK)");
+  EXPECT_EQ(EpdkFetchButton(Shell())->text(), "Verileri Çek (EPDK)");
   // A new fetch before the stopped one has shown its summary.
   Click("Verileri Çek");
-  EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
+  EXPECT_EQ(EpdkFetchButton(Shell())->text(), "Durdur");
   QTRY_VERIFY_WITH_TIMEOUT(ScreenStatus() == "4 kayıt alındı, 1 gün hatalı.", 20000);
-  EXPECT_EQ(EpdkFetchButton(app())->text(), "Durdur");
-  EXPECT_TRUE(EpdkFetchRunning(app()));
+  EXPECT_EQ(EpdkFetchButton(Shell())->text(), "Durdur");
+  EXPECT_TRUE(EpdkFetchRunning(Shell()));
   QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 2, 20000);
   Click("Verileri Çek");
   WaitIdle();
   // The stop frees the slot at once; the stopped fetch's last steps and summary come after.
   QTRY_COMPARE_WITH_TIMEOUT(ScreenStatus(), std::string("4 kayıt alındı, 1 gün hatalı."), 20000);
-  EXPECT_EQ(store::LoadPricesBetween(fx_->store(), "01.03.2026", "05.03.2026", "")->size(), 4u);
+  EXPECT_EQ(store::LoadPricesBetween(fx_->RecordStore(), "01.03.2026", "05.03.2026", "")->size(), 4u);
 }
 
 TEST_F(EpdkScreenTest, AStopHidesTheProgressBarAndItsLateStepsLeaveItHidden) {
@@ -198,7 +198,7 @@ TEST_F(EpdkScreenTest, AStopHidesTheProgressBarAndItsLateStepsLeaveItHidden) {
   Make({held.server.Url()});
   ActiveFile();
   Show("01.03.2026", "05.03.2026");
-  QProgressBar* bar = EpdkProgress(app());
+  QProgressBar* bar = EpdkProgress(Shell());
   Click("Verileri Çek");
   QTRY_VERIFY_WITH_TIMEOUT(held.third_asked.load() == 1, 20000);
   QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, 20000);
@@ -240,7 +240,7 @@ TEST_F(EpdkScreenTest, NoConnectionFallsBackToLocalRecords) {
   p.YakitTipi = "Motorin";
   p.Birim = "TL/lt";
   p.Fiyat = core::Decimal(48);
-  ASSERT_TRUE(store::UpsertMany(fx_->store(), {p}).ok());
+  ASSERT_TRUE(store::UpsertMany(fx_->RecordStore(), {p}).ok());
   Show("01.03.2026", "03.03.2026");
   Click("Verileri Çek");
   WaitIdle();
@@ -261,12 +261,12 @@ TEST_F(EpdkScreenTest, RangeRefusalsStartNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     Show(c.start, c.end);
-    fx_->dialogs().Clear();
+    fx_->DialogService().Clear();
     Click("Verileri Çek");
     fx_->Drain();
-    EXPECT_FALSE(EpdkFetchRunning(app()));
-    EXPECT_EQ(fx_->dialogs().Texts(Kind::Error), QStringList{c.error});
-    EXPECT_EQ(EpdkFetchButton(app())->text(), "Verileri Çek (EPDK)");
+    EXPECT_FALSE(EpdkFetchRunning(Shell()));
+    EXPECT_EQ(fx_->DialogService().Texts(Kind::Error), QStringList{c.error});
+    EXPECT_EQ(EpdkFetchButton(Shell())->text(), "Verileri Çek (EPDK)");
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   Show("01.03.2026", "03.03.2026");
   EXPECT_EQ(Selection().StartText(), "01.03.2026");  // typed dates go to the selection
   EXPECT_EQ(Selection().EndText(), "03.03.2026");
-  QPointer<QLineEdit> start = EpdkStartEntry(app());
+  QPointer<QLineEdit> start = EpdkStartEntry(Shell());
 
   Click("Geçen Ay");
   fx_->Drain();
@@ -285,7 +285,7 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   EXPECT_EQ(MainStatus(), "Dönem seçildi: 01.12.2025 - 31.12.2025");
   Click("Bu Ay");
   EXPECT_EQ(Selection().EndText(), "31.01.2026");
-  EXPECT_EQ(EpdkEndEntry(app())->text(), "31.01.2026");
+  EXPECT_EQ(EpdkEndEntry(Shell())->text(), "31.01.2026");
 
   core::FuelPrice diesel;
   diesel.Tarih = {2026, 1, 2};
@@ -294,35 +294,35 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   diesel.Fiyat = core::Decimal(48);
   core::FuelPrice unleaded = diesel;
   unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
-  app().Context().SetPrices({diesel, unleaded, diesel});
-  EpdkFuelSelect(app())->setCurrentIndex(0);
+  Shell().Context().SetPrices({diesel, unleaded, diesel});
+  EpdkFuelSelect(Shell())->setCurrentIndex(0);
   EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
-  SetEpdkViewMode(app(), "Günlük");
+  SetEpdkViewMode(Shell(), "Günlük");
 
   // Another page, then this one again: the old entries went with their page,
   // the new ones show the selection, the same view.
-  app().Context().Open(Destination::Settings);
+  Shell().Context().Open(Destination::Settings);
   fx_->Drain();
   EXPECT_FALSE(start);
   EXPECT_EQ(Selection().Fuel(), "Motorin");
-  ShowEpdkScreen(app());
+  ShowEpdkScreen(Shell());
   fx_->Drain();
-  EXPECT_EQ(EpdkStartEntry(app())->text(), "01.01.2026");
-  EXPECT_EQ(EpdkFuelSelect(app())->currentText(), "Motorin");
+  EXPECT_EQ(EpdkStartEntry(Shell())->text(), "01.01.2026");
+  EXPECT_EQ(EpdkFuelSelect(Shell())->currentText(), "Motorin");
   EXPECT_EQ(Selection().StartText(), "01.01.2026");
   EXPECT_EQ(Selection().Fuel(), "Motorin");
-  EXPECT_TRUE(app().frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
+  EXPECT_TRUE(Shell().Frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
   EXPECT_EQ(Rows(), 2);
 }
 
 TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {
   Make({zorvet::testing::RefusingUrl()});
   ActiveFile("Yapım İşi");
-  ShowEpdkScreen(app());
+  ShowEpdkScreen(Shell());
   fx_->Drain();
-  EXPECT_FALSE(EpdkStartEntry(app()));
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(fx_->dialogs().records.size(), 1u);
+  EXPECT_FALSE(EpdkStartEntry(Shell()));
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(fx_->DialogService().records.size(), 1u);
 }
 
 TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
@@ -337,32 +337,32 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
     p.Fiyat = *core::Decimal::Parse("48.5");
     prices.push_back(p);
   }
-  app().Context().SetPrices(prices);
+  Shell().Context().SetPrices(prices);
   const auto dir = fx_->Root() / "cikti";
   std::filesystem::create_directories(dir);
 
-  SetEpdkViewMode(app(), "Günlük");
-  fx_->dialogs().files.push_back(QString::fromStdString((dir / "gunluk").string()));
+  SetEpdkViewMode(Shell(), "Günlük");
+  fx_->DialogService().files.push_back(QString::fromStdString((dir / "gunluk").string()));
   Click("CSV Dışa Aktar");
   Settle();
-  ASSERT_EQ(fx_->dialogs().records.front().proposed, "epdk_fiyatlari_01-03-2026_31-03-2026.csv");
+  ASSERT_EQ(fx_->DialogService().records.front().proposed, "epdk_fiyatlari_01-03-2026_31-03-2026.csv");
   EXPECT_EQ(ReadAll(dir / "gunluk.csv"),
             "\xEF\xBB\xBFTarih;Yakıt Tipi;Birim;Fiyat (KDV Hariç)\n"
             "01.03.2026;Motorin;\"TL;lt\";40,41667\n"
             "02.03.2026;Motorin;\"TL;lt\";40,41667\n"
             "03.03.2026;Motorin;\"TL;lt\";40,41667\n");
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information).back(), "Fiyat listesi CSV olarak kaydedildi.");
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information).back(), "Fiyat listesi CSV olarak kaydedildi.");
 
-  SetEpdkViewMode(app(), "Tarih Aralığı");
-  fx_->dialogs().files.push_back(QString::fromStdString((dir / "aralik.CSV").string()));
-  ExportPricesCSV(app());
+  SetEpdkViewMode(Shell(), "Tarih Aralığı");
+  fx_->DialogService().files.push_back(QString::fromStdString((dir / "aralik.CSV").string()));
+  ExportPricesCSV(Shell());
   Settle();
   EXPECT_EQ(ReadAll(dir / "aralik.CSV"),
             "\xEF\xBB\xBF"
             "Başlangıç;Bitiş;Gün;Yakıt Tipi;Birim;A2 (KDV Hariç);Güncel Tutar (KDV Dahil)\n"
             "01.03.2026;03.03.2026;3;Motorin;\"TL;lt\";40,41667;48,5\n");
-  fx_->dialogs().files.push_back(QString::fromStdString((dir / "liste.txt").string()));
-  ExportPricesCSV(app());
+  fx_->DialogService().files.push_back(QString::fromStdString((dir / "liste.txt").string()));
+  ExportPricesCSV(Shell());
   Settle();
   EXPECT_TRUE(std::filesystem::exists(dir / "liste.txt.csv"));
   EXPECT_FALSE(std::filesystem::exists(dir / "liste.txt"));
@@ -370,11 +370,11 @@ TEST_F(EpdkScreenTest, CsvExportOfBothViewsAndTheNameRules) {
   Click("Listeyi Temizle");
   EXPECT_EQ(ScreenStatus(), "Liste temizlendi.");
   EXPECT_EQ(Rows(), 0);
-  fx_->dialogs().Clear();
-  ExportPricesCSV(app());
+  fx_->DialogService().Clear();
+  ExportPricesCSV(Shell());
   Settle();
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Dışa aktarılacak kayıt yok."});
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::SaveFile).size(), 0);
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information), QStringList{"Dışa aktarılacak kayıt yok."});
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::SaveFile).size(), 0);
 }
 
 TEST_F(EpdkScreenTest, LocalLoadReportsItsCount) {
@@ -388,7 +388,7 @@ TEST_F(EpdkScreenTest, LocalLoadReportsItsCount) {
   p.YakitTipi = "Motorin";
   p.Birim = "TL/lt";
   p.Fiyat = core::Decimal(48);
-  ASSERT_TRUE(store::UpsertMany(fx_->store(), {p}).ok());
+  ASSERT_TRUE(store::UpsertMany(fx_->RecordStore(), {p}).ok());
   Click("Yerel Veriden Yükle");
   EXPECT_EQ(ScreenStatus(), "Yerel kayıtlardan 1 satır yüklendi (Benzin & Motorin).");
   EXPECT_EQ(Rows(), 1);

@@ -212,7 +212,7 @@ TEST_F(FilesLogic, OpeningRefusesWhatIsNotAnExistingNumber) {
     SCOPED_TRACE(c.typed);
     OpenByNoOutcome out = OpenFileByNo(store(), c.typed, 2026);
     EXPECT_FALSE(out.opened);
-    EXPECT_EQ(out.messages.items(), c.said);
+    EXPECT_EQ(out.messages.Items(), c.said);
   }
   EXPECT_EQ(zs::GetActiveFileID(store()), 0);
   EXPECT_EQ(zs::GetActiveContractID(store()), 0);
@@ -226,7 +226,7 @@ TEST_F(FilesLogic, OpeningAnExistingNumberMakesItsContractAndFileActive) {
   OpenByNoOutcome out = OpenFileByNo(store(), " 2026 / 007 ", 2026);
   ASSERT_TRUE(out.opened);
   EXPECT_EQ(out.opened->ID, file.ID);
-  EXPECT_EQ(out.messages.items(),
+  EXPECT_EQ(out.messages.Items(),
             (Expected{{K::Log, "Dosya çağrıldı: 2026/7 — Temizlik"}, {K::Status, "2026/7 dosyası açıldı: Temizlik"}}));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(second));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(file.ID));
@@ -247,8 +247,8 @@ TEST_F(FilesLogic, AFileThatCannotBeMadeActiveLeavesTheEarlierWorkActive) {
   RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
   OpenByNoOutcome out = OpenFileByNo(store(), "2026/2", 2026);
   EXPECT_FALSE(out.opened);
-  ASSERT_EQ(out.messages.items().size(), 1u);
-  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
+  ASSERT_EQ(out.messages.Items().size(), 1u);
+  EXPECT_EQ(out.messages.Items()[0].kind, K::Error);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(first));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(before.ID));
 }
@@ -299,26 +299,26 @@ TEST_F(FilesLogic, CreateOrUpdateNumbersTheChosenWork) {
   auto contracts = ReadContractChoices(store());
 
   FilesAction out = CreateOrUpdateFromForm(store(), contracts, "", "2026/5", "x");
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Warning, "Önce bir iş / sözleşme seçin."}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Warning, "Önce bir iş / sözleşme seçin."}}));
   EXPECT_FALSE(out.rebuild);
 
   out = CreateOrUpdateFromForm(store(), contracts, "K-1 — Akaryakıt Alımı", "2026/1", "");
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Error, "2026/1 dosya numarası zaten kullanılıyor."}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Error, "2026/1 dosya numarası zaten kullanılıyor."}}));
 
   out = CreateOrUpdateFromForm(store(), contracts, "K-1 — Akaryakıt Alımı", "7", "  Ana depo  ");
   EXPECT_TRUE(out.rebuild);
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya 2026/7 güncellendi."}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Log, "Dosya 2026/7 güncellendi."}}));
   EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(mine.ID)),
             (store::testing::RawRows{{"2026/7", "Ana depo", "Devam Ediyor"}}));
 
   int64_t fresh = ContractBuilder().Work("Yeni İş").Type("Hizmet Alımı").Company("Gama").Number("K-3").Add(store());
   out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-3 — Yeni İş", "5", "");
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya 2026/5 oluşturuldu."}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Log, "Dosya 2026/5 oluşturuldu."}}));
   EXPECT_EQ(SqlOne("SELECT file_name FROM work_files WHERE contract_id = " + std::to_string(fresh)), "Yeni İş");
 
   ASSERT_TRUE(zs::LockFile(store(), mine.ID).ok());
   out = CreateOrUpdateFromForm(store(), ReadContractChoices(store()), "K-1 — Akaryakıt Alımı", "2026/8", "");
-  EXPECT_EQ(out.messages.items(),
+  EXPECT_EQ(out.messages.Items(),
             (Expected{{K::Error, "Onaylı/kilitli dosyanın üzerine kayıt yapılamaz. Önce revize açılmalıdır."}}));
   EXPECT_EQ(SqlOne("SELECT file_no FROM work_files WHERE id = " + std::to_string(mine.ID)), "2026/7");
 }
@@ -337,7 +337,7 @@ TEST_F(FilesLogic, TwoEqualChoiceTextsUseTheFirstContractOfTheList) {
 
 TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
   zs::WorkFile f = File(ContractBuilder().Work("İş").Fuel().Company("Yıldız Petrol").Add(store()), "2026/1");
-  EXPECT_EQ(LockSelectedFile(store(), std::nullopt).messages.items(),
+  EXPECT_EQ(LockSelectedFile(store(), std::nullopt).messages.Items(),
             (Expected{{K::Warning, "Önce bir dosya seçin."}}));
   EXPECT_TRUE(LockSelectedFile(store(), f.ID).rebuild);
   At(14, 10, 0, 0);
@@ -353,7 +353,7 @@ TEST_F(FilesLogic, LockingTwiceLocksAgainAndReopeningRaisesTheRevision) {
   EXPECT_TRUE(ReopenFile(store(), f.ID).rebuild);
   EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files"),
             (store::testing::RawRows{{"0", "Revize Açıldı", "2"}}));
-  EXPECT_EQ(ReopenFile(store(), f.ID + 100).messages.items(),
+  EXPECT_EQ(ReopenFile(store(), f.ID + 100).messages.Items(),
             (Expected{{K::Error, "Revize açılacak dosya bulunamadı."}}));
 }
 
@@ -363,9 +363,9 @@ TEST_F(FilesLogic, AnUnreadableListIsLoggedAndEmpty) {
   Sql("ALTER TABLE work_files RENAME TO work_files_gone");
   FilesRead read = ReadFileIds(store(), "");
   EXPECT_TRUE(read.ids.empty());
-  ASSERT_EQ(read.messages.items().size(), 1u);
-  EXPECT_EQ(read.messages.items()[0].kind, K::Log);
-  EXPECT_EQ(read.messages.items()[0].text.rfind("Dosyalar okunamadı: ", 0), 0u);
+  ASSERT_EQ(read.messages.Items().size(), 1u);
+  EXPECT_EQ(read.messages.Items()[0].kind, K::Log);
+  EXPECT_EQ(read.messages.Items()[0].text.rfind("Dosyalar okunamadı: ", 0), 0u);
 }
 
 }  // namespace

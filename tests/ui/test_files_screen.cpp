@@ -37,25 +37,25 @@ FileLookupCard* CardIn(QWidget* w) {
 class FilesScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
-    alfa_ = ContractBuilder().Work("Akaryakıt Alımı").Company("Alfa Petrol").Number("K-1").Fuel().Add(store());
-    kuzey_ = ContractBuilder().Work("Yol Yapımı").Company("Kuzey Yapı").Number("K-2").Fuel().Add(store());
+    alfa_ = ContractBuilder().Work("Akaryakıt Alımı").Company("Alfa Petrol").Number("K-1").Fuel().Add(RecordStore());
+    kuzey_ = ContractBuilder().Work("Yol Yapımı").Company("Kuzey Yapı").Number("K-2").Fuel().Add(RecordStore());
     alfa_file_ = FileOf(alfa_, "2026/12", "Ana depo");
     kuzey_file_ = FileOf(kuzey_, "2026/3", "");
   }
   int64_t FileOf(int64_t contract, const std::string& no, const std::string& name) {
-    auto r = store::CreateOrUpdateFile(store(), contract, no, name, "Devam Ediyor", false);
+    auto r = store::CreateOrUpdateFile(RecordStore(), contract, no, name, "Devam Ediyor", false);
     EXPECT_TRUE(r.ok());
     return r.ok() ? r->File.ID : 0;
   }
   FilesScreen* Open() {
-    app().Context().Open(Destination::Files);
+    Shell().Context().Open(Destination::Files);
     FilesScreen* page = Shown<FilesScreen>();
     EXPECT_NE(page, nullptr);
     return page;
   }
   std::vector<std::string> Numbers(FilesScreen* page) {
     std::vector<std::string> out;
-    for (const auto& row : page->table()->Model()->rows()) out.push_back(row[0]);
+    for (const auto& row : page->Table()->Model()->Rows()) out.push_back(row[0]);
     return out;
   }
   int RowOf(FilesScreen* page, const std::string& number) {
@@ -124,68 +124,68 @@ TEST_F(FilesScreenTest, EnterInTheCardOpensTheFoundFileAsTheActiveWork) {
   f_.Drain();
   EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file_));
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(kuzey_));
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
   EXPECT_EQ(Status(), "2026/3 dosyası açıldı: Yol Yapımı");
-  EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
+  EXPECT_EQ(Shell().LogLines().back(), "09:05:07  Dosya çağrıldı: 2026/3 — Yol Yapımı");
 }
 
 TEST_F(FilesScreenTest, TheCardsOtherButtonsShowTheFilesWithTheirSearchAndTheNewWorkPage) {
   FilesScreen* page = Open();
   Type(page, "Search", "Kuzey");
   Click(page, "Listede Ara");
-  app().Context().Open(Destination::Dashboard);
-  f_.dialogs().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
-  app().Context().Open(Destination::OpenByNumber);
+  Shell().Context().Open(Destination::Dashboard);
+  f_.DialogService().fills.push_back([this](QWidget* content) { Click(content, "Tüm Dosyalar"); });
+  Shell().Context().Open(Destination::OpenByNumber);
   page = Shown<FilesScreen>();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(CardIn(page), "Yeni İş");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::NewWork);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(FilesScreenTest, OpeningByNumberAnswersBlankMissingAndSpacedNumbers) {
-  OpenWorkByFileNo(app(), "   ");
-  OpenWorkByFileNo(app(), "7");
+  OpenWorkByFileNo(Shell(), "   ");
+  OpenWorkByFileNo(Shell(), "7");
   EXPECT_EQ(Said(Kind::Information),
             (std::vector<std::string>{"Dosya numarası girin. Örnek: 2026/12",
                                       "2026/7 numaralı dosya bulunamadı.\n\nDosya listesinden arayabilir veya bu "
                                       "numarayla yeni iş oluşturabilirsiniz."}));
-  EXPECT_EQ(store::GetActiveFileID(store()), 0);
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(store::GetActiveFileID(RecordStore()), 0);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
 
-  OpenWorkByFileNo(app(), " 2026 / 12 ");
+  OpenWorkByFileNo(Shell(), " 2026 / 12 ");
   EXPECT_TRUE(Said(Kind::Information).empty());
   EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file_));
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
-  EXPECT_EQ(app().frame()->NavStatusLabel()->text().contains("2026/12"), true);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Frame()->NavStatusLabel()->text().contains("2026/12"), true);
 }
 
 TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
-  f_.dialogs().fills.push_back([this](QWidget* content) {
+  f_.DialogService().fills.push_back([this](QWidget* content) {
     EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: 2026/12, 2026/3");
     auto* card = CardIn(content);
     ASSERT_NE(card, nullptr);
     card->CodeEntry()->setText("12");
     Click(card, "LookupOpen");
   });
-  app().Context().Open(Destination::OpenByNumber);
+  Shell().Context().Open(Destination::OpenByNumber);
   f_.Drain();
-  ASSERT_FALSE(f_.dialogs().records.empty());
-  EXPECT_EQ(f_.dialogs().records[0].kind, Kind::Custom);
-  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Dosya No ile İş Aç");
-  EXPECT_EQ(f_.dialogs().records[0].buttons, QStringList{"Kapat"});
+  ASSERT_FALSE(f_.DialogService().records.empty());
+  EXPECT_EQ(f_.DialogService().records[0].kind, Kind::Custom);
+  EXPECT_EQ(f_.DialogService().records[0].title.toStdString(), "Dosya No ile İş Aç");
+  EXPECT_EQ(f_.DialogService().records[0].buttons, QStringList{"Kapat"});
   EXPECT_EQ(Setting("active_file_id"), std::to_string(alfa_file_));
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 
   // A code no file has: the card's open gives the not-found warning.
-  f_.dialogs().Clear();
-  f_.dialogs().fills.push_back([this](QWidget* content) {
+  f_.DialogService().Clear();
+  f_.DialogService().fills.push_back([this](QWidget* content) {
     auto* card = CardIn(content);
     ASSERT_NE(card, nullptr);
     card->CodeEntry()->setText("40");
     Click(card, "LookupOpen");
   });
-  app().Context().Open(Destination::OpenByNumber);
+  Shell().Context().Open(Destination::OpenByNumber);
   auto said = Said(Kind::Information);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("2026/40 numaralı dosya bulunamadı.", 0), 0u);
@@ -194,36 +194,36 @@ TEST_F(FilesScreenTest, TheDialogNamesTheNewestNumbersAndOpensFromItsCard) {
 
 TEST_F(FilesScreenTest, TheDialogWithoutFilesSaysDash) {
   Sql("DELETE FROM work_files");
-  f_.dialogs().fills.push_back(
+  f_.DialogService().fills.push_back(
       [this](QWidget* content) { EXPECT_EQ(Label(content, "recentFileNos"), "Kayıtlı dosyalar: -"); });
-  ShowOpenByFileNoDialog(app());
+  ShowOpenByFileNoDialog(Shell());
   f_.Drain();
-  EXPECT_EQ(f_.dialogs().Texts(Kind::Custom).size(), 1);
+  EXPECT_EQ(f_.DialogService().Texts(Kind::Custom).size(), 1);
 }
 
 TEST_F(FilesScreenTest, TheTableShowsTonesAndTheDetailOfTheSelectedRow) {
-  ASSERT_TRUE(store::LockFile(store(), kuzey_file_).ok());
-  ASSERT_TRUE(store::UpdateFileProgress(store(), alfa_file_, "", "", "", "Onay Bekliyor").ok());
-  int64_t third = ContractBuilder().Work("Temizlik").Company("Beta").Number("K-3").Fuel().Add(store());
+  ASSERT_TRUE(store::LockFile(RecordStore(), kuzey_file_).ok());
+  ASSERT_TRUE(store::UpdateFileProgress(RecordStore(), alfa_file_, "", "", "", "Onay Bekliyor").ok());
+  int64_t third = ContractBuilder().Work("Temizlik").Company("Beta").Number("K-3").Fuel().Add(RecordStore());
   FileOf(third, "2026/1", "");
   FilesScreen* page = Open();
   EXPECT_EQ(Numbers(page), (std::vector<std::string>{"2026/12", "2026/3", "2026/1"}));
   EXPECT_EQ(EntryText(page, "FileNo"), "2026/13");
-  DataTableModel* model = page->table()->Model();
-  EXPECT_EQ(model->rows()[0][3], "Onay Bekliyor");
+  DataTableModel* model = page->Table()->Model();
+  EXPECT_EQ(model->Rows()[0][3], "Onay Bekliyor");
   EXPECT_EQ(model->CellTone(0, 3), 0);
   EXPECT_EQ(model->CellTone(2, 3), 5);  // "Devam Ediyor"
-  EXPECT_EQ(model->rows()[1][4], "Evet");
+  EXPECT_EQ(model->Rows()[1][4], "Evet");
   EXPECT_EQ(model->CellTone(1, 4), 4);
   EXPECT_EQ(model->CellTone(0, 4), 5);
   EXPECT_EQ(model->CellTone(0, 0), 0);
 
   EXPECT_EQ(page->DetailLabel()->text().toStdString(), "Listeden bir dosya seçin.");
-  page->table()->SelectRow(1);
+  page->Table()->SelectRow(1);
   EXPECT_EQ(page->DetailLabel()->text().toStdString().rfind("Dosya No: 2026/3   |   İş: Yol Yapımı   |   ", 0), 0u);
   Click(page, "Dosyayı Aç");
   EXPECT_EQ(Setting("active_file_id"), std::to_string(kuzey_file_));
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
@@ -234,18 +234,18 @@ TEST_F(FilesScreenTest, ALongListReadsRowsAsShownAndSelectsOneNotReadYet) {
                             .Company("Firma")
                             .Number("U-" + std::to_string(i))
                             .Fuel()
-                            .Add(store()),
+                            .Add(RecordStore()),
                         "2025/" + std::to_string(i), "");
     if (i == 1) oldest = id;
   }
   FilesScreen* page = Open();
-  DataTableModel* model = page->table()->Model();
-  ASSERT_EQ(page->table()->RowCount(), 152);
-  EXPECT_EQ(model->rows()[2][0], "2025/150");
-  EXPECT_TRUE(model->rows()[151].empty());  // far below the view: not read
+  DataTableModel* model = page->Table()->Model();
+  ASSERT_EQ(page->Table()->RowCount(), 152);
+  EXPECT_EQ(model->Rows()[2][0], "2025/150");
+  EXPECT_TRUE(model->Rows()[151].empty());  // far below the view: not read
 
-  page->table()->SelectRow(151);
-  EXPECT_EQ(model->rows()[151][0], "2025/1");
+  page->Table()->SelectRow(151);
+  EXPECT_EQ(model->Rows()[151][0], "2025/1");
   EXPECT_EQ(page->DetailLabel()->text().toStdString().rfind("Dosya No: 2025/1   |   İş: İş 1   |   ", 0), 0u);
   Click(page, "Dosyayı Aç");
   EXPECT_EQ(Setting("active_file_id"), std::to_string(oldest));
@@ -260,7 +260,7 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
   page = Shown<FilesScreen>();
   EXPECT_EQ(Numbers(page), std::vector<std::string>{"2026/3"});
 
-  page->table()->SelectRow(0);
+  page->Table()->SelectRow(0);
   Click(page, "Dosyayı Kilitle");
   EXPECT_EQ(Sql("SELECT is_locked, status FROM work_files WHERE id = " + std::to_string(kuzey_file_)),
             (store::testing::RawRows{{"1", "Kilitli"}}));
@@ -269,30 +269,31 @@ TEST_F(FilesScreenTest, TheSearchSurvivesLockReopenAndOtherPagesUntilCleared) {
   EXPECT_EQ(Numbers(page), std::vector<std::string>{"2026/3"});
   EXPECT_FALSE(page->Selected());
 
-  page->table()->SelectRow(0);
+  page->Table()->SelectRow(0);
   Click(page, "Revize Aç");  // answered no
-  EXPECT_EQ(f_.dialogs().Texts(Kind::Confirm), QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
+  EXPECT_EQ(f_.DialogService().Texts(Kind::Confirm),
+            QStringList{"Kilitli dosya düzenlemeye açılacak. Devam edilsin mi?"});
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(kuzey_file_)), "1");
-  f_.dialogs().answers.push_back(true);
+  f_.DialogService().answers.push_back(true);
   Click(page, "Revize Aç");
   EXPECT_EQ(Sql("SELECT is_locked, status, revision_no FROM work_files WHERE id = " + std::to_string(kuzey_file_)),
             (store::testing::RawRows{{"0", "Revize Açıldı", "1"}}));
   page = Shown<FilesScreen>();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
 
-  app().Context().Open(Destination::Dashboard);
+  Shell().Context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "Kuzey");
   Click(page, "Aramayı Temizle");
-  app().Context().Open(Destination::Dashboard);
+  Shell().Context().Open(Destination::Dashboard);
   page = Open();
   EXPECT_EQ(EntryText(page, "Search"), "");
   EXPECT_EQ(Numbers(page).size(), 2u);
 }
 
 TEST_F(FilesScreenTest, ASearchForPercentOrUnderscoreFindsOnlyThoseCharacters) {
-  FileOf(ContractBuilder().Work("Yüzde %20 iş").Company("Gama").Number("K-4").Fuel().Add(store()), "2026/4", "");
-  FileOf(ContractBuilder().Work("Depo_B").Company("Delta").Number("K-5").Fuel().Add(store()), "2026/5", "");
+  FileOf(ContractBuilder().Work("Yüzde %20 iş").Company("Gama").Number("K-4").Fuel().Add(RecordStore()), "2026/4", "");
+  FileOf(ContractBuilder().Work("Depo_B").Company("Delta").Number("K-5").Fuel().Add(RecordStore()), "2026/5", "");
   FilesScreen* page = Open();
   for (auto [search, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"%", {"2026/4"}}, {"_", {"2026/5"}}, {"", {"2026/12", "2026/5", "2026/4", "2026/3"}}}) {
@@ -318,10 +319,10 @@ TEST_F(FilesScreenTest, CreateOrUpdateWritesTheChosenWorkAndShowsRefusals) {
   EXPECT_TRUE(Said(Kind::Error).empty());
   EXPECT_EQ(Sql("SELECT file_no, file_name, status FROM work_files WHERE id = " + std::to_string(kuzey_file_)),
             (store::testing::RawRows{{"2026/8", "Yol dosyası", "Devam Ediyor"}}));
-  EXPECT_EQ(app().LogLines().back(), "09:05:07  Dosya 2026/8 güncellendi.");
+  EXPECT_EQ(Shell().LogLines().back(), "09:05:07  Dosya 2026/8 güncellendi.");
   EXPECT_NE(Setting("active_file_id"), std::to_string(kuzey_file_));
 
-  ASSERT_TRUE(store::LockFile(store(), kuzey_file_).ok());
+  ASSERT_TRUE(store::LockFile(RecordStore(), kuzey_file_).ok());
   page = Open();
   Choose(page, "ContractSelect", "K-2 — Yol Yapımı");
   Type(page, "FileNo", "2026/9");
@@ -359,8 +360,8 @@ TEST_F(FilesScreenTest, TheWorkSelectShowsItsFirstWorkBeforeItIsOpened) {
 TEST_F(FilesScreenTest, AWorkAndAFileSavedSinceTheLastVisitAreShownOnTheNext) {
   FilesScreen* page = Open();
   EXPECT_EQ(Numbers(page).size(), 2u);
-  app().Context().Open(Destination::Settings);
-  const int64_t yeni = ContractBuilder().Work("Köprü Onarımı").Company("Güney İnşaat").Number("K-3").Add(store());
+  Shell().Context().Open(Destination::Settings);
+  const int64_t yeni = ContractBuilder().Work("Köprü Onarımı").Company("Güney İnşaat").Number("K-3").Add(RecordStore());
   FileOf(yeni, "2026/20", "");
   page = Open();
   auto* select = Find<QComboBox>(page, "ContractSelect");
@@ -398,10 +399,10 @@ TEST_F(FilesScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
 
 TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
   FilesScreen* page = Open();
-  page->table()->Table()->setFocus(Qt::TabFocusReason);
+  page->Table()->Table()->setFocus(Qt::TabFocusReason);
   QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-  QApplication::sendEvent(page->table()->Table(), &in);  // as the Tab key brings it in
-  EXPECT_TRUE(page->table()->Table()->currentIndex().isValid());
+  QApplication::sendEvent(page->Table()->Table(), &in);  // as the Tab key brings it in
+  EXPECT_TRUE(page->Table()->Table()->currentIndex().isValid());
   EXPECT_FALSE(page->Selected());
   Click(page, "Dosyayı Kilitle");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir dosya seçin."});
@@ -411,18 +412,18 @@ TEST_F(FilesScreenTest, TheFocusEnteringTheListPicksNoFile) {
 TEST_F(FilesScreenTest, AfterASwitchTheKeyboardStartsOnThePagesFirstField) {
   for (Destination where : {Destination::Files, Destination::NewWork, Destination::Contracts, Destination::Settings}) {
     SCOPED_TRACE(ui::RowOf(where).key);
-    app().Context().Open(where);
+    Shell().Context().Open(where);
     f_.Drain();
     QApplication::processEvents();
-    QWidget* focus = app().Context().MainWindow()->focusWidget();
+    QWidget* focus = Shell().Context().MainWindow()->focusWidget();
     ASSERT_NE(focus, nullptr);
-    EXPECT_TRUE(app().frame()->CurrentPage()->isAncestorOf(focus));
+    EXPECT_TRUE(Shell().Frame()->CurrentPage()->isAncestorOf(focus));
     EXPECT_TRUE(qobject_cast<QLineEdit*>(focus) || qobject_cast<QComboBox*>(focus)) << focus->metaObject()->className();
   }
   // The open-by-number dialog starts on "Dosya Kodu", its year comes filled in.
   QPointer<QWidget> content;
-  f_.dialogs().fills.push_back([&content](QWidget* c) { content = c; });
-  app().Context().Open(Destination::OpenByNumber);
+  f_.DialogService().fills.push_back([&content](QWidget* c) { content = c; });
+  Shell().Context().Open(Destination::OpenByNumber);
   ASSERT_FALSE(content.isNull());
   ASSERT_NE(content->focusWidget(), nullptr);
   EXPECT_EQ(content->focusWidget()->objectName(), "LookupCode");

@@ -56,10 +56,10 @@ class FirstStart : public ::testing::TestWithParam<Case> {};
 TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
   const Case c = GetParam();
   AppFixture f(WithStatements(c.statements));
-  ui::PageContext& app = f.app().Context();
-  ASSERT_NE(app.archive(), nullptr);
+  ui::PageContext& app = f.Shell().Context();
+  ASSERT_NE(app.VersionArchive(), nullptr);
   EXPECT_EQ(app.ArchivePreparing(), c.deferred);
-  EXPECT_EQ(Versions(f.store()), c.deferred ? 0 : c.statements);
+  EXPECT_EQ(Versions(f.RecordStore()), c.deferred ? 0 : c.statements);
 
   std::unique_ptr<QWidget> tab(ui::VersionsTab(app));
   auto* note = tab->findChild<QLabel*>(QStringLiteral("versionsPreparingNote"));
@@ -70,7 +70,7 @@ TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
   ASSERT_TRUE(
       AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
   f.Drain();
-  EXPECT_EQ(Versions(f.store()), c.statements);
+  EXPECT_EQ(Versions(f.RecordStore()), c.statements);
   if (c.deferred) EXPECT_EQ(app.StatusText().toStdString(), "Sürüm arşivi hazır.");
 
   // "Ara" lists them and the note goes.
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FirstStart,
 // their name, so a backup or an import waits its turn.
 TEST(FirstStartJob, HoldsTheLongJobSlotUnderItsName) {
   AppFixture f(WithStatements(5000));
-  ui::PageContext& app = f.app().Context();
+  ui::PageContext& app = f.Shell().Context();
   std::string seen;
   ASSERT_TRUE(AppFixture::WaitUntil([&] {
     seen = app.RunningLongJob();
@@ -112,20 +112,20 @@ TEST(FirstStartJob, AtTheProgramsStartBeginsOnlyOnceTheWindowHasPainted) {
     AppFixtureOptions o = WithStatements(c.statements);
     o.after_first_paint = true;
     AppFixture f(std::move(o));
-    ui::PageContext& app = f.app().Context();
+    ui::PageContext& app = f.Shell().Context();
     f.Drain();
     EXPECT_EQ(app.RunningLongJob(), "");
-    EXPECT_EQ(Versions(f.store()), 0);
+    EXPECT_EQ(Versions(f.RecordStore()), 0);
     QWidget* win = app.MainWindow();
     win->show();
     win->repaint();
     f.Drain();
-    ASSERT_NE(app.archive(), nullptr);
-    EXPECT_EQ(app.ArchivePreparing() || !app.RunningLongJob().empty() || Versions(f.store()) < c.statements,
+    ASSERT_NE(app.VersionArchive(), nullptr);
+    EXPECT_EQ(app.ArchivePreparing() || !app.RunningLongJob().empty() || Versions(f.RecordStore()) < c.statements,
               c.deferred);
     ASSERT_TRUE(
         AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
-    EXPECT_EQ(Versions(f.store()), c.statements);
+    EXPECT_EQ(Versions(f.RecordStore()), c.statements);
   }
 }
 

@@ -96,7 +96,7 @@ TEST_P(FocusMarkTest, EveryFocusableKindShowsAClearMark) {
   o.show_dashboard = false;
   o.build_frame = false;
   zorvet::testing::AppFixture f(std::move(o));
-  const Palette p = f.app().Context().Palette();
+  const Palette p = f.Shell().Context().Palette();
   for (const Kind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     auto holder = std::make_unique<QWidget>();

@@ -100,10 +100,10 @@ class FormRowsTest : public ::testing::Test {
     fx_ = std::make_unique<zorvet::testing::AppFixture>(std::move(o));
     fx_->ActivateWork(
         zorvet::testing::ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel());
-    app().Context().MainWindow()->resize(1366, 768);
-    app().Context().MainWindow()->show();
+    Shell().Context().MainWindow()->resize(1366, 768);
+    Shell().Context().MainWindow()->show();
   }
-  App& app() { return fx_->app(); }
+  App& Shell() { return fx_->Shell(); }
   // Lets the layouts settle at the window's size.
   static void Settle(QWidget* w) {
     for (int i = 0; i < 4; ++i) {
@@ -133,14 +133,14 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    QWidget* w = c.show(app());
+    QWidget* w = c.show(Shell());
     ASSERT_NE(w, nullptr);
     std::vector<std::string> misaligned;
     auto look = [&] {
       Settle(w);
       for (const std::string& row : MisalignedRows(w)) misaligned.push_back(row);
     };
-    if (w != app().Context().MainWindow()) {
+    if (w != Shell().Context().MainWindow()) {
       w->resize(1366, 768);
       // The panels have no meta-object of their own: found as widgets.
       for (QWidget* child : w->findChildren<QWidget*>()) {
@@ -149,7 +149,7 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
       // Each item of an accordion in turn: some close the others.
       for (QWidget* child : w->findChildren<QWidget*>()) {
         auto* section = dynamic_cast<CollapsibleSection*>(child);
-        for (int i = 0; section != nullptr && i < section->count(); ++i) {
+        for (int i = 0; section != nullptr && i < section->Count(); ++i) {
           section->SetOpen(i, true);
           look();
         }
@@ -157,7 +157,7 @@ TEST_F(FormRowsTest, CaptionsAndEntriesOfARowShareTheirTopLines) {
     }
     look();
     EXPECT_EQ(misaligned, std::vector<std::string>{});
-    if (w != app().Context().MainWindow()) w->close();
+    if (w != Shell().Context().MainWindow()) w->close();
     fx_->Drain();
   }
 }

@@ -25,7 +25,7 @@
 namespace zorvet::ui {
 namespace {
 
-MainFrame& Frame(testing::AppFixture& f) { return *f.app().frame(); }
+MainFrame& Frame(testing::AppFixture& f) { return *f.Shell().Frame(); }
 
 // Texts of the navigation rows present, by their object names.
 bool HasNav(testing::AppFixture& f, const QString& name) {
@@ -39,10 +39,10 @@ void StoreActiveWork(testing::AppFixture& f, const std::string& type) {
   c.ContractNo = "2026/7";
   c.WorkName = "Bina Temizliği";
   c.HakedisType = type;
-  auto id = store::UpsertContract(f.store(), c);
+  auto id = store::UpsertContract(f.RecordStore(), c);
   ASSERT_TRUE(id) << id.error().message;
-  ASSERT_TRUE(store::SetActiveContract(f.store(), *id));
-  ASSERT_TRUE(f.app().Context().EnsureActiveFile().has_value());
+  ASSERT_TRUE(store::SetActiveContract(f.RecordStore(), *id));
+  ASSERT_TRUE(f.Shell().Context().EnsureActiveFile().has_value());
 }
 
 void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
@@ -51,10 +51,10 @@ void MakeActiveWork(testing::AppFixture& f, const std::string& type) {
                          .Number("2026/7")
                          .Work("Bina Temizliği")
                          .Type(type)
-                         .AddActive(f.store());
+                         .AddActive(f.RecordStore());
   ASSERT_NE(id, 0);
-  ASSERT_TRUE(f.app().Context().EnsureActiveFile().has_value());
-  f.app().Context().StoreChanged();
+  ASSERT_TRUE(f.Shell().Context().EnsureActiveFile().has_value());
+  f.Shell().Context().StoreChanged();
 }
 
 QStringList MenuTexts(QMenu* m) {
@@ -65,7 +65,7 @@ QStringList MenuTexts(QMenu* m) {
 
 TEST(Frame, WindowHeaderStatusAndFirstPage) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().Context().MainWindow();
+  QMainWindow* win = f.Shell().Context().MainWindow();
   EXPECT_EQ(win->windowTitle(), "Zorvet 4.8.2 - Sözleşme, Hakediş ve Fiyat Farkı Yönetim Sistemi");
   EXPECT_EQ(Frame(f).StatusLabel()->text(), "Hazır.");
   EXPECT_EQ(Frame(f).ActivePage(), Destination::Dashboard);
@@ -101,8 +101,8 @@ TEST(Frame, NavigationForServiceWorkHasNoFuelGroupButTheMenuKeepsIt) {
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   EXPECT_FALSE(HasNav(f, "nav_pricediff"));
   EXPECT_NE(Frame(f).NavStatusLabel()->text(), "Seçilmedi");
-  EXPECT_EQ(Frame(f).NavStatusLabel()->text().toStdString(), f.app().Context().ActiveFile()->FileNo);
-  QMenu* ops = f.app().Context().MainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
+  EXPECT_EQ(Frame(f).NavStatusLabel()->text().toStdString(), f.Shell().Context().ActiveFile()->FileNo);
+  QMenu* ops = f.Shell().Context().MainWindow()->menuBar()->findChild<QMenu*>("menu_İşlemler");
   ASSERT_NE(ops, nullptr);
   EXPECT_TRUE(MenuTexts(ops).contains("EPDK Fiyatları"));
   EXPECT_TRUE(MenuTexts(ops).contains("Fiyat Farkı"));
@@ -121,18 +121,18 @@ TEST(Frame, OpeningAPageFollowsWorkChangedMeanwhile) {
   ASSERT_TRUE(HasNav(f, "nav_epdk"));
   ASSERT_EQ(Frame(f).NavStatusLabel()->text(), "Seçilmedi");
   StoreActiveWork(f, "Akaryakıt Mal Alımı");
-  f.app().Context().Open(Destination::Dashboard);
+  f.Shell().Context().Open(Destination::Dashboard);
   EXPECT_TRUE(HasNav(f, "nav_epdk"));
-  EXPECT_EQ(Frame(f).NavStatusLabel()->text().toStdString(), f.app().Context().ActiveFile()->FileNo);
+  EXPECT_EQ(Frame(f).NavStatusLabel()->text().toStdString(), f.Shell().Context().ActiveFile()->FileNo);
   StoreActiveWork(f, "Hizmet Alımı");
-  f.app().Context().Open(Destination::Dashboard);
+  f.Shell().Context().Open(Destination::Dashboard);
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   EXPECT_TRUE(Frame(f).NavColumn()->findChild<TappableRow*>("nav_dashboard")->property("active").toBool());
 }
 
 TEST(Frame, MenusAndTheirItems) {
   testing::AppFixture f;
-  QMenuBar* bar = f.app().Context().MainWindow()->menuBar();
+  QMenuBar* bar = f.Shell().Context().MainWindow()->menuBar();
   QStringList titles;
   for (QAction* a : bar->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"İşlemler", "Ayarlar", "Yardım"}));
@@ -155,7 +155,7 @@ TEST(Frame, MenuItemsComeAfterTheFirstPaintOrWhenAMenuOpensFirst) {
     testing::AppFixtureOptions opts;
     opts.after_first_paint = true;
     testing::AppFixture f(std::move(opts));
-    QMainWindow* win = f.app().Context().MainWindow();
+    QMainWindow* win = f.Shell().Context().MainWindow();
     QMenuBar* bar = win->menuBar();
     QStringList titles;
     for (QAction* a : bar->actions()) titles << a->text();
@@ -186,7 +186,7 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
     }
   };
   testing::AppFixture f(std::move(opts));
-  QMenuBar* bar = f.app().Context().MainWindow()->menuBar();
+  QMenuBar* bar = f.Shell().Context().MainWindow()->menuBar();
   for (QAction* a : bar->findChildren<QAction*>()) {
     if (a->text() == "Dosya No ile İş Aç..." || a->text() == "Hakediş / Ödeme İcmali" ||
         a->text() == "Dolmira 2026 Hakedişlerini İçe Aktar" ||
@@ -208,8 +208,8 @@ TEST(Frame, MenuAndNavigationRunTheirActions) {
     if (a->text() == "Hakkında") a->trigger();
   }
   f.Drain();
-  ASSERT_FALSE(f.dialogs().records.empty());
-  EXPECT_EQ(f.dialogs().records.back().title, "Hakkında");
+  ASSERT_FALSE(f.DialogService().records.empty());
+  EXPECT_EQ(f.DialogService().records.back().title, "Hakkında");
 }
 
 // What opening a destination did, seen from outside: the page in the content
@@ -221,9 +221,9 @@ struct Seen {
 };
 
 Seen Look(testing::AppFixture& f) {
-  Seen s{Frame(f).CurrentPage(), {}, f.dialogs().records.size()};
+  Seen s{Frame(f).CurrentPage(), {}, f.DialogService().records.size()};
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && w != f.app().Context().MainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
+    if (w->isVisible() && w != f.Shell().Context().MainWindow() && !w->inherits("QMenu")) s.windows.insert(w);
   }
   return s;
 }
@@ -240,8 +240,8 @@ std::string KindShown(testing::AppFixture& f, const std::function<void()>& open)
     if (!before.windows.count(w)) opened.push_back(w);
   }
   bool dialog = false;
-  for (std::size_t i = before.dialogs; i < f.dialogs().records.size(); ++i) {
-    const K kind = f.dialogs().records[i].kind;
+  for (std::size_t i = before.dialogs; i < f.DialogService().records.size(); ++i) {
+    const K kind = f.DialogService().records[i].kind;
     dialog = dialog || kind == K::Custom || kind == K::ConfirmCustom || kind == K::Information;
   }
   for (QWidget* w : opened) w->close();
@@ -271,7 +271,7 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   opts.register_actions = RegisterAllPages;
   testing::AppFixture f(std::move(opts));
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
-  f.app().Context().MainWindow()->show();
+  f.Shell().Context().MainWindow()->show();
   Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
 
   QStringList rows;
@@ -292,7 +292,7 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
 
   QAction* quit = nullptr;
   int items = 0;
-  for (QAction* a : f.app().Context().MainWindow()->menuBar()->findChildren<QAction*>()) {
+  for (QAction* a : f.Shell().Context().MainWindow()->menuBar()->findChildren<QAction*>()) {
     if (a->isSeparator() || a->menu() || !a->data().isValid()) continue;
     const DestinationRow& row = RowOf(static_cast<Destination>(a->data().toInt()));
     ++items;
@@ -306,7 +306,7 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
   EXPECT_EQ(items, 20);
   ASSERT_NE(quit, nullptr);
   quit->trigger();
-  EXPECT_FALSE(f.app().Context().MainWindow()->isVisible());
+  EXPECT_FALSE(f.Shell().Context().MainWindow()->isVisible());
 }
 
 TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
@@ -314,12 +314,12 @@ TEST(Frame, SystemGroupStaysOpenAcrossPagesAndRebuilds) {
   Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
   for (const char* key : {"nav_settings", "nav_theme", "nav_backup"}) EXPECT_TRUE(HasNav(f, key)) << key;
   EXPECT_TRUE(Frame(f).NavExpanded().at("sistem"));
-  f.app().Context().Open(Destination::Files);
+  f.Shell().Context().Open(Destination::Files);
   EXPECT_TRUE(HasNav(f, "nav_settings"));
   // Closing the fuel group survives a theme change too.
   Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_AKARYAKIT İŞLEMLERİ")->Tap();
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
-  ApplyTheme(f.app(), "dark", 1.0f);
+  ApplyTheme(f.Shell(), "dark", 1.0f);
   EXPECT_TRUE(HasNav(f, "nav_settings"));
   EXPECT_FALSE(HasNav(f, "nav_epdk"));
   EXPECT_TRUE(HasNav(f, "navgroup_AKARYAKIT İŞLEMLERİ"));
@@ -333,17 +333,17 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
       ++files_builds;
       auto* page = new QLabel("dosyalar");
       page->setObjectName("filesPage");
-      a.frame()->SetContentFixed(Destination::Files, "Dosyalar", page);
+      a.Frame()->SetContentFixed(Destination::Files, "Dosyalar", page);
     });
   };
   testing::AppFixture f(std::move(opts));
-  f.app().Context().Open(Destination::Files);
-  f.app().Context().Log("birinci");
-  f.app().Context().Log("ikinci");
+  f.Shell().Context().Open(Destination::Files);
+  f.Shell().Context().Log("birinci");
+  f.Shell().Context().Log("ikinci");
   f.Drain();
   EXPECT_TRUE(Frame(f).LogBox()->toPlainText().contains("ikinci"));
   QPointer<QLabel> old_status = Frame(f).StatusLabel();
-  ApplyTheme(f.app(), "dark", 1.0f);
+  ApplyTheme(f.Shell(), "dark", 1.0f);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(old_status.isNull());  // every frame widget is new
   EXPECT_EQ(files_builds, 2);
@@ -352,14 +352,14 @@ TEST(Frame, ThemeChangeRebuildsAndReopensThePage) {
   EXPECT_EQ(Frame(f).CurrentPage()->objectName(), "filesPage");
   EXPECT_EQ(Frame(f).StatusLabel()->text(), "Hazır.");
   EXPECT_TRUE(Frame(f).LogBox()->toPlainText().isEmpty());
-  EXPECT_EQ(f.app().LogLines().size(), 2u);
-  f.app().Context().Log("üçüncü");
+  EXPECT_EQ(f.Shell().LogLines().size(), 2u);
+  f.Shell().Context().Log("üçüncü");
   f.Drain();
   const QString log = Frame(f).LogBox()->toPlainText();
   EXPECT_TRUE(log.contains("birinci") && log.contains("ikinci") && log.contains("üçüncü"));
   EXPECT_EQ(Frame(f).StatusLabel()->text(), "üçüncü");
-  EXPECT_EQ(f.app().Context().MainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().app_bg));
-  ApplyTheme(f.app(), "light", 1.0f);
+  EXPECT_EQ(f.Shell().Context().MainWindow()->palette().color(QPalette::Window), ToQColor(DarkPalette().app_bg));
+  ApplyTheme(f.Shell(), "light", 1.0f);
 }
 
 TEST(Frame, RebuildOfAWindowKeyOpensTheDashboard) {
@@ -383,14 +383,14 @@ void Settle() {
 TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
   testing::AppFixture f;
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
-  QMainWindow* win = f.app().Context().MainWindow();
+  QMainWindow* win = f.Shell().Context().MainWindow();
   win->resize(1366, 768);
   win->show();
   Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
   Settle();
   QLabel* open = Frame(f).NavStatusLabel();
   ASSERT_TRUE(open->isVisible());
-  EXPECT_EQ(open->text().toStdString(), f.app().Context().ActiveFile()->FileNo);
+  EXPECT_EQ(open->text().toStdString(), f.Shell().Context().ActiveFile()->FileNo);
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
   QScrollArea* scroll = nullptr;                                  // the one around the rows shown now
   for (QWidget* w = Frame(f).NavColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
@@ -408,7 +408,7 @@ TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
 
 TEST(Frame, PageSizingNaturalAndFixed) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().Context().MainWindow();
+  QMainWindow* win = f.Shell().Context().MainWindow();
   win->resize(1366, 768);
   win->show();
   auto* tall = new QWidget;
@@ -446,7 +446,7 @@ TEST(Frame, PageSizingNaturalAndFixed) {
 
 TEST(Frame, QuitClosesTheMainWindow) {
   testing::AppFixture f;
-  QMainWindow* win = f.app().Context().MainWindow();
+  QMainWindow* win = f.Shell().Context().MainWindow();
   win->show();
   for (QAction* a : win->menuBar()->findChildren<QAction*>()) {
     if (a->text() == "Çıkış") a->trigger();

@@ -21,7 +21,7 @@ TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
   entries[0] = "100";
   auto summary = session->Calculate(form, entries, true);
   ASSERT_TRUE(summary);
-  EXPECT_TRUE(host().shown.empty());
+  EXPECT_TRUE(TestHost().shown.empty());
   EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: 1.200,00 TL");
   EXPECT_EQ(form[Field::InvoiceAmount], "1.200,00");
 
@@ -74,7 +74,7 @@ TEST_F(CalcTest, TypedPeriodOfAWorkGoesIntoTheStatementAsTyped) {
   form[Field::PeriodStart] = "  Şubat başı ";
   form[Field::PeriodEnd] = " 2026-02-28 ";
   ASSERT_TRUE(session->Calculate(form, entries, true));
-  EXPECT_TRUE(host().shown.empty());
+  EXPECT_TRUE(TestHost().shown.empty());
   EXPECT_EQ(session->PeriodLine(form), "Dönem: Şubat başı - 2026-02-28");
   EXPECT_EQ(session->EngineRows().at(0).Get("start_date"), "Şubat başı");
   EXPECT_EQ(session->EngineRows().at(0).Get("end_date"), "2026-02-28");
@@ -125,7 +125,7 @@ TEST_F(CalcTest, LitersAsTyped) {
     SCOPED_TRACE(skipped);
     entries[0] = skipped;
     EXPECT_FALSE(session->Calculate(form, entries, false));
-    EXPECT_EQ(host().Only().text, "Hakediş oluşturmak için litre girilmiş satır bulunmalı.");
+    EXPECT_EQ(TestHost().Only().text, "Hakediş oluşturmak için litre girilmiş satır bulunmalı.");
   }
 }
 
@@ -188,9 +188,9 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
     SCOPED_TRACE(c.name);
     store::testing::Raw(path(), "DELETE FROM contract_work_items; DELETE FROM contract_fuel_items");
     c.arrange(*this);
-    host().shown.clear();
+    TestHost().shown.clear();
     EXPECT_FALSE(session->Calculate(form, entries, true));
-    Shown s = host().Only();
+    Shown s = TestHost().Only();
     EXPECT_EQ(s.kind, c.kind);
     EXPECT_EQ(s.text, c.text);
     EXPECT_EQ(Drafts(), 0);
@@ -206,9 +206,9 @@ TEST_F(CalcTest, FailedSummaryIsLoggedAndMarksTheTotal) {
   // The earlier statements cannot be read: the summary fails.
   store::testing::Raw(path(), "ALTER TABLE hakedis_records RENAME TO hakedis_records_gone");
   EXPECT_FALSE(session->Calculate(form, entries, true));
-  EXPECT_TRUE(host().shown.empty());
-  ASSERT_FALSE(host().logs.empty());
-  EXPECT_EQ(host().logs.back().rfind("Hakediş özet hesaplama hatası: ", 0), 0u) << host().logs.back();
+  EXPECT_TRUE(TestHost().shown.empty());
+  ASSERT_FALSE(TestHost().logs.empty());
+  EXPECT_EQ(TestHost().logs.back().rfind("Hakediş özet hesaplama hatası: ", 0), 0u) << TestHost().logs.back();
   EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: Hesaplanamadı");
   EXPECT_EQ(Drafts(), 0);
 }
@@ -227,7 +227,7 @@ TEST_F(CalcTest, DraftButtonSavesTheLastCalculationsRowsAndNothingWhenReadOnly) 
   EXPECT_EQ(saved_rows->size(), 1u);
 
   // Another period at the rebuild: the old rows no longer belong to it.
-  host().SelectPeriod("01.02.2026", "28.02.2026");
+  TestHost().SelectPeriod("01.02.2026", "28.02.2026");
   Rebuild();
   session->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
   draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
@@ -242,14 +242,14 @@ TEST_F(CalcTest, DraftButtonSavesTheLastCalculationsRowsAndNothingWhenReadOnly) 
   int64_t before = Drafts();
   session->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
   EXPECT_EQ(Drafts(), before);
-  EXPECT_TRUE(host().shown.empty());
+  EXPECT_TRUE(TestHost().shown.empty());
 }
 
 TEST_F(CalcTest, PeriodIsTheOneTheRowsWereBuiltFor) {
   FuelSession();
   entries[0] = "100";
   // Another window moves the shared period after the rows were built.
-  host().SelectPeriod("01.04.2026", "30.04.2026");
+  TestHost().SelectPeriod("01.04.2026", "30.04.2026");
   ASSERT_TRUE(session->Calculate(form, entries, true));
   auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
   ASSERT_TRUE(draft.ok() && draft->has_value());

@@ -34,13 +34,13 @@ class HakedisCloseTest : public ::testing::Test {
                      .Number("S-1")
                      .Work("Yol yapımı")
                      .Type("Yapım İşi")
-                     .AddActive(f_->store());
+                     .AddActive(f_->RecordStore());
     for (int i = 0; i < kItems; ++i) {
       store::ContractWorkItem item;
       item.ContractID = id;
       item.ItemName = "Kalem " + std::to_string(i + 1);
       item.UnitPrice = "10";
-      EXPECT_TRUE(store::UpsertContractWorkItem(f_->store(), item).ok());
+      EXPECT_TRUE(store::UpsertContractWorkItem(f_->RecordStore(), item).ok());
     }
   }
 
@@ -48,20 +48,20 @@ class HakedisCloseTest : public ::testing::Test {
 };
 
 TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWindowGoesOnTheNextTurn) {
-  QPointer<HakedisWindow> w = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> w = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(w);
   ASSERT_EQ(testing::RowCount(w), kItems);
   ASSERT_TRUE(testing::TypeRowEntry(w, 3, "7"));
   QPointer<QWidget> editor = w->RowsTable()->OpenEditor();
   ASSERT_TRUE(editor);
-  QPointer<QLineEdit> field = w->entry(hakedis::Field::InvoiceAmount);
+  QPointer<QLineEdit> field = w->Entry(hakedis::Field::InvoiceAmount);
 
   EXPECT_TRUE(w->close());
   EXPECT_FALSE(w && w->isVisible());
   // The closing window's buttons start nothing: its session goes with it.
   if (w) {
     if (QPushButton* calc = w->findChild<QPushButton*>("Hesapla")) calc->click();
-    EXPECT_TRUE(f_->app().Context().RunningLongJob().empty());
+    EXPECT_TRUE(f_->Shell().Context().RunningLongJob().empty());
   }
 
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return w.isNull(); }));
@@ -70,7 +70,7 @@ TEST_F(HakedisCloseTest, ClosingHidesAtOnceAndTheWindowGoesOnTheNextTurn) {
 }
 
 TEST_F(HakedisCloseTest, RebuildingTheRowsKeepsTheCardAsHighAsItsRows) {
-  HakedisWindow* w = OpenHakedisWindow(f_->app());
+  HakedisWindow* w = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(w);
   QPointer<HakedisWindow> alive(w);
   HakedisRowsView* table = w->RowsTable();
@@ -98,11 +98,11 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsKeepsTheCardAsHighAsItsRows) {
 }
 
 TEST_F(HakedisCloseTest, ANewWindowOpenedRightAfterACloseKeepsItsRows) {
-  QPointer<HakedisWindow> first = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> first = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(first);
   QPointer<HakedisRowsView> first_rows = first->RowsTable();
   first->close();
-  QPointer<HakedisWindow> second = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> second = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(second);
   ASSERT_NE(first.data(), second.data());
   ASSERT_EQ(testing::RowCount(second), kItems);
@@ -119,8 +119,8 @@ TEST_F(HakedisCloseTest, ANewWindowOpenedRightAfterACloseKeepsItsRows) {
 
 // The program ends with a closed window not deleted yet: it goes with it.
 TEST_F(HakedisCloseTest, QuittingRightAfterACloseIsClean) {
-  QPointer<HakedisWindow> closed = OpenHakedisWindow(f_->app());
-  QPointer<HakedisWindow> open = OpenHakedisWindow(f_->app());
+  QPointer<HakedisWindow> closed = OpenHakedisWindow(f_->Shell());
+  QPointer<HakedisWindow> open = OpenHakedisWindow(f_->Shell());
   ASSERT_TRUE(closed && open);
   open->BuildGroupRows();
   closed->close();

@@ -25,13 +25,13 @@ class EditTest : public FlowTest {
     return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_records"));
   }
   Session& Edit(int64_t record_id, std::optional<store::WorkFile> file) {
-    auto found = LoadRecordToEdit(host(), record_id);
+    auto found = LoadRecordToEdit(TestHost(), record_id);
     EXPECT_TRUE(found);
-    Opened opened = OpenSavedStatement(host(), *found, std::move(file));
+    Opened opened = OpenSavedStatement(TestHost(), *found, std::move(file));
     title = opened.title;
     autosave = opened.autosave;
     form = opened.form;
-    session = std::make_unique<Session>(host(), opened.ctx);
+    session = std::make_unique<Session>(TestHost(), opened.ctx);
     rows = session->BuildRows(form);
     entries = rows.entries;
     return *session;
@@ -42,26 +42,26 @@ class EditTest : public FlowTest {
 
 TEST_F(EditTest, MissingRecordOrContractIsAWarning) {
   FuelContract();
-  EXPECT_FALSE(LoadRecordToEdit(host(), 999));
-  EXPECT_EQ(host().Only().text, "Hakediş kaydı bulunamadı.");
+  EXPECT_FALSE(LoadRecordToEdit(TestHost(), 999));
+  EXPECT_EQ(TestHost().Only().text, "Hakediş kaydı bulunamadı.");
   int64_t id = Record("1", "01.03.2026", "31.03.2026", "{}");
   store::testing::Raw(path(), "UPDATE hakedis_records SET contract_id = NULL");
-  EXPECT_FALSE(LoadRecordToEdit(host(), id));
-  EXPECT_EQ(host().Only().text, "Bu hakedişin bağlı olduğu iş / sözleşme bulunamadı.");
+  EXPECT_FALSE(LoadRecordToEdit(TestHost(), id));
+  EXPECT_EQ(TestHost().Only().text, "Bu hakedişin bağlı olduğu iş / sözleşme bulunamadı.");
 }
 
 TEST_F(EditTest, FuelRecordSetsTheSharedPeriodTitleFormAndRows) {
   FuelContract();
   MarchMotorin();
   store::WorkFile file = MakeFile(contract_id);
-  host().SelectPeriod("01.01.2026", "31.01.2026");
+  TestHost().SelectPeriod("01.01.2026", "31.01.2026");
   int64_t id = Record("3", "01.03.2026", "31.03.2026",
                       R"({"kdv_rate":0.18,"invoice_no":"","idare_name":"Kayıtlı İdare","invoice_amount":1200000,)"
                       R"("sgk_deduction":"12,50","rows":[{"start_date":"2026-03-01","end_date":"2026-03-31",)"
                       R"("yakit_tipi":"Motorin","liters":"750"}]})");
   Edit(id, file);
   EXPECT_EQ(title, "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(host().selection.period(), (core::Period{{2026, 3, 1}, {2026, 3, 31}}));
+  EXPECT_EQ(TestHost().selection.Period(), (core::Period{{2026, 3, 1}, {2026, 3, 31}}));
   EXPECT_EQ(form[Field::HakedisNo], "3");
   EXPECT_EQ(form[Field::VAT], "18");
   EXPECT_EQ(form[Field::InvoiceNo], "F-1");  // an empty payload value keeps the column's
@@ -72,7 +72,7 @@ TEST_F(EditTest, FuelRecordSetsTheSharedPeriodTitleFormAndRows) {
   EXPECT_EQ(form[Field::SgkDeduction], "12,50");
   EXPECT_EQ(autosave.value_or(""), "Kayıtlı hakediş düzenleniyor: 3 (01.03.2026 - 31.03.2026)");
   EXPECT_EQ(rows.entries, (std::vector<std::string>{"750"}));
-  EXPECT_EQ(host().logs.back(), "Hakediş düzenlemeye açıldı: 3");
+  EXPECT_EQ(TestHost().logs.back(), "Hakediş düzenlemeye açıldı: 3");
 }
 
 TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
@@ -86,7 +86,7 @@ TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
   for (const Case& c :
        std::vector<Case>{{"{}", false}, {"", false}, {"{kırık", true}, {"[1]", true}, {deep.c_str(), true}}) {
     SCOPED_TRACE(c.payload);
-    host().logs.clear();
+    TestHost().logs.clear();
     int64_t id = Record(std::to_string(++n), "01.03.2026", "31.03.2026", c.payload);
     Edit(id, std::nullopt);
     EXPECT_FALSE(autosave);
@@ -94,7 +94,7 @@ TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
     EXPECT_EQ(form[Field::VAT], "20");
     EXPECT_EQ(form[Field::InvoiceNo], "F-1");
     bool found = false;
-    for (const std::string& l : host().logs) found |= l.rfind("Hakediş kaydının içeriği okunamadı: ", 0) == 0;
+    for (const std::string& l : TestHost().logs) found |= l.rfind("Hakediş kaydının içeriği okunamadı: ", 0) == 0;
     EXPECT_EQ(found, c.logged);
   }
 }
@@ -104,16 +104,16 @@ TEST_F(EditTest, WorkRecordPeriodMovesTheSelectionUnlessItDoesNotRead) {
   WorkItem(contract_id, "Kazı", "10");
   int64_t id = Record("2", "01.02.2026", "28.02.2026", R"({"kdv_rate":"0.2"})");
   Edit(id, std::nullopt);
-  EXPECT_EQ(host().selection.period(), (core::Period{{2026, 2, 1}, {2026, 2, 28}}));
+  EXPECT_EQ(TestHost().selection.Period(), (core::Period{{2026, 2, 1}, {2026, 2, 28}}));
   EXPECT_EQ(form[Field::PeriodStart], "01.02.2026");
   EXPECT_EQ(form[Field::PeriodEnd], "28.02.2026");
   EXPECT_EQ(session->PeriodLine(form), "Dönem: 01.02.2026 - 28.02.2026");
 
   // A recorded period that is no date leaves the selection alone and shows as recorded.
-  host().SelectPeriod("01.03.2026", "31.03.2026");
+  TestHost().SelectPeriod("01.03.2026", "31.03.2026");
   int64_t odd = Record("3", "Şubat başı", "28.02.2026", R"({"kdv_rate":"0.2"})");
   Edit(odd, std::nullopt);
-  EXPECT_EQ(host().selection.StartText(), "01.03.2026");
+  EXPECT_EQ(TestHost().selection.StartText(), "01.03.2026");
   EXPECT_EQ(form[Field::PeriodStart], "Şubat başı");
   EXPECT_EQ(form[Field::PeriodEnd], "28.02.2026");
 }

@@ -19,7 +19,7 @@ class ExportTest : public FlowTest {
   void WithArchive() {
     auto a = store::NewArchive(store(), dir_.path());
     ASSERT_TRUE(a.ok()) << a.error().Text();
-    host().archive = std::move(*a);
+    TestHost().archive = std::move(*a);
   }
   // A stored statement of the contract for the period.
   void Stored(const std::string& number, const std::string& start, const std::string& end) {
@@ -64,11 +64,11 @@ TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar)
   EXPECT_EQ(SqlOne("SELECT title || '|' || file_path FROM operations WHERE operation_type = 'hakedis_report'"),
             "Aylık Hakediş / Ödeme İcmali | No: 3 | 01.03.2026 - 31.03.2026|" + archived.string());
 
-  auto versions = host().archive->ListVersions("", 0);
+  auto versions = TestHost().archive->ListVersions("", 0);
   ASSERT_TRUE(versions.ok());
   ASSERT_EQ(versions->size(), 1u);
   EXPECT_EQ((*versions)[0].SourceAction, "Excel hakediş raporu oluşturuldu");
-  auto events = host().archive->ListCalendarEvents("", "");
+  auto events = TestHost().archive->ListCalendarEvents("", "");
   ASSERT_TRUE(events.ok());
   ASSERT_EQ(events->size(), 1u);
   const store::CalendarEvent& e = (*events)[0];
@@ -83,11 +83,11 @@ TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar)
   EXPECT_EQ(SqlOne("SELECT last_section || '|' || status || '|' || last_action || '|' || current_hakedis_no "
                    "FROM work_files"),
             "Hakediş Raporu|Onay Bekliyor|Excel hakediş raporu oluşturuldu|3");
-  Shown s = host().Only();
+  Shown s = TestHost().Only();
   EXPECT_EQ(s.kind, "info");
   EXPECT_EQ(s.text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
-  EXPECT_EQ(host().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->file_name).string());
-  EXPECT_EQ(host().store_changes, 1);
+  EXPECT_EQ(TestHost().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->file_name).string());
+  EXPECT_EQ(TestHost().store_changes, 1);
 }
 
 TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {
@@ -104,7 +104,7 @@ TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {
     auto plan = Begin("1");
     ASSERT_TRUE(plan);
     ASSERT_TRUE(session->WriteWorkbook(*plan, Out(std::to_string(n) + plan->file_name)));
-    EXPECT_EQ(host().Only().kind, "info");
+    EXPECT_EQ(TestHost().Only().kind, "info");
     std::string mine = " WHERE contract_id = " + std::to_string(contract_id);
     EXPECT_EQ(Count("hakedis_records" + mine), 1);
     EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report' AND title LIKE '%No: 1 |%'"), n);
@@ -143,7 +143,7 @@ TEST_F(ExportTest, NumberAndPeriodConfirmations) {
     auto plan = Begin(c.exported);
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->question.value_or(""), c.question);
-    EXPECT_TRUE(host().shown.empty());
+    EXPECT_TRUE(TestHost().shown.empty());
     // The draft of the calculation is stored whatever the answer.
     EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE contract_id = " + std::to_string(contract_id) +
                      " AND hakedis_no = '" + c.exported + "'"),
@@ -173,7 +173,7 @@ TEST_F(ExportTest, FailedRecordSaveStopsTheRegistrationWithAWarning) {
   auto done = session->WriteWorkbook(*plan, Out(plan->file_name));
   ASSERT_TRUE(done);
   EXPECT_FALSE(done->record_saved);
-  Shown s = host().Only();
+  Shown s = TestHost().Only();
   EXPECT_EQ(s.kind, "warning");
   EXPECT_NE(s.text.find("Hakediş kaydı oluşturulamadı: "), std::string::npos) << s.text;
   EXPECT_NE(s.text.find("kayıt reddedildi"), std::string::npos) << s.text;
@@ -195,7 +195,7 @@ TEST_F(ExportTest, FailedReportOperationIsNamedAndTheOtherStepsFollow) {
   auto done = session->WriteWorkbook(*plan, Out(plan->file_name));
   ASSERT_TRUE(done);
   EXPECT_TRUE(done->record_saved);
-  Shown s = host().Only();
+  Shown s = TestHost().Only();
   EXPECT_EQ(s.kind, "warning");
   EXPECT_NE(s.text.find("Hakediş geçmiş kaydı oluşturulamadı: "), std::string::npos) << s.text;
   EXPECT_EQ(s.text.find("geçmiş işlemlere kaydedildi"), std::string::npos);
@@ -212,7 +212,7 @@ TEST_F(ExportTest, UnwritableWorkbookRegistersNothing) {
   auto plan = Begin("1");
   ASSERT_TRUE(plan);
   EXPECT_FALSE(session->WriteWorkbook(*plan, dir_ / "blocker" / plan->file_name));
-  EXPECT_EQ(host().Only().kind, "error");
+  EXPECT_EQ(TestHost().Only().kind, "error");
   EXPECT_EQ(Count("hakedis_records"), 0);
   EXPECT_EQ(Count("operations"), 0);
   EXPECT_EQ(Count("calendar_events"), 0);
@@ -232,10 +232,10 @@ TEST_F(ExportTest, PdfAloneStoresNothing) {
   EXPECT_EQ(plan->file_name, "hakedis_3_31-03-2026.pdf");
   ASSERT_TRUE(session->WritePdf(*plan, Out(plan->file_name)));
   EXPECT_TRUE(std::filesystem::file_size(Out(plan->file_name)) > 0);
-  Shown s = host().Only();
+  Shown s = TestHost().Only();
   EXPECT_EQ(s.kind, "info");
   EXPECT_EQ(s.text, "PDF hakediş raporu oluşturuldu.");
-  EXPECT_EQ(host().logs.back(), "Hakediş PDF raporu oluşturuldu: " + Out(plan->file_name).string());
+  EXPECT_EQ(TestHost().logs.back(), "Hakediş PDF raporu oluşturuldu: " + Out(plan->file_name).string());
   for (size_t i = 0; i < tables.size(); ++i) {
     SCOPED_TRACE(tables[i]);
     EXPECT_EQ(Count(tables[i]), before[i]);
@@ -250,9 +250,9 @@ TEST_F(ExportTest, ReadOnlyWindowRefusesBothDocuments) {
   Open(f);
   entries[0] = "100";
   EXPECT_FALSE(session->BeginWorkbook(form, entries));
-  EXPECT_EQ(host().Only().text, "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.");
+  EXPECT_EQ(TestHost().Only().text, "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.");
   EXPECT_FALSE(session->BeginPdf(form, entries));
-  EXPECT_EQ(host().Only().text, "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın.");
+  EXPECT_EQ(TestHost().Only().text, "Bu dosya kilitlidir. Hesaplama için önce Dosya Yönetimi bölümünden revize açın.");
   EXPECT_EQ(Count("hakedis_drafts"), 0);
 }
 

@@ -60,7 +60,7 @@ TEST_F(HeaderTest, VATEntryAndRate) {
     store::Contract stored =
         DenizContract().Fuel().VATRate(c.stored).Number(std::string("K-") + c.stored).AddAndRead(store());
     StatementContext ctx = MakeContext(store(), stored, std::nullopt);
-    EXPECT_EQ(InitialForm(store(), ctx, "1", host().selection.period(), clock_)[Field::VAT], c.shown);
+    EXPECT_EQ(InitialForm(store(), ctx, "1", TestHost().selection.Period(), clock_)[Field::VAT], c.shown);
   }
   struct Typed {
     const char* text;
@@ -150,9 +150,9 @@ TEST_F(HeaderTest, FailedNumberQueryProposesNoNumberAndShowsTheError) {
   ASSERT_TRUE(store().Close().ok());
   for (const StatementContext* ctx : {&no_file, &with_file}) {
     SCOPED_TRACE(ctx->FileID());
-    Opened opened = OpenNewStatement(host(), ctx->contract, ctx->file);
+    Opened opened = OpenNewStatement(TestHost(), ctx->contract, ctx->file);
     EXPECT_EQ(opened.form[Field::HakedisNo], "");
-    Shown s = host().Only();
+    Shown s = TestHost().Only();
     EXPECT_EQ(s.kind, "error");
     EXPECT_NE(s.text.find("Veritabanı bağlantısı kapalı"), std::string::npos) << s.text;
   }

@@ -25,7 +25,7 @@ TEST_F(RowsTest, OneRowPerEqualPricePeriodOrderedByFuelThenDay) {
     Price(day, "Motorin", std::string(day) == "03.03.2026" ? "61" : "60");
     Price(day, "Kurşunsuz Benzin 95 Oktan", std::string(day) == "01.03.2026" ? "55" : "56.5");
   }
-  host().SelectPeriod("01.03.2026", "03.03.2026");
+  TestHost().SelectPeriod("01.03.2026", "03.03.2026");
   OpenWith(true);
   ASSERT_EQ(rows.cells.size(), 4u);
   std::vector<std::vector<std::string>> firsts;
@@ -114,7 +114,7 @@ TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
   FuelContract();
   for (const char* day : {"01.03.2026", "02.03.2026"})
     Price(day, "Motorin", std::string(day) == "01.03.2026" ? "60" : "61");
-  host().SelectPeriod("01.03.2026", "02.03.2026");
+  TestHost().SelectPeriod("01.03.2026", "02.03.2026");
   store::WorkFile file = MakeFile(contract_id);
   store::PriceDraftPayload p;
   p.StartDate = "01.03.2026";
@@ -134,7 +134,7 @@ TEST_F(RowsTest, ReadOnlyWindowLocksEveryRowButCountsOnlyTakenLiters) {
 
 TEST_F(RowsTest, NoPricesForThePeriodGiveTheExplanation) {
   for (const char* start : {"01.05.2026", "01.03.2025"}) {
-    host().SelectPeriod(start, start);
+    TestHost().SelectPeriod(start, start);
     FuelSession(true, std::string("S-") + start);
     EXPECT_TRUE(rows.cells.empty());
     EXPECT_EQ(rows.empty_text,

@@ -163,13 +163,13 @@ class HakedisLongStatementTest : public ::testing::Test {
                      .Number("S-1")
                      .Work("Yol yapımı")
                      .Type("Yapım İşi")
-                     .AddActive(f_.store());
+                     .AddActive(f_.RecordStore());
     for (int i = 0; i < kItems; ++i) {
       store::ContractWorkItem item;
       item.ContractID = id;
       item.ItemName = "Kalem " + std::to_string(i + 1);
       item.UnitPrice = "10";
-      EXPECT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+      EXPECT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
     }
   }
   ~HakedisLongStatementTest() override {
@@ -177,7 +177,7 @@ class HakedisLongStatementTest : public ::testing::Test {
     f_.Drain();
   }
   void Settle() {
-    auto idle = [this] { return f_.app().Context().RunningLongJob().empty(); };
+    auto idle = [this] { return f_.Shell().Context().RunningLongJob().empty(); };
     do {
       f_.Drain();
       EXPECT_TRUE(testing::AppFixture::WaitUntil(idle));
@@ -190,7 +190,7 @@ class HakedisLongStatementTest : public ::testing::Test {
 };
 
 TEST_F(HakedisLongStatementTest, TypedEntriesAreCalculatedAndComeBackAfterARebuild) {
-  w_ = OpenHakedisWindow(f_.app());
+  w_ = OpenHakedisWindow(f_.Shell());
   ASSERT_TRUE(w_);
   HakedisWindow* w = w_;
   ASSERT_EQ(testing::RowCount(w), kItems);

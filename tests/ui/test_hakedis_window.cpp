@@ -39,14 +39,14 @@ class HakedisWindowTest : public ::testing::Test {
   // Documents are calculated and written off the UI thread, one task after
   // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    auto idle = [this] { return f_.app().Context().RunningLongJob().empty(); };
+    auto idle = [this] { return f_.Shell().Context().RunningLongJob().empty(); };
     do {
       f_.Drain();
       EXPECT_TRUE(zorvet::testing::AppFixture::WaitUntil(idle));
       f_.Drain();
     } while (!idle());
   }
-  std::string Status() { return f_.app().frame()->StatusLabel()->text().toStdString(); }
+  std::string Status() { return f_.Shell().Frame()->StatusLabel()->text().toStdString(); }
   // A work-item contract with one priced item "Kazı".
   void KaziWork() {
     int64_t id = ActiveContract("Yapım İşi");
@@ -54,7 +54,7 @@ class HakedisWindowTest : public ::testing::Test {
     item.ContractID = id;
     item.ItemName = "Kazı";
     item.UnitPrice = "10";
-    ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+    ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
   }
   static testing::AppFixtureOptions Options() {
     testing::AppFixtureOptions o;
@@ -72,11 +72,11 @@ class HakedisWindowTest : public ::testing::Test {
         .Number(number)
         .Work("Yakıt alımı")
         .Type(type)
-        .AddActive(f_.store());
+        .AddActive(f_.RecordStore());
   }
   // The shared period, as the official-price page sets it.
   void SharedPeriod(const char* start, const char* end) {
-    ASSERT_TRUE(f_.app().Context().Selection().SetPeriodText(start, end));
+    ASSERT_TRUE(f_.Shell().Context().Selection().SetPeriodText(start, end));
   }
   void MarchMotorin(int64_t contract_id) {
     std::vector<core::FuelPrice> prices;
@@ -88,13 +88,13 @@ class HakedisWindowTest : public ::testing::Test {
       p.Fiyat = core::Decimal(60);
       prices.push_back(p);
     }
-    ASSERT_TRUE(store::UpsertMany(f_.store(), prices).ok());
+    ASSERT_TRUE(store::UpsertMany(f_.RecordStore(), prices).ok());
     store::ContractFuelItem item;
     item.ContractID = contract_id;
     item.FuelName = "Motorin";
     item.ContractPrice = "48,00000";
     item.A1Net = "50,00000";
-    ASSERT_TRUE(store::UpsertContractFuelItem(f_.store(), item).ok());
+    ASSERT_TRUE(store::UpsertContractFuelItem(f_.RecordStore(), item).ok());
   }
   HakedisWindow* Track(HakedisWindow* w) {
     if (w) windows_.push_back(w);
@@ -112,13 +112,13 @@ class HakedisWindowTest : public ::testing::Test {
   }
   std::vector<QString> Texts(Kind kind) {
     std::vector<QString> out;
-    for (const auto& r : f_.dialogs().records) {
+    for (const auto& r : f_.DialogService().records) {
       if (r.kind == kind) out.push_back(r.text);
     }
     return out;
   }
   int64_t Count(const std::string& from_where) {
-    return std::stoll(store::testing::RawOne(f_.paths().DBPath, "SELECT COUNT(*) FROM " + from_where));
+    return std::stoll(store::testing::RawOne(f_.Folders().DBPath, "SELECT COUNT(*) FROM " + from_where));
   }
 
   testing::AppFixture f_;
@@ -126,10 +126,10 @@ class HakedisWindowTest : public ::testing::Test {
 };
 
 TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
-  EXPECT_EQ(OpenHakedisWindow(f_.app()), nullptr);
+  EXPECT_EQ(OpenHakedisWindow(f_.Shell()), nullptr);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"Hakediş oluşturmak için önce iş / sözleşme tanımlayın."});
-  EXPECT_EQ(f_.app().Context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
@@ -138,18 +138,18 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   item.ContractID = id;
   item.ItemName = "Kazı";
   item.UnitPrice = "10";
-  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş / Ödeme İcmali - Zorvet");
-  ASSERT_EQ(w->Accordion()->count(), 2);
+  ASSERT_EQ(w->Accordion()->Count(), 2);
   EXPECT_FALSE(w->Accordion()->IsOpen(0));
   EXPECT_FALSE(w->Accordion()->IsOpen(1));
   for (int i = 0; i < hakedis::kFieldCount; ++i) {
     const auto& spec = hakedis::SpecOf(static_cast<Field>(i));
     EXPECT_TRUE(w->findChild<QLineEdit*>(QString::fromUtf8(spec.key.data(), spec.key.size()))) << spec.key;
   }
-  EXPECT_EQ(w->entry(Field::PeriodStart)->text(), "01.03.2026");
+  EXPECT_EQ(w->Entry(Field::PeriodStart)->text(), "01.03.2026");
   EXPECT_EQ(Label(w, "literSource"),
             "Sözleşme cetvelinden 1 iş kalemi listelendi. Bu döneme ait gerçekleşen miktarları girin.");
 
@@ -157,9 +157,9 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
   Settle();
-  EXPECT_TRUE(f_.dialogs().records.empty());
+  EXPECT_TRUE(f_.DialogService().records.empty());
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
-  EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
+  EXPECT_EQ(w->Entry(Field::InvoiceAmount)->text(), "1.200,00");
   EXPECT_EQ(Label(w, "summaryLabel0"), "A - Sözleşme fiyatları ile yapılan mal tutarı (kümülatif)");
   EXPECT_EQ(Label(w, "summaryAmount0"), "1.000,00 TL");
   EXPECT_EQ(Label(w, "summaryLabel5"), "F - KDV (%20)");
@@ -173,12 +173,12 @@ TEST_F(HakedisWindowTest, ClosedSectionsShowTheirFieldsWhenOpenedAndTheFormReads
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   SharedPeriod("01.03.2026", "31.03.2026");
   MarchMotorin(id);
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_EQ(testing::RowCount(w), 1);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   // Typed while both sections are closed: the calculation still reads it.
-  w->entry(Field::VAT)->setText("10");
+  w->Entry(Field::VAT)->setText("10");
   w->Calculate();
   Settle();
   EXPECT_EQ(Label(w, "summaryLabel5"), "F - KDV (%10)");
@@ -191,39 +191,39 @@ TEST_F(HakedisWindowTest, ClosedSectionsShowTheirFieldsWhenOpenedAndTheFormReads
     // Tab leads from the item's header into its first field.
     QWidget* next = w->Accordion()->HeaderButton(item)->nextInFocusChain();
     while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
-    EXPECT_EQ(next, w->entry(sections[first].fields.front())) << item;
+    EXPECT_EQ(next, w->Entry(sections[first].fields.front())) << item;
     for (size_t i = first; i < last; ++i) {
       for (Field f : sections[i].fields) {
         const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
         SCOPED_TRACE(spec.key);
-        EXPECT_TRUE(w->entry(f)->isVisibleTo(w));
-        EXPECT_TRUE(w->Accordion()->isAncestorOf(w->entry(f)));
+        EXPECT_TRUE(w->Entry(f)->isVisibleTo(w));
+        EXPECT_TRUE(w->Accordion()->isAncestorOf(w->Entry(f)));
         bool captioned = false;
-        for (QLabel* l : w->entry(f)->parentWidget()->findChildren<QLabel*>())
+        for (QLabel* l : w->Entry(f)->parentWidget()->findChildren<QLabel*>())
           captioned = captioned || l->text() == QString::fromUtf8(spec.label.data(), spec.label.size());
         EXPECT_TRUE(captioned);
       }
     }
   }
-  EXPECT_EQ(w->entry(Field::VAT)->text(), "10");
-  for (Field f : {Field::PeriodStart, Field::PeriodEnd}) EXPECT_FALSE(w->entry(f)->isVisibleTo(w));
+  EXPECT_EQ(w->Entry(Field::VAT)->text(), "10");
+  for (Field f : {Field::PeriodStart, Field::PeriodEnd}) EXPECT_FALSE(w->Entry(f)->isVisibleTo(w));
 }
 
 TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   SharedPeriod("01.03.2026", "31.03.2026");
   MarchMotorin(id);
-  auto file = store::EnsureFileForContract(f_.store(), id, 2026);
+  auto file = store::EnsureFileForContract(f_.RecordStore(), id, 2026);
   ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(store::SetActiveFile(f_.store(), file->ID).ok());
+  ASSERT_TRUE(store::SetActiveFile(f_.RecordStore(), file->ID).ok());
   store::PriceDraftPayload payload;
   payload.Rows.push_back({"2026-03-01", "2026-03-31", "Motorin", "", "", "1.200", "", "", "", "", ""});
-  ASSERT_TRUE(store::SavePriceDifferenceDraft(f_.store(), file->ID, "01.03.2026", "31.03.2026", "Motorin", "F", "48",
-                                              "50", core::DefaultKDVRate(), payload, "Taslak", "")
+  ASSERT_TRUE(store::SavePriceDifferenceDraft(f_.RecordStore(), file->ID, "01.03.2026", "31.03.2026", "Motorin", "F",
+                                              "48", "50", core::DefaultKDVRate(), payload, "Taslak", "")
                   .ok());
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  EXPECT_FALSE(w->entry(Field::PeriodStart)->isVisibleTo(w));
+  EXPECT_FALSE(w->Entry(Field::PeriodStart)->isVisibleTo(w));
   ASSERT_EQ(testing::RowCount(w), 1);
   EXPECT_EQ(testing::RowEntry(w, 0), "1.200");
   EXPECT_FALSE(testing::RowEditable(w, 0));
@@ -237,11 +237,11 @@ TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
 TEST_F(HakedisWindowTest, AFuelStatementTakesTheSelectedPeriodWithoutThePricePage) {
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   MarchMotorin(id);
-  ASSERT_TRUE(f_.app().Context().Selection().SetPeriodText("01.03.2026", "15.03.2026"));
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(f_.Shell().Context().Selection().SetPeriodText("01.03.2026", "15.03.2026"));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
-  EXPECT_EQ(f_.app().Context().ActivePage(), Destination::Dashboard);
-  EXPECT_EQ(w->session().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(w->Calculation().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
   ASSERT_EQ(testing::RowCount(w), 1);
 }
 
@@ -251,10 +251,10 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   MarchMotorin(id);
   SharedPeriod("01.03.2026", "31.03.2026");
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   auto drafted_end = [&] {
-    auto draft = store::LoadHakedisAutosaveDraft(f_.store(), id, "S-1", "1");
+    auto draft = store::LoadHakedisAutosaveDraft(f_.RecordStore(), id, "S-1", "1");
     EXPECT_TRUE(draft.ok() && draft->has_value());
     return draft.ok() && draft->has_value() ? (*draft)->PeriodEnd : std::string();
   };
@@ -265,7 +265,7 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
     Settle();
   };
 
-  f_.app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 15}});
+  f_.Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 15}});
   calculate();
   EXPECT_EQ(drafted_end(), "31.03.2026");
 
@@ -273,17 +273,17 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
   f_.Drain();
   calculate();
   EXPECT_EQ(drafted_end(), "15.03.2026");
-  EXPECT_EQ(w->session().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
-  EXPECT_TRUE(f_.dialogs().records.empty());
+  EXPECT_EQ(w->Calculation().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
+  EXPECT_TRUE(f_.DialogService().records.empty());
 }
 
 TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {
   int64_t id = ActiveContract("Yapım İşi");
-  auto file = store::EnsureFileForContract(f_.store(), id, 2026);
+  auto file = store::EnsureFileForContract(f_.RecordStore(), id, 2026);
   ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(store::SetActiveFile(f_.store(), file->ID).ok());
-  ASSERT_TRUE(store::LockFile(f_.store(), file->ID).ok());
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(store::SetActiveFile(f_.RecordStore(), file->ID).ok());
+  ASSERT_TRUE(store::LockFile(f_.RecordStore(), file->ID).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
     EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
@@ -298,41 +298,41 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
   item.ContractID = id;
   item.ItemName = "Kazı";
   item.UnitPrice = "10";
-  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   std::string path = (f_.Root() / "hakedis.xlsx").string();
-  f_.dialogs().files.push_back(QString::fromStdString(path));
+  f_.DialogService().files.push_back(QString::fromStdString(path));
   w->ExportExcel();
   Settle();
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_TRUE(Texts(Kind::Confirm).empty());
   EXPECT_EQ(Texts(Kind::Information),
             std::vector<QString>{"Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi."});
-  f_.dialogs().Clear();
+  f_.DialogService().Clear();
 
   // Number 1 again: asked; "no" writes nothing more.
-  f_.dialogs().answers.push_back(false);
+  f_.DialogService().answers.push_back(false);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "200"));
   w->ExportExcel();
   Settle();
   ASSERT_EQ(Texts(Kind::Confirm).size(), 1u);
   EXPECT_TRUE(Texts(Kind::Confirm)[0].contains("Mevcut kayıt güncellensin mi?"));
-  EXPECT_EQ(f_.dialogs().records[0].title, "Zorvet");
+  EXPECT_EQ(f_.DialogService().records[0].title, "Zorvet");
   EXPECT_TRUE(Texts(Kind::SaveFile).empty());
   EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 1);
-  f_.dialogs().Clear();
+  f_.DialogService().Clear();
 
   // "Yes": the stored statement is replaced, still one record.
-  f_.dialogs().answers.push_back(true);
-  f_.dialogs().answers.push_back(true);  // the overwrite question of the save dialog
-  f_.dialogs().files.push_back(QString::fromStdString(path));
+  f_.DialogService().answers.push_back(true);
+  f_.DialogService().answers.push_back(true);  // the overwrite question of the save dialog
+  f_.DialogService().files.push_back(QString::fromStdString(path));
   w->ExportExcel();
   Settle();
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_EQ(Count("operations WHERE operation_type = 'hakedis_report'"), 2);
-  auto records = store::ListHakedisRecords(f_.store(), id, "", true);
+  auto records = store::ListHakedisRecords(f_.RecordStore(), id, "", true);
   ASSERT_TRUE(records.ok() && records->size() == 1);
   EXPECT_EQ(core::Decimal::Parse((*records)[0].NetTotal).value_or(core::Decimal()), core::Decimal(2000))
       << (*records)[0].NetTotal;
@@ -343,21 +343,21 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
 // and nothing is asked yet; then the save dialog and the writing follow.
 TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
   KaziWork();
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   const std::filesystem::path path = f_.Root() / "hakedis.xlsx";
-  f_.dialogs().files.push_back(QString::fromStdString(path.string()));
-  testing::HeldWriter writer(f_.store());
+  f_.DialogService().files.push_back(QString::fromStdString(path.string()));
+  testing::HeldWriter writer(f_.RecordStore());
   w->ExportExcel();
   f_.Drain();
-  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Excel hakediş dosyası");
+  EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "Excel hakediş dosyası");
   EXPECT_EQ(Status(), "Hakediş hesaplanıyor...");
   for (const char* b : {"Hesapla", "Taslağı Kaydet", "Excel Hakediş Dosyası", "PDF Hakediş Raporu"}) {
     EXPECT_FALSE(Button(w, b)->isEnabled()) << b;
   }
   EXPECT_FALSE(w->close());
-  EXPECT_TRUE(f_.dialogs().records.empty());
+  EXPECT_TRUE(f_.DialogService().records.empty());
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 0,00 TL");
 
   writer.Release();
@@ -367,7 +367,7 @@ TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
   EXPECT_EQ(Count("hakedis_records"), 1);
   EXPECT_EQ(Count("hakedis_drafts"), 1);
   EXPECT_EQ(Label(w, "totalLabel"), "Hakediş Toplamı: 1.200,00 TL");
-  EXPECT_EQ(w->entry(Field::InvoiceAmount)->text(), "1.200,00");
+  EXPECT_EQ(w->Entry(Field::InvoiceAmount)->text(), "1.200,00");
   EXPECT_TRUE(Button(w, "Excel Hakediş Dosyası")->isEnabled());
   EXPECT_TRUE(w->close());
 }
@@ -377,7 +377,7 @@ TEST_F(HakedisWindowTest, TheWorkbooksStatementIsCalculatedOffTheUIThread) {
 // show what was stored.
 TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
   KaziWork();
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   struct Case {
@@ -391,7 +391,7 @@ TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    auto writer = std::make_unique<zorvet::testing::HeldWriter>(f_.store());
+    auto writer = std::make_unique<zorvet::testing::HeldWriter>(f_.RecordStore());
     Button(w, c.button)->click();
     f_.Drain();
     EXPECT_EQ(Status(), c.status);
@@ -404,7 +404,7 @@ TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
     EXPECT_EQ(Label(w, "totalLabel"), c.total);
     EXPECT_TRUE(Label(w, "autosaveInfo").endsWith(QString(" / ") + c.saved)) << Label(w, "autosaveInfo").toStdString();
     EXPECT_TRUE(Button(w, c.button)->isEnabled());
-    EXPECT_TRUE(f_.dialogs().records.empty());
+    EXPECT_TRUE(f_.DialogService().records.empty());
   }
   EXPECT_EQ(Count("hakedis_drafts"), 1);
   EXPECT_TRUE(w->close());
@@ -414,10 +414,10 @@ TEST_F(HakedisWindowTest, CalculationAndDraftAreStoredOffTheUIThread) {
 // for no file and leaves the window usable.
 TEST_F(HakedisWindowTest, ADocumentWithoutQuantitiesSaysSoAndAsksForNoFile) {
   KaziWork();
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   for (void (HakedisWindow::*exporter)() : {&HakedisWindow::ExportExcel, &HakedisWindow::ExportPDF}) {
-    f_.dialogs().Clear();
+    f_.DialogService().Clear();
     (w->*exporter)();
     Settle();
     EXPECT_EQ(Texts(Kind::Information),
@@ -438,13 +438,14 @@ TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
   item.ContractID = id;
   item.ItemName = "Kazı";
   item.UnitPrice = "10";
-  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
   const std::filesystem::path folder = f_.Root() / core::PathFromText("Hakediş Çıktıları");
   ASSERT_TRUE(std::filesystem::create_directories(folder));
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
-  f_.dialogs().files.push_back(QString::fromStdString(core::PathText(folder / core::PathFromText("Şubat hakedişi"))));
+  f_.DialogService().files.push_back(
+      QString::fromStdString(core::PathText(folder / core::PathFromText("Şubat hakedişi"))));
   w->ExportExcel();
   Settle();
 
@@ -457,7 +458,7 @@ TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
     for (const auto& [ref, cell] : sheet.cells) found = found || cell.text == "Kazı";
   }
   EXPECT_TRUE(found);
-  auto records = store::ListHakedisRecords(f_.store(), id, "", true);
+  auto records = store::ListHakedisRecords(f_.RecordStore(), id, "", true);
   ASSERT_TRUE(records.ok() && records->size() == 1);
   const std::filesystem::path recorded = core::PathFromText((*records)[0].FilePath);
   EXPECT_EQ(core::PathText(recorded.filename()), "20260314_090507_Şubat hakedişi.xlsx");
@@ -470,15 +471,15 @@ TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
   item.ContractID = id;
   item.ItemName = "Kazı";
   item.UnitPrice = "10";
-  ASSERT_TRUE(store::UpsertContractWorkItem(f_.store(), item).ok());
-  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
   std::filesystem::path pdf = f_.Root() / "rapor";  // the extension is added
-  f_.dialogs().files.push_back(QString::fromStdString(pdf.string()));
+  f_.DialogService().files.push_back(QString::fromStdString(pdf.string()));
   w->ExportPDF();
   Settle();
-  EXPECT_EQ(f_.dialogs().records.at(0).proposed, "hakedis_1_31-03-2026.pdf");
+  EXPECT_EQ(f_.DialogService().records.at(0).proposed, "hakedis_1_31-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(f_.Root() / "rapor.pdf"));
   EXPECT_EQ(Texts(Kind::Information), std::vector<QString>{"PDF hakediş raporu oluşturuldu."});
   EXPECT_EQ(Count("hakedis_records"), 0);
@@ -501,19 +502,19 @@ TEST_F(HakedisWindowTest, EditingASavedStatement) {
   row.Set("liters", "750");
   row.Set("contract_price", "48");
   row.Set("contract_amount", "36000");
-  auto saved = store::CalculateAndSaveHakedisRecord(f_.store(), id, "3", header, {row}, "Excel Oluşturuldu", "");
+  auto saved = store::CalculateAndSaveHakedisRecord(f_.RecordStore(), id, "3", header, {row}, "Excel Oluşturuldu", "");
   ASSERT_TRUE(saved.ok());
 
-  HakedisWindow* w = Track(OpenHakedisRecord(f_.app(), saved->RecordID));
+  HakedisWindow* w = Track(OpenHakedisRecord(f_.Shell(), saved->RecordID));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş Düzenle: 3 - Zorvet");
-  EXPECT_EQ(f_.app().Context().Selection().StartText(), "01.03.2026");
-  EXPECT_EQ(f_.app().Context().Selection().EndText(), "31.03.2026");
-  EXPECT_EQ(w->entry(Field::VAT)->text(), "18");
+  EXPECT_EQ(f_.Shell().Context().Selection().StartText(), "01.03.2026");
+  EXPECT_EQ(f_.Shell().Context().Selection().EndText(), "31.03.2026");
+  EXPECT_EQ(w->Entry(Field::VAT)->text(), "18");
   ASSERT_EQ(testing::RowCount(w), 1);
   EXPECT_EQ(testing::RowEntry(w, 0), "750");
 
-  f_.dialogs().files.push_back(QString::fromStdString((f_.Root() / "duzeltme.xlsx").string()));
+  f_.DialogService().files.push_back(QString::fromStdString((f_.Root() / "duzeltme.xlsx").string()));
   w->ExportExcel();
   Settle();
   EXPECT_TRUE(Texts(Kind::Confirm).empty());

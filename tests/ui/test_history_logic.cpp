@@ -131,9 +131,9 @@ TEST_F(HistoryLogicTest, OpeningADocumentGoesOnlyThroughTheSafeOpener) {
     if (c.warning.empty()) {
       EXPECT_TRUE(out.Empty());
     } else {
-      ASSERT_EQ(out.items().size(), 1u);
-      EXPECT_EQ(out.items()[0].kind, K::Warning);
-      if (c.warning != "*") EXPECT_EQ(out.items()[0].text, c.warning);
+      ASSERT_EQ(out.Items().size(), 1u);
+      EXPECT_EQ(out.Items()[0].kind, K::Warning);
+      if (c.warning != "*") EXPECT_EQ(out.Items()[0].text, c.warning);
     }
   }
 }
@@ -221,13 +221,13 @@ TEST_F(ChainRepairTest, AppliesAfterTheSafetyBackupAndLogsWhatChanged) {
   Feedbacks out;
   ASSERT_TRUE(chain::ApplyWithBackup(store(), archive_.get(), plan_, out));
   EXPECT_EQ(Cumulatives(), (std::vector<std::string>{"100", "200", "300"}));
-  ASSERT_EQ(out.items().size(), 3u);
-  EXPECT_EQ(out.items()[0].kind, K::Log);
-  EXPECT_EQ(out.items()[0].text.rfind("Onarım öncesi yedek alındı: " + archive_->BackupDir().string(), 0), 0u);
-  EXPECT_EQ(out.items()[1], (Feedback{K::Log,
+  ASSERT_EQ(out.Items().size(), 3u);
+  EXPECT_EQ(out.Items()[0].kind, K::Log);
+  EXPECT_EQ(out.Items()[0].text.rfind("Onarım öncesi yedek alındı: " + archive_->BackupDir().string(), 0), 0u);
+  EXPECT_EQ(out.Items()[1], (Feedback{K::Log,
                                       "Hakediş zinciri onarıldı: 0 silindi, 0 numara değişti, "
                                       "2 kümülatif yeniden hesaplandı."}));
-  EXPECT_EQ(out.items()[2], (Feedback{K::Info, "Hakediş zinciri onarıldı.\n\n" + plan_.Summary()}));
+  EXPECT_EQ(out.Items()[2], (Feedback{K::Info, "Hakediş zinciri onarıldı.\n\n" + plan_.Summary()}));
   EXPECT_EQ(Backups(), 1);
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Hakediş zinciri onarımı öncesi");
 }
@@ -249,9 +249,9 @@ TEST_F(ChainRepairTest, WithoutABackupNothingChanges) {
     }
     Feedbacks out;
     EXPECT_FALSE(chain::ApplyWithBackup(store(), c.with_archive ? archive_.get() : nullptr, plan_, out));
-    ASSERT_EQ(out.items().size(), 1u);
-    EXPECT_EQ(out.items()[0].kind, K::Error);
-    EXPECT_EQ(out.items()[0].text.rfind("Yedek alınamadı, onarım yapılmadı: " + c.cause, 0), 0u) << out.items()[0].text;
+    ASSERT_EQ(out.Items().size(), 1u);
+    EXPECT_EQ(out.Items()[0].kind, K::Error);
+    EXPECT_EQ(out.Items()[0].text.rfind("Yedek alınamadı, onarım yapılmadı: " + c.cause, 0), 0u) << out.Items()[0].text;
     EXPECT_EQ(Cumulatives(), (std::vector<std::string>{"100", "250", "350"}));
   }
 }

@@ -42,17 +42,17 @@ class HistoryScreenTest : public ScreenTest {
     return std::stoll(SqlOne("SELECT MAX(id) FROM hakedis_records"));
   }
   void Activate(int64_t contract) {
-    ASSERT_TRUE(store::SaveAppSetting(store(), "active_contract_id", std::to_string(contract)).ok());
+    ASSERT_TRUE(store::SaveAppSetting(RecordStore(), "active_contract_id", std::to_string(contract)).ok());
   }
   // Another page, so that the next Open builds the centre again.
   void Leave() {
-    app().Context().Open(Destination::Settings);
+    Shell().Context().Open(Destination::Settings);
     f_.Drain();
   }
   QTabWidget* Open(Destination where) {
-    app().Context().Open(where);
+    Shell().Context().Open(where);
     f_.Drain();
-    auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
+    auto* tabs = dynamic_cast<QTabWidget*>(Shell().Frame()->CurrentPage());
     EXPECT_NE(tabs, nullptr) << RowOf(where).key;
     return tabs;
   }
@@ -81,7 +81,7 @@ class HistoryScreenTest : public ScreenTest {
   }
   int Backups() {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(app().Context().archive()->BackupDir()))
+    for (const auto& e : fs::directory_iterator(Shell().Context().VersionArchive()->BackupDir()))
       n += e.path().extension() == ".zip";
     return n;
   }
@@ -102,12 +102,12 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
     EXPECT_EQ(Titles(tabs), (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Sürüm Arşivi", "Takvim",
                                                       "Dosya Hareketleri", "Yedekleme"}));
     EXPECT_EQ(tabs->tabText(tabs->currentIndex()).toStdString(), c.current);
-    EXPECT_EQ(app().Context().ActivePage(), Destination::History);
+    EXPECT_EQ(Shell().Context().ActivePage(), Destination::History);
   }
   EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
-  ShowHistoryScreen(app(), "Calendar");
+  ShowHistoryScreen(Shell(), "Calendar");
   f_.Drain();
-  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
+  auto* tabs = dynamic_cast<QTabWidget*>(Shell().Frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->currentIndex(), 0);
 }
@@ -116,8 +116,8 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   fs::path doc = f_.Root() / "exports" / "hakedis_1.xlsx";
   fs::create_directories(doc.parent_path());
   std::ofstream(doc) << "x";
-  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
-  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(store());
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
+  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(RecordStore());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000", doc.string(), " Kesinleşti ");
   Statement(acar, "2", "01.02.2026", "28.02.2026", "", "", "", "Taslak");
 
@@ -126,11 +126,11 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   DataTable* table = Table(page);
   ASSERT_NE(table, nullptr);
   ASSERT_EQ(table->RowCount(), 2);
-  EXPECT_EQ(table->Model()->rows()[0],
+  EXPECT_EQ(table->Model()->Rows()[0],
             (std::vector<std::string>{"1", "Acar Petrol", "Akaryakıt alımı", "01.01.2026 - 31.01.2026", " Kesinleşti ",
                                       "1.000,00", "1.000,00", "Var"}));
-  EXPECT_EQ(table->Model()->rows()[1][5], "0,00");
-  EXPECT_EQ(table->Model()->rows()[1][7], "Yok");
+  EXPECT_EQ(table->Model()->Rows()[1][5], "0,00");
+  EXPECT_EQ(table->Model()->Rows()[1][7], "Yok");
   EXPECT_EQ(table->Model()->CellTone(0, 4), 5);
   EXPECT_EQ(table->Model()->CellTone(1, 4), 0);
   EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");
@@ -143,7 +143,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
                          "Hakediş No: 1   |   Dönem: 01.01.2026 - 31.01.2026\nYüklenici: -   |   Sözleşme: S-1\n"))
       << Label(page, "recordsDetail");
   Click(page, "Evrakı Aç");
-  EXPECT_EQ(f_.platform().opened, (std::vector<fs::path>{doc}));
+  EXPECT_EQ(f_.Desktop().opened, (std::vector<fs::path>{doc}));
   EXPECT_TRUE(Said(Kind::Information).empty());
 
   // The file goes away: the refreshed list says so and opening explains it.
@@ -152,12 +152,12 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   EXPECT_EQ(Label(page, "recordsDetail"), "Listeden bir hakediş seçin.");
   Click(page, "Evrakı Aç");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce listeden bir hakediş seçin."});
-  EXPECT_EQ(table->Model()->rows()[0][7], "Eksik");
+  EXPECT_EQ(table->Model()->Rows()[0][7], "Eksik");
   table->SelectRow(0);
   Click(page, "Evrakı Aç");
   EXPECT_EQ(Said(Kind::Information),
             std::vector<std::string>{"Evrak kaydı var fakat dosya bulunamadı:\n" + doc.string()});
-  EXPECT_EQ(f_.platform().opened.size(), 1u);
+  EXPECT_EQ(f_.Desktop().opened.size(), 1u);
 
   // A statement deleted under the list cannot show its details.
   Sql("DELETE FROM hakedis_records WHERE hakedis_no = '2'");
@@ -171,7 +171,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
 }
 
 TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
-  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
   Statement(acar, "7", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   Click(page, "Seçili Hakedişi Düzenle");
@@ -189,7 +189,7 @@ TEST_F(HistoryScreenTest, EditingOpensTheStatementWindow) {
 }
 
 TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
-  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(RecordStore());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Statement(id, "2", "01.02.2026", "28.02.2026", "100", "250");
   Statement(id, "3", "01.03.2026", "31.03.2026", "100", "350");
@@ -203,22 +203,22 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   EXPECT_TRUE(strip_text->text().endsWith(QStringLiteral("  Ayrıntı için Tutarlılık Denetimi.")));
 
   std::vector<std::string> check, repair;
-  f_.dialogs().fills.push_back([&](QWidget* content) {
+  f_.DialogService().fills.push_back([&](QWidget* content) {
     check = Labels(content);
     auto* button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"));
     ASSERT_NE(button, nullptr);
     button->click();
   });
-  f_.dialogs().fills.push_back([&](QWidget* content) { repair = Labels(content); });
-  f_.dialogs().answers.push_back(true);
+  f_.DialogService().fills.push_back([&](QWidget* content) { repair = Labels(content); });
+  f_.DialogService().answers.push_back(true);
   // The check, the plan and the repair run in the long-job slot in turn;
   // the backup of the repair waits here until the writer is free.
-  auto writer = std::make_unique<zorvet::testing::HeldWriter>(store());
+  auto writer = std::make_unique<zorvet::testing::HeldWriter>(RecordStore());
   QPointer<QPushButton> button = Find<QPushButton>(page, "Tutarlılık Denetimi");
   button->click();
   EXPECT_FALSE(button->isEnabled());  // until its end runs on this thread
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] {
-    return app().Context().RunningLongJob() == "Hakediş zinciri onarımı" &&
+    return Shell().Context().RunningLongJob() == "Hakediş zinciri onarımı" &&
            Status() == "Yedek alınıyor, hakediş zinciri onarılıyor...";
   }));
   EXPECT_EQ(Backups(), 0);
@@ -238,7 +238,7 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   EXPECT_EQ(Backups(), 1);
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Hakediş zinciri onarımı öncesi");
   bool logged = false;
-  for (const auto& line : app().LogLines())
+  for (const auto& line : Shell().LogLines())
     logged |= line.find("Hakediş zinciri onarıldı: 0 silindi, 0 numara değişti, 2 kümülatif yeniden hesaplandı.") !=
               std::string::npos;
   EXPECT_TRUE(logged);
@@ -247,21 +247,21 @@ TEST_F(HistoryScreenTest, WarningChainIsCheckedAndRepairedAfterItsBackup) {
   EXPECT_TRUE(StartsWith(infos[0], "Hakediş zinciri onarıldı.\n\n")) << infos[0];
 
   // The page is built again on its first tab, without the strip.
-  auto* tabs = dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
+  auto* tabs = dynamic_cast<QTabWidget*>(Shell().Frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_EQ(tabs->findChild<QLabel*>(QStringLiteral("chainStripText")), nullptr);
 }
 
 TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
-  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(RecordStore());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "100");
   Activate(id);
   QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
   std::vector<std::string> check;
   bool has_button = true;
-  f_.dialogs().fills.push_back([&](QWidget* content) {
+  f_.DialogService().fills.push_back([&](QWidget* content) {
     check = Labels(content);
     has_button = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…")) != nullptr;
   });
@@ -273,7 +273,7 @@ TEST_F(HistoryScreenTest, ConsistentChainOffersNoRepair) {
 }
 
 TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
-  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(RecordStore());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "999");
   QWidget* page = Open(Destination::History);
   EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("chainStrip")), nullptr);
@@ -284,18 +284,18 @@ TEST_F(HistoryScreenTest, WithoutAnActiveContractTheCheckRefuses) {
 }
 
 TEST_F(HistoryScreenTest, ARepairWaitsForTheRunningJob) {
-  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(store());
+  int64_t id = ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("S-1").Add(RecordStore());
   Statement(id, "1", "01.01.2026", "31.01.2026", "100", "150");
   Activate(id);
   QWidget* page = Open(Destination::History);
   std::optional<LongJob> held;
-  f_.dialogs().fills.push_back([&](QWidget* content) {
-    auto job = app().Context().TryBeginLongJob("Yedekleme");
+  f_.DialogService().fills.push_back([&](QWidget* content) {
+    auto job = Shell().Context().TryBeginLongJob("Yedekleme");
     ASSERT_TRUE(job.ok());
     held = std::move(*job);
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
   });
-  f_.dialogs().answers.push_back(true);
+  f_.DialogService().answers.push_back(true);
   Click(page, "Tutarlılık Denetimi");
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil([&] { return held.has_value(); }));
   f_.Drain();
@@ -310,23 +310,23 @@ TEST_F(HistoryScreenTest, ChainActionsOfTheTabRunTheirRegisteredActions) {
   Click(page, "Evrakları Yenile");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
   Click(page, "Dolmira 2026 Entegrasyonu");  // asked, answered no: nothing starts
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].kind, Kind::Confirm);
-  EXPECT_EQ(app().Context().RunningLongJob(), "");
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].kind, Kind::Confirm);
+  EXPECT_EQ(Shell().Context().RunningLongJob(), "");
 }
 
 // The listing is kept between visits while the store is unchanged: a statement
 // saved since, or another company chosen, is read again.
 TEST_F(HistoryScreenTest, AStatementSavedSinceTheLastVisitIsListedOnTheNext) {
-  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
-  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(store());
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
+  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(RecordStore());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   ASSERT_NE(Table(page), nullptr);
   EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
   Leave();
 
-  auto saved = store().Write([&](store::Db& db) {
+  auto saved = RecordStore().Write([&](store::Db& db) {
     return store::StatusOf(
         store::Exec(db,
                     "INSERT INTO hakedis_records (contract_id, hakedis_no, period_start, period_end, status, payload, "
@@ -339,7 +339,7 @@ TEST_F(HistoryScreenTest, AStatementSavedSinceTheLastVisitIsListedOnTheNext) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");
   ASSERT_EQ(table->RowCount(), 2);
-  EXPECT_EQ(table->Model()->rows()[1][0], "2");
+  EXPECT_EQ(table->Model()->Rows()[1][0], "2");
 
   Choose(page, "Firma", "Boş Firma");
   EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
@@ -349,7 +349,7 @@ TEST_F(HistoryScreenTest, AStatementSavedSinceTheLastVisitIsListedOnTheNext) {
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
-  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
   Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
   QWidget* page = Open(Destination::History);
   DataTable* table = Table(page);
@@ -360,7 +360,7 @@ TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {
   EXPECT_EQ(table->RowCount(), 1);
   EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
   bool logged = false;
-  for (const auto& line : app().LogLines()) logged |= line.find("Firma evrakları okunamadı: ") != std::string::npos;
+  for (const auto& line : Shell().LogLines()) logged |= line.find("Firma evrakları okunamadı: ") != std::string::npos;
   EXPECT_TRUE(logged);
   Sql("ALTER TABLE hakedis_records_gone RENAME TO hakedis_records");
 }
@@ -382,35 +382,35 @@ TEST(HistoryWithoutArchive, ThreeTabsNoCountsAndTheRepairIsRefused) {
                             "SELECT RAISE(ABORT, 'engel'); END");
   };
   zorvet::testing::AppFixture f(std::move(o));
-  ASSERT_EQ(f.app().Context().archive(), nullptr);
-  f.app().Context().Open(Destination::Calendar);
+  ASSERT_EQ(f.Shell().Context().VersionArchive(), nullptr);
+  f.Shell().Context().Open(Destination::Calendar);
   f.Drain();
-  auto* tabs = dynamic_cast<QTabWidget*>(f.app().frame()->CurrentPage());
+  auto* tabs = dynamic_cast<QTabWidget*>(f.Shell().Frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   std::vector<std::string> titles;
   for (int i = 0; i < tabs->count(); ++i) titles.push_back(tabs->tabText(i).toStdString());
   EXPECT_EQ(titles, (std::vector<std::string>{"Hakediş Kayıtları", "Rapor Arşivi", "Dosya Hareketleri"}));
   EXPECT_EQ(tabs->currentIndex(), 0);
-  EXPECT_EQ(f.app().frame()->StatusLabel()->text().indexOf(QStringLiteral("Dosya:")), -1);
+  EXPECT_EQ(f.Shell().Frame()->StatusLabel()->text().indexOf(QStringLiteral("Dosya:")), -1);
 
-  f.dialogs().fills.push_back([](QWidget* content) {
+  f.DialogService().fills.push_back([](QWidget* content) {
     if (auto* b = content->findChild<QPushButton*>(QStringLiteral("Zinciri Onar…"))) b->click();
   });
-  f.dialogs().answers.push_back(true);
+  f.DialogService().answers.push_back(true);
   if (auto* b = tabs->findChild<QPushButton*>(QStringLiteral("Tutarlılık Denetimi"))) b->click();
   // The check, the plan and the refused repair run in the long-job slot in turn; between two of them the slot is
   // free for a moment, so wait for the refusal itself.
   ASSERT_TRUE(zorvet::testing::AppFixture::WaitUntil(
       [&f] {
         f.Drain();
-        return !f.dialogs().Texts(Kind::Error).isEmpty() && f.app().Context().RunningLongJob().empty();
+        return !f.DialogService().Texts(Kind::Error).isEmpty() && f.Shell().Context().RunningLongJob().empty();
       },
       15000));
   f.Drain();
-  EXPECT_EQ(f.dialogs().Texts(Kind::Error),
+  EXPECT_EQ(f.DialogService().Texts(Kind::Error),
             QStringList{QStringLiteral("Yedek alınamadı, onarım yapılmadı: yedekleme hizmeti kullanılamıyor.")});
-  EXPECT_EQ(store::testing::RawOne(f.store().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");
-  EXPECT_EQ(f.app().frame()->CurrentPage(), tabs);  // nothing was rebuilt
+  EXPECT_EQ(store::testing::RawOne(f.RecordStore().Path(), "SELECT cumulative_net_total FROM hakedis_records"), "150");
+  EXPECT_EQ(f.Shell().Frame()->CurrentPage(), tabs);  // nothing was rebuilt
 }
 
 }  // namespace

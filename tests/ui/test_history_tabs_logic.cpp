@@ -29,7 +29,7 @@ class HistoryTabsLogicTest : public LogicTest {
         "created_at) VALUES (?, 'Başlık', 7, ?, ?, ?, ?)",
         type, grand, diff, path, at);
   }
-  store::Archive& archive() { return *archive_; }
+  store::Archive& VersionArchive() { return *archive_; }
   std::unique_ptr<store::Archive> archive_;
 };
 
@@ -55,27 +55,27 @@ TEST_F(HistoryTabsLogicTest, UnreadableListsAreLoggedAndEmpty) {
   Sql("DROP TABLE operations");
   OperationsRead ops = ReadReportArchive(store());
   EXPECT_TRUE(ops.operations.empty());
-  ASSERT_EQ(ops.messages.items().size(), 1u);
-  EXPECT_EQ(ops.messages.items()[0].kind, K::Log);
-  EXPECT_EQ(ops.messages.items()[0].text.rfind("Rapor arşivi okunamadı: ", 0), 0u) << ops.messages.items()[0].text;
+  ASSERT_EQ(ops.messages.Items().size(), 1u);
+  EXPECT_EQ(ops.messages.Items()[0].kind, K::Log);
+  EXPECT_EQ(ops.messages.Items()[0].text.rfind("Rapor arşivi okunamadı: ", 0), 0u) << ops.messages.Items()[0].text;
 
   Sql("DROP TABLE work_file_events");
   EventsRead events = ReadFileEvents(store(), 3);
-  ASSERT_EQ(events.messages.items().size(), 1u);
-  EXPECT_EQ(events.messages.items()[0].text.rfind("Dosya hareketleri okunamadı: ", 0), 0u);
+  ASSERT_EQ(events.messages.Items().size(), 1u);
+  EXPECT_EQ(events.messages.Items()[0].text.rfind("Dosya hareketleri okunamadı: ", 0), 0u);
   EXPECT_TRUE(ReadFileEvents(store(), 0).messages.Empty());  // no file: nothing is read
 
   Sql("DROP TABLE calendar_events");
-  CalendarRead calendar = LoadCalendar(archive(), "2026-03", "Tümü");
+  CalendarRead calendar = LoadCalendar(VersionArchive(), "2026-03", "Tümü");
   EXPECT_FALSE(calendar.events);
-  ASSERT_EQ(calendar.messages.items().size(), 1u);
-  EXPECT_EQ(calendar.messages.items()[0].text.rfind("Takvim okunamadı: ", 0), 0u);
+  ASSERT_EQ(calendar.messages.Items().size(), 1u);
+  EXPECT_EQ(calendar.messages.Items()[0].text.rfind("Takvim okunamadı: ", 0), 0u);
 
   Sql("DROP TABLE hakedis_versions");
-  VersionsRead versions = SearchVersions(archive(), "");
+  VersionsRead versions = SearchVersions(VersionArchive(), "");
   EXPECT_FALSE(versions.versions);
-  ASSERT_EQ(versions.messages.items().size(), 1u);
-  EXPECT_EQ(versions.messages.items()[0].text.rfind("Sürüm arşivi okunamadı: ", 0), 0u);
+  ASSERT_EQ(versions.messages.Items().size(), 1u);
+  EXPECT_EQ(versions.messages.Items()[0].text.rfind("Sürüm arşivi okunamadı: ", 0), 0u);
 }
 
 TEST_F(HistoryTabsLogicTest, OpeningTheSelectedOperationsFile) {
@@ -103,7 +103,7 @@ TEST_F(HistoryTabsLogicTest, OpeningTheSelectedOperationsFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    EXPECT_EQ(OpenOperationFile(platform, ops, c.index).items(), c.said);
+    EXPECT_EQ(OpenOperationFile(platform, ops, c.index).Items(), c.said);
   }
   EXPECT_EQ(platform.opened, std::vector<fs::path>{report});
 }
@@ -179,10 +179,11 @@ TEST(CalendarMonth, CountsOnlyReadableDaysOfTheMonth) {
 TEST_F(HistoryTabsLogicTest, CalendarAddListChangeAndDelete) {
   const int64_t file = AddWorkFile(AddContract("Okul Yakıtı"), 2026, 4);
   bool added = false;
-  EXPECT_EQ(AddCalendarEntry(archive(), {"05/03/2026", "  Ödeme günü ", "Ödeme", " 3 ", " not "}, file, added).items(),
-            (Expected{{K::Log, "Takvim kaydı eklendi: Ödeme günü"}}));
+  EXPECT_EQ(
+      AddCalendarEntry(VersionArchive(), {"05/03/2026", "  Ödeme günü ", "Ödeme", " 3 ", " not "}, file, added).Items(),
+      (Expected{{K::Log, "Takvim kaydı eklendi: Ödeme günü"}}));
   EXPECT_TRUE(added);
-  AddCalendarEntry(archive(), {"01.04.2026", "Nisan", "Onay", "", ""}, 0, added);
+  AddCalendarEntry(VersionArchive(), {"01.04.2026", "Nisan", "Onay", "", ""}, 0, added);
   ASSERT_TRUE(added);
 
   // Adding refused: the title is checked before the date.
@@ -196,7 +197,7 @@ TEST_F(HistoryTabsLogicTest, CalendarAddListChangeAndDelete) {
   };
   for (const auto& r : refusals) {
     SCOPED_TRACE(r.said);
-    EXPECT_EQ(AddCalendarEntry(archive(), r.entry, 0, added).items(), (Expected{{K::Error, r.said}}));
+    EXPECT_EQ(AddCalendarEntry(VersionArchive(), r.entry, 0, added).Items(), (Expected{{K::Error, r.said}}));
     EXPECT_FALSE(added);
   }
   EXPECT_EQ(Count("calendar_events"), 2);
@@ -206,25 +207,25 @@ TEST_F(HistoryTabsLogicTest, CalendarAddListChangeAndDelete) {
       (store::testing::RawRows{{"2026-03-05", "Ödeme günü", "Ödeme", "Bekliyor", std::to_string(file), "3", "not"},
                                {"2026-04-01", "Nisan", "Onay", "Bekliyor", store::testing::kNull, "", ""}}));
 
-  CalendarRead march = LoadCalendar(archive(), " 2026-03 ", "Tümü");
+  CalendarRead march = LoadCalendar(VersionArchive(), " 2026-03 ", "Tümü");
   ASSERT_TRUE(march.events);
   ASSERT_EQ(march.events->size(), 1u);
   EXPECT_EQ(CalendarCells(march.events->front()),
             (Cells{"05.03.2026", "Ödeme günü", "Ödeme", "Bekliyor", "2026/4", "3", "not"}));
-  EXPECT_EQ(LoadCalendar(archive(), "", "Tümü").events->size(), 2u);
-  EXPECT_EQ(LoadCalendar(archive(), "2026-3", "Tümü").events->size(), 0u);
+  EXPECT_EQ(LoadCalendar(VersionArchive(), "", "Tümü").events->size(), 2u);
+  EXPECT_EQ(LoadCalendar(VersionArchive(), "2026-3", "Tümü").events->size(), 0u);
 
-  const store::CalendarEvent april = LoadCalendar(archive(), "2026-04", "").events->front();
+  const store::CalendarEvent april = LoadCalendar(VersionArchive(), "2026-04", "").events->front();
   EXPECT_EQ(CalendarCells(april)[4], "-");
-  EXPECT_TRUE(SetEventStatus(archive(), april.ID, "Tamamlandı").Empty());
-  EXPECT_EQ(LoadCalendar(archive(), "", "Tamamlandı").events->size(), 1u);
-  EXPECT_EQ(LoadCalendar(archive(), "", "Bekliyor").events->size(), 1u);
+  EXPECT_TRUE(SetEventStatus(VersionArchive(), april.ID, "Tamamlandı").Empty());
+  EXPECT_EQ(LoadCalendar(VersionArchive(), "", "Tamamlandı").events->size(), 1u);
+  EXPECT_EQ(LoadCalendar(VersionArchive(), "", "Bekliyor").events->size(), 1u);
   EXPECT_EQ(DeleteEventQuestion(april), "\"Nisan\" kaydı silinsin mi?");
-  EXPECT_TRUE(DeleteEvent(archive(), april.ID).Empty());
+  EXPECT_TRUE(DeleteEvent(VersionArchive(), april.ID).Empty());
   EXPECT_EQ(Count("calendar_events"), 1);
 
   RefuseUpdates("calendar_events");
-  EXPECT_EQ(SetEventStatus(archive(), march.events->front().ID, "İptal").items().at(0).kind, K::Error);
+  EXPECT_EQ(SetEventStatus(VersionArchive(), march.events->front().ID, "İptal").Items().at(0).kind, K::Error);
   EXPECT_EQ(SqlOne("SELECT status FROM calendar_events"), "Bekliyor");
 }
 

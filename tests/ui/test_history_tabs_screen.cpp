@@ -25,18 +25,18 @@ namespace fs = std::filesystem;
 class HistoryTabsTest : public ScreenTest {
  protected:
   std::unique_ptr<QWidget> Build(QWidget* (*builder)(PageContext&)) {
-    std::unique_ptr<QWidget> tab(builder(app()));
+    std::unique_ptr<QWidget> tab(builder(Shell()));
     tab->resize(1180, 640);
     f_.Drain();
     return tab;
   }
   DataTable* Table(QWidget* tab, const std::string& name) { return Find<DataTable>(tab, name); }
   static std::vector<std::string> Row(DataTable* t, int row) {
-    return row < t->RowCount() ? t->Model()->rows()[static_cast<size_t>(row)] : std::vector<std::string>{};
+    return row < t->RowCount() ? t->Model()->Rows()[static_cast<size_t>(row)] : std::vector<std::string>{};
   }
   static std::vector<std::string> Column(DataTable* t, int column) {
     std::vector<std::string> out;
-    for (const auto& r : t->Model()->rows()) out.push_back(r[static_cast<size_t>(column)]);
+    for (const auto& r : t->Model()->Rows()) out.push_back(r[static_cast<size_t>(column)]);
     return out;
   }
   bool HasLabel(QWidget* tab, const std::string& text) {
@@ -61,7 +61,7 @@ class HistoryTabsTest : public ScreenTest {
 };
 
 TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
-  const fs::path report = f_.paths().HistoryReportDir / "20260305_140211_hakedis.xlsx";
+  const fs::path report = f_.Folders().HistoryReportDir / "20260305_140211_hakedis.xlsx";
   std::ofstream(report) << "x";
   const std::string report_text = core::PathText(report);
   Sql("INSERT INTO operations (operation_type, title, record_count, grand_total, price_diff_total, file_path, "
@@ -100,11 +100,11 @@ TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
     Click(tab.get(), "Dosyayı Aç");
     EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{c.warning});
   }
-  EXPECT_TRUE(f_.platform().opened.empty());
+  EXPECT_TRUE(f_.Desktop().opened.empty());
   t->SelectRow(0);
   Click(tab.get(), "Dosyayı Aç");
   Click(tab.get(), "Arşiv Klasörünü Aç");
-  EXPECT_EQ(f_.platform().opened, (std::vector<fs::path>{report, f_.paths().HistoryReportDir}));
+  EXPECT_EQ(f_.Desktop().opened, (std::vector<fs::path>{report, f_.Folders().HistoryReportDir}));
   EXPECT_TRUE(Said(Kind::Error).empty());
 }
 
@@ -129,7 +129,7 @@ TEST_F(HistoryTabsTest, FileEventsFollowTheActiveFile) {
   Sql("INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + std::to_string(file) +
       ", 'Dosya açıldı', '', '2026-03-01T09:00:00'), (" + std::to_string(file) +
       ", 'Kilitlendi', 'Hakediş 2', '2026-03-05T14:02:11')");
-  ASSERT_TRUE(app().Context().SetActiveFile(file).ok());
+  ASSERT_TRUE(Shell().Context().SetActiveFile(file).ok());
   auto tab = Build(FileEventsTab);
   EXPECT_TRUE(HasLabel(tab.get(), "Dosya 2026/4 hareketleri"));
   EXPECT_TRUE(AllLabelsPlain(tab.get()));
@@ -188,7 +188,7 @@ class CalendarTabTest : public HistoryTabsTest {
   // Answers the next "Takvim Kaydı" dialog with the typed fields.
   void Fill(const std::string& date, const std::string& title, const std::string& type, const std::string& no,
             const std::string& note, bool save = true) {
-    f_.dialogs().fills.push_back([=, this](QWidget* content) {
+    f_.DialogService().fills.push_back([=, this](QWidget* content) {
       auto* line = Find<QLabel>(content, "calendarFileLine");
       file_line_ = line->text().toStdString();
       file_line_plain_ = line->textFormat() == Qt::PlainText;
@@ -201,7 +201,7 @@ class CalendarTabTest : public HistoryTabsTest {
       Find<QLineEdit>(content, "Hakediş No")->setText(Q(no));
       Find<QPlainTextEdit>(content, "Not")->setPlainText(Q(note));
     });
-    f_.dialogs().answers.push_back(save);
+    f_.DialogService().answers.push_back(save);
   }
   static QString Q(const std::string& s) { return QString::fromStdString(s); }
   int Blanks(QWidget* tab) {
@@ -259,20 +259,20 @@ TEST_F(CalendarTabTest, MonthGridOfTheShownMonth) {
 
 TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
   const int64_t file = AddFile("Okul <b>Yakıtı</b>", 4);
-  ASSERT_TRUE(app().Context().SetActiveFile(file).ok());
+  ASSERT_TRUE(Shell().Context().SetActiveFile(file).ok());
   auto tab = Build(CalendarTab);
   Fill("05/03/2026", "  3 no.lu ödeme ", "Ödeme", " 3 ", " banka ");
   Click(tab.get(), "Yeni Hatırlatma");
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Takvim Kaydı");
-  EXPECT_EQ(f_.dialogs().records[0].buttons, (QStringList{"Kaydet", "Vazgeç"}));
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].title.toStdString(), "Takvim Kaydı");
+  EXPECT_EQ(f_.DialogService().records[0].buttons, (QStringList{"Kaydet", "Vazgeç"}));
   EXPECT_EQ(file_line_, "Bağlanacak dosya: 2026/4 — Okul <b>Yakıtı</b>");
   EXPECT_TRUE(file_line_plain_);
   EXPECT_EQ(prefilled_date_, "14.03.2026");
   EXPECT_EQ(Sql("SELECT event_date, title, event_type, status, file_id, hakedis_no, notes FROM calendar_events"),
             (store::testing::RawRows{
                 {"2026-03-05", "3 no.lu ödeme", "Ödeme", "Bekliyor", std::to_string(file), "3", "banka"}}));
-  EXPECT_EQ(app().LogLines().back(), "09:05:07  Takvim kaydı eklendi: 3 no.lu ödeme");
+  EXPECT_EQ(Shell().LogLines().back(), "09:05:07  Takvim kaydı eklendi: 3 no.lu ödeme");
   DataTable* t = Table(tab.get(), "calendarTable");
   EXPECT_EQ(Row(t, 0),
             (std::vector<std::string>{"05.03.2026", "3 no.lu ödeme", "Ödeme", "Bekliyor", "2026/4", "3", "banka"}));
@@ -345,14 +345,14 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
   EXPECT_EQ(t->RowCount(), 2);
 
   t->SelectRow(0);
-  f_.dialogs().answers.push_back(false);
+  f_.DialogService().answers.push_back(false);
   Click(tab.get(), "Sil");
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Zorvet");
-  EXPECT_EQ(f_.dialogs().records[0].text.toStdString(), "\"Teslim <b>günü</b>\" kaydı silinsin mi?");
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].title.toStdString(), "Zorvet");
+  EXPECT_EQ(f_.DialogService().records[0].text.toStdString(), "\"Teslim <b>günü</b>\" kaydı silinsin mi?");
   EXPECT_EQ(Count("calendar_events"), 3);
-  f_.dialogs().Clear();
-  f_.dialogs().answers.push_back(true);
+  f_.DialogService().Clear();
+  f_.DialogService().answers.push_back(true);
   Click(tab.get(), "Sil");
   EXPECT_EQ(Count("calendar_events WHERE title LIKE 'Teslim%'"), 0);
   EXPECT_EQ(Column(t, 1), std::vector<std::string>{"Ödeme"});
@@ -368,8 +368,8 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
 TEST_F(CalendarTabTest, ATabRebuiltUnderTheOpenDialogIsNotTouchedByTheSave) {
   auto tab = Build(CalendarTab);
   Fill("20.03.2026", "Geç kayıt", "Hatırlatma", "", "");
-  auto fill = std::move(f_.dialogs().fills.front());
-  f_.dialogs().fills.front() = [&](QWidget* content) {
+  auto fill = std::move(f_.DialogService().fills.front());
+  f_.DialogService().fills.front() = [&](QWidget* content) {
     fill(content);
     tab.reset();  // the history centre was built again while the dialog was open
   };

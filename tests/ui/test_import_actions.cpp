@@ -43,29 +43,29 @@ class ImportActions : public ::testing::Test {
  protected:
   // Triggers the menu item by its text, as a click does.
   void Menu(const char* text) {
-    auto* action = f_.app().Context().MainWindow()->findChild<QAction*>(QString::fromUtf8(text));
+    auto* action = f_.Shell().Context().MainWindow()->findChild<QAction*>(QString::fromUtf8(text));
     ASSERT_NE(action, nullptr) << text;
     action->trigger();
   }
   // Waits until the running job is over and its reports are on screen.
   void Finish() {
-    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f_.app().Context().RunningLongJob().empty(); }, 20000));
+    ASSERT_TRUE(AppFixture::WaitUntil([this] { return f_.Shell().Context().RunningLongJob().empty(); }, 20000));
     f_.Drain();
   }
-  std::string Status() { return f_.app().frame()->StatusLabel()->text().toStdString(); }
+  std::string Status() { return f_.Shell().Frame()->StatusLabel()->text().toStdString(); }
   std::vector<std::string> Texts(Kind kind) {
     std::vector<std::string> out;
-    for (const QString& t : f_.dialogs().Texts(kind)) out.push_back(t.toStdString());
+    for (const QString& t : f_.DialogService().Texts(kind)) out.push_back(t.toStdString());
     return out;
   }
   bool Logged(const std::string& line) {
-    for (const std::string& l : f_.app().LogLines()) {
+    for (const std::string& l : f_.Shell().LogLines()) {
       if (l.find(line) != std::string::npos) return true;
     }
     return false;
   }
   void Import() {
-    f_.dialogs().answers.push_back(true);
+    f_.DialogService().answers.push_back(true);
     Menu(kImportItem);
     Finish();
   }
@@ -73,27 +73,27 @@ class ImportActions : public ::testing::Test {
 };
 
 TEST_F(ImportActions, ImportFromTheMenuConfirmsRunsAndShowsTheSummary) {
-  f_.dialogs().answers.push_back(false);
+  f_.DialogService().answers.push_back(false);
   Menu(kImportItem);
   Finish();
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].kind, Kind::Confirm);
-  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Zorvet");
-  EXPECT_EQ(f_.dialogs().records[0].text.toStdString(),
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].kind, Kind::Confirm);
+  EXPECT_EQ(f_.DialogService().records[0].title.toStdString(), "Zorvet");
+  EXPECT_EQ(f_.DialogService().records[0].text.toStdString(),
             "DOLMİRA 2026 Mart, Nisan ve Mayıs manuel hakedişleri içe aktarılacak.\nMevcut kayıtlar ezilmez; "
             "yalnızca eksik olanlar eklenir. Devam edilsin mi?");
-  EXPECT_TRUE(store::GetAppSetting(f_.store(), seed::kMarkerKey, "").empty()) << "no means nothing happens";
+  EXPECT_TRUE(store::GetAppSetting(f_.RecordStore(), seed::kMarkerKey, "").empty()) << "no means nothing happens";
 
-  f_.dialogs().Clear();
+  f_.DialogService().Clear();
   Import();
   EXPECT_EQ(Texts(Kind::Information),
             std::vector<std::string>{
                 "Dolmira 2026 aktarımı tamamlandı.\nDosya: 2026/1\nYeni kayıt: 3\nMevcut kayıt: 0\nRapor: 3"});
-  EXPECT_EQ(f_.dialogs().records.back().title.toStdString(), "Zorvet");
+  EXPECT_EQ(f_.DialogService().records.back().title.toStdString(), "Zorvet");
   EXPECT_TRUE(Logged("Dolmira 2026 aktarımı: completed"));
-  EXPECT_TRUE(fs::exists(f_.paths().ExportDir / "Dolmira_2026_Hakedişleri" / "Zorvet_2026_1_Hakedis_03_Mayis.xlsx"));
+  EXPECT_TRUE(fs::exists(f_.Folders().ExportDir / "Dolmira_2026_Hakedişleri" / "Zorvet_2026_1_Hakedis_03_Mayis.xlsx"));
 
-  f_.dialogs().Clear();
+  f_.DialogService().Clear();
   Import();
   EXPECT_EQ(Texts(Kind::Information),
             std::vector<std::string>{"Dolmira 2026 hakedişleri zaten içe aktarılmış. Yeni kayıt eklenmedi."});
@@ -101,13 +101,13 @@ TEST_F(ImportActions, ImportFromTheMenuConfirmsRunsAndShowsTheSummary) {
 
 TEST_F(ImportActions, IntegrationFromTheMenuBacksUpFirstAndReportsTheChain) {
   Import();
-  f_.dialogs().Clear();
-  f_.dialogs().answers.push_back(true);
+  f_.DialogService().Clear();
+  f_.DialogService().answers.push_back(true);
   Menu(kIntegrateItem);
   Finish();
-  ASSERT_EQ(f_.dialogs().records.size(), 2u);
+  ASSERT_EQ(f_.DialogService().records.size(), 2u);
   EXPECT_EQ(
-      f_.dialogs().records[0].text.toStdString().rfind(
+      f_.DialogService().records[0].text.toStdString().rfind(
           "DOLMİRA 2026 hakedişleri mevcut zincire entegre edilecek.\n\nHedef sıra: Mart 1 / Nisan 2 / Mayıs 3", 0),
       0u);
   auto info = Texts(Kind::Information);
@@ -117,53 +117,53 @@ TEST_F(ImportActions, IntegrationFromTheMenuBacksUpFirstAndReportsTheChain) {
   EXPECT_EQ(Status(), "Dolmira 2026 hakedişleri entegre edildi.");
   EXPECT_TRUE(Logged("Entegrasyon öncesi yedek: "));
   EXPECT_TRUE(Logged("Dolmira 2026 entegrasyonu tamamlandı: 0 eklendi, 0 yeniden numaralandı."));
-  ASSERT_NE(f_.app().Context().archive(), nullptr);
-  auto backups = f_.app().Context().archive()->ListBackups(0);
+  ASSERT_NE(f_.Shell().Context().VersionArchive(), nullptr);
+  auto backups = f_.Shell().Context().VersionArchive()->ListBackups(0);
   ASSERT_TRUE(backups.ok());
   ASSERT_EQ(backups->size(), 1u);
   EXPECT_EQ((*backups)[0].Notes, "Dolmira 2026 entegrasyonu öncesi");
 }
 
 TEST_F(ImportActions, IntegrationWithoutABackupChangesNothingAndSaysSo) {
-  ASSERT_NE(f_.app().Context().archive(), nullptr);
-  fs::remove_all(f_.app().Context().archive()->BackupDir());
-  { std::ofstream(f_.app().Context().archive()->BackupDir()) << "not a folder"; }
-  f_.dialogs().answers.push_back(true);
+  ASSERT_NE(f_.Shell().Context().VersionArchive(), nullptr);
+  fs::remove_all(f_.Shell().Context().VersionArchive()->BackupDir());
+  { std::ofstream(f_.Shell().Context().VersionArchive()->BackupDir()) << "not a folder"; }
+  f_.DialogService().answers.push_back(true);
   Menu(kIntegrateItem);
   Finish();
   auto errors = Texts(Kind::Error);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("Entegrasyon öncesi yedek alınamadı, entegrasyon yapılmadı: ", 0), 0u) << errors[0];
   EXPECT_EQ(Status(), "Entegrasyon başarısız.");
-  auto contracts = store::ListContracts(f_.store(), 0, "");
+  auto contracts = store::ListContracts(f_.RecordStore(), 0, "");
   ASSERT_TRUE(contracts.ok());
   EXPECT_TRUE(contracts->empty());
 }
 
 TEST_F(ImportActions, ARunningLongJobIsNamedAndNothingStarts) {
-  auto held = f_.app().Context().TryBeginLongJob("Yedekleme");
+  auto held = f_.Shell().Context().TryBeginLongJob("Yedekleme");
   ASSERT_TRUE(held.ok());
-  f_.dialogs().answers.push_back(true);
+  f_.DialogService().answers.push_back(true);
   Menu(kImportItem);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information),
             std::vector<std::string>{"Şu anda \"Yedekleme\" işlemi sürüyor. Bitmesini bekleyin."});
   held->Release();
-  EXPECT_TRUE(store::GetAppSetting(f_.store(), seed::kMarkerKey, "").empty());
+  EXPECT_TRUE(store::GetAppSetting(f_.RecordStore(), seed::kMarkerKey, "").empty());
 }
 
 TEST_F(ImportActions, RegenerationNeedsAContractThenRewritesItsDocuments) {
-  f_.app().Context().Open(Destination::Regenerate);
+  f_.Shell().Context().Open(Destination::Regenerate);
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Information), std::vector<std::string>{"Önce bir iş / sözleşme seçin."});
 
   Import();  // makes the imported contract active
-  f_.dialogs().Clear();
-  f_.dialogs().answers.push_back(true);
-  f_.app().Context().Open(Destination::Regenerate);
+  f_.DialogService().Clear();
+  f_.DialogService().answers.push_back(true);
+  f_.Shell().Context().Open(Destination::Regenerate);
   Finish();
-  ASSERT_EQ(f_.dialogs().records.size(), 2u);
-  EXPECT_EQ(f_.dialogs().records[0].text.toStdString(),
+  ASSERT_EQ(f_.DialogService().records.size(), 2u);
+  EXPECT_EQ(f_.DialogService().records[0].text.toStdString(),
             std::string(seed::kWorkName) +
                 " işinin hakediş evrakları güncel zincire göre yeniden üretilecek.\n\n"
                 "Tüm evraklar güncel görünüyor. Yine de yeniden üretilsin mi?");

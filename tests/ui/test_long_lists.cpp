@@ -32,8 +32,8 @@ TEST(PagedTable, RowsAreReadBlockByBlockWhenAsked) {
   EXPECT_EQ(table.RowCount(), 250);
   EXPECT_FALSE(table.EmptyShown());
   EXPECT_EQ(asked, std::vector<int>{0}) << "the first block is read at once";
-  EXPECT_EQ(table.Model()->rows()[99][0], "99");
-  EXPECT_TRUE(table.Model()->rows()[100].empty());
+  EXPECT_EQ(table.Model()->Rows()[99][0], "99");
+  EXPECT_TRUE(table.Model()->Rows()[100].empty());
 
   struct Case {
     int row;
@@ -68,7 +68,7 @@ class LongHistory : public ScreenTest {
   // `n` statements of one contract, numbered 1..n.
   int64_t Statements(int n) {
     const int64_t contract =
-        ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(store());
+        ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
     Sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) +
         ") INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, status, "
         "net_total, payload, created_at, updated_at) SELECT " +
@@ -78,9 +78,9 @@ class LongHistory : public ScreenTest {
   }
   QTabWidget* Open(const std::string& key) {
     for (const DestinationRow& row : Destinations())
-      if (row.key == key) app().Context().Open(row.destination);
+      if (row.key == key) Shell().Context().Open(row.destination);
     f_.Drain();
-    return dynamic_cast<QTabWidget*>(app().frame()->CurrentPage());
+    return dynamic_cast<QTabWidget*>(Shell().Frame()->CurrentPage());
   }
   // The keys of the tabs whose content exists.
   static std::set<std::string> Built(QTabWidget* tabs) {
@@ -124,13 +124,13 @@ TEST_F(LongHistory, TheStatementsTabReadsTheShownBlockAndTheSelectedRow) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->RowCount(), 250);
   EXPECT_EQ(Find<QLabel>(tabs, "recordsCount")->text().toStdString(), "250 hakediş listeleniyor.");
-  EXPECT_EQ(table->Model()->rows()[0][0], "1");
-  EXPECT_TRUE(table->Model()->rows()[240].empty()) << "rows beyond the first block wait until shown";
+  EXPECT_EQ(table->Model()->Rows()[0][0], "1");
+  EXPECT_TRUE(table->Model()->Rows()[240].empty()) << "rows beyond the first block wait until shown";
 
   // Selecting an unread row (as the End key does) reads its block and shows its detail.
   table->SelectRow(240);
   f_.Drain();
-  EXPECT_EQ(table->Model()->rows()[240][0], "241");
+  EXPECT_EQ(table->Model()->Rows()[240][0], "241");
   EXPECT_EQ(Find<QLabel>(tabs, "recordsDetail")->text().toStdString().rfind("Hakediş No: 241", 0), 0u)
       << Find<QLabel>(tabs, "recordsDetail")->text().toStdString();
 }

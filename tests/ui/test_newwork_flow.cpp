@@ -31,7 +31,7 @@ class NewWorkTest : public LogicTest {
 
 TEST_F(NewWorkTest, CreatesCompanyContractAndNumberedFileAndMakesThemActive) {
   NewWorkResult out = Create(Input());
-  EXPECT_EQ(out.messages.items(),
+  EXPECT_EQ(out.messages.Items(),
             (Expected{{K::Log, "Yeni iş oluşturuldu: 2026/3 — 2026 Yılı Akaryakıt Alımı İşi (oluşturuldu)"},
                       {K::Status, "2026 Yılı Akaryakıt Alımı İşi işi 2026/03 dosya numarasıyla oluşturuldu."}}));
   ASSERT_TRUE(out.done);
@@ -105,7 +105,7 @@ TEST_F(NewWorkTest, EachRefusalShowsItsMessageAndWritesNothing) {
     NewWorkInput in = Input();
     tc.change(in);
     NewWorkResult out = Create(in);
-    EXPECT_EQ(out.messages.items(), (Expected{tc.answer}));
+    EXPECT_EQ(out.messages.Items(), (Expected{tc.answer}));
     EXPECT_FALSE(out.done);
     EXPECT_EQ(Written(), 0);
     EXPECT_EQ(Count("app_settings WHERE key LIKE 'active_%'"), 0);
@@ -118,7 +118,7 @@ TEST_F(NewWorkTest, ANumberHeldByAnotherWorkIsRefusedAndARetryReusesCompanyAndCo
   int64_t before_companies = Count("companies"), before_contracts = Count("contracts");
 
   NewWorkResult refused = Create(Input());
-  EXPECT_EQ(refused.messages.items(), (Expected{{K::Error, "2026/3 dosya numarası zaten kullanılıyor."}}));
+  EXPECT_EQ(refused.messages.Items(), (Expected{{K::Error, "2026/3 dosya numarası zaten kullanılıyor."}}));
   EXPECT_FALSE(refused.done);
   EXPECT_EQ(Count("companies"), before_companies + 1);
   EXPECT_EQ(Count("contracts"), before_contracts + 1);
@@ -136,7 +136,7 @@ TEST_F(NewWorkTest, ANumberHeldByAnotherWorkIsRefusedAndARetryReusesCompanyAndCo
   // Once more with another number: the same work's file is renumbered.
   retry.file_code = "7";
   NewWorkResult again = Create(retry);
-  EXPECT_EQ(again.messages.items()[0],
+  EXPECT_EQ(again.messages.Items()[0],
             (Feedback{K::Log, "Yeni iş oluşturuldu: 2026/7 — 2026 Yılı Akaryakıt Alımı İşi (güncellendi)"}));
   EXPECT_EQ(Count("work_files"), 2);
   EXPECT_EQ(Count("contracts"), before_contracts + 1);
@@ -169,8 +169,8 @@ TEST_F(NewWorkTest, AFailedActivationLeavesTheEarlierWorkActive) {
   RefuseUpdates("app_settings", "NEW.key = 'active_file_id'");
   NewWorkResult out = Create(Input());
   EXPECT_FALSE(out.done);
-  ASSERT_EQ(out.messages.items().size(), 1u);
-  EXPECT_EQ(out.messages.items()[0].kind, K::Error);
+  ASSERT_EQ(out.messages.Items().size(), 1u);
+  EXPECT_EQ(out.messages.Items()[0].kind, K::Error);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(old_work));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));
 }

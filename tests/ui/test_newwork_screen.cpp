@@ -17,7 +17,7 @@ namespace {
 class NewWorkScreenTest : public ScreenTest {
  protected:
   NewWorkScreen* Open() {
-    app().Context().Open(Destination::NewWork);
+    Shell().Context().Open(Destination::NewWork);
     NewWorkScreen* page = Shown<NewWorkScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -30,10 +30,10 @@ class NewWorkScreenTest : public ScreenTest {
 };
 
 TEST_F(NewWorkScreenTest, ThePageStartsWithTheNextFreeNumberAndTheStoredAdministration) {
-  ASSERT_TRUE(store::SaveAppSetting(store(), "idare_name", "Karayolları").ok());
+  ASSERT_TRUE(store::SaveAppSetting(RecordStore(), "idare_name", "Karayolları").ok());
   NewWorkScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Yeni İş Oluştur");
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "Yeni İş Oluştur");
   EXPECT_EQ(EntryText(page, "FileYear"), "2026");
   EXPECT_EQ(EntryText(page, "FileCode"), "1");
   EXPECT_EQ(EntryText(page, "IdareName"), "Karayolları");
@@ -57,20 +57,20 @@ TEST_F(NewWorkScreenTest, CreatingTheWorkStoresItActivatesItAndLeavesThePage) {
   Click(page, "İşi Oluştur ve Başlat");
   EXPECT_TRUE(Said(Kind::Error).empty());
   EXPECT_EQ(Status(), "2026 Yılı Akaryakıt Alımı İşi işi 2026/03 dosya numarasıyla oluşturuldu.");
-  EXPECT_EQ(app().LogLines().back(),
+  EXPECT_EQ(Shell().LogLines().back(),
             "09:05:07  Yeni iş oluşturuldu: 2026/3 — 2026 Yılı Akaryakıt Alımı İşi (oluşturuldu)");
   EXPECT_EQ(Sql("SELECT c.hakedis_type, c.kdv_rate, c.status, f.file_no, f.status FROM contracts c "
                 "JOIN work_files f ON f.contract_id = c.id"),
             (store::testing::RawRows{{"Akaryakıt Mal Alımı", "0.2", "Devam Ediyor", "2026/3", "Devam Ediyor"}}));
   EXPECT_EQ(Setting("active_file_id"), SqlOne("SELECT id FROM work_files"));
   EXPECT_EQ(Setting("active_contract_id"), SqlOne("SELECT id FROM contracts"));
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompanyOrContract) {
-  const int64_t other_id = ContractBuilder().Company("Beta").Work("Başka").Add(store());
+  const int64_t other_id = ContractBuilder().Company("Beta").Work("Başka").Add(RecordStore());
   ASSERT_NE(other_id, 0);
-  ASSERT_TRUE(store::CreateOrUpdateFile(store(), other_id, "2026/1", "Başka", "Devam Ediyor", false).ok());
+  ASSERT_TRUE(store::CreateOrUpdateFile(RecordStore(), other_id, "2026/1", "Başka", "Devam Ediyor", false).ok());
 
   NewWorkScreen* page = Open();
   Fill(page);
@@ -91,7 +91,8 @@ TEST_F(NewWorkScreenTest, ARefusedNumberKeepsThePageAndARetryMakesNoSecondCompan
 
 TEST_F(NewWorkScreenTest, AChosenCompanyFillsItsEntriesAndKeepsItsOtherDetails) {
   ASSERT_TRUE(
-      store::UpsertCompany(store(), {0, "Alfa Petrol", "111", "Ankara", "0312", "a@alfa.tr", "Ayşe", "not"}).ok());
+      store::UpsertCompany(RecordStore(), {0, "Alfa Petrol", "111", "Ankara", "0312", "a@alfa.tr", "Ayşe", "not"})
+          .ok());
   NewWorkScreen* page = Open();
   Choose(page, "CompanySelect", "Alfa Petrol");
   EXPECT_EQ(EntryText(page, "CompanyName"), "Alfa Petrol");
@@ -117,7 +118,7 @@ TEST_F(NewWorkScreenTest, MissingNamesAreAnsweredInTheInformationDialog) {
             (std::vector<std::string>{"Yüklenici firma unvanı boş bırakılamaz.", "İşin adı boş bırakılamaz."}));
   EXPECT_EQ(Count("companies"), 0);
   Click(page, "Vazgeç");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
 }
 
 }  // namespace

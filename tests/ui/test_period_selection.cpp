@@ -44,7 +44,7 @@ TEST(PeriodSelection, TellsOncePerChangeAndNothingForTheSameValueOrARefusal) {
     step.act();
     EXPECT_EQ(told, step.told_after);
   }
-  EXPECT_EQ(sel.period(), (core::Period{{2026, 1, 1}, {2026, 1, 15}}));
+  EXPECT_EQ(sel.Period(), (core::Period{{2026, 1, 1}, {2026, 1, 15}}));
   EXPECT_EQ(sel.Fuel(), "Motorin");
 
   listening.Cancel();

@@ -46,7 +46,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   // Documents are calculated and written off the UI thread, one task after
   // the other: runs what was posted and waits until no task follows.
   void Settle() {
-    auto idle = [this] { return fx_->app().Context().RunningLongJob().empty(); };
+    auto idle = [this] { return fx_->Shell().Context().RunningLongJob().empty(); };
     do {
       fx_->Drain();
       EXPECT_TRUE(AppFixture::WaitUntil(idle));
@@ -62,13 +62,14 @@ class PriceDiffWindowTest : public ::testing::Test {
     file_id_ =
         fx_->ActivateWork(ContractBuilder().Number("S-1").Work("Akaryakıt Alımı").Company("Deneme Petrol").Fuel()).ID;
     ASSERT_NE(file_id_, 0);
-    ASSERT_TRUE(store::SaveFuelSetting(fx_->store(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
-    app().Context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
-                               Price(1, "Kurşunsuz Benzin 95 Oktan", "50"), Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
-                               Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
+    ASSERT_TRUE(store::SaveFuelSetting(fx_->RecordStore(), "Motorin", core::Decimal(40), core::Decimal(35)).ok());
+    Shell().Context().SetPrices({Price(1, "Motorin", "48.5"), Price(2, "Motorin", "48.5"), Price(3, "Motorin", "48.5"),
+                                 Price(1, "Kurşunsuz Benzin 95 Oktan", "50"),
+                                 Price(2, "Kurşunsuz Benzin 95 Oktan", "50"),
+                                 Price(3, "Kurşunsuz Benzin 95 Oktan", "52")});
     // The price page is never shown: the windows read the shell's selection.
-    app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 3}});
-    app().Context().Selection().SetFuel("Motorin");
+    Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 3}});
+    Shell().Context().Selection().SetFuel("Motorin");
   }
   void TearDown() override {
     for (auto& w : windows_) {
@@ -76,10 +77,10 @@ class PriceDiffWindowTest : public ::testing::Test {
     }
     fx_->Drain();
   }
-  App& app() { return fx_->app(); }
+  App& Shell() { return fx_->Shell(); }
 
   PriceDifferenceWindow* Open() {
-    PriceDifferenceWindow* w = OpenPriceDifferenceWindow(app());
+    PriceDifferenceWindow* w = OpenPriceDifferenceWindow(Shell());
     windows_.emplace_back(w);
     fx_->Drain();
     return w;
@@ -94,7 +95,7 @@ class PriceDiffWindowTest : public ::testing::Test {
   }
   // The row of the diesel group.
   static std::size_t Diesel(PriceDifferenceWindow* w) {
-    const auto& groups = w->session().Groups();
+    const auto& groups = w->Calculation().Groups();
     for (std::size_t i = 0; i < groups.size(); ++i) {
       if (groups[i].YakitTipi == "Motorin") return i;
     }
@@ -115,17 +116,17 @@ class PriceDiffWindowTest : public ::testing::Test {
 
 TEST_F(PriceDiffWindowTest, TheSelectionDrivesTheWindowWhileTheMainWindowStaysWhereItWas) {
   PriceDifferenceWindow* w = Open();
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->FuelSelect()->currentText(), "Motorin");
-  EXPECT_EQ(w->session().BuiltPeriod(), (core::Period{{2026, 3, 1}, {2026, 3, 3}}));
+  EXPECT_EQ(w->Calculation().BuiltPeriod(), (core::Period{{2026, 3, 1}, {2026, 3, 3}}));
   w->close();
   fx_->Drain();
 
   // A new choice of period and fuel reaches the next window.
-  app().Context().Selection().SetPeriod({{2026, 3, 2}, {2026, 3, 3}});
-  app().Context().Selection().SetFuel("Kurşunsuz Benzin");
+  Shell().Context().Selection().SetPeriod({{2026, 3, 2}, {2026, 3, 3}});
+  Shell().Context().Selection().SetFuel("Kurşunsuz Benzin");
   w = Open();
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Dashboard);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Dashboard);
   EXPECT_EQ(w->FuelSelect()->currentText(), "Kurşunsuz Benzin");
   EXPECT_EQ(w->RowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 2 tarih aralığı");
 }
@@ -146,10 +147,11 @@ TEST_F(PriceDiffWindowTest, WorkedExampleThroughTheWindow) {
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
   EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
   // The silent save after a calculation.
-  auto draft = store::LoadPriceDifferenceDraft(fx_->store(), file_id_, "01.03.2026", "03.03.2026", "Motorin", false);
+  auto draft =
+      store::LoadPriceDifferenceDraft(fx_->RecordStore(), file_id_, "01.03.2026", "03.03.2026", "Motorin", false);
   ASSERT_TRUE(draft.ok() && draft->has_value());
   EXPECT_EQ((*draft)->Status, "Hesaplandı");
-  EXPECT_TRUE(fx_->dialogs().records.empty());
+  EXPECT_TRUE(fx_->DialogService().records.empty());
 
   // A VAT entry that does not read counts as 20 %.
   w->VATEntry()->setText("yirmi");
@@ -192,10 +194,11 @@ TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
   w->LiterEntries()[0]->setText("1250,5");
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
-                                                                  "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information),
+            (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
+                         "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
   EXPECT_EQ(w->SaveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
-  auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
+  auto history = store::ListPriceDifferenceHistory(fx_->RecordStore(), file_id_, 200);
   EXPECT_EQ(history->size(), 1u);
 
   PriceDifferenceWindow* again = Open();
@@ -210,31 +213,31 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   std::filesystem::create_directories(out);
 
   // The workbook on a fresh window: calculated and saved first.
-  fx_->dialogs().files.push_back(QString::fromStdString((out / "ff").string()));
+  fx_->DialogService().files.push_back(QString::fromStdString((out / "ff").string()));
   Click(w, "Excel Raporu");
   Settle();
-  ASSERT_EQ(fx_->dialogs().records.size(), 2u);
-  EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
+  ASSERT_EQ(fx_->DialogService().records.size(), 2u);
+  EXPECT_EQ(fx_->DialogService().records[0].proposed, "fiyat_farki_motorin_01-03-2026_03-03-2026.xlsx");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.xlsx"));
-  const auto copy = app().Context().paths().HistoryReportDir / "20260314_090507_ff.xlsx";
+  const auto copy = Shell().Context().Folders().HistoryReportDir / "20260314_090507_ff.xlsx";
   EXPECT_TRUE(std::filesystem::exists(copy));
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information),
             QStringList{"Fiyat farkı raporu oluşturuldu ve arşive kaydedildi."});
 
   // The PDF: no archive copy, no record.
-  fx_->dialogs().Clear();
-  fx_->dialogs().files.push_back(QString::fromStdString((out / "ff.pdf").string()));
+  fx_->DialogService().Clear();
+  fx_->DialogService().files.push_back(QString::fromStdString((out / "ff.pdf").string()));
   Click(w, "PDF Raporu");
   Settle();
-  EXPECT_EQ(fx_->dialogs().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
+  EXPECT_EQ(fx_->DialogService().records[0].proposed, "fiyat_farki_01-03-2026_03-03-2026.pdf");
   EXPECT_TRUE(std::filesystem::exists(out / "ff.pdf"));
   int archived = 0;
-  for (const auto& e : std::filesystem::directory_iterator(app().Context().paths().HistoryReportDir)) {
+  for (const auto& e : std::filesystem::directory_iterator(Shell().Context().Folders().HistoryReportDir)) {
     (void)e;
     ++archived;
   }
   EXPECT_EQ(archived, 1);
-  EXPECT_EQ(store::ListOperations(fx_->store(), 10)->size(), 1u);
+  EXPECT_EQ(store::ListOperations(fx_->RecordStore(), 10)->size(), 1u);
 
   // The history: "Var", the detail, "Raporu Aç" hands the copy to the system.
   std::vector<TableRow> rows;
@@ -242,33 +245,33 @@ TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
   auto look = [&](QWidget* content) {
     auto* table = content->findChild<DataTable*>("historyTable");
     ASSERT_NE(table, nullptr);
-    rows = table->Model()->rows();
+    rows = table->Model()->Rows();
     table->SelectRow(0);
     detail = content->findChild<QLabel*>("historyDetail")->text().toStdString();
     Click(content, "Raporu Aç");
   };
-  fx_->dialogs().Clear();
-  fx_->dialogs().fills.push_back(look);
+  fx_->DialogService().Clear();
+  fx_->DialogService().fills.push_back(look);
   Click(w, "Geçmiş Çalışmalar");
   fx_->Drain();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0], (TableRow{"2026/1", "01.03.2026 - 03.03.2026", "Motorin", "Rapor Oluşturuldu", "1.000,00",
                                "6.190,48", "7.428,57", "Var"}));
   EXPECT_EQ(detail.substr(0, detail.find('\n')), "Dönem: 01.03.2026 - 03.03.2026   |   Yakıt: Motorin");
-  ASSERT_EQ(fx_->platform().opened.size(), 1u);
-  EXPECT_EQ(fx_->platform().opened[0], copy);
-  EXPECT_EQ(fx_->dialogs().records[0].title, "Geçmiş Fiyat Farkı Çalışmaları");
+  ASSERT_EQ(fx_->Desktop().opened.size(), 1u);
+  EXPECT_EQ(fx_->Desktop().opened[0], copy);
+  EXPECT_EQ(fx_->DialogService().records[0].title, "Geçmiş Fiyat Farkı Çalışmaları");
 
   // The copy deleted: "Eksik", and "Raporu Aç" says where it was.
   std::filesystem::remove(copy);
-  fx_->dialogs().Clear();
-  fx_->dialogs().fills.push_back(look);
+  fx_->DialogService().Clear();
+  fx_->DialogService().fills.push_back(look);
   Click(w, "Geçmiş Çalışmalar");
   fx_->Drain();
   EXPECT_EQ(rows[0].back(), "Eksik");
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information),
             QStringList{QString::fromStdString("Rapor kaydı var fakat dosya bulunamadı:\n" + copy.string())});
-  EXPECT_EQ(fx_->platform().opened.size(), 1u);
+  EXPECT_EQ(fx_->Desktop().opened.size(), 1u);
 }
 
 // A document's first calculation (and its draft) runs on the task's thread:
@@ -277,25 +280,25 @@ TEST_F(PriceDiffWindowTest, TheDocumentsResultsAreCalculatedOffTheUIThread) {
   PriceDifferenceWindow* w = Open();
   QTest::keyClicks(w->LiterEntries()[0], "1000");
   const auto out = fx_->Root() / "ff.pdf";
-  fx_->dialogs().files.push_back(QString::fromStdString(out.string()));
-  zorvet::testing::HeldWriter writer(fx_->store());
+  fx_->DialogService().files.push_back(QString::fromStdString(out.string()));
+  zorvet::testing::HeldWriter writer(fx_->RecordStore());
   Click(w, "PDF Raporu");
   fx_->Drain();
-  EXPECT_EQ(app().Context().RunningLongJob(), "Fiyat farkı PDF raporu");
-  EXPECT_EQ(app().frame()->StatusLabel()->text(), "Fiyat farkı hesaplanıyor...");
+  EXPECT_EQ(Shell().Context().RunningLongJob(), "Fiyat farkı PDF raporu");
+  EXPECT_EQ(Shell().Frame()->StatusLabel()->text(), "Fiyat farkı hesaplanıyor...");
   for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(Button(w, name)->isEnabled());
   }
   EXPECT_FALSE(w->FuelSelect()->isEnabled());
   EXPECT_FALSE(w->close());
-  EXPECT_TRUE(fx_->dialogs().records.empty());
+  EXPECT_TRUE(fx_->DialogService().records.empty());
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"-", "-", "-"}));
 
   writer.Release();
   Settle();
   EXPECT_EQ(RowResults(w, 0), (std::vector<std::string>{"6.190,48", "1.238,10", "7.428,57"}));
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"PDF raporu oluşturuldu."});
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information), QStringList{"PDF raporu oluşturuldu."});
   EXPECT_TRUE(std::filesystem::exists(out));
   EXPECT_TRUE(Button(w, "PDF Raporu")->isEnabled());
   EXPECT_TRUE(w->FuelSelect()->isEnabled());
@@ -306,8 +309,8 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
   // Elsewhere the shared period moved; reopening the work brings it back.
-  app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
-  fx_->dialogs().fills.push_back([](QWidget* content) {
+  Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
+  fx_->DialogService().fills.push_back([](QWidget* content) {
     EXPECT_EQ(content->findChild<QLabel*>("historyCount")->text(), "1 çalışma listeleniyor.");
     Click(content, "Çalışmayı Aç");  // nothing selected
     content->findChild<DataTable*>("historyTable")->SelectRow(0);
@@ -315,8 +318,8 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   });
   Click(w, "Geçmiş Çalışmalar");
   fx_->Drain();
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
-  EXPECT_EQ(app().Context().Selection().EndText(), "03.03.2026");
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
+  EXPECT_EQ(Shell().Context().Selection().EndText(), "03.03.2026");
   EXPECT_EQ(w->LiterEntries()[0]->text(), "1.000");
   EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 }
@@ -325,22 +328,22 @@ TEST_F(PriceDiffWindowTest, ChangedSharedPeriodRebuildsBeforeSaving) {
   PriceDifferenceWindow* w = Open();
   w->LiterEntries()[0]->setText("1000");
   Click(w, "Hesapla");
-  app().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
-  fx_->dialogs().Clear();
+  Shell().Context().Selection().SetPeriod({{2026, 3, 1}, {2026, 3, 2}});
+  fx_->DialogService().Clear();
   Click(w, "Çalışmayı Kaydet");
   fx_->Drain();
-  ASSERT_EQ(fx_->dialogs().records.size(), 1u);
-  EXPECT_TRUE(fx_->dialogs().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
-  EXPECT_EQ(w->session().BuiltPeriod()->End.TR(), "02.03.2026");
+  ASSERT_EQ(fx_->DialogService().records.size(), 1u);
+  EXPECT_TRUE(fx_->DialogService().records[0].text.startsWith("Dönem değiştiği için tarih aralıkları yenilendi"));
+  EXPECT_EQ(w->Calculation().BuiltPeriod()->End.TR(), "02.03.2026");
   EXPECT_EQ(w->RowStatus()->text(), "2 EPDK kaydı / 2-2 gün / 1 tarih aralığı");
   // Only the first period's draft exists, from the calculation.
-  auto history = store::ListPriceDifferenceHistory(fx_->store(), file_id_, 200);
+  auto history = store::ListPriceDifferenceHistory(fx_->RecordStore(), file_id_, 200);
   ASSERT_EQ(history->size(), 1u);
   EXPECT_EQ(history->front().EndDate, "03.03.2026");
 }
 
 TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
-  ASSERT_TRUE(store::LockFile(fx_->store(), file_id_).ok());
+  ASSERT_TRUE(store::LockFile(fx_->RecordStore(), file_id_).ok());
   PriceDifferenceWindow* w = Open();
   EXPECT_EQ(w->SaveStatus()->text(), "Bu dosya kilitli. Değişiklik için önce revize açın.");
   for (const char* name : {"Hesapla", "Çalışmayı Kaydet", "Excel Raporu", "PDF Raporu"}) {
@@ -352,13 +355,13 @@ TEST_F(PriceDiffWindowTest, LockedFileOpensReadOnly) {
   EXPECT_FALSE(w->Calculate());
   w->ExportExcel();
   Settle();
-  EXPECT_EQ(fx_->dialogs().Texts(Kind::Information),
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Information),
             QStringList{"Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir."});
 }
 
 TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
   PriceDifferenceWindow* w = Open();
-  const Destination shown = app().Context().ActivePage();
+  const Destination shown = Shell().Context().ActivePage();
   Click(w, "Sıradaki Adım: Hakediş");
   fx_->Drain();
   HakedisWindow* next = nullptr;
@@ -366,7 +369,7 @@ TEST_F(PriceDiffWindowTest, NextStepOpensTheHakedisWindowAsTheMenuDoes) {
     if (auto* h = dynamic_cast<HakedisWindow*>(top); h && h->isVisible()) next = h;
   }
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(app().Context().ActivePage(), shown);  // the main window stays on its page
+  EXPECT_EQ(Shell().Context().ActivePage(), shown);  // the main window stays on its page
   next->close();
   fx_->Drain();
 }

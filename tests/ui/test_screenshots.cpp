@@ -80,15 +80,15 @@ struct Shot {
 };
 
 QWidget* MainWindowOn(testing::AppFixture& f, Destination where) {
-  f.app().Context().Open(where);
-  return f.app().Context().MainWindow();
+  f.Shell().Context().Open(where);
+  return f.Shell().Context().MainWindow();
 }
 
 // A dialog opened over the main window with the program's own Qt dialogs, so
 // the picture shows the real buttons.
 QWidget* OpenDialog(testing::AppFixture& f, const std::function<void(Dialogs&)>& open) {
   static QtDialogs real;
-  f.app().Context().MainWindow()->show();
+  f.Shell().Context().MainWindow()->show();
   open(real);
   QWidget* found = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -153,7 +153,7 @@ QWidget* ComponentGallery(PageContext& app) {
   auto* form_body = new QWidget;
   auto* fb = new QVBoxLayout(form_body);
   fb->setContentsMargins(0, 0, 0, 0);
-  fb->addWidget(formSection(p, "SÖZLEŞME BİLGİLERİ", 3, fields));
+  fb->addWidget(TitledFormGrid(p, "SÖZLEŞME BİLGİLERİ", 3, fields));
   fb->addWidget(ActionBar({PrimaryButton("Kaydet", "documentSave", [] {}), NewButton("Yeni", "contentAdd", [] {}),
                            NewButton("Yenile", "viewRefresh", [] {}), NewButton("Klasörü Aç", "folderOpen", [] {}), [] {
                              auto* b = NewButton("Sil", "delete", [] {});
@@ -188,7 +188,7 @@ QWidget* ComponentGallery(PageContext& app) {
 
 // A list page: a filling table with tones, a selected row, and an empty one.
 QWidget* TablePageOn(testing::AppFixture& f) {
-  const Palette p = f.app().Context().Palette();
+  const Palette p = f.Shell().Context().Palette();
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
   box->setContentsMargins(0, 0, 0, 0);
@@ -216,17 +216,17 @@ QWidget* TablePageOn(testing::AppFixture& f) {
   auto* empty = new DataTable({"Tarih", "Olay", "Açıklama"}, {120, 200, 400});
   empty->SetEmptyText("Bu dosya için kayıtlı olay yok.");
   box->addWidget(PanelCard(p, "Dosya Olayları", "", empty->Fill(140)), 1);
-  f.app().frame()->SetContentFixed(Destination::Files, "Dosyalar", page);
-  return f.app().Context().MainWindow();
+  f.Shell().Frame()->SetContentFixed(Destination::Files, "Dosyalar", page);
+  return f.Shell().Context().MainWindow();
 }
 
 QWidget* GalleryOn(testing::AppFixture& f) {
-  f.app().frame()->SetContent(Destination::Dashboard, "Bileşenler", ComponentGallery(f.app()));
-  return f.app().Context().MainWindow();
+  f.Shell().Frame()->SetContent(Destination::Dashboard, "Bileşenler", ComponentGallery(f.Shell()));
+  return f.Shell().Context().MainWindow();
 }
 
 QWidget* CalculationRows(testing::AppFixture& f) {
-  const Palette p = f.app().Context().Palette();
+  const Palette p = f.Shell().Context().Palette();
   auto* win = new QWidget(nullptr, Qt::Window);
   win->setAttribute(Qt::WA_DeleteOnClose);
   auto* box = new QVBoxLayout(win);
@@ -260,7 +260,7 @@ QWidget* CalculationRows(testing::AppFixture& f) {
 
 // A few companies and works, one of them active, for the management pages.
 int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
-  store::Store& s = f.store();
+  store::Store& s = f.RecordStore();
   (void)store::UpsertCompany(s, {0, "Vexal Akaryakıt Ltd. Şti.", "1234567890", "Çankaya / Ankara", "0312 555 48 20",
                                  "info@vexal.com.tr", "Ayşe Demir", ""});
   using testing::ContractBuilder;
@@ -311,24 +311,24 @@ int64_t SeedWorks(testing::AppFixture& f, bool fuel_active) {
 
 QWidget* ContractsOn(testing::AppFixture& f, bool fuel_active) {
   SeedWorks(f, fuel_active);
-  ContractsScreen* page = ShowContractsScreen(f.app());
+  ContractsScreen* page = ShowContractsScreen(f.Shell());
   page->RegistryTable()->SelectRow(fuel_active ? 4 : 2);
-  return f.app().Context().MainWindow();
+  return f.Shell().Context().MainWindow();
 }
 
 // The whole page, below the fold too: the page widget at its laid-out height.
 QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
   show();
-  f.app().Context().MainWindow()->resize(1366, 768);
-  f.app().Context().MainWindow()->show();
-  return f.app().frame()->CurrentPage();
+  f.Shell().Context().MainWindow()->resize(1366, 768);
+  f.Shell().Context().MainWindow()->show();
+  return f.Shell().Frame()->CurrentPage();
 }
 
 // Every seeded work numbered; one locked, one reopened, the fuel work's file
 // typed into the lookup card.
 void SeedFiles(testing::AppFixture& f) {
   SeedWorks(f, true);
-  store::Store& s = f.store();
+  store::Store& s = f.RecordStore();
   auto contracts = store::ListContracts(s, 0, "");
   if (!contracts.ok()) return;
   std::vector<int64_t> ids;
@@ -349,16 +349,16 @@ void TypeLookupCode(QWidget* page, const char* code) {
 
 QWidget* FilesOn(testing::AppFixture& f) {
   SeedFiles(f);
-  FilesScreen* page = ShowFilesScreen(f.app());
+  FilesScreen* page = ShowFilesScreen(f.Shell());
   TypeLookupCode(page, "1");
-  page->table()->SelectRow(1);
-  return f.app().Context().MainWindow();
+  page->Table()->SelectRow(1);
+  return f.Shell().Context().MainWindow();
 }
 
 QWidget* NewWorkOn(testing::AppFixture& f) {
   SeedWorks(f, true);
-  (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
-  NewWorkScreen* page = ShowNewWorkScreen(f.app());
+  (void)store::SaveAppSetting(f.RecordStore(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
+  NewWorkScreen* page = ShowNewWorkScreen(f.Shell());
   auto set = [page](const char* name, const char* text) {
     if (auto* e = page->findChild<QLineEdit*>(name)) e->setText(QString::fromUtf8(text));
   };
@@ -368,16 +368,16 @@ QWidget* NewWorkOn(testing::AppFixture& f) {
   set("ContractNo", "2026/31");
   set("ContractDate", "02.03.2026");
   set("ContractAmount", "4.750.000,00");
-  return f.app().Context().MainWindow();
+  return f.Shell().Context().MainWindow();
 }
 
 QWidget* SettingsOn(testing::AppFixture& f) {
-  (void)store::SaveAppSetting(f.store(), "prepared_by", "Mehmet Kaya");
-  (void)store::SaveAppSetting(f.store(), "spending_officer", "Zeynep Arslan");
-  (void)store::SaveAppSetting(f.store(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
-  (void)store::SaveAppSetting(f.store(), "report_place", "Ankara");
-  ShowSettingsScreen(f.app());
-  return f.app().Context().MainWindow();
+  (void)store::SaveAppSetting(f.RecordStore(), "prepared_by", "Mehmet Kaya");
+  (void)store::SaveAppSetting(f.RecordStore(), "spending_officer", "Zeynep Arslan");
+  (void)store::SaveAppSetting(f.RecordStore(), "idare_name", "Karayolları 4. Bölge Müdürlüğü");
+  (void)store::SaveAppSetting(f.RecordStore(), "report_place", "Ankara");
+  ShowSettingsScreen(f.Shell());
+  return f.Shell().Context().MainWindow();
 }
 
 // A fuel contract "2026/7" of the work with its work file, made active.
@@ -390,8 +390,8 @@ store::WorkFile ActiveFuelWork(testing::AppFixture& f, const char* work) {
 // fetched March of both fuels in the price cache.
 void FuelWorkWithPrices(testing::AppFixture& f) {
   ActiveFuelWork(f, "Akaryakıt Alımı");
-  (void)store::SaveFuelSetting(f.store(), "Motorin", core::Decimal(40), core::Decimal(35));
-  (void)store::SaveFuelSetting(f.store(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
+  (void)store::SaveFuelSetting(f.RecordStore(), "Motorin", core::Decimal(40), core::Decimal(35));
+  (void)store::SaveFuelSetting(f.RecordStore(), "Kurşunsuz Benzin 95 Oktan", core::Decimal(42), core::Decimal(37));
   std::vector<core::FuelPrice> prices;
   for (int day = 1; day <= 31; ++day) {
     for (const char* fuel : {"Motorin", "Kurşunsuz Benzin 95 Oktan"}) {
@@ -408,26 +408,26 @@ void FuelWorkWithPrices(testing::AppFixture& f) {
       prices.push_back(p);
     }
   }
-  f.app().Context().SetPrices(prices);
-  ShowEpdkScreen(f.app());
+  f.Shell().Context().SetPrices(prices);
+  ShowEpdkScreen(f.Shell());
   f.Drain();
-  EpdkStartEntry(f.app())->setText("01.03.2026");
-  EpdkEndEntry(f.app())->setText("31.03.2026");
+  EpdkStartEntry(f.Shell())->setText("01.03.2026");
+  EpdkEndEntry(f.Shell())->setText("31.03.2026");
 }
 
 QWidget* EpdkScreenOn(testing::AppFixture& f) {
   FuelWorkWithPrices(f);
-  ShowEpdkScreen(f.app());
+  ShowEpdkScreen(f.Shell());
   // Typed on the page shown, as a user would (the cursor stays at the end).
-  EpdkStartEntry(f.app())->setText("01.03.2026");
-  EpdkEndEntry(f.app())->setText("31.03.2026");
-  if (QLabel* status = EpdkStatus(f.app())) status->setText("62 kayıt alındı, 0 gün hatalı.");
-  return f.app().Context().MainWindow();
+  EpdkStartEntry(f.Shell())->setText("01.03.2026");
+  EpdkEndEntry(f.Shell())->setText("31.03.2026");
+  if (QLabel* status = EpdkStatus(f.Shell())) status->setText("62 kayıt alındı, 0 gün hatalı.");
+  return f.Shell().Context().MainWindow();
 }
 
 PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
   FuelWorkWithPrices(f);
-  PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.app());
+  PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.Shell());
   const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
   for (std::size_t i = 0; i < w->LiterEntries().size() && i < 5; ++i) w->LiterEntries()[i]->setText(liters[i]);
   w->Calculate();
@@ -442,7 +442,7 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
                          .Number("2026/7")
                          .Work("Okul bahçesi düzenleme işi")
                          .Type("Yapım İşi")
-                         .AddActive(f.store());
+                         .AddActive(f.RecordStore());
   const char* items[][4] = {{"15.001", "Kazı", "m3", "12,50"},
                             {"15.140", "Beton", "m3", "1.850"},
                             {"15.275", "Parke taşı döşeme", "m2", "420"}};
@@ -456,13 +456,13 @@ QWidget* HakedisWindowOn(testing::AppFixture& f) {
     item.ContractQuantity = "1000";
     list.push_back(item);
   }
-  (void)store::ReplaceContractWorkItems(f.store(), id, list);
-  HakedisWindow* w = OpenHakedisWindow(f.app());
+  (void)store::ReplaceContractWorkItems(f.RecordStore(), id, list);
+  HakedisWindow* w = OpenHakedisWindow(f.Shell());
   const char* quantities[] = {"240", "36,5", "180"};
   for (int i = 0; i < testing::RowCount(w) && i < 3; ++i) testing::SetRowEntry(w, i, quantities[i]);
   w->Calculate();
   // The calculation runs in the window's task; its end shows the summary.
-  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.app().Context().RunningLongJob().empty(); }));
+  EXPECT_TRUE(testing::AppFixture::WaitUntil([&f] { return f.Shell().Context().RunningLongJob().empty(); }));
   f.Drain();
   return w;
 }
@@ -475,11 +475,14 @@ void HistoryData(testing::AppFixture& f) {
                            .Company("Vexal Akaryakıt Ltd. Şti.")
                            .Work("Araç ve jeneratör akaryakıt alımı")
                            .Number("2026/14")
-                           .Add(f.store());
-  const int64_t clean =
-      ContractBuilder().Company("Yıldız Temizlik").Work("Hizmet binası temizliği").Number("2026/3").Add(f.store());
-  const std::string doc = (f.paths().ExportDir / "hakedis_1.xlsx").string();
-  std::filesystem::create_directories(f.paths().ExportDir);
+                           .Add(f.RecordStore());
+  const int64_t clean = ContractBuilder()
+                            .Company("Yıldız Temizlik")
+                            .Work("Hizmet binası temizliği")
+                            .Number("2026/3")
+                            .Add(f.RecordStore());
+  const std::string doc = (f.Folders().ExportDir / "hakedis_1.xlsx").string();
+  std::filesystem::create_directories(f.Folders().ExportDir);
   std::ofstream(doc) << "x";
   struct Row {
     int64_t contract;
@@ -488,12 +491,12 @@ void HistoryData(testing::AppFixture& f) {
   } rows[] = {
       {fuel, "1", "01.01.2026", "31.01.2026", "Kesinleşti", "125400", "125400", "142956", doc},
       {fuel, "2", "01.02.2026", "28.02.2026", "Excel Oluşturuldu", "98112.35", "230000", "111848.08",
-       (f.paths().ExportDir / "silinmis.xlsx").string()},
+       (f.Folders().ExportDir / "silinmis.xlsx").string()},
       {fuel, "3", "01.02.2026", "28.02.2026", "Taslak", "1000", "224512.35", "1140", ""},
       {clean, "1", "01.03.2026", "31.03.2026", "Devam Ediyor", "45000", "45000", "51300", ""},
   };
   for (const Row& r : rows) {
-    store::testing::Raw(f.store().Path(),
+    store::testing::Raw(f.RecordStore().Path(),
                         "INSERT INTO hakedis_records (contract_id, contract_no, hakedis_no, period_start, period_end, "
                         "status, net_total, cumulative_net_total, contract_total, payable_total, file_path, "
                         "contractor_name, payload, created_at, updated_at) VALUES (" +
@@ -501,16 +504,16 @@ void HistoryData(testing::AppFixture& f) {
                             "', '" + r.status + "', '" + r.net + "', '" + r.cumulative + "', '" + r.net + "', '" +
                             r.payable + "', '" + r.path + "', '', '{}', 'x', 'x')");
   }
-  (void)store::SaveAppSetting(f.store(), "active_contract_id", std::to_string(fuel));
+  (void)store::SaveAppSetting(f.RecordStore(), "active_contract_id", std::to_string(fuel));
 }
 
 QWidget* HistoryOn(testing::AppFixture& f, const char* key, bool select_row) {
   HistoryData(f);
-  ShowHistoryScreen(f.app(), key);
+  ShowHistoryScreen(f.Shell(), key);
   if (select_row) {
-    if (auto* table = f.app().Context().MainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
+    if (auto* table = f.Shell().Context().MainWindow()->findChild<DataTable*>("recordsTable")) table->SelectRow(0);
   }
-  return f.app().Context().MainWindow();
+  return f.Shell().Context().MainWindow();
 }
 
 // The backup tab with three backups in the history, in the content area.
@@ -518,19 +521,19 @@ QWidget* BackupTabOn(testing::AppFixture& f) {
   const char* notes[] = {"Ay sonu yedeği", "", "Hakediş 3 öncesi"};
   int minute = 0;
   for (const char* note : notes) {
-    f.clock().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
-    if (f.app().Context().archive()) (void)f.app().Context().archive()->CreateBackup(note);
+    f.TimeSource().Set(core::DateTime{{2026, 3, 1}, 9, minute += 10, 0, 0});
+    if (f.Shell().Context().VersionArchive()) (void)f.Shell().Context().VersionArchive()->CreateBackup(note);
   }
-  f.app().frame()->SetContent(Destination::Backup, "Yedekleme", BackupTab(f.app()));
-  return f.app().Context().MainWindow();
+  f.Shell().Frame()->SetContent(Destination::Backup, "Yedekleme", BackupTab(f.Shell()));
+  return f.Shell().Context().MainWindow();
 }
 
 // A closing dialog of the restore with the program's own Qt dialogs.
 QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
-  const std::filesystem::path safety = f.paths().UserDataRoot / "backups" / "ZORVET_TAM_YEDEK_20260301_090507.zip";
+  const std::filesystem::path safety = f.Folders().UserDataRoot / "backups" / "ZORVET_TAM_YEDEK_20260301_090507.zip";
   return OpenDialog(f, [&](Dialogs& d) {
     d.ConfirmCustom(
-        f.app().Context().MainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
+        f.Shell().Context().MainWindow(), restored ? "Geri Yükleme Tamamlandı" : "Program Yeniden Başlatılmalı",
         Q(restored
               ? RestoreDoneText(safety)
               : StoreClosedText("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı: Erişim engellendi", safety)),
@@ -541,7 +544,7 @@ QWidget* RestoreEndDialog(testing::AppFixture& f, bool restored) {
 // Three more files beside the seeded one, a locked one among them, an open
 // draft of two works and one logged price query.
 void SeedDesk(testing::AppFixture& f) {
-  store::Store& s = f.store();
+  store::Store& s = f.RecordStore();
   const int64_t fuel = SeedWorks(f, true);
   if (auto list = store::ListContracts(s, 0, ""); list.ok()) {
     for (const store::Contract& c : *list)
@@ -561,30 +564,30 @@ void SeedDesk(testing::AppFixture& f) {
 
 QWidget* DashboardOn(testing::AppFixture& f) {
   SeedDesk(f);
-  ShowDashboardScreen(f.app());
-  return f.app().Context().MainWindow();
+  ShowDashboardScreen(f.Shell());
+  return f.Shell().Context().MainWindow();
 }
 
 QWidget* WorkflowOn(testing::AppFixture& f, bool locked) {
   SeedDesk(f);
-  if (auto file = f.app().Context().ActiveFile()) {
+  if (auto file = f.Shell().Context().ActiveFile()) {
     core::FuelPrice p;
     p.Tarih = {2026, 2, 2};
     p.YakitTipi = "Motorin";
     p.Birim = "TL/lt";
     p.Fiyat = *core::Decimal::Parse("45.10");
     p.Kaynak = "EPDK";
-    (void)store::SaveEpdkSnapshot(f.store(), file->ID, "2026-02-01", "2026-02-28", "Motorin", 0, {p});
-    if (locked) (void)store::LockFile(f.store(), file->ID);
+    (void)store::SaveEpdkSnapshot(f.RecordStore(), file->ID, "2026-02-01", "2026-02-28", "Motorin", 0, {p});
+    if (locked) (void)store::LockFile(f.RecordStore(), file->ID);
   }
-  ShowWorkflowScreen(f.app());
-  return f.app().Context().MainWindow();
+  ShowWorkflowScreen(f.Shell());
+  return f.Shell().Context().MainWindow();
 }
 
 QWidget* DraftsOn(testing::AppFixture& f) {
   SeedDesk(f);
-  ShowDraftsScreen(f.app());
-  return f.app().Context().MainWindow();
+  ShowDraftsScreen(f.Shell());
+  return f.Shell().Context().MainWindow();
 }
 
 // An active work file with its events, logged reports, archived versions
@@ -592,7 +595,7 @@ QWidget* DraftsOn(testing::AppFixture& f) {
 void TabsHistoryData(testing::AppFixture& f) {
   const store::WorkFile file = ActiveFuelWork(f, "Araç Akaryakıt Alımı");
   const std::string fid = std::to_string(file.ID), cid = std::to_string(file.ContractID);
-  const std::string reports = f.paths().HistoryReportDir.string();
+  const std::string reports = f.Folders().HistoryReportDir.string();
   for (const std::string& sql : {
            "INSERT INTO work_file_events (file_id, action, details, created_at) VALUES (" + fid +
                ", 'EPDK sorgusu', '01.02.2026 - 28.02.2026 Motorin', '2026-02-28T16:40:12'), (" + fid +
@@ -626,7 +629,7 @@ void TabsHistoryData(testing::AppFixture& f) {
                "'Ödeme', 'Bekliyor', '', 'x', 'x'), (NULL, '', '2026-03-27', 'Yakıt sayacı kontrolü', "
                "'Hatırlatma', 'İptal', 'Depo sorumlusu ile', 'x', 'x')",
        }) {
-    auto done = f.store().Write([&](store::Db& db) { return store::Exec(db, sql); });
+    auto done = f.RecordStore().Write([&](store::Db& db) { return store::Exec(db, sql); });
     if (!done.ok()) ADD_FAILURE() << done.error().Text();
   }
 }
@@ -634,8 +637,8 @@ void TabsHistoryData(testing::AppFixture& f) {
 // The history centre opened on one of its tabs.
 QWidget* HistoryTabOn(testing::AppFixture& f, const char* tab) {
   TabsHistoryData(f);
-  ShowHistoryScreen(f.app(), tab);
-  return f.app().Context().MainWindow();
+  ShowHistoryScreen(f.Shell(), tab);
+  return f.Shell().Context().MainWindow();
 }
 
 const std::vector<Shot>& Shots() {
@@ -644,9 +647,9 @@ const std::vector<Shot>& Shots() {
       {"main-window-system-open",
        [](testing::AppFixture& f) {
          QWidget* w = MainWindowOn(f, Destination::Dashboard);
-         f.app().frame()->NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
-         f.app().Context().Log("Tema güncellendi: light");
-         f.app().Context().Log("Yedek alındı: zorvet_yedek_20260301.zip");
+         f.Shell().Frame()->NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
+         f.Shell().Context().Log("Tema güncellendi: light");
+         f.Shell().Context().Log("Yedek alındı: zorvet_yedek_20260301.zip");
          f.Drain();
          if (auto* log = w->findChild<CollapsibleSection*>("logAccordion")) log->SetOpen(0, true);
          return w;
@@ -668,16 +671,16 @@ const std::vector<Shot>& Shots() {
       {"files-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { FilesOn(f); }); }, false},
       {"files-empty",
        [](testing::AppFixture& f) -> QWidget* {
-         ShowFilesScreen(f.app());
-         return f.app().Context().MainWindow();
+         ShowFilesScreen(f.Shell());
+         return f.Shell().Context().MainWindow();
        }},
       {"openbyno-dialog",
        [](testing::AppFixture& f) {
          SeedFiles(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           QWidget* content = NewOpenByFileNoContent(f.app());
+           QWidget* content = NewOpenByFileNoContent(f.Shell());
            TypeLookupCode(content, "1");
-           d.ShowCustom(f.app().Context().MainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
+           d.ShowCustom(f.Shell().Context().MainWindow(), "Dosya No ile İş Aç", content, "Kapat", nullptr);
            content->window()->resize(980, 720);
          });
        },
@@ -687,9 +690,9 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
            auto choice = std::make_shared<ThemeChoice>();
-           d.ConfirmCustom(f.app().Context().MainWindow(), "Tema ve Ölçek", "",
-                           BuildThemeDialogContent(f.app().ThemeName(), f.app().Scale(), choice), "Uygula", "Vazgeç",
-                           [](bool) {});
+           d.ConfirmCustom(f.Shell().Context().MainWindow(), "Tema ve Ölçek", "",
+                           BuildThemeDialogContent(f.Shell().ThemeName(), f.Shell().Scale(), choice), "Uygula",
+                           "Vazgeç", [](bool) {});
          });
        },
        false},
@@ -697,33 +700,33 @@ const std::vector<Shot>& Shots() {
       {"dashboard-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { DashboardOn(f); }); }, false},
       {"dashboard-empty",
        [](testing::AppFixture& f) {
-         ShowDashboardScreen(f.app());
-         return f.app().Context().MainWindow();
+         ShowDashboardScreen(f.Shell());
+         return f.Shell().Context().MainWindow();
        }},
       {"workflow", [](testing::AppFixture& f) { return WorkflowOn(f, false); }},
       {"workflow-page", [](testing::AppFixture& f) { return WholePage(f, [&f] { WorkflowOn(f, false); }); }, false},
       {"workflow-locked", [](testing::AppFixture& f) { return WorkflowOn(f, true); }},
       {"workflow-empty",
        [](testing::AppFixture& f) {
-         ShowWorkflowScreen(f.app());
-         return f.app().Context().MainWindow();
+         ShowWorkflowScreen(f.Shell());
+         return f.Shell().Context().MainWindow();
        }},
       {"drafts", DraftsOn},
       {"drafts-empty",
        [](testing::AppFixture& f) {
-         ShowDraftsScreen(f.app());
-         return f.app().Context().MainWindow();
+         ShowDraftsScreen(f.Shell());
+         return f.Shell().Context().MainWindow();
        }},
       {"epdk-screen", EpdkScreenOn},
       {"pricediff-window", [](testing::AppFixture& f) -> QWidget* { return CalculatedWindow(f); }},
       {"pricediff-history",
        [](testing::AppFixture& f) {
          PriceDifferenceWindow* w = CalculatedWindow(f);
-         const int64_t file_id = w->session().Opening().file_id;
+         const int64_t file_id = w->Calculation().Opening().file_id;
          w->close();
          return OpenDialog(f, [&](Dialogs& d) {
-           QWidget* content = BuildPriceDiffHistoryContent(f.app(), file_id, nullptr);
-           d.ShowCustom(f.app().Context().MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
+           QWidget* content = BuildPriceDiffHistoryContent(f.Shell(), file_id, nullptr);
+           d.ShowCustom(f.Shell().Context().MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", nullptr);
          });
        },
        false},
@@ -732,8 +735,8 @@ const std::vector<Shot>& Shots() {
       {"backup-store-closed", [](testing::AppFixture& f) { return RestoreEndDialog(f, false); }, false},
       {"backup-restore-busy",
        [](testing::AppFixture& f) -> QWidget* {
-         f.app().Context().MainWindow()->show();
-         auto* notice = new RestoreBusyDialog(f.app().Context().MainWindow());
+         f.Shell().Context().MainWindow()->show();
+         auto* notice = new RestoreBusyDialog(f.Shell().Context().MainWindow());
          notice->show();
          return notice;
        },
@@ -741,10 +744,10 @@ const std::vector<Shot>& Shots() {
       {"date-picker",
        [](testing::AppFixture& f) {
          return OpenDialog(f, [&](Dialogs& d) {
-           auto* picker =
-               new DatePicker(f.app().Context().Palette(), {2026, 3, 15}, f.app().Context().clock().Today(), nullptr);
-           RequestDialogSize(f.app().Context().platform(), picker, 360, 420);
-           d.ShowCustom(f.app().Context().MainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
+           auto* picker = new DatePicker(f.Shell().Context().Palette(), {2026, 3, 15},
+                                         f.Shell().Context().TimeSource().Today(), nullptr);
+           RequestDialogSize(f.Shell().Context().Desktop(), picker, 360, 420);
+           d.ShowCustom(f.Shell().Context().MainWindow(), "Başlangıç Tarihi", picker, "Kapat", nullptr);
          });
        },
        false},
@@ -755,9 +758,9 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           auto report = store::CheckHakedisChain(f.app().Context().store(), 0);
-           d.ShowCustom(f.app().Context().MainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
-                        BuildChainReportContent(f.app(), *report), "Kapat", nullptr);
+           auto report = store::CheckHakedisChain(f.Shell().Context().RecordStore(), 0);
+           d.ShowCustom(f.Shell().Context().MainWindow(), "Hakediş Zinciri Tutarlılık Denetimi",
+                        BuildChainReportContent(f.Shell(), *report), "Kapat", nullptr);
          });
        },
        false},
@@ -765,9 +768,9 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          HistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           auto plan = store::PlanHakedisChainRepair(f.app().Context().store(), 0);
-           d.ConfirmCustom(f.app().Context().MainWindow(), "Hakediş Zinciri Onarımı", "",
-                           BuildChainRepairContent(f.app(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
+           auto plan = store::PlanHakedisChainRepair(f.Shell().Context().RecordStore(), 0);
+           d.ConfirmCustom(f.Shell().Context().MainWindow(), "Hakediş Zinciri Onarımı", "",
+                           BuildChainRepairContent(f.Shell(), *plan), "Yedek Al ve Uygula", "Vazgeç", [](bool) {});
          });
        },
        false},
@@ -780,7 +783,7 @@ const std::vector<Shot>& Shots() {
        [](testing::AppFixture& f) {
          TabsHistoryData(f);
          return OpenDialog(f, [&](Dialogs& d) {
-           d.ConfirmCustom(f.app().Context().MainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.app()), "Kaydet",
+           d.ConfirmCustom(f.Shell().Context().MainWindow(), "Takvim Kaydı", "", CalendarEventForm(f.Shell()), "Kaydet",
                            "Vazgeç", [](bool) {});
          });
        },
@@ -813,9 +816,9 @@ TEST_P(ScreenshotTest, RendersThePage) {
   testing::AppFixtureOptions opts;
   opts.settings = {{"ui_theme", theme}, {"ui_scale", "1.0"}};
   testing::AppFixture f(std::move(opts));
-  f.app().Context().MainWindow()->resize(1366, 768);
-  f.app().frame()->RebuildInterface();                 // the split follows the final window width
-  f.app().frame()->SetClockText(f.app().ClockText());  // the running program's clock
+  f.Shell().Context().MainWindow()->resize(1366, 768);
+  f.Shell().Frame()->RebuildInterface();                   // the split follows the final window width
+  f.Shell().Frame()->SetClockText(f.Shell().ClockText());  // the running program's clock
   QWidget* w = shot.build(f);
   ASSERT_NE(w, nullptr) << shot.name;
   if (shot.window_size) w->resize(1366, 768);
@@ -825,7 +828,7 @@ TEST_P(ScreenshotTest, RendersThePage) {
   ASSERT_FALSE(pm.isNull());
   const QString path = ShotDir() + "/" + shot.name + "-" + theme + ".png";
   EXPECT_TRUE(pm.save(path, "PNG")) << path.toStdString();
-  if (w != f.app().Context().MainWindow()) w->close();
+  if (w != f.Shell().Context().MainWindow()) w->close();
   f.Drain();
 }
 

@@ -24,7 +24,7 @@ TEST_F(SettingsLogicTest, AFreshStoreShowsTheTitleDefaultsAndSavesAllThirteenKey
 
   shown["prepared_by"] = "  Ayşe Yılmaz  ";
   Feedbacks out = SaveSettings(store(), shown);
-  EXPECT_EQ(out.items(), (Expected{{K::Log, "İmza ve rapor ayarları kaydedildi."}, {K::Info, "Ayarlar kaydedildi."}}));
+  EXPECT_EQ(out.Items(), (Expected{{K::Log, "İmza ve rapor ayarları kaydedildi."}, {K::Info, "Ayarlar kaydedildi."}}));
   want["prepared_by"] = "Ayşe Yılmaz";
   store::testing::RawRows stored =
       Sql("SELECT key, value FROM app_settings WHERE key NOT LIKE 'active_%' ORDER BY key");
@@ -48,9 +48,9 @@ TEST_F(SettingsLogicTest, TheFirstFailingKeyStopsTheSaveAndKeepsTheRestAsTheyWer
   SettingValues typed = ReadSettings(store());
   for (auto& [key, value] : typed) value = "yeni " + key;
   Feedbacks out = SaveSettings(store(), typed);
-  ASSERT_EQ(out.items().size(), 1u);
-  EXPECT_EQ(out.items()[0].kind, K::Error);
-  EXPECT_NE(out.items()[0].text.find("engel"), std::string::npos);
+  ASSERT_EQ(out.Items().size(), 1u);
+  EXPECT_EQ(out.Items()[0].kind, K::Error);
+  EXPECT_NE(out.Items()[0].text.find("engel"), std::string::npos);
   EXPECT_EQ(Setting("realization_title"), "yeni realization_title");  // before the failure
   EXPECT_EQ(Setting("spending_officer"), store::testing::kNull);
   EXPECT_EQ(Setting("idare_name"), "Eski İdare");  // after it

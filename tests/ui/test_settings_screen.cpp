@@ -14,7 +14,7 @@ namespace {
 class SettingsScreenTest : public ScreenTest {
  protected:
   SettingsScreen* Open() {
-    app().Context().Open(Destination::Settings);
+    Shell().Context().Open(Destination::Settings);
     SettingsScreen* page = Shown<SettingsScreen>();
     EXPECT_NE(page, nullptr);
     return page;
@@ -24,13 +24,13 @@ class SettingsScreenTest : public ScreenTest {
 TEST_F(SettingsScreenTest, DefaultsShowOnAFreshStoreAndTheSaveStoresEveryKeyTrimmed) {
   SettingsScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "Ayarlar");
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "Ayarlar");
   EXPECT_EQ(EntryText(page, "realization_title"), "Destek Hizmetleri Müdürü");
   EXPECT_EQ(EntryText(page, "prepared_by"), "");
   Type(page, "report_place", "  Ankara  ");
   Click(page, "Ayarları Kaydet");
   EXPECT_EQ(Said(Kind::Information), std::vector<std::string>{"Ayarlar kaydedildi."});
-  EXPECT_EQ(app().LogLines().back(), "09:05:07  İmza ve rapor ayarları kaydedildi.");
+  EXPECT_EQ(Shell().LogLines().back(), "09:05:07  İmza ve rapor ayarları kaydedildi.");
   EXPECT_EQ(Count("app_settings WHERE key IN ('prepared_by', 'prepared_title', 'realization_officer', "
                   "'realization_title', 'spending_officer', 'spending_title', 'purchase_officer', "
                   "'purchase_officer_title', 'contractor_official', 'contractor_official_title', 'idare_name', "
@@ -50,11 +50,11 @@ TEST_F(SettingsScreenTest, TheDataCardNamesTheFoldersAndOpensTheUserDataRoot) {
   SettingsScreen* page = Open();
   auto* db = Find<QLabel>(page, "locationDatabase");
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db->text().toStdString(), core::PathText(f_.paths().DBPath));
-  EXPECT_EQ(Find<QLabel>(page, "locationBackups")->text().toStdString(), core::PathText(f_.paths().UserDataRoot));
+  EXPECT_EQ(db->text().toStdString(), core::PathText(f_.Folders().DBPath));
+  EXPECT_EQ(Find<QLabel>(page, "locationBackups")->text().toStdString(), core::PathText(f_.Folders().UserDataRoot));
   Click(page, "Veri Klasörünü Aç");
-  ASSERT_EQ(f_.platform().opened.size(), 1u);
-  EXPECT_EQ(f_.platform().opened[0], f_.paths().UserDataRoot);
+  ASSERT_EQ(f_.Desktop().opened.size(), 1u);
+  EXPECT_EQ(f_.Desktop().opened[0], f_.Folders().UserDataRoot);
   EXPECT_TRUE(Said(Kind::Error).empty());
 }
 

@@ -161,13 +161,13 @@ struct TableBetweenFields {
     before->setFocus();
   }
   QWidget* Focus() const { return QApplication::focusWidget(); }
-  void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Focus(), static_cast<Qt::Key>(k), mods); }
+  void Press(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(Focus(), static_cast<Qt::Key>(k), mods); }
 };
 
 TEST_F(TableTest, TheFocusEnteringOrAClickOnEmptySpaceIsNoChoice) {
   TableBetweenFields w(3);
   QTableView* v = w.table->Table();
-  w.key(Qt::Key_Tab);
+  w.Press(Qt::Key_Tab);
   ASSERT_EQ(w.Focus(), v);
   EXPECT_TRUE(v->currentIndex().isValid());  // Qt's current row ...
   EXPECT_EQ(w.table->SelectedRow(), -1);     // ... is not a selection
@@ -177,7 +177,7 @@ TEST_F(TableTest, TheFocusEnteringOrAClickOnEmptySpaceIsNoChoice) {
   EXPECT_EQ(w.table->SelectedRow(), -1);
   EXPECT_TRUE(w.chosen.empty());
   // The arrow keys select, as a click does.
-  w.key(Qt::Key_Down);
+  w.Press(Qt::Key_Down);
   EXPECT_EQ(w.chosen, std::vector<int>{1});
   EXPECT_EQ(w.table->SelectedRow(), 1);
 }
@@ -205,7 +205,7 @@ TEST_F(TableTest, TabLeavesTheTableAndTheArrowsMoveInsideIt) {
     SCOPED_TRACE(std::to_string(c.key) + " " + c.to);
     w.table->Table()->setFocus();
     ASSERT_EQ(w.Focus(), w.table->Table());
-    w.key(c.key, c.mods);
+    w.Press(c.key, c.mods);
     QWidget* want = std::string(c.to) == "before" ? static_cast<QWidget*>(w.before)
                     : std::string(c.to) == "after" ? static_cast<QWidget*>(w.after)
                                                    : static_cast<QWidget*>(w.table->Table());

@@ -86,8 +86,8 @@ TEST_P(ScaledTextTest, CaptionsTitlesAndNavigationTextsFollowTheScale) {
   o.show_dashboard = false;
   o.build_frame = false;
   zorvet::testing::AppFixture f(std::move(o));
-  const float scale = f.app().Scale();
-  const Palette p = f.app().Context().Palette();
+  const float scale = f.Shell().Scale();
+  const Palette p = f.Shell().Context().Palette();
   for (const TextKind& kind : Kinds()) {
     SCOPED_TRACE(kind.name);
     EXPECT_EQ(kind.pixels(p), static_cast<int>(std::lround(kind.base * scale)));
@@ -102,9 +102,9 @@ TEST_P(ScaledTextTest, TheOpenFileLineFollowsTheScale) {
   zorvet::testing::AppFixtureOptions o;
   o.settings = {{"ui_scale", GetParam()}};
   zorvet::testing::AppFixture f(std::move(o));
-  auto* line = f.app().Context().MainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
+  auto* line = f.Shell().Context().MainWindow()->findChild<QLabel*>(QStringLiteral("navStatus"));
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(line->font().pixelSize(), static_cast<int>(std::lround(10 * f.app().Scale())));
+  EXPECT_EQ(line->font().pixelSize(), static_cast<int>(std::lround(10 * f.Shell().Scale())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledTextTest, ::testing::Values("0.8", "1.0", "1.25", "1.6"), [](const auto& info) {
@@ -175,7 +175,7 @@ TEST_F(StatusLineTest, ALongSaveLineLeavesTheButtonRowOfTheWindowAsItWas) {
                           .Work("Akaryakıt Alımı")
                           .Company("Deneme Petrol")
                           .Type(c.work_type));
-    QWidget* w = c.open(fx_->app());
+    QWidget* w = c.open(fx_->Shell());
     ASSERT_NE(w, nullptr);
     w->resize(1366, 768);
     Settle();

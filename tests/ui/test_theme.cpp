@@ -178,7 +178,7 @@ TEST(InstallTheme, TheStartEndsWithTheStoredThemesSheet) {
   EXPECT_EQ(qapp.styleSheet(), StyleSheetFor(PaletteFor("dark"), 1.25f));
   EXPECT_EQ(qapp.palette().color(QPalette::Window), QColor(0x10, 0x10, 0x12));
   QPushButton* start = nullptr;
-  for (QPushButton* b : f.app().frame()->CurrentPage()->findChildren<QPushButton*>())
+  for (QPushButton* b : f.Shell().Frame()->CurrentPage()->findChildren<QPushButton*>())
     if (b->text() == QStringLiteral("Yeni Hakediş Başlat")) start = b;
   ASSERT_NE(start, nullptr);
   start->ensurePolished();
@@ -207,7 +207,7 @@ TEST_P(ThemeDialogTest, SavesTheChoice) {
   opts.settings = {{"ui_theme", c.stored_theme}, {"ui_scale", "1.0"}};
   testing::AppFixture f(std::move(opts));
   bool preselected = false;
-  f.dialogs().fills.push_back([&](QWidget* content) {
+  f.DialogService().fills.push_back([&](QWidget* content) {
     auto* select = content->findChild<QComboBox*>("Tema");
     auto* slider = content->findChild<QSlider*>("Arayüz Ölçeği");
     ASSERT_NE(select, nullptr);
@@ -219,21 +219,21 @@ TEST_P(ThemeDialogTest, SavesTheChoice) {
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), ScaleLabel(SliderToScale(slider->value())));
   });
-  f.dialogs().answers.push_back(c.apply);
-  ShowThemeDialog(f.app());
+  f.DialogService().answers.push_back(c.apply);
+  ShowThemeDialog(f.Shell());
   f.Drain();
-  ASSERT_FALSE(f.dialogs().records.empty());
-  const auto& rec = f.dialogs().records.back();
+  ASSERT_FALSE(f.DialogService().records.empty());
+  const auto& rec = f.DialogService().records.back();
   EXPECT_EQ(rec.title, "Tema ve Ölçek");
   EXPECT_EQ(rec.buttons, (QStringList{"Uygula", "Vazgeç"}));
   EXPECT_EQ(preselected, std::string(c.stored_theme) == "system" || std::string(c.stored_theme) == "light" ||
                              std::string(c.stored_theme) == "dark");
-  EXPECT_EQ(store::GetAppSetting(f.store(), "ui_theme", "?"), c.want_theme ? c.want_theme : c.stored_theme);
-  EXPECT_EQ(store::GetAppSetting(f.store(), "ui_scale", "?"), c.want_scale);
-  EXPECT_EQ(f.app().ThemeName(), c.app_theme);
+  EXPECT_EQ(store::GetAppSetting(f.RecordStore(), "ui_theme", "?"), c.want_theme ? c.want_theme : c.stored_theme);
+  EXPECT_EQ(store::GetAppSetting(f.RecordStore(), "ui_scale", "?"), c.want_scale);
+  EXPECT_EQ(f.Shell().ThemeName(), c.app_theme);
   if (c.apply) {
-    ASSERT_FALSE(f.app().LogLines().empty());
-    EXPECT_NE(f.app().LogLines().back().find(std::string("Tema güncellendi: ") + c.app_theme), std::string::npos);
+    ASSERT_FALSE(f.Shell().LogLines().empty());
+    EXPECT_NE(f.Shell().LogLines().back().find(std::string("Tema güncellendi: ") + c.app_theme), std::string::npos);
     EXPECT_EQ(CurrentThemeName(), c.app_theme);
   }
 }

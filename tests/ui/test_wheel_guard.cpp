@@ -51,16 +51,16 @@ void Activate(QWidget* window) {
 class WheelOnThePage : public ScreenTest {};
 
 TEST_F(WheelOnThePage, PassingOverTheWorkTypeScrollsThePageAndKeepsTheType) {
-  app().Context().MainWindow()->resize(1366, 768);
-  Activate(app().Context().MainWindow());
-  app().Context().Open(Destination::NewWork);
+  Shell().Context().MainWindow()->resize(1366, 768);
+  Activate(Shell().Context().MainWindow());
+  Shell().Context().Open(Destination::NewWork);
   f_.Drain();
-  QWidget* page = app().frame()->CurrentPage();
+  QWidget* page = Shell().Frame()->CurrentPage();
   auto* type = Find<QComboBox>(page, "HakedisType");
   ASSERT_NE(type, nullptr);
   const QString chosen = type->currentText();
   EXPECT_EQ(type->focusPolicy(), Qt::StrongFocus);
-  QScrollBar* bar = app().frame()->SharedScroll()->verticalScrollBar();
+  QScrollBar* bar = Shell().Frame()->SharedScroll()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0) << "the page must be taller than the window";
   bar->setValue(0);
 

@@ -56,17 +56,17 @@ TEST_F(WidgetsTest, AdaptiveGridPlacesCellsAndFollowsWidth) {
   QWidget* grid = FormGrid(items, 3);
   auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
   // Before the first layout: the height of the items in 3 columns (2 rows).
-  EXPECT_EQ(layout->columns(), 3);
+  EXPECT_EQ(layout->Columns(), 3);
   EXPECT_EQ(layout->minimumSize(), QSize(180, 42 + 12 + 44));
   grid->resize(700, 400);
   layout->setGeometry(QRect(0, 0, 700, 400));
-  EXPECT_EQ(layout->columns(), 2);
+  EXPECT_EQ(layout->Columns(), 2);
   // (700 - 12) / 2 = 344 wide cells, rows as high as their tallest item.
   EXPECT_EQ(items[0]->geometry().x(), 0);
   EXPECT_EQ(items[1]->geometry().x(), 356);
   EXPECT_EQ(items[2]->geometry().y(), 41 + 12);
   layout->setGeometry(QRect(0, 0, 500, 400));
-  EXPECT_EQ(layout->columns(), 1);
+  EXPECT_EQ(layout->Columns(), 1);
   EXPECT_EQ(layout->minimumSize().height(), 40 + 41 + 42 + 43 + 44 + 4 * 12);
   EXPECT_EQ(layout->heightForWidth(1000), 42 + 12 + 44);
   EXPECT_EQ(items[4]->geometry().y(), 40 + 41 + 42 + 43 + 4 * 12);
@@ -79,7 +79,7 @@ TEST_F(WidgetsTest, MetricGridTakesFiveColumnsAtThousand) {
   QWidget* grid = MetricGrid(cards);
   auto* layout = static_cast<AdaptiveGridLayout*>(grid->layout());
   layout->setGeometry(QRect(0, 0, 1000, 300));
-  EXPECT_EQ(layout->columns(), 5);
+  EXPECT_EQ(layout->Columns(), 5);
   // Cells (1000 - 48) / 5 = 190.4 wide; the sixth card opens the second row.
   EXPECT_EQ(cards[5]->geometry().topLeft(), QPoint(0, 96 + 12));
   EXPECT_EQ(cards[4]->geometry().x(), 810);  // 4 x (190.4 + 12), rounded
@@ -392,7 +392,7 @@ TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
       box.SetChoices(all, current);
       EXPECT_EQ(box.count(), 1);
       EXPECT_EQ(box.currentText(), all[current]);
-      EXPECT_FALSE(box.filled());
+      EXPECT_FALSE(box.Filled());
       QSignalSpy changed(&box, &QComboBox::currentIndexChanged);
       if (std::string_view(how) == "popup") {
         box.showPopup();
@@ -403,7 +403,7 @@ TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
       } else {
         box.Fill();
       }
-      EXPECT_TRUE(box.filled());
+      EXPECT_TRUE(box.Filled());
       QStringList items;
       for (int i = 0; i < box.count(); ++i) items << box.itemText(i);
       EXPECT_EQ(items, all);
@@ -414,7 +414,7 @@ TEST_F(WidgetsTest, ChoiceBoxFillsWhenReachedFor) {
   ChoiceBox empty;
   empty.SetChoices({});
   EXPECT_EQ(empty.count(), 0);
-  EXPECT_TRUE(empty.filled());
+  EXPECT_TRUE(empty.Filled());
 }
 
 }  // namespace

@@ -68,8 +68,8 @@ class PlacementTest : public ::testing::Test {
     fx_ = std::make_unique<zorvet::testing::AppFixture>(std::move(o));
     available_ = QGuiApplication::primaryScreen()->availableGeometry();
     // The main window in the middle of the screen; the sub-windows are cut to a smaller room.
-    fx_->platform().screen_width = static_cast<float>(available_.width() - 100);
-    fx_->platform().screen_height = static_cast<float>(available_.height() - 100);
+    fx_->Desktop().screen_width = static_cast<float>(available_.width() - 100);
+    fx_->Desktop().screen_height = static_cast<float>(available_.height() - 100);
     Main()->resize(available_.width() / 2, available_.height() / 2);
     Main()->show();
     QRect frame = Main()->frameGeometry();
@@ -82,8 +82,8 @@ class PlacementTest : public ::testing::Test {
     }
     fx_->Drain();
   }
-  QMainWindow* Main() { return fx_->app().Context().MainWindow(); }
-  App& app() { return fx_->app(); }
+  QMainWindow* Main() { return fx_->Shell().Context().MainWindow(); }
+  App& Shell() { return fx_->Shell(); }
   QWidget* Keep(QWidget* w) {
     opened_.emplace_back(w);
     return w;
@@ -124,7 +124,7 @@ TEST_F(PlacementTest, SecondaryWindowsOpenCentredOverTheMainWindowWithinTheScree
                           .Work("Akaryakıt Alımı")
                           .Company("Deneme Petrol")
                           .Type(c.work_type));
-    QWidget* w = Keep(c.open(app()));
+    QWidget* w = Keep(c.open(Shell()));
     ASSERT_NE(w, nullptr);
     fx_->Drain();
     ASSERT_TRUE(w->isVisible());
@@ -136,10 +136,10 @@ TEST_F(PlacementTest, SecondaryWindowsOpenCentredOverTheMainWindowWithinTheScree
 }
 
 TEST_F(PlacementTest, TheOpenByNumberAndDatePickerDialogsAskTheirSizeBeforeTheyShow) {
-  ShowOpenByFileNoDialog(app());
+  ShowOpenByFileNoDialog(Shell());
   QLineEdit entry("01.03.2026");
-  ShowDatePicker(app(), "Başlangıç Tarihi", &entry, {});
-  const auto& records = fx_->dialogs().records;
+  ShowDatePicker(Shell(), "Başlangıç Tarihi", &entry, {});
+  const auto& records = fx_->DialogService().records;
   ASSERT_EQ(records.size(), 2u);
   // 980 x 720 asked, cut to the room the screen leaves.
   const QSize room(available_.width() - 100 - 24, available_.height() - 100 - 24);
@@ -152,7 +152,7 @@ TEST_F(PlacementTest, AContentDialogOpensAtTheAskedSizeCentredOverItsParent) {
   for (QSize asked : {QSize(420, 300), QSize(5000, 3000)}) {
     SCOPED_TRACE(asked.width());
     auto* content = new QLabel("İçerik");
-    RequestDialogSize(app().Context().platform(), content, static_cast<float>(asked.width()),
+    RequestDialogSize(Shell().Context().Desktop(), content, static_cast<float>(asked.width()),
                       static_cast<float>(asked.height()));
     const QSize fitted = RequestedDialogSize(content);
     ASSERT_TRUE(fitted.isValid());

@@ -33,8 +33,8 @@ class WindowTaskTest : public ::testing::Test {
     off_->setEnabled(false);
     window_->show();
   }
-  bool Idle() { return f_.app().Context().RunningLongJob().empty(); }
-  std::string Status() { return f_.app().frame()->StatusLabel()->text().toStdString(); }
+  bool Idle() { return f_.Shell().Context().RunningLongJob().empty(); }
+  std::string Status() { return f_.Shell().Frame()->StatusLabel()->text().toStdString(); }
 
   zorvet::testing::AppFixture f_;
   std::unique_ptr<QWidget> window_;
@@ -45,7 +45,7 @@ TEST_F(WindowTaskTest, ControlsWaitAndTheWindowStaysUntilTheWorkEnds) {
   std::atomic<bool> release{false}, ran_off_ui{false};
   bool done = false;
   const Qt::HANDLE ui_thread = QThread::currentThreadId();
-  ASSERT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_, second_, off_},
+  ASSERT_TRUE(RunWindowTask(f_.Shell(), window_.get(), {first_, second_, off_},
                             {"Excel hakediş dosyası", "Excel hakediş dosyası yazılıyor...",
                              [&](std::stop_token) {
                                ran_off_ui = QThread::currentThreadId() != ui_thread;
@@ -53,7 +53,7 @@ TEST_F(WindowTaskTest, ControlsWaitAndTheWindowStaysUntilTheWorkEnds) {
                              },
                              [&] { done = true; }}));
   f_.Drain();
-  EXPECT_EQ(f_.app().Context().RunningLongJob(), "Excel hakediş dosyası");
+  EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "Excel hakediş dosyası");
   EXPECT_FALSE(first_->isEnabled());
   EXPECT_FALSE(second_->isEnabled());
   EXPECT_EQ(Status(), "Excel hakediş dosyası yazılıyor...");
@@ -74,14 +74,14 @@ TEST_F(WindowTaskTest, ControlsWaitAndTheWindowStaysUntilTheWorkEnds) {
 }
 
 TEST_F(WindowTaskTest, ABusySlotRefusesTheWorkAndLeavesTheWindowAsItWas) {
-  auto held = f_.app().Context().TryBeginLongJob("Tam yedek");
+  auto held = f_.Shell().Context().TryBeginLongJob("Tam yedek");
   ASSERT_TRUE(held.ok());
   bool ran = false, done = false;
-  EXPECT_FALSE(RunWindowTask(f_.app(), window_.get(), {first_},
+  EXPECT_FALSE(RunWindowTask(f_.Shell(), window_.get(), {first_},
                              {"PDF hakediş raporu", "PDF hakediş raporu yazılıyor...",
                               [&](std::stop_token) { ran = true; }, [&] { done = true; }}));
   f_.Drain();
-  EXPECT_EQ(f_.dialogs().Texts(Kind::Information),
+  EXPECT_EQ(f_.DialogService().Texts(Kind::Information),
             QStringList{QStringLiteral("Şu anda \"Tam yedek\" işlemi sürüyor. Bitmesini bekleyin.")});
   EXPECT_TRUE(first_->isEnabled());
   EXPECT_NE(Status(), "PDF hakediş raporu yazılıyor...");
@@ -96,14 +96,14 @@ TEST_F(WindowTaskTest, ABusySlotRefusesTheWorkAndLeavesTheWindowAsItWas) {
 TEST_F(WindowTaskTest, TheEndMayStartTheNextTask) {
   int second_done = 0;
   for (int round = 0; round < 200; ++round) {
-    ASSERT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
+    ASSERT_TRUE(RunWindowTask(f_.Shell(), window_.get(), {first_},
                               {"Excel hakediş dosyası", "Hakediş hesaplanıyor...", [](std::stop_token) {},
                                [&] {
-                                 EXPECT_EQ(f_.app().Context().RunningLongJob(), "");
-                                 EXPECT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
-                                                           {"Excel hakediş dosyası",
-                                                            "Excel hakediş dosyası yazılıyor...",
-                                                            [](std::stop_token) {}, [&] { ++second_done; }}));
+                                 EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "");
+                                 EXPECT_TRUE(
+                                     RunWindowTask(f_.Shell(), window_.get(), {first_},
+                                                   {"Excel hakediş dosyası", "Excel hakediş dosyası yazılıyor...",
+                                                    [](std::stop_token) {}, [&] { ++second_done; }}));
                                }}));
     // No pause between the events: the end comes as soon as it is posted.
     QElapsedTimer waited;
@@ -111,7 +111,7 @@ TEST_F(WindowTaskTest, TheEndMayStartTheNextTask) {
     while (second_done != round + 1 && waited.elapsed() < 5000) QCoreApplication::processEvents();
     ASSERT_EQ(second_done, round + 1);
   }
-  EXPECT_TRUE(f_.dialogs().Texts(Kind::Information).isEmpty());
+  EXPECT_TRUE(f_.DialogService().Texts(Kind::Information).isEmpty());
   EXPECT_TRUE(first_->isEnabled());
 }
 
@@ -120,7 +120,7 @@ TEST_F(WindowTaskTest, TheEndIsSkippedByItsOwnerOnceTheWindowIsGone) {
   std::atomic<bool> release{false};
   QPointer<QWidget> window = window_.get();
   bool touched = false;
-  ASSERT_TRUE(RunWindowTask(f_.app(), window_.get(), {first_},
+  ASSERT_TRUE(RunWindowTask(f_.Shell(), window_.get(), {first_},
                             {"Fiyat farkı PDF raporu", "Fiyat farkı PDF raporu yazılıyor...",
                              [&](std::stop_token) {
                                while (!release) QThread::msleep(1);

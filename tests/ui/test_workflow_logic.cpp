@@ -115,7 +115,7 @@ TEST_F(WorkflowLogicTest, TheBackupCardNamesTheNewestBackupAfterAManualBackup) {
   std::vector<fs::path> zips = Archives();
   ASSERT_EQ(zips.size(), 1u);
   EXPECT_TRUE(out.show_again);
-  EXPECT_EQ(out.messages.items(),
+  EXPECT_EQ(out.messages.Items(),
             (Expected{{K::Log, "Yedek alındı: " + zips[0].string()}, {K::Info, "Yedek alındı:\n" + zips[0].string()}}));
   EXPECT_EQ(Sql("SELECT notes, created_at FROM backup_history"),
             (store::testing::RawRows{{"Dosya 2026/1 — Akaryakıt Alımı", "2026-03-14T09:05:07"}}));
@@ -125,13 +125,13 @@ TEST_F(WorkflowLogicTest, TheBackupCardNamesTheNewestBackupAfterAManualBackup) {
 TEST_F(WorkflowLogicTest, AManualBackupWithoutTheServiceOrWithAFailingOneTellsTheUser) {
   WorkflowOutcome none = CreateWorkflowBackup(nullptr, State());
   EXPECT_FALSE(none.show_again);
-  EXPECT_EQ(none.messages.items(), (Expected{{K::Warning, "Yedekleme servisi hazırlanamadı."}}));
+  EXPECT_EQ(none.messages.Items(), (Expected{{K::Warning, "Yedekleme servisi hazırlanamadı."}}));
 
   BreakBackupFolder();
   WorkflowOutcome failed = CreateWorkflowBackup(archive_.get(), State());
   EXPECT_FALSE(failed.show_again);
-  ASSERT_EQ(failed.messages.items().size(), 1u);
-  EXPECT_EQ(failed.messages.items()[0].kind, K::Error);
+  ASSERT_EQ(failed.messages.Items().size(), 1u);
+  EXPECT_EQ(failed.messages.Items()[0].kind, K::Error);
   EXPECT_EQ(Count("backup_history"), 0);
 }
 
@@ -142,8 +142,8 @@ TEST_F(WorkflowLogicTest, ClosingLocksTheFileAndTakesTheClosingBackup) {
   std::vector<fs::path> zips = Archives();
   ASSERT_EQ(zips.size(), 1u);
   EXPECT_TRUE(out.show_again);
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"},
-                                            {K::Log, "Kapanış yedeği alındı: " + zips[0].string()}}));
+  EXPECT_EQ(out.messages.Items(),
+            (Expected{{K::Log, "Dosya kilitlendi: 2026/1"}, {K::Log, "Kapanış yedeği alındı: " + zips[0].string()}}));
   EXPECT_EQ(Sql("SELECT status, is_locked FROM work_files"), (store::testing::RawRows{{"Kilitli", "1"}}));
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Dosya kapatıldı: 2026/1");
   EXPECT_EQ(State().Steps.back().State, "Tamamlandı");
@@ -160,7 +160,7 @@ TEST_F(WorkflowLogicTest, AFailedClosingBackupIsToldAndLoggedAndTheLockStands) {
   BreakBackupFolder();
   WorkflowOutcome out = CloseWorkflowFile(store(), archive_.get(), file_);
   EXPECT_TRUE(out.show_again);
-  const auto& items = out.messages.items();
+  const auto& items = out.messages.Items();
   ASSERT_EQ(items.size(), 3u);
   EXPECT_EQ(items[0], (Feedback{K::Log, "Dosya kilitlendi: 2026/1"}));
   EXPECT_EQ(items[1].kind, K::Log);
@@ -175,10 +175,10 @@ TEST_F(WorkflowLogicTest, ABackupHeldOffByAnotherJobIsToldAndNothingIsWritten) {
   const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
   WorkflowOutcome manual = CreateWorkflowBackup(archive_.get(), State(), busy);
   EXPECT_FALSE(manual.show_again);
-  EXPECT_EQ(manual.messages.items(), (Expected{{K::Error, busy}}));
+  EXPECT_EQ(manual.messages.Items(), (Expected{{K::Error, busy}}));
 
   WorkflowOutcome closed = CloseWorkflowFile(store(), archive_.get(), file_, busy);
-  EXPECT_EQ(closed.messages.items(),
+  EXPECT_EQ(closed.messages.Items(),
             (Expected{{K::Log, "Dosya kilitlendi: 2026/1"},
                       {K::Log, "Kapanış yedeği alınamadı: " + busy},
                       {K::Warning, "Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + busy}}));
@@ -188,7 +188,7 @@ TEST_F(WorkflowLogicTest, ABackupHeldOffByAnotherJobIsToldAndNothingIsWritten) {
 
 TEST_F(WorkflowLogicTest, WithoutTheServiceClosingOnlyLocks) {
   WorkflowOutcome out = CloseWorkflowFile(store(), nullptr, file_);
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Log, "Dosya kilitlendi: 2026/1"}}));
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
   EXPECT_TRUE(Archives().empty());
 }
@@ -197,7 +197,7 @@ TEST_F(WorkflowLogicTest, AGoneFileIsNeitherAskedAboutNorBackedUp) {
   const int64_t gone = file_ + 100;
   WorkflowQuestion close = CloseFileQuestion(store(), gone);
   EXPECT_EQ(close.text, "");
-  EXPECT_EQ(close.messages.items(), (Expected{{K::Warning, "Kapatılacak açık dosya yok."}}));
+  EXPECT_EQ(close.messages.Items(), (Expected{{K::Warning, "Kapatılacak açık dosya yok."}}));
   WorkflowQuestion reopen = ReopenFileQuestion(store(), gone);
   EXPECT_EQ(reopen.text, "");
   EXPECT_TRUE(reopen.messages.Empty());
@@ -205,9 +205,9 @@ TEST_F(WorkflowLogicTest, AGoneFileIsNeitherAskedAboutNorBackedUp) {
   // Deleted between the question and the answer: the lock fails, no backup.
   WorkflowOutcome out = CloseWorkflowFile(store(), archive_.get(), gone);
   EXPECT_FALSE(out.show_again);
-  EXPECT_EQ(out.messages.items(), (Expected{{K::Error, "Kilitlenecek dosya bulunamadı."}}));
+  EXPECT_EQ(out.messages.Items(), (Expected{{K::Error, "Kilitlenecek dosya bulunamadı."}}));
   EXPECT_TRUE(Archives().empty());
-  EXPECT_EQ(ReopenWorkflowFile(store(), gone).messages.items(),
+  EXPECT_EQ(ReopenWorkflowFile(store(), gone).messages.Items(),
             (Expected{{K::Error, "Revize açılacak dosya bulunamadı."}}));
 }
 

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 class WorkflowScreenTest : public ScreenTest {
  protected:
   WorkflowScreen* Open() {
-    app().Context().Open(Destination::Workflow);
+    Shell().Context().Open(Destination::Workflow);
     return Shown<WorkflowScreen>();
   }
   void FetchedPrices(int64_t file_id) {
@@ -33,11 +33,11 @@ class WorkflowScreenTest : public ScreenTest {
     p.Birim = "TL/lt";
     p.Fiyat = *core::Decimal::Parse("45.10");
     p.Kaynak = "EPDK";
-    ASSERT_TRUE(store::SaveEpdkSnapshot(store(), file_id, "2026-03-01", "2026-03-31", "Motorin", 0, {p}).ok());
+    ASSERT_TRUE(store::SaveEpdkSnapshot(RecordStore(), file_id, "2026-03-01", "2026-03-31", "Motorin", 0, {p}).ok());
   }
   std::vector<fs::path> Zips() {
     std::vector<fs::path> out;
-    const fs::path dir = app().Context().archive()->BackupDir();
+    const fs::path dir = Shell().Context().VersionArchive()->BackupDir();
     if (!fs::is_directory(dir)) return out;
     for (const auto& e : fs::directory_iterator(dir))
       if (e.path().extension() == ".zip") out.push_back(e.path());
@@ -54,21 +54,25 @@ class WorkflowScreenTest : public ScreenTest {
 };
 
 TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
-  app().Context().Open(Destination::Workflow);
+  Shell().Context().Open(Destination::Workflow);
   f_.Drain();
-  QWidget* page = app().frame()->CurrentPage();
+  QWidget* page = Shell().Frame()->CurrentPage();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->objectName().toStdString(), "noWorkCard");
-  EXPECT_EQ(app().frame()->Breadcrumb()->text().toStdString(), "İş Akışı");
+  EXPECT_EQ(Shell().Frame()->Breadcrumb()->text().toStdString(), "İş Akışı");
   EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("stepButton_close")), nullptr);
   Click(page, "Yeni İş Oluştur");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::NewWork);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::NewWork);
 }
 
 TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt) {
-  const int64_t contract =
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store());
-  ASSERT_TRUE(store::SetActiveContract(store(), contract).ok());
+  const int64_t contract = ContractBuilder()
+                               .Company("Yıldız Petrol")
+                               .Work("Yakıt Alımı")
+                               .Number("Yakıt Alımı / S")
+                               .Fuel()
+                               .Add(RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(RecordStore(), contract).ok());
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(Count("work_files"), 1);
@@ -81,8 +85,8 @@ TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt)
 
 TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport) {
   const int64_t contract =
-      ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("Zincir işi / S").Fuel().Add(store());
-  AddFile(store(), contract);
+      ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("Zincir işi / S").Fuel().Add(RecordStore());
+  AddFile(RecordStore(), contract);
   // Cumulatives 100 / 250 / 350 over nets of 100: the chain has findings.
   const char* rows[][3] = {{"1", "100", "100"}, {"2", "100", "250"}, {"3", "100", "350"}};
   for (const auto& r : rows) {
@@ -94,37 +98,40 @@ TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport)
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("workflowChainNote")), nullptr);
-  f_.dialogs().Clear();
+  f_.DialogService().Clear();
   Click(page, "Zincir Raporu");
   Settle();
-  ASSERT_EQ(f_.dialogs().records.size(), 1u);
-  EXPECT_EQ(f_.dialogs().records[0].kind, ScriptedDialogs::Kind::Custom);
-  EXPECT_EQ(f_.dialogs().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Workflow);
+  ASSERT_EQ(f_.DialogService().records.size(), 1u);
+  EXPECT_EQ(f_.DialogService().records[0].kind, ScriptedDialogs::Kind::Custom);
+  EXPECT_EQ(f_.DialogService().records[0].title.toStdString(), "Hakediş Zinciri Tutarlılık Denetimi");
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
 }
 
 TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems) {
-  AddFile(store(), ContractBuilder()
-                       .Company("Kuzey Yapı")
-                       .Work("Hizmet Binası Onarımı")
-                       .Number("Hizmet Binası Onarımı / S")
-                       .Type("Yapım İşi")
-                       .Add(store()));
+  AddFile(RecordStore(), ContractBuilder()
+                             .Company("Kuzey Yapı")
+                             .Work("Hizmet Binası Onarımı")
+                             .Number("Hizmet Binası Onarımı / S")
+                             .Type("Yapım İşi")
+                             .Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   std::vector<std::string> keys;
-  for (const auto& step : page->state().Steps) keys.push_back(step.Key);
+  for (const auto& step : page->State().Steps) keys.push_back(step.Key);
   EXPECT_EQ(keys, (std::vector<std::string>{"workitems", "hakedis", "close"}));
   EXPECT_EQ(LabelIn(page, "workflowLine2"), "İlerleme: 0 / 3 adım tamamlandı.");
   EXPECT_EQ(ButtonText(page, "workitems"), "Bu Adıma Geç");
   Click(page, "stepButton_workitems");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Contracts);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Contracts);
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
-  const int64_t file = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t file = AddFile(RecordStore(), ContractBuilder()
+                                                  .Company("Yıldız Petrol")
+                                                  .Work("Yakıt Alımı")
+                                                  .Number("Yakıt Alımı / S")
+                                                  .Fuel()
+                                                  .Add(RecordStore()));
   FetchedPrices(file);
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -150,17 +157,20 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
     EXPECT_EQ(High(page, w.key), w.high);
   }
   Click(page, "stepButton_epdk");
-  EXPECT_EQ(app().Context().ActivePage(), Destination::Prices);
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Prices);
 }
 
 TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensARevision) {
-  const int64_t file = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t file = AddFile(RecordStore(), ContractBuilder()
+                                                  .Company("Yıldız Petrol")
+                                                  .Work("Yakıt Alımı")
+                                                  .Number("Yakıt Alımı / S")
+                                                  .Fuel()
+                                                  .Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
 
-  f_.dialogs().answers = {false};
+  f_.DialogService().answers = {false};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm),
             (std::vector<std::string>{"2026/1 dosyası kilitlenecek. Kilitli dosyada hesaplama ve kayıt yapılamaz.\n\n"
@@ -168,7 +178,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "0");
   EXPECT_TRUE(Zips().empty());
 
-  f_.dialogs().answers = {true};
+  f_.DialogService().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_TRUE(Said(Kind::Information).empty());
   EXPECT_EQ(Sql("SELECT status, is_locked FROM work_files"), (store::testing::RawRows{{"Kilitli", "1"}}));
@@ -181,12 +191,12 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   const auto* manifest = zorvet::testing::FindZipEntry(*entries, "YEDEK_BILGISI.json");
   ASSERT_NE(manifest, nullptr);
   EXPECT_NE(manifest->content.find("Dosya kapatıldı: 2026/1"), std::string::npos);
-  const auto* db = zorvet::testing::FindZipEntry(*entries, "data/" + store().Path().filename().string());
+  const auto* db = zorvet::testing::FindZipEntry(*entries, "data/" + RecordStore().Path().filename().string());
   ASSERT_NE(db, nullptr);
   const fs::path copy = f_.Root() / "closed-copy.db";
   std::ofstream(copy, std::ios::binary) << db->content;
   EXPECT_EQ(store::testing::RawOne(copy, "SELECT status || '/' || is_locked FROM work_files"), "Kilitli/1");
-  auto lines = app().LogLines();
+  auto lines = Shell().LogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "09:05:07  Dosya kilitlendi: 2026/1");
   EXPECT_EQ(lines.back(), "09:05:07  Kapanış yedeği alındı: " + zips[0].string());
@@ -199,7 +209,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_FALSE(High(page, "close"));
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel").rfind("Son yedek: 2026-03-14 09:05:07\n", 0), 0u);
 
-  f_.dialogs().answers = {true};
+  f_.DialogService().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm), (std::vector<std::string>{"2026/1 dosyası revize için açılacak. Devam edilsin mi?"}));
   EXPECT_EQ(Sql("SELECT status, is_locked, revision_no FROM work_files WHERE id = " + std::to_string(file)),
@@ -210,16 +220,20 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
 }
 
 TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMeanwhile) {
-  const int64_t shown = AddFile(
-      store(),
-      ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  const int64_t shown = AddFile(RecordStore(), ContractBuilder()
+                                                   .Company("Yıldız Petrol")
+                                                   .Work("Yakıt Alımı")
+                                                   .Number("Yakıt Alımı / S")
+                                                   .Fuel()
+                                                   .Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   const int64_t other = AddFile(
-      store(),
-      ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(store()));  // another window
-                                                                                                       // switched
-  f_.dialogs().answers = {true};
+      RecordStore(),
+      ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(RecordStore()));  // another
+                                                                                                             // window
+                                                                                                             // switched
+  f_.DialogService().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Confirm).at(0).rfind("2026/1 dosyası kilitlenecek.", 0), 0u);
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files WHERE id = " + std::to_string(shown)), "1");
@@ -228,33 +242,41 @@ TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMe
 }
 
 TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
-  AddFile(store(),
-          ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  AddFile(RecordStore(), ContractBuilder()
+                             .Company("Yıldız Petrol")
+                             .Work("Yakıt Alımı")
+                             .Number("Yakıt Alımı / S")
+                             .Fuel()
+                             .Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  const fs::path dir = app().Context().archive()->BackupDir();
+  const fs::path dir = Shell().Context().VersionArchive()->BackupDir();
   fs::remove_all(dir);
   std::ofstream(dir) << "x";
-  f_.dialogs().answers = {true};
+  f_.DialogService().answers = {true};
   Click(page, "stepButton_close");
   std::vector<std::string> told = Said(Kind::Information);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].rfind("Dosya kilitlendi, ancak kapanış yedeği alınamadı: ", 0), 0u) << told[0];
   EXPECT_EQ(SqlOne("SELECT is_locked FROM work_files"), "1");
-  EXPECT_EQ(app().LogLines().back().rfind("09:05:07  Kapanış yedeği alınamadı: ", 0), 0u);
+  EXPECT_EQ(Shell().LogLines().back().rfind("09:05:07  Kapanış yedeği alınamadı: ", 0), 0u);
 }
 
 TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
-  AddFile(store(),
-          ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  AddFile(RecordStore(), ContractBuilder()
+                             .Company("Yıldız Petrol")
+                             .Work("Yakıt Alımı")
+                             .Number("Yakıt Alımı / S")
+                             .Fuel()
+                             .Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
-  auto restore = app().Context().TryBeginLongJob("Geri yükleme");
+  auto restore = Shell().Context().TryBeginLongJob("Geri yükleme");
   ASSERT_TRUE(restore.ok());
   const std::string busy = "Şu anda \"Geri yükleme\" işlemi sürüyor. Bitmesini bekleyin.";
   Click(page, "Şimdi Yedek Al");
   EXPECT_EQ(Said(Kind::Error), (std::vector<std::string>{busy}));
-  f_.dialogs().answers = {true};
+  f_.DialogService().answers = {true};
   Click(page, "stepButton_close");
   EXPECT_EQ(Said(Kind::Information),
             (std::vector<std::string>{"Dosya kilitlendi, ancak kapanış yedeği alınamadı: " + busy}));
@@ -266,16 +288,20 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
   ASSERT_NE(page, nullptr);
   Click(page, "Şimdi Yedek Al");
   EXPECT_EQ(Zips().size(), 1u);
-  EXPECT_EQ(app().Context().RunningLongJob(), "");
+  EXPECT_EQ(Shell().Context().RunningLongJob(), "");
 }
 
 TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
-  AddFile(store(),
-          ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(store()));
+  AddFile(RecordStore(), ContractBuilder()
+                             .Company("Yıldız Petrol")
+                             .Work("Yakıt Alımı")
+                             .Number("Yakıt Alımı / S")
+                             .Fuel()
+                             .Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
-            "Henüz yedek alınmadı. Yedek klasörü: " + app().Context().archive()->BackupDir().string());
+            "Henüz yedek alınmadı. Yedek klasörü: " + Shell().Context().VersionArchive()->BackupDir().string());
   Click(page, "Şimdi Yedek Al");
   std::vector<fs::path> zips = Zips();
   ASSERT_EQ(zips.size(), 1u);
@@ -283,8 +309,8 @@ TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Dosya 2026/1 — Yakıt Alımı");
   page = Shown<WorkflowScreen>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
-            "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + app().Context().archive()->BackupDir().string());
+  EXPECT_EQ(LabelIn(page, "workflowBackupLabel"), "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " +
+                                                      Shell().Context().VersionArchive()->BackupDir().string());
 }
 
 }  // namespace

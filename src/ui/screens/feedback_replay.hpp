@@ -8,7 +8,7 @@
 namespace zorvet::ui {
 
 inline void Replay(Messages& m, const Feedbacks& feedbacks) {
-  for (const Feedback& f : feedbacks.items()) {
+  for (const Feedback& f : feedbacks.Items()) {
     switch (f.kind) {
       case FeedbackKind::Info:
         m.ShowInfo(kProductName, f.text);

@@ -30,7 +30,7 @@ template <class Value, class Key, class Read>
 const Value* KeptOrRead(PageContext& app, const std::string& state_key, const Key& key, Read read, bool again = false) {
   using Kept = KeptRead<Key, Value>;
   std::any& state = app.PageState(state_key);
-  store::Store& s = app.store();
+  store::Store& s = app.RecordStore();
   const uint64_t generation = s.Generation();  // before the read it stands for
   if (auto* kept = std::any_cast<Kept>(&state);
       !again && kept && kept->store == &s && kept->generation == generation && kept->key == key) {

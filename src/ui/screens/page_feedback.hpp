@@ -31,7 +31,7 @@ class Feedbacks {
   void Log(std::string text) { items_.push_back({FeedbackKind::Log, std::move(text)}); }
   void Append(const Feedbacks& other) { items_.insert(items_.end(), other.items_.begin(), other.items_.end()); }
 
-  const std::vector<Feedback>& items() const { return items_; }
+  const std::vector<Feedback>& Items() const { return items_; }
   bool Empty() const { return items_.empty(); }
   // True when an error or a warning was given.
   bool HasProblem() const {

@@ -311,7 +311,7 @@ void App::ShowError(const core::Error& error) {
 
 void App::SetStatus(std::string_view text) {
   Post([this, text = Q(text)] {
-    if (frame_) frame_->setStatusText(text);
+    if (frame_) frame_->SetStatusText(text);
   });
 }
 
@@ -341,7 +341,7 @@ void App::HandOverLog(std::string joined, std::string text) {
   Post([this, joined = Q(joined), text = Q(text)] {
     if (frame_) {
       frame_->SetLogText(joined);
-      frame_->setStatusText(text);
+      frame_->SetStatusText(text);
     }
   });
 }
@@ -554,7 +554,7 @@ void App::Open(Destination where) {
 QWidget* App::CurrentPage() const { return frame_ ? frame_->CurrentPage() : nullptr; }
 
 void App::SetStatusNow(const QString& text) {
-  if (frame_) frame_->setStatusText(text);
+  if (frame_) frame_->SetStatusText(text);
 }
 
 QString App::StatusText() const { return frame_ && frame_->StatusLabel() ? frame_->StatusLabel()->text() : QString(); }

@@ -105,7 +105,7 @@ class App final : public PageContext {
 
   // What pages and windows are handed.
   PageContext& Context() { return *this; }
-  MainFrame* frame() const { return frame_.get(); }  // null without a frame
+  MainFrame* Frame() const { return frame_.get(); }  // null without a frame
   QApplication& Qapp() const { return qapp_; }
 
   // ---- theme settings (read at start; the theme dialog changes them) ----
@@ -134,15 +134,15 @@ class App final : public PageContext {
 
  private:
   // ---- PageContext: reached through context() ----
-  store::Store& store() override { return store_; }
-  ArchiveService* archive() override { return archive_.get(); }
+  store::Store& RecordStore() override { return store_; }
+  ArchiveService* VersionArchive() override { return archive_.get(); }
   bool ArchivePreparing() const override { return archive_preparing_.load(); }
-  epdk::Client& client() override { return *client_; }
-  const config::Paths& paths() const override { return paths_; }
-  const core::Clock& clock() const override { return *clock_; }
-  Platform& platform() override { return *platform_; }
+  epdk::Client& EpdkClient() override { return *client_; }
+  const config::Paths& Folders() const override { return paths_; }
+  const core::Clock& TimeSource() const override { return *clock_; }
+  Platform& Desktop() override { return *platform_; }
   ui::Palette Palette() const override;
-  Dialogs& dialogs() override { return *dialogs_; }
+  Dialogs& DialogService() override { return *dialogs_; }
   QMainWindow* MainWindow() const override { return win_; }
   void ShowInfo(std::string_view title, std::string_view message) override;
   void ShowWarning(std::string_view message) override;

@@ -125,7 +125,7 @@ void DatePicker::render() {
   }
 }
 
-QList<QWidget*> DatePicker::cells() const {
+QList<QWidget*> DatePicker::GridCells() const {
   QList<QWidget*> out;
   for (int i = 0; i < grid_->count(); ++i) {
     if (QWidget* w = grid_->itemAt(i)->widget()) out.push_back(w);
@@ -149,7 +149,7 @@ void DatePicker::Pick(core::Date day) {
 }
 
 void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, std::function<void()> changed) {
-  const core::Date today = app.clock().Today();
+  const core::Date today = app.TimeSource().Today();
   QPointer<QLineEdit> target(entry);
   const core::Date start = PickerStart(entry != nullptr ? entry->text() : QString(), today);
   auto* picker = new DatePicker(app.Palette(), start, today, nullptr);
@@ -162,8 +162,8 @@ void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, st
     }
     if (changed) changed();
   });
-  RequestDialogSize(app.platform(), picker, 360, 420);
-  app.dialogs().ShowCustom(app.MainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
+  RequestDialogSize(app.Desktop(), picker, 360, 420);
+  app.DialogService().ShowCustom(app.MainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
 }
 
 QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
@@ -187,7 +187,7 @@ QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std
     if (target) ShowDatePicker(*a, label, target, changed);
   });
   box->addWidget(button);
-  return field(p, label, row);
+  return FieldWithLabel(p, label, row);
 }
 
 }  // namespace zorvet::ui

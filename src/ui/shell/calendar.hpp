@@ -42,11 +42,11 @@ class DatePicker : public QWidget {
   void Pick(core::Date day);
   void SetOnPick(std::function<void(core::Date)> fn) { on_pick_ = std::move(fn); }
 
-  int year() const { return year_; }
+  int Year() const { return year_; }
   int Month() const { return month_; }
   QString HeaderText() const;
   // The day grid's cells in order: blanks (empty labels) then day buttons.
-  QList<QWidget*> cells() const;
+  QList<QWidget*> GridCells() const;
   QPushButton* DayButton(int day) const;
   QPushButton* TodayButton() const { return today_button_; }
 

@@ -18,7 +18,7 @@ class ChoiceBox : public QComboBox {
   void SetChoices(QStringList choices, int current = 0);
   // Adds the entries not added yet; the chosen one stays chosen, no signal.
   void Fill();
-  bool filled() const { return pending_.isEmpty(); }
+  bool Filled() const { return pending_.isEmpty(); }
 
   void showPopup() override;
 

@@ -463,7 +463,7 @@ void MainFrame::RebuildInterface() {
   host_.FrameOpen(RowOf(shown).kind == DestinationKind::Page ? shown : Destination::Dashboard);
 }
 
-void MainFrame::setStatusText(const QString& text) {
+void MainFrame::SetStatusText(const QString& text) {
   if (status_label_) status_label_->setText(text);
 }
 

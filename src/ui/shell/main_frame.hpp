@@ -66,7 +66,7 @@ class MainFrame : public QObject {
   Destination ActivePage() const { return active_; }
   const std::map<std::string, bool>& NavExpanded() const { return nav_expanded_; }
 
-  void setStatusText(const QString& text);
+  void SetStatusText(const QString& text);
   void SetLogText(const QString& text);
   void SetClockText(const QString& text);
 

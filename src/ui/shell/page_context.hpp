@@ -57,21 +57,21 @@ inline constexpr std::string_view kDefaultWorkType = "Akaryakıt Mal Alımı";
 class PageContext : public Messages {
  public:
   // ---- services ----
-  virtual store::Store& store() = 0;
+  virtual store::Store& RecordStore() = 0;
   // The archive service; null when it could not be prepared.
-  virtual store::Archive* archive() = 0;
+  virtual store::Archive* VersionArchive() = 0;
   // True while the first versions are still being written after the start;
   // the version list is incomplete until then.
   virtual bool ArchivePreparing() const = 0;
-  virtual epdk::Client& client() = 0;
-  virtual const config::Paths& paths() const = 0;
-  virtual const core::Clock& clock() const = 0;
-  virtual Platform& platform() = 0;
+  virtual epdk::Client& EpdkClient() = 0;
+  virtual const config::Paths& Folders() const = 0;
+  virtual const core::Clock& TimeSource() const = 0;
+  virtual Platform& Desktop() = 0;
   // The palette of the current theme.
   virtual ui::Palette Palette() const = 0;
 
   // ---- dialogs and messages (and Messages) ----
-  virtual Dialogs& dialogs() = 0;
+  virtual Dialogs& DialogService() = 0;
   // The parent of every dialog, also of secondary windows' ones.
   virtual QMainWindow* MainWindow() const = 0;
   // Confirmation with own button texts.

@@ -17,7 +17,7 @@ class PeriodSelection {
   // The month of `today` and the default filter ("Benzin & Motorin").
   explicit PeriodSelection(const core::Date& today);
 
-  const core::Period& period() const { return period_; }
+  const core::Period& Period() const { return period_; }
   const std::string& Fuel() const { return fuel_; }
   // The ends as day.month.year.
   std::string StartText() const { return period_.Start.TR(); }

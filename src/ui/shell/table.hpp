@@ -53,7 +53,7 @@ class DataTableModel : public QAbstractTableModel {
   void EnsureRow(size_t row) const;
   void SetHeaders(std::vector<std::string> headers);
   // The rows; of a paged list, those not read yet are empty.
-  const std::vector<TableRow>& rows() const { return rows_; }
+  const std::vector<TableRow>& Rows() const { return rows_; }
   const std::vector<std::string>& Headers() const { return headers_; }
   // The tone of a cell, as its label shows it (0 for a missing cell).
   int CellTone(int row, int column) const;

@@ -256,8 +256,8 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
 
 void ApplyThemeChoice(App& app, const ThemeChoice& choice) {
   // A setting that cannot be saved still applies for this run.
-  (void)store::SaveAppSetting(app.Context().store(), "ui_theme", choice.theme);
-  (void)store::SaveAppSetting(app.Context().store(), "ui_scale", FormatUiScale(choice.scale));
+  (void)store::SaveAppSetting(app.Context().RecordStore(), "ui_theme", choice.theme);
+  (void)store::SaveAppSetting(app.Context().RecordStore(), "ui_scale", FormatUiScale(choice.scale));
   ApplyTheme(app, choice.theme, static_cast<float>(choice.scale));
   app.Context().Log("Tema güncellendi: " + app.ThemeName());
 }
@@ -266,10 +266,11 @@ void ShowThemeDialog(App& app) {
   auto choice = std::make_shared<ThemeChoice>();
   QWidget* content = BuildThemeDialogContent(app.ThemeName(), app.Scale(), choice);
   App* a = &app;
-  app.Context().dialogs().ConfirmCustom(app.Context().MainWindow(), QStringLiteral("Tema ve Ölçek"), QString(), content,
-                                        QStringLiteral("Uygula"), QStringLiteral("Vazgeç"), [a, choice](bool ok) {
-                                          if (ok) ApplyThemeChoice(*a, *choice);
-                                        });
+  app.Context().DialogService().ConfirmCustom(app.Context().MainWindow(), QStringLiteral("Tema ve Ölçek"), QString(),
+                                              content, QStringLiteral("Uygula"), QStringLiteral("Vazgeç"),
+                                              [a, choice](bool ok) {
+                                                if (ok) ApplyThemeChoice(*a, *choice);
+                                              });
 }
 
 }  // namespace zorvet::ui

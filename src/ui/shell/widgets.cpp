@@ -58,7 +58,7 @@ int AdaptiveGridLayout::ColumnsFor(int max_columns, int target_width, int width)
   return std::min(std::max(max_columns, 1), std::max(width / target, 1));
 }
 
-int AdaptiveGridLayout::columns() const {
+int AdaptiveGridLayout::Columns() const {
   return last_width_ <= 0 ? std::max(max_columns_, 1) : ColumnsFor(last_width_);
 }
 
@@ -129,18 +129,18 @@ int AdaptiveGridLayout::heightForWidth(int width) const {
 QSize AdaptiveGridLayout::minimumSize() const {
   if (Visible().empty()) return QSize(0, 0);
   const QMargins m = contentsMargins();
-  return QSize(180 + m.left() + m.right(), HeightForColumns(columns()) + m.top() + m.bottom());
+  return QSize(180 + m.left() + m.right(), HeightForColumns(Columns()) + m.top() + m.bottom());
 }
 
 QSize AdaptiveGridLayout::sizeHint() const { return minimumSize(); }
 
 void AdaptiveGridLayout::setGeometry(const QRect& rect) {
   QLayout::setGeometry(rect);
-  const int before = columns();
+  const int before = Columns();
   last_width_ = rect.width();
   LayoutRows(rect.marginsRemoved(contentsMargins()), true);
   // The minimum height follows the number of rows: let the parent ask again.
-  if (columns() != before && parentWidget() != nullptr) parentWidget()->updateGeometry();
+  if (Columns() != before && parentWidget() != nullptr) parentWidget()->updateGeometry();
 }
 
 // ---- wrap box ----
@@ -267,19 +267,19 @@ class TappableRowAccessible final : public QAccessibleWidget {
   explicit TappableRowAccessible(TappableRow* row) : QAccessibleWidget(row, QAccessible::Button) {}
   QStringList actionNames() const override {
     QStringList names = QAccessibleWidget::actionNames();
-    if (row()->on_tapped) names.prepend(pressAction());
+    if (RowWidget()->on_tapped) names.prepend(pressAction());
     return names;
   }
   void doAction(const QString& name) override {
     if (name == pressAction()) {
-      row()->Tap();
+      RowWidget()->Tap();
       return;
     }
     QAccessibleWidget::doAction(name);
   }
 
  private:
-  TappableRow* row() const { return static_cast<TappableRow*>(widget()); }
+  TappableRow* RowWidget() const { return static_cast<TappableRow*>(widget()); }
 };
 
 // The row has no meta-object of its own: it is asked for as a QWidget.
@@ -461,7 +461,7 @@ int CollapsibleSection::AddItem(const QString& title, QWidget* body, bool open) 
   box_->addWidget(header);
   box_->addWidget(body);
   items_.push_back(Item{title, header, body});
-  const int index = count() - 1;
+  const int index = Count() - 1;
   QObject::connect(header, &QPushButton::clicked, this, [this, index] { SetOpen(index, !IsOpen(index)); });
   ApplyItem(items_.back(), false);
   if (open) SetOpen(index, true);
@@ -475,9 +475,9 @@ void CollapsibleSection::ApplyItem(const Item& item, bool open) {
 }
 
 void CollapsibleSection::SetOpen(int index, bool open) {
-  if (index < 0 || index >= count()) return;
+  if (index < 0 || index >= Count()) return;
   if (open && !multi_open_) {
-    for (int i = 0; i < count(); ++i) {
+    for (int i = 0; i < Count(); ++i) {
       if (i != index && IsOpen(i)) ApplyItem(items_[static_cast<size_t>(i)], false);
     }
   }
@@ -486,7 +486,7 @@ void CollapsibleSection::SetOpen(int index, bool open) {
 }
 
 bool CollapsibleSection::IsOpen(int index) const {
-  if (index < 0 || index >= count()) return false;
+  if (index < 0 || index >= Count()) return false;
   return items_[static_cast<size_t>(index)].header->property("open").toBool();
 }
 
@@ -522,7 +522,7 @@ QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hi
   return w;
 }
 
-QWidget* field(const Palette& p, const QString& label, QWidget* field_widget) {
+QWidget* FieldWithLabel(const Palette& p, const QString& label, QWidget* field_widget) {
   return FieldWithHint(p, label, QString(), field_widget);
 }
 
@@ -539,8 +539,8 @@ QWidget* SectionHeader(const Palette& p, const QString& title) {
   return w;
 }
 
-QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
-                     QWidget* parent) {
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
+                        QWidget* parent) {
   auto* w = new QWidget(parent);
   auto* box = Column(w, Pad());
   box->addWidget(SectionHeader(p, title));

@@ -31,7 +31,7 @@ class AdaptiveGridLayout : public QLayout {
   static int ColumnsFor(int max_columns, int target_width, int width);
   int ColumnsFor(int width) const { return ColumnsFor(max_columns_, target_, width); }
   // The grid's own count: maxColumns before the first layout, then for the last width.
-  int columns() const;
+  int Columns() const;
   int LastWidth() const { return last_width_; }
   int Target() const { return target_; }
   // Height of the visible items in c columns (row heights at their hints).
@@ -176,7 +176,7 @@ class CollapsibleSection : public QWidget {
   int AddItem(const QString& title, QWidget* body, bool open = false);
   void SetOpen(int index, bool open);
   bool IsOpen(int index) const;
-  int count() const { return static_cast<int>(items_.size()); }
+  int Count() const { return static_cast<int>(items_.size()); }
   QPushButton* HeaderButton(int index) const { return items_[static_cast<size_t>(index)].header; }
 
  private:
@@ -196,12 +196,12 @@ class CollapsibleSection : public QWidget {
 // Form elements. The field gets the label as objectName/accessibleName when
 // it has no name yet.
 QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field);
-QWidget* field(const Palette& p, const QString& label, QWidget* field);
+QWidget* FieldWithLabel(const Palette& p, const QString& label, QWidget* field);
 QWidget* SectionHeader(const Palette& p, const QString& title);
 // With a parent, the section is made under it (to be added to its layout):
 // each level a filled widget is added to walks all of it again.
-QWidget* formSection(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
-                     QWidget* parent = nullptr);
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
+                        QWidget* parent = nullptr);
 // A bold caption above a control.
 QWidget* Labeled(const QString& caption, QWidget* control);
 

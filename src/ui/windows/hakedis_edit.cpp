@@ -11,7 +11,7 @@ HakedisWindow* OpenHakedisRecord(PageContext& app, int64_t record_id) {
   auto found = hakedis::LoadRecordToEdit(*host, record_id);
   if (!found) return nullptr;
   auto active = app.ActiveContract();
-  auto file = hakedis::EditingWorkFile(app.store(), found->contract.ID, active ? active->ID : 0,
+  auto file = hakedis::EditingWorkFile(app.RecordStore(), found->contract.ID, active ? active->ID : 0,
                                        [&app] { return app.EnsureActiveFile(); });
   hakedis::Opened opened = hakedis::OpenSavedStatement(*host, *found, std::move(file));
   std::string title = opened.title;

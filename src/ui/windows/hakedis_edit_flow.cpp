@@ -50,7 +50,7 @@ Opened OpenNewStatement(Host& host, store::Contract contract, std::optional<stor
   out.ctx = MakeContext(host.Store(), std::move(contract), std::move(file));
   NumberProposal number = ProposeHakedisNo(host.Store(), out.ctx);
   if (number.error) host.ShowError(*number.error);
-  out.form = InitialForm(host.Store(), out.ctx, number.number, host.Selection().period(), host.Clock());
+  out.form = InitialForm(host.Store(), out.ctx, number.number, host.Selection().Period(), host.Clock());
   out.title = "Hakediş / Ödeme İcmali - Zorvet";
   return out;
 }
@@ -96,7 +96,7 @@ Opened OpenSavedStatement(Host& host, const RecordToEdit& found, std::optional<s
   out.ctx = MakeContext(host.Store(), found.contract, std::move(file));
   out.ctx.editing_record_id = record.ID;
   out.ctx.editing_number = record.HakedisNo;
-  out.form = InitialForm(host.Store(), out.ctx, record.HakedisNo, selection.period(), host.Clock());
+  out.form = InitialForm(host.Store(), out.ctx, record.HakedisNo, selection.Period(), host.Clock());
   if (!shared) {
     SetWhenGiven(out.form, Field::PeriodStart, start);
     SetWhenGiven(out.form, Field::PeriodEnd, end);

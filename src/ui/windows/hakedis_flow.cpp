@@ -139,7 +139,7 @@ Session::Session(Host& host, StatementContext ctx)
 StatementDates Session::StatementPeriod(const Form& form) const {
   if (!uses_fuel_) return {form.Trimmed(Field::PeriodStart), form.Trimmed(Field::PeriodEnd)};
   if (rows_period_) return DatesOf(*rows_period_);
-  return DatesOf(host_.Selection().period());
+  return DatesOf(host_.Selection().Period());
 }
 
 std::string Session::FileLine() const {
@@ -178,7 +178,7 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
 }
 
 RowsView Session::BuildFuelRows(const Form& form) {
-  const core::Period period = host_.Selection().period();
+  const core::Period period = host_.Selection().Period();
   // Rows calculated for another period no longer belong to the rows shown.
   if (rows_period_ && *rows_period_ != period) engine_rows_.clear();
   rows_period_ = period;

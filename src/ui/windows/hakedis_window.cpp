@@ -32,10 +32,10 @@ using hakedis::Field;
 class AppHost final : public hakedis::Host {
  public:
   explicit AppHost(PageContext& app) : app_(app) {}
-  store::Store& Store() override { return app_.store(); }
-  store::Archive* Archive() override { return app_.archive(); }
-  const core::Clock& Clock() override { return app_.clock(); }
-  std::filesystem::path HistoryReportDir() override { return app_.paths().HistoryReportDir; }
+  store::Store& Store() override { return app_.RecordStore(); }
+  store::Archive* Archive() override { return app_.VersionArchive(); }
+  const core::Clock& Clock() override { return app_.TimeSource(); }
+  std::filesystem::path HistoryReportDir() override { return app_.Folders().HistoryReportDir; }
   PeriodSelection& Selection() override { return app_.Selection(); }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) override {
     return app_.LoadPeriodPricesOffline(period.Start.TR(), period.End.TR(), fuel);
@@ -80,7 +80,7 @@ class FirstOpenBody : public QWidget {
 
 void ShowHakedisWindow(HakedisWindow* w, PageContext& app, const std::string& title) {
   w->setWindowTitle(Q(title));
-  WindowSize size = FitSubWindowSize(app.platform(), 1320, 880);
+  WindowSize size = FitSubWindowSize(app.Desktop(), 1320, 880);
   w->resize(static_cast<int>(size.width), static_cast<int>(size.height));
   PlaceSubWindow(w, app.MainWindow());
   w->show();
@@ -182,22 +182,22 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
         std::vector<QWidget*> fields;
         for (Field f : section.fields) {
           const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
-          fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), self->entry(f)));
+          fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), self->Entry(f)));
         }
-        box->addWidget(formSection(p, Q(section.title), section.columns, fields));
+        box->addWidget(TitledFormGrid(p, Q(section.title), section.columns, fields));
       }
       // Tab goes from the item's header through its fields, as if built at once.
       QWidget* previous = self->accordion_->HeaderButton(item);
       for (int i = first; i < last; ++i) {
         for (Field f : sections[static_cast<size_t>(i)].fields) {
-          QWidget::setTabOrder(previous, self->entry(f));
-          previous = self->entry(f);
+          QWidget::setTabOrder(previous, self->Entry(f));
+          previous = self->Entry(f);
         }
       }
     });
     // Until then the body keeps the entries, so they go with the window.
     for (int i = first; i < last; ++i)
-      for (Field f : sections[static_cast<size_t>(i)].fields) entry(f)->setParent(w);
+      for (Field f : sections[static_cast<size_t>(i)].fields) Entry(f)->setParent(w);
     return w;
   };
   const int count = static_cast<int>(sections.size());
@@ -207,8 +207,8 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
   // A fuel work keeps its own period fields unseen: its period is the shared one.
   if (session_->UsesFuel()) {
     for (Field f : {Field::PeriodStart, Field::PeriodEnd}) {
-      entry(f)->setParent(this);
-      entry(f)->hide();
+      Entry(f)->setParent(this);
+      Entry(f)->hide();
     }
   }
   accordion_ = new CollapsibleSection(app_.Palette(), false);
@@ -251,7 +251,7 @@ std::vector<std::string> HakedisWindow::ReadEntries() const {
 }
 
 void HakedisWindow::ShowState(const hakedis::Form& form) {
-  QLineEdit* invoice = entry(Field::InvoiceAmount);
+  QLineEdit* invoice = Entry(Field::InvoiceAmount);
   if (invoice->text().toStdString() != form[Field::InvoiceAmount]) invoice->setText(Q(form[Field::InvoiceAmount]));
   total_label_->setText(Q(session_->TotalText()));
   autosave_info_->setText(Q(session_->AutosaveText()));

@@ -37,8 +37,8 @@ class HakedisWindow : public QWidget {
   HakedisWindow(PageContext& app, std::unique_ptr<hakedis::Host> host, hakedis::Opened opened);
   ~HakedisWindow() override;
 
-  hakedis::Session& session() { return *session_; }
-  QLineEdit* entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
+  hakedis::Session& Calculation() { return *session_; }
+  QLineEdit* Entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
   // The rows card: a row per fuel period or work item, its entry last.
   HakedisRowsView* RowsTable() const { return rows_; }
   CollapsibleSection* Accordion() const { return accordion_; }

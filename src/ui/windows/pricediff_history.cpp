@@ -37,7 +37,7 @@ struct HistoryState {
 
 QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
                                       std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
-  auto listed = store::ListPriceDifferenceHistory(app.store(), file_id, 200);
+  auto listed = store::ListPriceDifferenceHistory(app.RecordStore(), file_id, 200);
   if (!listed.ok()) {
     app.ShowError(listed.error());
     return nullptr;
@@ -48,7 +48,7 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
 
   auto* content = new QWidget;
   content->setObjectName("pricediffHistory");
-  const WindowSize size = FitSubWindowSize(app.platform(), 1100, 620);
+  const WindowSize size = FitSubWindowSize(app.Desktop(), 1100, 620);
   content->setMinimumSize(static_cast<int>(size.width), static_cast<int>(size.height));
   auto* box = new QVBoxLayout(content);
   box->setContentsMargins(Pad(), Pad(), Pad(), Pad());
@@ -97,7 +97,7 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
       return;
     }
     OpenHistoryReport(*item, app,
-                      [&app](const std::filesystem::path& path) { return OpenStoredDocument(app.platform(), path); });
+                      [&app](const std::filesystem::path& path) { return OpenStoredDocument(app.Desktop(), path); });
   });
   box->addWidget(LayoutSpacer(8));
   box->addWidget(NewWrapBox({open, report}));
@@ -109,7 +109,8 @@ QWidget* BuildPriceDiffHistoryContent(PageContext& app, int64_t file_id,
 void ShowPriceDiffHistory(PageContext& app, int64_t file_id,
                           std::function<void(const store::PriceDiffHistoryItem&)> chosen) {
   QWidget* content = BuildPriceDiffHistoryContent(app, file_id, std::move(chosen));
-  if (content) app.dialogs().ShowCustom(app.MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
+  if (content)
+    app.DialogService().ShowCustom(app.MainWindow(), "Geçmiş Fiyat Farkı Çalışmaları", content, "Kapat", [] {});
 }
 
 void FollowWork(PeriodSelection& selection, const store::PriceDiffHistoryItem& item) {
@@ -121,7 +122,7 @@ void FollowWork(PeriodSelection& selection, const store::PriceDiffHistoryItem& i
 void OpenPriceDiffWork(PageContext& app, const store::PriceDiffHistoryItem& item) {
   if (!app.RequireFuelWork("Fiyat farkı hesabı")) return;
   FollowWork(app.Selection(), item);
-  if (item.FileID > 0 && item.FileID != store::GetActiveFileID(app.store())) {
+  if (item.FileID > 0 && item.FileID != store::GetActiveFileID(app.RecordStore())) {
     auto switched = app.SetActiveFile(item.FileID);
     if (!switched.ok()) app.Log("Çalışma dosyası değiştirilemedi: " + switched.error().Text());
   }

@@ -61,7 +61,7 @@ void ClearLayout(QVBoxLayout* box) {
 PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening opening)
     : QWidget(app.MainWindow(), Qt::Window),
       app_(app),
-      session_(app.store(), app, app.clock(), std::move(opening), app.paths().HistoryReportDir,
+      session_(app.RecordStore(), app, app.TimeSource(), std::move(opening), app.Folders().HistoryReportDir,
                [&app](const core::Period& period, std::string_view fuel) {
                  return app.LoadPeriodPricesOffline(period.Start.TR(), period.End.TR(), fuel);
                }) {
@@ -69,7 +69,7 @@ PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening 
   setObjectName("pricediff");
   setWindowTitle(Q(kPriceDiffTitle));
   setWindowIcon(ProgramIcon());
-  const WindowSize size = FitSubWindowSize(app.platform(), 1280, 820);
+  const WindowSize size = FitSubWindowSize(app.Desktop(), 1280, 820);
   resize(static_cast<int>(size.width), static_cast<int>(size.height));
   auto* box = new QVBoxLayout(this);
   box->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +145,8 @@ void PriceDifferenceWindow::Build() {
   auto* always = new QWidget;
   auto* abox = new QVBoxLayout(always);
   abox->setContentsMargins(0, 0, 0, 0);
-  abox->addWidget(NewAdaptiveGrid({field(p, "Yakıt Filtresi", fuel_), field(p, "Yüklenici", company_)}, 2, 12, 300));
+  abox->addWidget(NewAdaptiveGrid(
+      {FieldWithLabel(p, "Yakıt Filtresi", fuel_), FieldWithLabel(p, "Yüklenici", company_)}, 2, 12, 300));
   abox->addWidget(LayoutSpacer(8));
   abox->addWidget(DividerLine(p));
   abox->addWidget(LayoutSpacer(8));
@@ -156,10 +157,10 @@ void PriceDifferenceWindow::Build() {
   brow->addWidget(NewWrapBox({calc, refresh, history, next, save, excel, pdf}));
   brow->addWidget(save_status_);
   abox->addWidget(buttons_row);
-  QWidget* formula = formSection(
-      p, "FORMÜL DEĞERLERİ", 3,
-      {FieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
-       FieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_), field(p, "KDV Oranı (%)", vat_rate_)});
+  QWidget* formula = TitledFormGrid(p, "FORMÜL DEĞERLERİ", 3,
+                                    {FieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
+                                     FieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_),
+                                     FieldWithLabel(p, "KDV Oranı (%)", vat_rate_)});
   auto* panel = new CollapsiblePanel(
       p, "Hesap Bilgileri", "Sözleşme fiyatı ve A1, satır bazında sözleşme ayarından okunur.", always, formula, false);
   auto* padded = new QWidget;
@@ -218,7 +219,7 @@ PriceDiffForm PriceDifferenceWindow::ReadForm() const {
   return form;
 }
 
-core::Period PriceDifferenceWindow::SharedPeriod() const { return app_.Selection().period(); }
+core::Period PriceDifferenceWindow::SharedPeriod() const { return app_.Selection().Period(); }
 
 void PriceDifferenceWindow::ShowState(const PriceDiffForm& form) {
   const PriceDiffView view = session_.View();
@@ -399,7 +400,7 @@ PriceDifferenceWindow* OpenPriceDifferenceWindow(PageContext& app) {
   PriceDiffOpening opening;
   if (auto file = app.EnsureActiveFile()) {
     opening.file_id = file->ID;
-    opening.read_only = !store::IsFileEditable(app.store(), file->ID);
+    opening.read_only = !store::IsFileEditable(app.RecordStore(), file->ID);
     opening.file = std::move(file);
   }
   opening.contract_vat_rate = core::DefaultKDVRate();

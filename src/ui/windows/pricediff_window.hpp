@@ -41,7 +41,7 @@ class PriceDifferenceWindow : public QWidget {
   void ShowHistory();
   void LoadHistoryItem(const store::PriceDiffHistoryItem& item);
 
-  PriceDiffSession& session() { return session_; }
+  PriceDiffSession& Calculation() { return session_; }
   QComboBox* FuelSelect() const { return fuel_; }
   QLineEdit* CompanyEntry() const { return company_; }
   QLineEdit* BEntry() const { return b_; }

@@ -92,8 +92,8 @@ AppFixture::~AppFixture() {
 }
 
 store::WorkFile AppFixture::ActivateWork(const ContractBuilder& contract) {
-  store::WorkFile file = contract.AddWithFile(store());
-  auto active = app().Context().SetActiveFile(file.ID);
+  store::WorkFile file = contract.AddWithFile(RecordStore());
+  auto active = Shell().Context().SetActiveFile(file.ID);
   EXPECT_TRUE(active.ok()) << active.error().Text();
   return file;
 }

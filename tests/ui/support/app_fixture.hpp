@@ -64,12 +64,12 @@ class AppFixture {
   AppFixture(const AppFixture&) = delete;
   AppFixture& operator=(const AppFixture&) = delete;
 
-  ui::App& app() { return *app_; }
-  store::Store& store() { return *store_; }
-  ui::ScriptedDialogs& dialogs() { return *dialogs_; }
-  RecordingPlatform& platform() { return *platform_; }
-  core::FixedClock& clock() { return clock_; }
-  const config::Paths& paths() const { return paths_; }
+  ui::App& Shell() { return *app_; }
+  store::Store& RecordStore() { return *store_; }
+  ui::ScriptedDialogs& DialogService() { return *dialogs_; }
+  RecordingPlatform& Desktop() { return *platform_; }
+  core::FixedClock& TimeSource() { return clock_; }
+  const config::Paths& Folders() const { return paths_; }
   const std::filesystem::path& Root() const { return dir_.path(); }
 
   // Saves the contract with its work file and makes the file active through

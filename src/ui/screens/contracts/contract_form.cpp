@@ -55,36 +55,36 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
                              QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
                                             "firmayla eşleşmelidir."),
                              body));
-  box->addWidget(formSection(
+  box->addWidget(TitledFormGrid(
       p, QStringLiteral("İŞ TANIMI"), 4,
       {f("Yüklenici Firma", company_), f("İşin Adı", work_), f("Sözleşme No", number_),
        f("Hakediş Türü", type_, QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))},
       box->parentWidget()));
-  box->addWidget(formSection(p, QStringLiteral("İDARİ BİLGİLER"), 4,
-                             {f("İdare Adı", idare_), f("Müdürlük / Birim", department_), f("Uygulama Yılı", year_),
-                              f("Proje / Etüt No", project_)},
-                             box->parentWidget()));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("İDARİ BİLGİLER"), 4,
+                                {f("İdare Adı", idare_), f("Müdürlük / Birim", department_), f("Uygulama Yılı", year_),
+                                 f("Proje / Etüt No", project_)},
+                                box->parentWidget()));
   box->addWidget(
-      formSection(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
-                  {f("Sözleşme Tarihi", contract_date_, date_hint), f("İhale Tarihi", tender_date_, date_hint),
-                   f("İhale Karar Tarihi", decision_date_, date_hint), f("İhale Karar No", decision_no_)},
-                  box->parentWidget()));
-  box->addWidget(
-      formSection(p, QStringLiteral("İŞ SÜRESİ"), 4,
-                  {f("İşyeri Teslim Tarihi", delivery_, date_hint),
-                   f("İşin Süresi", duration_, QStringLiteral("Örn: 10 Ay")), f("İş Bitim Tarihi", finish_, date_hint),
-                   f("Revize İş Bitim", revised_finish_, QStringLiteral("Süre uzatımı varsa"))},
-                  box->parentWidget()));
-  box->addWidget(formSection(p, QStringLiteral("BEDEL VE KDV"), 4,
-                             {f("Sözleşme Bedeli", amount_, Q(ContractAmountHint())), f("Bedel Niteliği", vat_mode_),
-                              f("KDV Oranı (%)", vat_rate_), f("Durum", status_)},
-                             box->parentWidget()));
+      TitledFormGrid(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
+                     {f("Sözleşme Tarihi", contract_date_, date_hint), f("İhale Tarihi", tender_date_, date_hint),
+                      f("İhale Karar Tarihi", decision_date_, date_hint), f("İhale Karar No", decision_no_)},
+                     box->parentWidget()));
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("İŞ SÜRESİ"), 4,
+      {f("İşyeri Teslim Tarihi", delivery_, date_hint), f("İşin Süresi", duration_, QStringLiteral("Örn: 10 Ay")),
+       f("İş Bitim Tarihi", finish_, date_hint),
+       f("Revize İş Bitim", revised_finish_, QStringLiteral("Süre uzatımı varsa"))},
+      box->parentWidget()));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 4,
+                                {f("Sözleşme Bedeli", amount_, Q(ContractAmountHint())), f("Bedel Niteliği", vat_mode_),
+                                 f("KDV Oranı (%)", vat_rate_), f("Durum", status_)},
+                                box->parentWidget()));
   const QString none = QStringLiteral("Yoksa 0");
   box->addWidget(
-      formSection(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
-                  {f("Gelir/Kurumlar Vergisi (%)", income_tax_, none), f("Damga Vergisi (%)", stamp_tax_, none),
-                   f("KDV Tevkifatı (%)", withholding_, none), f("Notlar", notes_)},
-                  box->parentWidget()));
+      TitledFormGrid(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
+                     {f("Gelir/Kurumlar Vergisi (%)", income_tax_, none), f("Damga Vergisi (%)", stamp_tax_, none),
+                      f("KDV Tevkifatı (%)", withholding_, none), f("Notlar", notes_)},
+                     box->parentWidget()));
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
   box->addWidget(TransparentSpacer(8));

@@ -31,7 +31,7 @@ RegistryKeysRead KeptKeys(PageContext& app, bool again) {
   const RegistryKeysRead* kept = KeptOrRead<RegistryKeysRead>(
       app, kKeysState, 0,
       [&]() -> std::optional<RegistryKeysRead> {
-        RegistryKeysRead read = ReadRegistryKeys(app.store());
+        RegistryKeysRead read = ReadRegistryKeys(app.RecordStore());
         if (read.complete) return read;
         failed = std::move(read);
         return std::nullopt;
@@ -51,7 +51,7 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   BuildRegistryCard(column, read);
   BuildCompanyCard(column);
   contract_form_ = new ContractForm(
-      app.Palette(), [this](bool activate) { saveContract(activate); }, this);
+      app.Palette(), [this](bool activate) { SaveContractForm(activate); }, this);
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
   contract_form_->on_cleared = [this] {
@@ -92,21 +92,21 @@ void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysR
   table_->setObjectName(QStringLiteral("registryTable"));
   table_->SetEmptyText(Q(kRegistryEmptyText));
   // Keys at once, rows a block at a time as they are shown.
-  table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
+  table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return RowsFrom(first, count); });
   table_->on_select = [this](int row) { SelectRegistryRow(row); };
   box->addWidget(table_->Fill(200));
   box->addWidget(TransparentSpacer(8));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(NewButton(QStringLiteral("Yenile"), "", [this] { RefreshRegistry(); }));
-  buttons->addWidget(PrimaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { activateSelected(); }));
+  buttons->addWidget(PrimaryButton(QStringLiteral("Aktif İş Yap"), "", [this] { ActivateSelectedRow(); }));
   buttons->addStretch(1);
   box->addLayout(buttons);
 }
 
-std::vector<TableRow> ContractsScreen::rowsOf(int first, int count) {
+std::vector<TableRow> ContractsScreen::RowsFrom(int first, int count) {
   const std::vector<RegistryKey> wanted(keys_.begin() + first, keys_.begin() + first + count);
   Feedbacks messages;
-  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.store(), wanted, messages);
+  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.RecordStore(), wanted, messages);
   Replay(app_, messages);
   std::vector<TableRow> rows;
   rows.reserve(entries.size());
@@ -132,21 +132,21 @@ void ContractsScreen::BuildCompanyCard(QVBoxLayout* column) {
   phone_ = NamedEntry("Phone");
   email_ = NamedEntry("Email");
   address_ = NamedMultiLine("Address");
-  box->addWidget(formSection(p, QStringLiteral("KİMLİK"), 3,
-                             {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
-                              FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
-                              FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)},
-                             box->parentWidget()));
-  box->addWidget(formSection(p, QStringLiteral("İLETİŞİM"), 3,
-                             {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
-                              FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
-                              FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)},
-                             box->parentWidget()));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("KİMLİK"), 3,
+                                {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
+                                 FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
+                                 FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)},
+                                box->parentWidget()));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("İLETİŞİM"), 3,
+                                {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
+                                 FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
+                                 FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)},
+                                box->parentWidget()));
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
   box->addWidget(TransparentSpacer(8));
   box->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { saveCompany(); }),
+      PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { SaveCompanyForm(); }),
       NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
   }));
 }
@@ -187,7 +187,7 @@ void ContractsScreen::RefreshRegistry() {
   Replay(app_, read.messages);
   if (!read.complete) return;
   keys_ = std::move(read.keys);
-  table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return rowsOf(first, count); });
+  table_->SetPagedRows(static_cast<int>(keys_.size()), [this](int first, int count) { return RowsFrom(first, count); });
   ShowSelection();
 }
 
@@ -197,30 +197,30 @@ void ContractsScreen::SelectRegistryRow(int row) {
   SetSelected(key);
   // Read now, as stored now: the list may be older than the last save.
   Feedbacks messages;
-  std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.store(), {key}, messages).front());
+  std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.RecordStore(), {key}, messages).front());
   Replay(app_, messages);
   if (!entry) return;
   FillCompanyForm(entry->company);
   if (entry->contract) contract_form_->Fill(*entry->contract);
 }
 
-void ContractsScreen::activateSelected() {
+void ContractsScreen::ActivateSelectedRow() {
   // Only the selected row is needed to act on it.
   std::vector<RegistryEntry> chosen;
   if (auto key = Selected(); key && FindRegistryKey(keys_, *key) >= 0) {
     Feedbacks messages;
-    std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.store(), {*key}, messages).front());
+    std::optional<RegistryEntry> entry = std::move(ReadRegistryEntries(app_.RecordStore(), {*key}, messages).front());
     Replay(app_, messages);
     if (entry) chosen.push_back(std::move(*entry));
   }
-  ActivationOutcome out = ActivateSelected(app_.store(), chosen, Selected());
+  ActivationOutcome out = ActivateSelected(app_.RecordStore(), chosen, Selected());
   Replay(app_, out.messages);
   if (!out.rebuild) return;
   app_.StoreChanged();
   ShowContractsScreen(app_);
 }
 
-CompanyFormValues ContractsScreen::companyFormValues() const {
+CompanyFormValues ContractsScreen::ReadCompanyForm() const {
   return {Text(name_), Text(tax_no_), Text(phone_), Text(email_), Text(contact_), Text(address_)};
 }
 
@@ -241,8 +241,8 @@ void ContractsScreen::ClearCompanyForm() {
   table_->MarkRow(-1);
 }
 
-void ContractsScreen::saveCompany() {
-  CompanySave out = SaveCompany(app_.store(), companyFormValues());
+void ContractsScreen::SaveCompanyForm() {
+  CompanySave out = SaveCompany(app_.RecordStore(), ReadCompanyForm());
   if (out.saved && core::TrimSpace(Text(contract_form_->ContractorEntry())).empty()) {
     SetText(contract_form_->ContractorEntry(), out.name);
   }
@@ -250,8 +250,8 @@ void ContractsScreen::saveCompany() {
   if (out.saved) RefreshRegistry();
 }
 
-void ContractsScreen::saveContract(bool activate) {
-  ContractSave out = SaveContract(app_.store(), contract_form_->Values(), activate);
+void ContractsScreen::SaveContractForm(bool activate) {
+  ContractSave out = SaveContract(app_.RecordStore(), contract_form_->Values(), activate);
   Replay(app_, out.messages);
   if (!out.contract_id) return;
   RefreshRegistry();
@@ -261,10 +261,10 @@ void ContractsScreen::saveContract(bool activate) {
   PageContext& app = app_;
   const int64_t id = *out.contract_id;
   ContractsScreen* page = ShowContractsScreen(app);
-  auto contract = store::GetContract(app.store(), id);
+  auto contract = store::GetContract(app.RecordStore(), id);
   if (!contract.ok() || !contract->has_value()) return;
-  page->contractForm()->Fill(**contract);
-  auto company = store::GetCompany(app.store(), (*contract)->CompanyID);
+  page->ContractFormWidget()->Fill(**contract);
+  auto company = store::GetCompany(app.RecordStore(), (*contract)->CompanyID);
   if (!company.ok() || !company->has_value()) return;
   page->FillCompanyForm(**company);
   page->MarkLoaded({(*contract)->CompanyID, id});

@@ -31,28 +31,28 @@ class ContractsScreen : public QWidget {
   void RefreshRegistry();
   // A row picked in the table: loads its company (and contract) into the forms.
   void SelectRegistryRow(int row);
-  void activateSelected();
-  void saveCompany();
+  void ActivateSelectedRow();
+  void SaveCompanyForm();
   void ClearCompanyForm();
   void FillCompanyForm(const store::Company& company);
-  CompanyFormValues companyFormValues() const;
-  void saveContract(bool activate);
+  CompanyFormValues ReadCompanyForm() const;
+  void SaveContractForm(bool activate);
   // Keeps and marks the row of what the forms show (loaded by the caller).
   void MarkLoaded(const RegistryKey& key);
 
   DataTable* RegistryTable() const { return table_; }
   // The registry's rows as keys; their cells are read as they are shown.
   const std::vector<RegistryKey>& Registry() const { return keys_; }
-  ContractForm* contractForm() const { return contract_form_; }
+  ContractForm* ContractFormWidget() const { return contract_form_; }
   FuelPricesCard* FuelCard() const { return fuel_card_; }
-  WorkItemsCard* workItemsCard() const { return work_items_card_; }
+  WorkItemsCard* WorkItems() const { return work_items_card_; }
   // Whether this build shows the fuel prices card (else the work items card).
   bool ShowsFuelCard() const { return shows_fuel_card_; }
 
  private:
   void BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read);
   // The table's pager: the cells of `count` rows from `first`.
-  std::vector<TableRow> rowsOf(int first, int count);
+  std::vector<TableRow> RowsFrom(int first, int count);
   void BuildCompanyCard(QVBoxLayout* column);
   std::optional<RegistryKey> Selected() const;
   void SetSelected(const std::optional<RegistryKey>& key);

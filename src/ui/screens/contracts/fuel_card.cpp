@@ -17,7 +17,7 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
     : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("fuelPricesCard"));
   const Palette p = app.Palette();
-  FuelCardStart start = ReadFuelCard(app.store(), active);
+  FuelCardStart start = ReadFuelCard(app.RecordStore(), active);
   Replay(app, start.messages);
 
   auto* body = new QWidget;
@@ -37,12 +37,12 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
     QLineEdit* b = NamedEntry(key + "_B", texts.b, "örn. 49,90000");
     QLineEdit* a1 = NamedEntry(key + "_A1", texts.a1, "örn. 48,05000");
     entries_[std::string(fuel)] = {b, a1};
-    box->addWidget(
-        formSection(p, Q(FuelSectionTitle(fuel)), 2,
-                    {FieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
-                     FieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
-                                   QStringLiteral("Endeks başlangıç fiyatı"), a1)},
-                    box->parentWidget()));
+    box->addWidget(TitledFormGrid(
+        p, Q(FuelSectionTitle(fuel)), 2,
+        {FieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
+         FieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"), QStringLiteral("Endeks başlangıç fiyatı"),
+                       a1)},
+        box->parentWidget()));
   }
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
@@ -67,7 +67,7 @@ FuelPriceEntries FuelPricesCard::Entries() const {
 void FuelPricesCard::Save() {
   // The work active now, not when the card was built.
   auto active = app_.ActiveContract();
-  Replay(app_, SaveFuelSettings(app_.store(), active ? active->ID : 0, Entries()));
+  Replay(app_, SaveFuelSettings(app_.RecordStore(), active ? active->ID : 0, Entries()));
 }
 
 void FuelPricesCard::FillDefaults() {

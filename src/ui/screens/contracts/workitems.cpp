@@ -18,7 +18,7 @@ WorkItemsCard::WorkItemsCard(PageContext& app, const std::optional<store::Contra
     : QWidget(parent), app_(app), on_saved_(std::move(on_saved)) {
   setObjectName(QStringLiteral("workItemsCard"));
   const Palette p = app.Palette();
-  WorkItemsStart start = ReadWorkItems(app.store(), active);
+  WorkItemsStart start = ReadWorkItems(app.RecordStore(), active);
   Replay(app, start.messages);
 
   auto* body = new QWidget;
@@ -61,19 +61,19 @@ void WorkItemsCard::AppendRow(const WorkItemRowTexts& t) {
                                  NamedEntry("Unit_" + n, t.unit, "Adet"),
                                  NamedEntry("Quantity_" + n, t.quantity, "örn. 1.250,00"),
                                  NamedEntry("UnitPrice_" + n, t.unit_price, "örn. 845,75")};
-  QWidget* section =
-      formSection(p, Q(WorkItemSectionTitle(place)), 3,
-                  {FieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
-                   FieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
-                   FieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
-                   FieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
-                   FieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
+  QWidget* section = TitledFormGrid(
+      p, Q(WorkItemSectionTitle(place)), 3,
+      {FieldWithHint(p, QStringLiteral("Poz No"), QStringLiteral("Varsa birim fiyat poz numarası"), e[0]),
+       FieldWithHint(p, QStringLiteral("İş Kalemi"), QString(), e[1]),
+       FieldWithHint(p, QStringLiteral("Birim"), QStringLiteral("m², saat, adet, kg..."), e[2]),
+       FieldWithHint(p, QStringLiteral("Sözleşme Miktarı"), QStringLiteral("Toplam ihale miktarı"), e[3]),
+       FieldWithHint(p, QStringLiteral("Birim Fiyat"), QStringLiteral("KDV hariç sözleşme fiyatı"), e[4])});
   section->setObjectName(Q("workItem_" + n));
   rows_.push_back(e);
   row_box_->addWidget(section);
 }
 
-std::vector<WorkItemRowTexts> WorkItemsCard::rows() const {
+std::vector<WorkItemRowTexts> WorkItemsCard::Rows() const {
   std::vector<WorkItemRowTexts> out;
   out.reserve(rows_.size());
   for (const auto& e : rows_) out.push_back({Text(e[0]), Text(e[1]), Text(e[2]), Text(e[3]), Text(e[4])});
@@ -81,7 +81,7 @@ std::vector<WorkItemRowTexts> WorkItemsCard::rows() const {
 }
 
 void WorkItemsCard::Save() {
-  WorkItemsSave out = SaveWorkItems(app_.store(), app_.ActiveContract(), rows());
+  WorkItemsSave out = SaveWorkItems(app_.RecordStore(), app_.ActiveContract(), Rows());
   Replay(app_, out.messages);
   if (out.rebuild && on_saved_) on_saved_();
 }

@@ -25,7 +25,7 @@ class WorkItemsCard : public QWidget {
                 QWidget* parent = nullptr);
 
   void AppendRow(const WorkItemRowTexts& texts);
-  std::vector<WorkItemRowTexts> rows() const;
+  std::vector<WorkItemRowTexts> Rows() const;
   int RowCount() const { return static_cast<int>(rows_.size()); }
   void Save();
 

@@ -56,7 +56,7 @@ QPushButton* Go(PageContext& app, const char* label, Destination where) {
 }
 
 void Step(PageContext& app, int direction) {
-  StepFileOutcome out = StepFile(app.store(), app.ActiveFile(), direction);
+  StepFileOutcome out = StepFile(app.RecordStore(), app.ActiveFile(), direction);
   Replay(app, out.messages);
   if (!out.moved) return;
   app.StoreChanged();  // the dashboard on show follows
@@ -84,9 +84,9 @@ DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(pa
 }
 
 void DashboardScreen::Fill() {
-  counts_ = CollectDashboardCounts(app_.store(), app_.archive(), contract_);
-  const bool price_work =
-      file_ && (counts_.this_month == 0 && counts_.operations == 0) && HasPriceDifferenceWork(app_.store(), file_->ID);
+  counts_ = CollectDashboardCounts(app_.RecordStore(), app_.VersionArchive(), contract_);
+  const bool price_work = file_ && (counts_.this_month == 0 && counts_.operations == 0) &&
+                          HasPriceDifferenceWork(app_.RecordStore(), file_->ID);
   completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
 
   const int64_t values[] = {counts_.files,        counts_.statements, counts_.open_drafts, counts_.this_month,

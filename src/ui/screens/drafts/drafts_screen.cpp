@@ -16,7 +16,7 @@ void ShowDraftsScreen(PageContext& app) { app.SetContentFixed(Destination::Draft
 
 DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("draftsScreen"));
-  OpenDrafts open = LoadOpenDrafts(app.store());
+  OpenDrafts open = LoadOpenDrafts(app.RecordStore());
   Replay(app, open.messages);
   drafts_ = std::move(open.drafts);
 
@@ -58,7 +58,7 @@ const store::HakedisDraft* DraftsScreen::Selected() {
 void DraftsScreen::ContinueSelected() {
   const store::HakedisDraft* draft = Selected();
   if (!draft) return;
-  DraftOutcome out = ContinueDraft(app_.store(), *draft);
+  DraftOutcome out = ContinueDraft(app_.RecordStore(), *draft);
   Replay(app_, out.messages);
   if (!out.ok) return;
   app_.StoreChanged();
@@ -72,7 +72,7 @@ void DraftsScreen::DeleteSelected() {
   PageContext& app = app_;
   app_.Confirm("Taslak", "Taslak silinsin mi? Bu işlem geri alınamaz.", [&app, chosen = *draft](bool yes) {
     if (!yes) return;
-    DraftOutcome out = DeleteDraft(app.store(), chosen);
+    DraftOutcome out = DeleteDraft(app.RecordStore(), chosen);
     Replay(app, out.messages);
     if (out.ok) ShowDraftsScreen(app);
   });

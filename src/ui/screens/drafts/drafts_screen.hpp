@@ -17,7 +17,7 @@ void ShowDraftsScreen(PageContext& app);
 class DraftsScreen : public QWidget {
  public:
   explicit DraftsScreen(PageContext& app, QWidget* parent = nullptr);
-  DataTable* table() const { return table_; }
+  DataTable* Table() const { return table_; }
   const std::vector<store::HakedisDraft>& Drafts() const { return drafts_; }
 
  private:

@@ -60,7 +60,7 @@ FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, 
     : QWidget(parent), app_(app), on_open_(std::move(on_open)) {
   setObjectName(QStringLiteral("fileLookupCard"));
   const Palette p = app.Palette();
-  year_ = NamedEntry("LookupYear", std::to_string(app.clock().Today().year));
+  year_ = NamedEntry("LookupYear", std::to_string(app.TimeSource().Today().year));
   code_ = NamedEntry("LookupCode", "", "Dosya kodu");
   status_ = PlainWrapped(Q(kLookupPrompt));
   status_->setObjectName(QStringLiteral("lookupStatus"));
@@ -77,10 +77,10 @@ FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, 
   PageContext* a = &app;
   auto* body = new QWidget;
   auto* box = Column(body, 0);
-  box->addWidget(
-      formSection(p, QStringLiteral("YIL / DOSYA KODU"), 2,
-                  {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
-                   FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("YIL / DOSYA KODU"), 2,
+      {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
+       FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
   box->addWidget(TransparentSpacer(8));
   box->addWidget(status_);
   box->addWidget(info_);
@@ -115,7 +115,7 @@ void FileLookupCard::ClearInfo() {
 void FileLookupCard::Refresh() {
   found_.reset();
   ClearInfo();
-  LookupOutcome out = LookupTyped(app_.store(), Text(year_), Text(code_), app_.clock().Today().year);
+  LookupOutcome out = LookupTyped(app_.RecordStore(), Text(year_), Text(code_), app_.TimeSource().Today().year);
   status_->setText(Q(out.label));
   status_->setVisible(!out.label.empty());
   if (out.found) {

@@ -67,7 +67,7 @@ void FilesScreen::BuildSearchCard(QVBoxLayout* column) {
   PageContext* app = &app_;
   QLineEdit* entry = search_entry_;
   connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
-  box->addWidget(formSection(
+  box->addWidget(TitledFormGrid(
       p, QStringLiteral("ARAMA"), 1,
       {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)},
       box->parentWidget()));
@@ -85,7 +85,7 @@ void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
                                 "\"Yeni İş Oluştur\"."));
   const ContractChoices* read = KeptOrRead<ContractChoices>(app_, kChoicesState, 0, [this] {
     std::optional<ContractChoices> out;
-    auto contracts = store::ListContractChoices(app_.store());
+    auto contracts = store::ListContractChoices(app_.RecordStore());
     if (!contracts.ok()) return out;
     out.emplace();
     out->texts.reserve(static_cast<qsizetype>(contracts->size()));
@@ -100,14 +100,14 @@ void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
   contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   contract_select_->setMinimumContentsLength(24);
   contract_select_->SetChoices(read ? read->texts : QStringList());
-  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.store(), app_.clock().Today().year));
+  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.RecordStore(), app_.TimeSource().Today().year));
   file_name_ = NamedEntry("FileName");
   box->addWidget(
-      formSection(p, QStringLiteral("DOSYA TANIMI"), 3,
-                  {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
-                   FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                   TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))},
-                  box->parentWidget()));
+      TitledFormGrid(p, QStringLiteral("DOSYA TANIMI"), 3,
+                     {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
+                      FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
+                      TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))},
+                     box->parentWidget()));
   box->addWidget(ActionBar({
       NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
       [this] {
@@ -125,9 +125,9 @@ void FilesScreen::BuildListCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
   QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("ÇALIŞMA DOSYALARI"), QString(), 1);
   const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(app_, kIdsState, search_, [this] {
-    FilesRead read = ReadFileIds(app_.store(), search_);
+    FilesRead read = ReadFileIds(app_.RecordStore(), search_);
     Replay(app_, read.messages);
-    return read.messages.items().empty() ? std::optional(std::move(read.ids)) : std::nullopt;
+    return read.messages.Items().empty() ? std::optional(std::move(read.ids)) : std::nullopt;
   });
   if (ids) ids_ = *ids;
   table_ = new DataTable({"Dosya No", "İş Adı", "Yüklenici", "Durum", "Kilit", "Revize", "Son İşlem"},
@@ -137,7 +137,7 @@ void FilesScreen::BuildListCard(QVBoxLayout* column) {
   table_->column_tone = FileCellTone;
   // Ids at once, rows a block at a time as they are shown: ten years of
   // files would otherwise be read and filled on every visit.
-  table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+  table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return RowsFrom(first, count); });
   table_->on_select = [this](int row) { Select(row); };
 
   detail_ = new FlexText(Q(kFilesDetailPrompt));
@@ -148,10 +148,10 @@ void FilesScreen::BuildListCard(QVBoxLayout* column) {
   box->addWidget(detail_);
 }
 
-std::vector<TableRow> FilesScreen::rowsOf(int first, int count) {
+std::vector<TableRow> FilesScreen::RowsFrom(int first, int count) {
   std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
   Feedbacks messages;
-  std::vector<store::WorkFile> files = ReadFilesById(app_.store(), wanted, messages);
+  std::vector<store::WorkFile> files = ReadFilesById(app_.RecordStore(), wanted, messages);
   Replay(app_, messages);
   std::vector<TableRow> rows;
   rows.reserve(wanted.size());
@@ -180,7 +180,7 @@ void FilesScreen::Select(int row) {
 
 void FilesScreen::CreateOrUpdate() {
   FilesAction out =
-      CreateOrUpdateFromForm(app_.store(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
+      CreateOrUpdateFromForm(app_.RecordStore(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
   Finish(app_, out);
 }
 
@@ -197,7 +197,7 @@ void FilesScreen::OpenSelected() {
 void FilesScreen::LockSelected() {
   std::optional<int64_t> id;
   if (selected_) id = selected_->ID;
-  Finish(app_, LockSelectedFile(app_.store(), id));
+  Finish(app_, LockSelectedFile(app_.RecordStore(), id));
 }
 
 void FilesScreen::ReopenSelected() {
@@ -209,7 +209,7 @@ void FilesScreen::ReopenSelected() {
   PageContext& app = app_;
   const int64_t id = selected_->ID;
   app.Confirm(kProductName, kReopenQuestion, [&app, id](bool yes) {
-    if (yes) Finish(app, ReopenFile(app.store(), id));
+    if (yes) Finish(app, ReopenFile(app.RecordStore(), id));
   });
 }
 

@@ -28,7 +28,7 @@ class FilesScreen : public QWidget {
  public:
   FilesScreen(PageContext& app, std::string search, QWidget* parent = nullptr);
 
-  DataTable* table() const { return table_; }
+  DataTable* Table() const { return table_; }
   QLabel* DetailLabel() const { return detail_; }
   const std::optional<store::WorkFile>& Selected() const { return selected_; }
 
@@ -36,7 +36,7 @@ class FilesScreen : public QWidget {
   void BuildSearchCard(QVBoxLayout* column);
   void BuildNewFileCard(QVBoxLayout* column);
   void BuildListCard(QVBoxLayout* column);
-  std::vector<TableRow> rowsOf(int first, int count);
+  std::vector<TableRow> RowsFrom(int first, int count);
   void Select(int row);
   void CreateOrUpdate();
   void OpenSelected();

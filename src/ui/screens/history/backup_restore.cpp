@@ -33,7 +33,7 @@ void AskRestartOrQuit(PageContext& app, std::string_view title, const std::strin
       QuitProgram(app);
       return;
     }
-    const core::Status started = RestartApplication(app.platform());
+    const core::Status started = RestartApplication(app.Desktop());
     if (started.ok()) {
       QuitProgram(app);
       return;
@@ -45,7 +45,7 @@ void AskRestartOrQuit(PageContext& app, std::string_view title, const std::strin
 }
 
 void StartRestore(PageContext& app, const fs::path& archive_path) {
-  store::Archive* archive = app.archive();
+  store::Archive* archive = app.VersionArchive();
   auto busy = std::make_shared<QPointer<RestoreBusyDialog>>();
   RestoreTaskHooks hooks;
   hooks.messages = &app;
@@ -57,7 +57,7 @@ void StartRestore(PageContext& app, const fs::path& archive_path) {
   hooks.stranded = [&app](std::string failure, fs::path safety) { PromptRestartOnClosedStore(app, failure, safety); };
   const bool started = StartLongJob(
       app, kRestoreJobName, "Geri yükleme sürüyor...",
-      [&app, archive, archive_path, hooks] { RunRestoreTask(*archive, app.store(), archive_path, hooks); });
+      [&app, archive, archive_path, hooks] { RunRestoreTask(*archive, app.RecordStore(), archive_path, hooks); });
   if (!started) return;
   *busy = new RestoreBusyDialog(app.MainWindow());
   (*busy)->show();
@@ -72,7 +72,7 @@ bool StartLongJob(PageContext& app, std::string_view name, std::string_view stat
 }
 
 void ConfirmAndRestore(PageContext& app) {
-  store::Archive* archive = app.archive();
+  store::Archive* archive = app.VersionArchive();
   if (archive == nullptr) {
     app.ShowWarning(kNoArchiveService);
     return;
@@ -86,14 +86,14 @@ void ConfirmAndRestore(PageContext& app) {
   QString folder;
   std::error_code ec;
   if (fs::directory_iterator probe(archive->BackupDir(), ec); !ec) folder = Q(core::PathText(archive->BackupDir()));
-  app.dialogs().OpenFile(app.MainWindow(), QStringLiteral("Geri Yüklenecek Yedek"), folder,
-                         {QStringLiteral("ZIP (*.zip)")}, [&app](std::optional<QString> chosen) {
-                           if (!chosen || chosen->isEmpty()) return;
-                           const fs::path path = core::PathFromText(chosen->toStdString());
-                           app.Confirm("Zorvet", RestoreConfirmText(), [&app, path](bool yes) {
-                             if (yes) StartRestore(app, path);
-                           });
-                         });
+  app.DialogService().OpenFile(app.MainWindow(), QStringLiteral("Geri Yüklenecek Yedek"), folder,
+                               {QStringLiteral("ZIP (*.zip)")}, [&app](std::optional<QString> chosen) {
+                                 if (!chosen || chosen->isEmpty()) return;
+                                 const fs::path path = core::PathFromText(chosen->toStdString());
+                                 app.Confirm("Zorvet", RestoreConfirmText(), [&app, path](bool yes) {
+                                   if (yes) StartRestore(app, path);
+                                 });
+                               });
 }
 
 void PromptRestartAfterRestore(PageContext& app, const fs::path& safety) {

@@ -101,7 +101,7 @@ void BackupTabPage::OnSaved() {
 }
 
 void BackupTabPage::OpenFolder() {
-  if (core::Status opened = OpenWithSystem(app_.platform(), archive_.BackupDir()); !opened.ok())
+  if (core::Status opened = OpenWithSystem(app_.Desktop(), archive_.BackupDir()); !opened.ok())
     app_.ShowError(opened.error());
 }
 
@@ -115,7 +115,7 @@ void BackupTabPage::ShowSelected() {
 }
 
 QWidget* BackupTab(PageContext& app) {
-  if (store::Archive* archive = app.archive()) return new BackupTabPage(app, *archive);
+  if (store::Archive* archive = app.VersionArchive()) return new BackupTabPage(app, *archive);
   auto* page = new QWidget;
   auto* box = new QVBoxLayout(page);
   box->addWidget(MutedNote(app.Palette(), Q(kNoArchiveService)));

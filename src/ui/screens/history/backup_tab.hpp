@@ -29,9 +29,9 @@ class BackupTabPage final : public QWidget {
   void ShowSelected();
 
   int Selected() const { return selected_; }
-  const std::vector<store::BackupRecord>& records() const { return records_; }
+  const std::vector<store::BackupRecord>& Records() const { return records_; }
   QLineEdit* NoteEntry() const { return note_; }
-  DataTable* table() const { return table_; }
+  DataTable* Table() const { return table_; }
 
  private:
   // After a backup: the note goes, the new archive appears.

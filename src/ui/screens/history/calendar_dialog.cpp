@@ -49,7 +49,7 @@ QWidget* CalendarEventForm(PageContext& app) {
   auto* notes = new QPlainTextEdit;
   notes->setMinimumHeight(70);
   notes->setMaximumHeight(96);
-  box->addWidget(Labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), EntryWith(app.clock().Today().TR())));
+  box->addWidget(Labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), EntryWith(app.TimeSource().Today().TR())));
   box->addWidget(Labeled(QStringLiteral("Başlık"), title));
   box->addWidget(Labeled(QStringLiteral("Tür"), type));
   box->addWidget(Labeled(QStringLiteral("Hakediş No"), new QLineEdit));
@@ -65,18 +65,18 @@ QWidget* CalendarEventForm(PageContext& app) {
 
 void ShowCalendarEventDialog(PageContext& app, std::function<void()> saved) {
   // The event is bound to the file active when the dialog opens.
-  const int64_t file_id = store::GetActiveFileID(app.store());
+  const int64_t file_id = store::GetActiveFileID(app.RecordStore());
   QPointer<QWidget> content = CalendarEventForm(app);
-  app.dialogs().ConfirmCustom(app.MainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content,
-                              QStringLiteral("Kaydet"), QStringLiteral("Vazgeç"),
-                              [&app, content, file_id, saved = std::move(saved)](bool confirmed) {
-                                std::optional<CalendarEntry> entry = EntryOf(content);
-                                store::Archive* archive = app.archive();
-                                if (!confirmed || !entry || !archive) return;
-                                bool added = false;
-                                Replay(app, AddCalendarEntry(*archive, *entry, file_id, added));
-                                if (added && saved) saved();
-                              });
+  app.DialogService().ConfirmCustom(app.MainWindow(), QStringLiteral("Takvim Kaydı"), QString(), content,
+                                    QStringLiteral("Kaydet"), QStringLiteral("Vazgeç"),
+                                    [&app, content, file_id, saved = std::move(saved)](bool confirmed) {
+                                      std::optional<CalendarEntry> entry = EntryOf(content);
+                                      store::Archive* archive = app.VersionArchive();
+                                      if (!confirmed || !entry || !archive) return;
+                                      bool added = false;
+                                      Replay(app, AddCalendarEntry(*archive, *entry, file_id, added));
+                                      if (added && saved) saved();
+                                    });
 }
 
 }  // namespace zorvet::ui

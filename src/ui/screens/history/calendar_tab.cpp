@@ -54,18 +54,18 @@ class CalendarView : public QWidget {
     const Palette p = app.Palette();
     StackCards(this, {BuildFilterCard(p), BuildMonthCard(p), BuildRecordsCard(p)}, 2);
     MakeLabelsPlain(this);
-    load();
+    Load();
   }
 
  private:
   QWidget* BuildFilterCard(const Palette& p) {
-    month_ = EntryWith(Q(MonthText(app_.clock().Today())));
-    connect(month_, &QLineEdit::returnPressed, this, [this] { load(); });
+    month_ = EntryWith(Q(MonthText(app_.TimeSource().Today())));
+    connect(month_, &QLineEdit::returnPressed, this, [this] { Load(); });
     status_ = new QComboBox;
     for (std::string_view s : kStatusFilter) status_->addItem(Q(s));
     status_->setCurrentIndex(0);
     status_->setMinimumHeight(month_->sizeHint().height());
-    connect(status_, &QComboBox::currentIndexChanged, this, [this] { load(); });
+    connect(status_, &QComboBox::currentIndexChanged, this, [this] { Load(); });
 
     auto* body = new QWidget;
     auto* grid = new QGridLayout(body);
@@ -78,7 +78,7 @@ class CalendarView : public QWidget {
     auto* column = new QVBoxLayout(actions);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(new QLabel(QStringLiteral(" ")));
-    column->addWidget(ButtonRow({NewButton(QStringLiteral("Yenile"), "", [this] { load(); }),
+    column->addWidget(ButtonRow({NewButton(QStringLiteral("Yenile"), "", [this] { Load(); }),
                                  NewButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { AddEvent(); })}));
     grid->addWidget(actions, 0, 2, Qt::AlignTop);
     grid->addWidget(new QLabel, 0, 3);
@@ -105,8 +105,8 @@ class CalendarView : public QWidget {
     return TableCard(p, QStringLiteral("Kayıtlar"), QString(), nullptr, table_, 140, buttons);
   }
 
-  void load() {
-    store::Archive* archive = app_.archive();
+  void Load() {
+    store::Archive* archive = app_.VersionArchive();
     if (!archive) return;
     const std::string month = month_->text().toStdString();
     CalendarRead read = LoadCalendar(*archive, month, status_->currentText().toStdString());
@@ -115,7 +115,7 @@ class CalendarView : public QWidget {
     events_ = std::move(*read.events);
     selected_ = -1;
     table_->SetRows(RowsOf(events_, CalendarCells));
-    ShowGrid(MonthGrid(month, events_, app_.clock().Today()));
+    ShowGrid(MonthGrid(month, events_, app_.TimeSource().Today()));
   }
 
   void ShowGrid(QWidget* grid) {
@@ -133,7 +133,7 @@ class CalendarView : public QWidget {
   void AddEvent() {
     QPointer<CalendarView> self(this);
     ShowCalendarEventDialog(app_, [self] {
-      if (self) self->load();
+      if (self) self->Load();
     });
   }
 
@@ -148,7 +148,7 @@ class CalendarView : public QWidget {
 
   void SetStatus(std::string_view status) {
     const store::CalendarEvent* event = SelectedEvent();
-    store::Archive* archive = app_.archive();
+    store::Archive* archive = app_.VersionArchive();
     if (!event || !archive) return;
     ApplyChange(SetEventStatus(*archive, event->ID, status));
   }
@@ -159,14 +159,14 @@ class CalendarView : public QWidget {
     const int64_t id = event->ID;
     QPointer<CalendarView> self(this);
     app_.Confirm(kProductName, DeleteEventQuestion(*event), [self, id](bool yes) {
-      if (!yes || !self || !self->app_.archive()) return;
-      self->ApplyChange(DeleteEvent(*self->app_.archive(), id));
+      if (!yes || !self || !self->app_.VersionArchive()) return;
+      self->ApplyChange(DeleteEvent(*self->app_.VersionArchive(), id));
     });
   }
 
   void ApplyChange(const Feedbacks& messages) {
     Replay(app_, messages);
-    if (!messages.HasProblem()) load();
+    if (!messages.HasProblem()) Load();
   }
 
   PageContext& app_;

@@ -60,7 +60,7 @@ void CloseDialogOf(QWidget* content) {
 }  // namespace
 
 QWidget* ChainWarningStrip(PageContext& app) {
-  auto report = store::CheckHakedisChain(app.store(), 0);
+  auto report = store::CheckHakedisChain(app.RecordStore(), 0);
   if (!report.ok() || report->Findings.empty()) return nullptr;
   const Palette p = app.Palette();
   Rgba tone = report->HasErrors() ? p.attention : p.warning;
@@ -108,7 +108,7 @@ QWidget* BuildChainReportContent(PageContext& app, const store::ChainReport& rep
 
 void ShowChainReportDialog(PageContext& app, QWidget* button) {
   auto report = std::make_shared<std::optional<core::Result<store::ChainReport>>>();
-  store::Store& store = app.store();
+  store::Store& store = app.RecordStore();
   RunWindowTask(app, nullptr, {button},
                 {chain::kCheckJobName, chain::kCheckStatus,
                  [&store, report](std::stop_token) { report->emplace(store::CheckHakedisChain(store, 0)); },
@@ -119,8 +119,9 @@ void ShowChainReportDialog(PageContext& app, QWidget* button) {
                      app.ShowError(checked.error());
                      return;
                    }
-                   app.dialogs().ShowCustom(app.MainWindow(), QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
-                                            BuildChainReportContent(app, *checked), QStringLiteral("Kapat"), {});
+                   app.DialogService().ShowCustom(app.MainWindow(),
+                                                  QStringLiteral("Hakediş Zinciri Tutarlılık Denetimi"),
+                                                  BuildChainReportContent(app, *checked), QStringLiteral("Kapat"), {});
                  }});
 }
 
@@ -142,7 +143,7 @@ void ShowChainRepairDialog(PageContext& app, QWidget* check_content) {
     return;
   }
   auto plan = std::make_shared<std::optional<core::Result<store::RepairPlan>>>();
-  store::Store& store = app.store();
+  store::Store& store = app.RecordStore();
   QPointer<QWidget> check = check_content;
   RunWindowTask(app, nullptr, {check},
                 {chain::kJobName, chain::kPlanStatus,
@@ -159,11 +160,12 @@ void ShowChainRepairDialog(PageContext& app, QWidget* check_content) {
                      return;
                    }
                    QWidget* content = BuildChainRepairContent(app, *planned);
-                   app.dialogs().ConfirmCustom(app.MainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"), QString(),
-                                               content, QStringLiteral("Yedek Al ve Uygula"), QStringLiteral("Vazgeç"),
-                                               [&app, chosen = std::move(*planned), check](bool yes) {
-                                                 if (yes) ApplyChainRepair(app, chosen, check.data());
-                                               });
+                   app.DialogService().ConfirmCustom(app.MainWindow(), QStringLiteral("Hakediş Zinciri Onarımı"),
+                                                     QString(), content, QStringLiteral("Yedek Al ve Uygula"),
+                                                     QStringLiteral("Vazgeç"),
+                                                     [&app, chosen = std::move(*planned), check](bool yes) {
+                                                       if (yes) ApplyChainRepair(app, chosen, check.data());
+                                                     });
                  }});
 }
 
@@ -173,8 +175,8 @@ bool ApplyChainRepair(PageContext& app, const store::RepairPlan& plan, QWidget* 
     bool applied = false;
   };
   auto outcome = std::make_shared<Outcome>();
-  store::Store& store = app.store();
-  store::Archive* archive = app.archive();
+  store::Store& store = app.RecordStore();
+  store::Archive* archive = app.VersionArchive();
   QPointer<QWidget> check = check_content;
   return RunWindowTask(
       app, nullptr, {check},

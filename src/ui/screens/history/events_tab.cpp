@@ -14,7 +14,7 @@ namespace zorvet::ui {
 QWidget* FileEventsTab(PageContext& app) {
   auto* tab = new QWidget;
   tab->setObjectName(QStringLiteral("fileEventsTab"));
-  EventsRead read = ReadFileEvents(app.store(), store::GetActiveFileID(app.store()));
+  EventsRead read = ReadFileEvents(app.RecordStore(), store::GetActiveFileID(app.RecordStore()));
   Replay(app, read.messages);
 
   DataTable* table =

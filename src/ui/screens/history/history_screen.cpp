@@ -35,7 +35,7 @@ constexpr TabSpec kTabs[] = {
 
 // The archive's five figures on the status line.
 void LogArchiveCounts(PageContext& app) {
-  store::DashboardFigures f = app.archive()->DashboardCounts();
+  store::DashboardFigures f = app.VersionArchive()->DashboardCounts();
   char text[256];
   std::snprintf(
       text, sizeof text, "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
@@ -49,7 +49,7 @@ void LogArchiveCounts(PageContext& app) {
 // Each tab is built the first time it is shown: a ten-year store makes every
 // tab's reading noticeable, and most visits look at one tab only.
 void ShowHistoryScreen(PageContext& app, std::string_view tab) {
-  const bool archive = app.archive() != nullptr;
+  const bool archive = app.VersionArchive() != nullptr;
   auto* tabs = new QTabWidget;
   tabs->setObjectName(QStringLiteral("historyTabs"));
   tabs->setDocumentMode(true);

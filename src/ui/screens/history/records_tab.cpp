@@ -45,7 +45,7 @@ class RecordsTab : public QWidget {
     detail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     Feedbacks read;
-    choices_ = records::CompanyChoices(app.store(), read);
+    choices_ = records::CompanyChoices(app.RecordStore(), read);
     Replay(app, read);
     select_ = new ChoiceBox;
     // Sized from a typical length: measuring every company's name costs a frame.
@@ -87,18 +87,18 @@ class RecordsTab : public QWidget {
       const store::CompanyDocument* doc = Listed(row);
       if (!doc) return;
       selected_ = row;
-      detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.store(), doc->RecordID))));
+      detail_->setText(Q(records::DetailText(*doc, store::GetHakedisRecord(app_.RecordStore(), doc->RecordID))));
     };
   }
 
   void FillBody(const Palette& p, QWidget* body) {
     auto* box = Column(body, 0);
-    box->addWidget(
-        formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 2,
-                    {FieldWithHint(p, QStringLiteral("Firma"),
-                                   QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
-                     field(p, QStringLiteral("Durum"), count_)},
-                    box->parentWidget()));
+    box->addWidget(TitledFormGrid(
+        p, QStringLiteral("FİRMA SEÇİMİ"), 2,
+        {FieldWithHint(p, QStringLiteral("Firma"),
+                       QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
+         FieldWithLabel(p, QStringLiteral("Durum"), count_)},
+        box->parentWidget()));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
@@ -121,7 +121,7 @@ class RecordsTab : public QWidget {
         NewButton(QStringLiteral("Evrakı Aç"), "folderOpen",
                   [this] {
                     if (const store::CompanyDocument* doc = Selected())
-                      Replay(app_, records::OpenDocument(app_.platform(), *doc));
+                      Replay(app_, records::OpenDocument(app_.Desktop(), *doc));
                   }),
         NewButton(QStringLiteral("Yenile"), "viewRefresh", [this] { LoadChosen(true); }),
         CheckButton(),
@@ -156,16 +156,16 @@ class RecordsTab : public QWidget {
 
   // `again`: read the store even when the listing kept from before is current.
   void LoadChosen(bool again = false) {
-    load(records::CompanyIdOf(choices_, select_->currentText().toStdString()), again);
+    Load(records::CompanyIdOf(choices_, select_->currentText().toStdString()), again);
   }
 
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
-  void load(int64_t company_id, bool again) {
+  void Load(int64_t company_id, bool again) {
     const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(
         app_, kListedIdsState, company_id,
         [&]() -> std::optional<std::vector<int64_t>> {
-          auto read = store::ListCompanyDocumentIds(app_.store(), company_id);
+          auto read = store::ListCompanyDocumentIds(app_.RecordStore(), company_id);
           if (read.ok()) return std::move(*read);
           app_.Log("Firma evrakları okunamadı: " + read.error().Text());
           return std::nullopt;
@@ -176,13 +176,14 @@ class RecordsTab : public QWidget {
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
-    table_->SetPagedRows(static_cast<int>(ids_.size()), [this](int first, int count) { return rowsOf(first, count); });
+    table_->SetPagedRows(static_cast<int>(ids_.size()),
+                         [this](int first, int count) { return RowsFrom(first, count); });
     count_->setText(Q(records::CountText(ids_.size())));
   }
 
-  std::vector<TableRow> rowsOf(int first, int count) {
+  std::vector<TableRow> RowsFrom(int first, int count) {
     std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
-    auto docs = store::GetCompanyDocuments(app_.store(), wanted);
+    auto docs = store::GetCompanyDocuments(app_.RecordStore(), wanted);
     if (!docs.ok()) {
       app_.Log("Firma evrakları okunamadı: " + docs.error().Text());
       return {};

@@ -19,7 +19,7 @@ class ReportArchiveView : public QWidget {
  public:
   explicit ReportArchiveView(PageContext& app) : app_(app) {
     setObjectName(QStringLiteral("reportArchiveTab"));
-    OperationsRead read = ReadReportArchive(app.store());
+    OperationsRead read = ReadReportArchive(app.RecordStore());
     Replay(app, read.messages);
     operations_ = std::move(read.operations);
 
@@ -38,8 +38,8 @@ class ReportArchiveView : public QWidget {
   }
 
  private:
-  void OpenSelected() { Replay(app_, OpenOperationFile(app_.platform(), operations_, selected_)); }
-  void OpenFolder() { Replay(app_, OpenStoredPath(app_.platform(), app_.paths().HistoryReportDir, true)); }
+  void OpenSelected() { Replay(app_, OpenOperationFile(app_.Desktop(), operations_, selected_)); }
+  void OpenFolder() { Replay(app_, OpenStoredPath(app_.Desktop(), app_.Folders().HistoryReportDir, true)); }
 
   PageContext& app_;
   std::vector<store::Operation> operations_;

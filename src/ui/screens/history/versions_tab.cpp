@@ -46,7 +46,7 @@ class VersionsView : public QWidget {
  private:
   void RunSearch() {
     preparing_->setVisible(app_.ArchivePreparing());
-    store::Archive* archive = app_.archive();
+    store::Archive* archive = app_.VersionArchive();
     if (!archive) return;
     VersionsRead read = SearchVersions(*archive, search_->text().toStdString());
     Replay(app_, read.messages);

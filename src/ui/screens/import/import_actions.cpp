@@ -38,7 +38,7 @@ void RegenerateHakedisDocuments(PageContext& app) {
     app.ShowWarning("Önce bir iş / sözleşme seçin.");
     return;
   }
-  auto stale = store::ListStaleHakedisDocuments(app.store(), contract->ID);
+  auto stale = store::ListStaleHakedisDocuments(app.RecordStore(), contract->ID);
   if (!stale.ok()) {
     app.ShowError(stale.error());
     return;
@@ -46,7 +46,7 @@ void RegenerateHakedisDocuments(PageContext& app) {
   app.Confirm("Zorvet", seed::RegenerationConfirmText(*contract, *stale), [&app, id = contract->ID](bool yes) {
     if (!yes) return;
     StartLongJob(app, "Evrak yenileme", [&app, id](const seed::TaskSink& sink) {
-      seed::RunRegenerationTask(app.store(), id, app.paths().ExportDir, app.paths().UserDataRoot, sink);
+      seed::RunRegenerationTask(app.RecordStore(), id, app.Folders().ExportDir, app.Folders().UserDataRoot, sink);
     });
   });
 }
@@ -55,7 +55,7 @@ void ImportDolmiraRecords(PageContext& app) {
   app.Confirm("Zorvet", seed::ImportConfirmText(), [&app](bool yes) {
     if (!yes) return;
     StartLongJob(app, "Dolmira 2026 içe aktarma", [&app](const seed::TaskSink& sink) {
-      seed::RunImportTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
+      seed::RunImportTask(app.RecordStore(), app.VersionArchive(), app.Folders().UserDataRoot, sink);
     });
   });
 }
@@ -64,7 +64,7 @@ void IntegrateDolmiraRecords(PageContext& app) {
   app.Confirm("Zorvet", seed::IntegrationConfirmText(), [&app](bool yes) {
     if (!yes) return;
     StartLongJob(app, "Dolmira 2026 entegrasyonu", [&app](const seed::TaskSink& sink) {
-      seed::RunIntegrationTask(app.store(), app.archive(), app.paths().UserDataRoot, sink);
+      seed::RunIntegrationTask(app.RecordStore(), app.VersionArchive(), app.Folders().UserDataRoot, sink);
     });
   });
 }

@@ -31,7 +31,7 @@ QWidget* Padded(QLabel* label) {
 
 NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("newWorkScreen"));
-  NewWorkStart start = ReadNewWorkStart(app.store(), app.clock());
+  NewWorkStart start = ReadNewWorkStart(app.RecordStore(), app.TimeSource());
   Replay(app, start.messages);
   companies_ = start.companies;
 
@@ -41,7 +41,7 @@ NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent
   column->addWidget(BuildFileCard(start));
   column->addWidget(TransparentSpacer(12));
   column->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { createNewWork(); }),
+      PrimaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { CreateFromForm(); }),
       NewButton(QStringLiteral("Vazgeç"), "delete", [&app] { app.ShowDashboard(); }),
   }));
 }
@@ -57,19 +57,19 @@ QWidget* NewWorkScreen::BuildCompanyCard(const NewWorkStart& start) {
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(formSection(p, QStringLiteral("FİRMA SEÇİMİ"), 1,
-                             {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)}));
-  box->addWidget(formSection(p, QStringLiteral("FİRMA BİLGİLERİ"), 3,
-                             {FieldWithHint(p, QStringLiteral("Firma Unvanı"), QString(), company_name_),
-                              FieldWithHint(p, QStringLiteral("Vergi No"), QString(), tax_no_),
-                              FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)}));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA SEÇİMİ"), 1,
+                                {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)}));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA BİLGİLERİ"), 3,
+                                {FieldWithHint(p, QStringLiteral("Firma Unvanı"), QString(), company_name_),
+                                 FieldWithHint(p, QStringLiteral("Vergi No"), QString(), tax_no_),
+                                 FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)}));
   return PanelCard(p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
                    QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."), body);
 }
 
 QWidget* NewWorkScreen::BuildWorkCard(const NewWorkStart& start) {
   const Palette p = app_.Palette();
-  const std::string year = std::to_string(app_.clock().Today().year);
+  const std::string year = std::to_string(app_.TimeSource().Today().year);
   work_name_ = NamedEntry("WorkName", "", "örn. " + year + " Yılı Akaryakıt Alımı İşi");
   contract_no_ = NamedEntry("ContractNo", "", "örn. " + year + "/15");
   type_ = NamedSelect("HakedisType", core::kHakedisTypes);
@@ -88,20 +88,20 @@ QWidget* NewWorkScreen::BuildWorkCard(const NewWorkStart& start) {
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(formSection(p, QStringLiteral("İŞ TANIMI"), 2,
-                             {FieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
-                              FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)}));
-  box->addWidget(
-      formSection(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1, {FieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("İŞ TANIMI"), 2,
+                                {FieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
+                                 FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)}));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1,
+                                {FieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
   box->addWidget(Padded(type_hint_));
-  box->addWidget(formSection(p, QStringLiteral("İDARE"), 2,
-                             {FieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
-                              FieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)}));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("İDARE"), 2,
+                                {FieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
+                                 FieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)}));
   box->addWidget(
-      formSection(p, QStringLiteral("BEDEL VE KDV"), 3,
-                  {FieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
-                   FieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
-                   FieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), vat_rate_)}));
+      TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 3,
+                     {FieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
+                      FieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
+                      FieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), vat_rate_)}));
   return PanelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
                    QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."), body);
 }
@@ -122,10 +122,10 @@ QWidget* NewWorkScreen::BuildFileCard(const NewWorkStart& start) {
   auto* body = new QWidget;
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(formSection(p, QStringLiteral("YIL / DOSYA KODU"), 3,
-                             {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
-                              FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
-                              FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("YIL / DOSYA KODU"), 3,
+                                {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
+                                 FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
+                                 FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
   box->addWidget(Padded(file_no_label_));
   box->addWidget(InfoNote(p, QStringLiteral("Bu numara benzersizdir. Aynı numara başka bir işte kullanılıyorsa "
                                             "uyarılırsınız.")));
@@ -167,8 +167,8 @@ NewWorkInput NewWorkScreen::Input() const {
   return in;
 }
 
-void NewWorkScreen::createNewWork() {
-  NewWorkResult out = CreateNewWork(app_.store(), app_.clock(), Input());
+void NewWorkScreen::CreateFromForm() {
+  NewWorkResult out = CreateNewWork(app_.RecordStore(), app_.TimeSource(), Input());
   if (!out.done) {
     Replay(app_, out.messages);
     return;

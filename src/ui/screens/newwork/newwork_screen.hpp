@@ -22,7 +22,7 @@ class NewWorkScreen : public QWidget {
   explicit NewWorkScreen(PageContext& app, QWidget* parent = nullptr);
 
   NewWorkInput Input() const;
-  void createNewWork();
+  void CreateFromForm();
   QLabel* FileNoLabel() const { return file_no_label_; }
   QLabel* TypeHint() const { return type_hint_; }
 

@@ -20,7 +20,7 @@
 namespace zorvet::ui {
 
 void OpenWorkByFileNo(PageContext& app, std::string_view file_no) {
-  OpenByNoOutcome out = OpenFileByNo(app.store(), file_no, app.clock().Today().year);
+  OpenByNoOutcome out = OpenFileByNo(app.RecordStore(), file_no, app.TimeSource().Today().year);
   if (!out.opened) {
     Replay(app, out.messages);
     return;
@@ -41,7 +41,7 @@ QWidget* NewOpenByFileNoContent(PageContext& app) {
     if (!guard) return;
     if (auto* dialog = qobject_cast<QDialog*>(guard->window())) dialog->reject();
   });
-  QLabel* recent = MutedText(app.Palette(), Q("Kayıtlı dosyalar: " + RecentFileNoText(app.store())), 11);
+  QLabel* recent = MutedText(app.Palette(), Q("Kayıtlı dosyalar: " + RecentFileNoText(app.RecordStore())), 11);
   recent->setObjectName(QStringLiteral("recentFileNos"));
   recent->setWordWrap(true);
   auto* inner = new QWidget;
@@ -56,8 +56,9 @@ QWidget* NewOpenByFileNoContent(PageContext& app) {
 
 void ShowOpenByFileNoDialog(PageContext& app) {
   QPointer<QWidget> guard(NewOpenByFileNoContent(app));
-  RequestDialogSize(app.platform(), guard, 980, 720);
-  app.dialogs().ShowCustom(app.MainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"), {});
+  RequestDialogSize(app.Desktop(), guard, 980, 720);
+  app.DialogService().ShowCustom(app.MainWindow(), QStringLiteral("Dosya No ile İş Aç"), guard, QStringLiteral("Kapat"),
+                                 {});
   // The year comes filled in: the keyboard starts on the code.
   if (guard) {
     if (auto* code = guard->findChild<QLineEdit*>(QStringLiteral("LookupCode"))) code->setFocus(Qt::OtherFocusReason);

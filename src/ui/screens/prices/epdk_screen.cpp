@@ -103,8 +103,8 @@ void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit
           const QSignalBlocker quiet(entry);
           entry->setText(Q(day.TR()));
         };
-        show_day(start, sel.period().Start);
-        show_day(end, sel.period().End);
+        show_day(start, sel.Period().Start);
+        show_day(end, sel.Period().End);
         if (sel.Fuel() == shown) return;
         shown = sel.Fuel();
         {
@@ -149,7 +149,7 @@ std::string TypedEnd(PageContext& app) { return TypedOr(State(app)->end_entry, a
 // ---- the shared selection ----
 
 void SetPeriod(PageContext& app, int month_offset) {
-  const core::Period period = MonthPeriod(app.clock().Today(), month_offset);
+  const core::Period period = MonthPeriod(app.TimeSource().Today(), month_offset);
   app.Selection().SetPeriod(period);
   app.SetStatus(PeriodChosenText(period));
 }
@@ -225,7 +225,7 @@ void StartFetch(PageContext& app) {
   app.Log(FetchStartText(*range));
 
   PriceFlowEnv env;
-  env.store = &app.store();
+  env.store = &app.RecordStore();
   env.log = [&app](const std::string& line) { app.Log(line); };
   env.load_offline = [&app](std::string_view s, std::string_view e, std::string_view f) {
     return app.LoadPeriodPricesOffline(s, e, f);
@@ -259,7 +259,7 @@ void StartFetch(PageContext& app) {
     });
   };
   state->fetches[seq] =
-      std::make_unique<PriceFetch>(app.client(), std::move(env), std::move(*range), filter, std::move(callbacks));
+      std::make_unique<PriceFetch>(app.EpdkClient(), std::move(env), std::move(*range), filter, std::move(callbacks));
 }
 
 void LoadLocalPrices(PageContext& app) {
@@ -396,9 +396,9 @@ void ShowEpdkScreen(PageContext& app) {
   // The query card.
   auto* query = new QWidget;
   auto* qbox = Column(query, 0);
-  qbox->addWidget(formSection(p, "SORGU DÖNEMİ", 3,
-                              {DateField(app, "Başlangıç Tarihi", start), DateField(app, "Bitiş Tarihi", end),
-                               field(p, "Yakıt Filtresi", fuel)}));
+  qbox->addWidget(TitledFormGrid(p, "SORGU DÖNEMİ", 3,
+                                 {DateField(app, "Başlangıç Tarihi", start), DateField(app, "Bitiş Tarihi", end),
+                                  FieldWithLabel(p, "Yakıt Filtresi", fuel)}));
   qbox->addWidget(LayoutSpacer(8));
   auto* quick = new QWidget;
   auto* quick_box = new QHBoxLayout(quick);

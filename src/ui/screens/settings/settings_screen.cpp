@@ -54,7 +54,7 @@ class PathLabel : public QLabel {
 SettingsScreen::SettingsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("settingsScreen"));
   auto* column = Column(this, 0);
-  column->addWidget(BuildSignatureCard(ReadSettings(app.store())));
+  column->addWidget(BuildSignatureCard(ReadSettings(app.RecordStore())));
   column->addWidget(TransparentSpacer(12));
   column->addWidget(BuildLocationsCard());
 }
@@ -70,7 +70,7 @@ QWidget* SettingsScreen::BuildSignatureCard(const SettingValues& stored) {
   auto flush = [&] {
     if (fields.empty()) return;
     const int columns = section == kSettingFields.back().section ? 3 : 2;
-    box->addWidget(formSection(p, Q(section), columns, fields));
+    box->addWidget(TitledFormGrid(p, Q(section), columns, fields));
     fields.clear();
   };
   for (const SettingField& f : kSettingFields) {
@@ -93,12 +93,12 @@ QWidget* SettingsScreen::BuildSignatureCard(const SettingValues& stored) {
 
 QWidget* SettingsScreen::BuildLocationsCard() {
   const Palette p = app_.Palette();
-  const config::Paths& paths = app_.paths();
+  const config::Paths& paths = app_.Folders();
   auto location = [&p](const char* caption, const char* name, const std::filesystem::path& path) {
     auto* value = new PathLabel(Q(core::PathText(path)));
     value->setObjectName(QString::fromUtf8(name));
     value->setAccessibleDescription(QString::fromUtf8(caption));
-    return field(p, QString::fromUtf8(caption), value);
+    return FieldWithLabel(p, QString::fromUtf8(caption), value);
   };
   QWidget* grid = NewAdaptiveGrid({location("Veritabanı", "locationDatabase", paths.DBPath),
                                    location("Raporlar", "locationExports", paths.ExportDir),
@@ -122,10 +122,10 @@ SettingValues SettingsScreen::Values() const {
   return out;
 }
 
-void SettingsScreen::Save() { Replay(app_, SaveSettings(app_.store(), Values())); }
+void SettingsScreen::Save() { Replay(app_, SaveSettings(app_.RecordStore(), Values())); }
 
 void SettingsScreen::OpenDataFolder() {
-  if (auto opened = OpenWithSystem(app_.platform(), app_.paths().UserDataRoot); !opened.ok()) {
+  if (auto opened = OpenWithSystem(app_.Desktop(), app_.Folders().UserDataRoot); !opened.ok()) {
     app_.ShowError(opened.error());
   }
 }

@@ -21,7 +21,7 @@ class SettingsScreen : public QWidget {
   SettingValues Values() const;
   void Save();
   void OpenDataFolder();
-  QLineEdit* entry(const std::string& key) const { return entries_.at(key); }
+  QLineEdit* Entry(const std::string& key) const { return entries_.at(key); }
 
  private:
   QWidget* BuildSignatureCard(const SettingValues& stored);

@@ -71,24 +71,24 @@ std::string TakeBackupSlot(PageContext& app, LongJob& job) {
 }
 
 void CloseFile(PageContext& app, int64_t file_id) {
-  AskAndRun(app, CloseFileQuestion(app.store(), file_id), [&app, file_id] {
+  AskAndRun(app, CloseFileQuestion(app.RecordStore(), file_id), [&app, file_id] {
     LongJob job;
-    const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
-    return CloseWorkflowFile(app.store(), app.archive(), file_id, busy);
+    const std::string busy = app.VersionArchive() ? TakeBackupSlot(app, job) : std::string();
+    return CloseWorkflowFile(app.RecordStore(), app.VersionArchive(), file_id, busy);
   });
 }
 
 void BackupNow(PageContext& app, const store::WorkflowState& state) {
   LongJob job;
-  const std::string busy = app.archive() ? TakeBackupSlot(app, job) : std::string();
-  WorkflowOutcome out = CreateWorkflowBackup(app.archive(), state, busy);
+  const std::string busy = app.VersionArchive() ? TakeBackupSlot(app, job) : std::string();
+  WorkflowOutcome out = CreateWorkflowBackup(app.VersionArchive(), state, busy);
   job.Release();
   AfterAction(app, out);
 }
 
 void ReopenFile(PageContext& app, int64_t file_id) {
-  AskAndRun(app, ReopenFileQuestion(app.store(), file_id),
-            [&app, file_id] { return ReopenWorkflowFile(app.store(), file_id); });
+  AskAndRun(app, ReopenFileQuestion(app.RecordStore(), file_id),
+            [&app, file_id] { return ReopenWorkflowFile(app.RecordStore(), file_id); });
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void ShowWorkflowScreen(PageContext& app) {
     app.SetContent(Destination::Workflow, NoWorkCard(app));
     return;
   }
-  auto state = store::GetWorkflowState(app.store(), file->ID);
+  auto state = store::GetWorkflowState(app.RecordStore(), file->ID);
   if (!state.ok()) {
     app.ShowError(state.error());
     return;
@@ -201,7 +201,7 @@ QWidget* WorkflowScreen::BackupCard() {
   const Palette p = app_.Palette();
   auto* body = new QWidget;
   QVBoxLayout* box = Column(body, 0);
-  auto* label = new FlexText(Q(WorkflowBackupLabel(app_.archive())));
+  auto* label = new FlexText(Q(WorkflowBackupLabel(app_.VersionArchive())));
   label->setObjectName(QStringLiteral("workflowBackupLabel"));
   box->addWidget(label);
   box->addWidget(TransparentSpacer(8));

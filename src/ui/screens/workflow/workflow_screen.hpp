@@ -16,7 +16,7 @@ void ShowWorkflowScreen(PageContext& app);
 class WorkflowScreen : public QWidget {
  public:
   WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent = nullptr);
-  const store::WorkflowState& state() const { return state_; }
+  const store::WorkflowState& State() const { return state_; }
 
  private:
   QWidget* HeaderCard();
