@@ -439,6 +439,10 @@ void MainFrame::InstallPage(Destination where, std::string_view title, QWidget* 
   QWidget* wrap = nullptr;
   QWidget* outer = nullptr;
   if (built_in_place) {
+    // A natural page is shown once laid out in its place, as a page moved in
+    // would be: shown now, its layouts would be worked out at a passing width
+    // first. (A fixed one is shown with its own area, at its final width.)
+    if (!fixed) page->hide();
     wrap = held_;
     outer = held_outer_;
     held_ = nullptr;
@@ -476,6 +480,7 @@ void MainFrame::InstallPage(Destination where, std::string_view title, QWidget* 
     if (!outer) scroll->setWidget(wrap);
   }
   wrap->layout()->addWidget(page);
+  if (built_in_place && !fixed) QMetaObject::invokeMethod(page, [page] { page->show(); }, Qt::QueuedConnection);
   MarkActiveNav();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);
