@@ -83,6 +83,9 @@ struct PriceGroup {
 // Later lists (and later entries) win per (day, canonical fuel, unit).
 std::vector<FuelPrice> MergePeriodPrices(const std::vector<std::vector<FuelPrice>>& lists, Date start, Date end,
                                          std::string_view filter);
+// Whether MergePeriodPrices keeps prices of the product under the filter
+// (a known fuel, and one the filter matches when it is not empty).
+bool MergeKeepsProduct(std::string_view product, std::string_view filter);
 std::vector<PriceGroup> GroupPricesBySameValue(const std::vector<FuelPrice>& prices);
 
 struct PeriodDiagnostics {

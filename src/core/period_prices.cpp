@@ -67,6 +67,12 @@ std::vector<FuelPrice> MergePeriodPrices(const std::vector<std::vector<FuelPrice
   return out;
 }
 
+bool MergeKeepsProduct(std::string_view product, std::string_view filter) {
+  const std::string fuel = CanonicalEpdkProductName(product);
+  if (fuel.empty()) return false;
+  return filter.empty() || MatchCanonicalFuel(fuel, CanonicalFuelFilterName(filter));
+}
+
 namespace {
 
 struct Bucket {

@@ -188,28 +188,23 @@ core::Status UpsertMany(Store& s, const std::vector<core::FuelPrice>& prices) {
   });
 }
 
-core::Result<std::vector<core::FuelPrice>> LoadPricesBetween(Store& s, std::string_view start, std::string_view end,
-                                                             std::string_view fuel_filter) {
-  std::string from = core::ISODateText(start), to = core::ISODateText(end);
-  if (from.empty() || to.empty()) return std::vector<core::FuelPrice>();
-  auto rows = s.Read([&](Db& db) {
-    return QueryRows(db,
-                     "SELECT tarih, yakit_tipi, birim, fiyat, kaynak, sorgu_no, raw_hash FROM prices "
-                     "WHERE tarih BETWEEN ? AND ? ORDER BY tarih, yakit_tipi",
-                     from, to);
-  });
-  if (!rows) return rows.error();
-  bool filtered = !core::TrimSpace(fuel_filter).empty();
+namespace {
+
+constexpr std::string_view kSelectPrices = "SELECT tarih, yakit_tipi, birim, fiyat, kaynak, sorgu_no, raw_hash FROM prices ";
+
+// Rows of kSelectPrices with a real day whose product the filter keeps.
+template <class Keep>
+std::vector<core::FuelPrice> ScanPrices(const std::vector<SqlRow>& rows, const Keep& keep) {
   std::vector<core::FuelPrice> out;
-  out.reserve(rows->size());
-  for (const SqlRow& r : *rows) {
+  out.reserve(rows.size());
+  for (const SqlRow& r : rows) {
     std::string product = r.Text(1);
-    if (filtered && !core::MatchFuel(product, fuel_filter)) continue;
+    if (!keep(product)) continue;
     auto day = ParseISODay(r.Text(0));
     if (!day) continue;
     core::FuelPrice p;
     p.Tarih = *day;
-    p.YakitTipi = product;
+    p.YakitTipi = std::move(product);
     p.Birim = r.Text(2);
     p.Fiyat = ReadPrice(r.Text(3));
     p.Kaynak = r.Text(4);
@@ -218,6 +213,54 @@ core::Result<std::vector<core::FuelPrice>> LoadPricesBetween(Store& s, std::stri
     out.push_back(std::move(p));
   }
   return out;
+}
+
+}  // namespace
+
+std::string KnownFuelPricesQuery(size_t products) {
+  std::string marks;
+  for (size_t i = 0; i < products; ++i) marks += i ? ",?" : "?";
+  // Birim last keeps the order of LoadPricesBetween, whose index reads it so.
+  return std::string(kSelectPrices) + "WHERE yakit_tipi IN (" + marks +
+         ") AND tarih BETWEEN ? AND ? ORDER BY tarih, yakit_tipi, birim";
+}
+
+core::Result<std::vector<core::FuelPrice>> LoadPricesBetween(Store& s, std::string_view start, std::string_view end,
+                                                             std::string_view fuel_filter) {
+  std::string from = core::ISODateText(start), to = core::ISODateText(end);
+  if (from.empty() || to.empty()) return std::vector<core::FuelPrice>();
+  auto rows = s.Read([&](Db& db) {
+    return QueryRows(db, std::string(kSelectPrices) + "WHERE tarih BETWEEN ? AND ? ORDER BY tarih, yakit_tipi", from,
+                     to);
+  });
+  if (!rows) return rows.error();
+  bool filtered = !core::TrimSpace(fuel_filter).empty();
+  return ScanPrices(*rows, [&](const std::string& product) { return !filtered || core::MatchFuel(product, fuel_filter); });
+}
+
+core::Result<std::vector<core::FuelPrice>> LoadKnownFuelPricesBetween(Store& s, std::string_view start,
+                                                                      std::string_view end,
+                                                                      std::string_view fuel_filter) {
+  std::string from = core::ISODateText(start), to = core::ISODateText(end);
+  if (from.empty() || to.empty()) return std::vector<core::FuelPrice>();
+  auto rows = s.Read([&](Db& db) -> Result<std::vector<SqlRow>> {
+    // The table spells a few products many ways over thousands of days: pick
+    // the spellings first (one index step each), then read only their days.
+    auto names = QueryRows(db, kPriceProductsQuery);
+    if (!names) return names.error();
+    std::vector<SqlValue> binds;
+    for (const SqlRow& r : *names) {
+      std::string name = r.Text(0);
+      if (core::MergeKeepsProduct(name, fuel_filter)) binds.emplace_back(std::move(name));
+    }
+    if (binds.empty()) return std::vector<SqlRow>();
+    const size_t products = binds.size();
+    binds.emplace_back(from);
+    binds.emplace_back(to);
+    return QueryRowsV(db, KnownFuelPricesQuery(products), binds);
+  });
+  if (!rows) return rows.error();
+  return ScanPrices(*rows, [](const std::string&) { return true; });
 }
 
 // ---- the operations log ----

@@ -53,6 +53,19 @@ core::Status UpsertMany(Store& s, const std::vector<core::FuelPrice>& prices);
 // gives an empty list.
 core::Result<std::vector<core::FuelPrice>> LoadPricesBetween(Store& s, std::string_view start, std::string_view end,
                                                              std::string_view fuel_filter);
+// The prices of LoadPricesBetween(.., "") that core::MergePeriodPrices keeps
+// under the filter, in the same order; the table's other products are never
+// read.
+core::Result<std::vector<core::FuelPrice>> LoadKnownFuelPricesBetween(Store& s, std::string_view start,
+                                                                      std::string_view end,
+                                                                      std::string_view fuel_filter);
+// Its queries: every product name of the table, one index step each; the
+// period's prices of that many names, then the two bounds.
+inline constexpr std::string_view kPriceProductsQuery =
+    "WITH RECURSIVE n(name) AS (SELECT min(yakit_tipi) FROM prices UNION ALL "
+    "SELECT (SELECT min(yakit_tipi) FROM prices WHERE yakit_tipi > n.name) FROM n "
+    "WHERE n.name IS NOT NULL) SELECT name FROM n WHERE name IS NOT NULL";
+std::string KnownFuelPricesQuery(size_t products);
 
 // ---- the operations log ----
 // Logs a price query ("price_query"); gives the new entry's id.

@@ -179,13 +179,15 @@ const std::array<UpgradeColumn, 47> kUpgradeColumns = {{
 
 // Each serves a page's query on a large store; existing files get them on
 // their next opening.
-const std::array<std::string_view, 2> kUpgradeIndexes = {
+const std::array<std::string_view, 3> kUpgradeIndexes = {
     // The statements' listing reads its order from this index alone.
     "CREATE INDEX IF NOT EXISTS idx_hakedis_records_listing ON hakedis_records(contract_id, hakedis_no, "
     "contractor_name)",
     // "this month's statements", counted without reading the statements.
     "CREATE INDEX IF NOT EXISTS idx_hakedis_records_month ON hakedis_records(substr(COALESCE(updated_at, "
     "created_at), 1, 7))",
+    // A period's prices of a few products among many, without the others' rows.
+    "CREATE INDEX IF NOT EXISTS idx_prices_product_day ON prices(yakit_tipi, tarih)",
 };
 
 namespace {

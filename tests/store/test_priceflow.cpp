@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/pricediff.hpp"
 #include "store/priceflow.hpp"
 #include "store/store.hpp"
@@ -80,6 +82,54 @@ TEST_F(PriceflowTest, LoadPricesBetweenReadsEveryBoundFormAndFilters) {
   auto blank = zs::LoadPricesBetween(store(), "", "06.01.2026", "");
   ASSERT_TRUE(blank.ok());
   EXPECT_TRUE(blank->empty());
+}
+
+TEST_F(PriceflowTest, KnownFuelPricesAreTheFullReadsPricesTheMergeKeepsInItsOrder) {
+  // Spellings of one fuel on one day, units, other products, days outside and a broken day.
+  ASSERT_TRUE(zs::UpsertMany(store(), {Price(4, "Motorin", "1"), Price(5, "Motorin", "47.12"),
+                                       Price(5, "MOTORİN", "47.5"), Price(5, "motorin", "47.7", "TL/KG"),
+                                       Price(5, "Kurşunsuz Benzin 95 Oktanlı", "50"),
+                                       Price(5, "Kurşunsuz Benzin 95 Oktan", "51"), Price(5, "Gazyağı", "30"),
+                                       Price(6, "Motorin (Diğer)", "31"), Price(6, "Motorin", "47.2"),
+                                       Price(6, "Fuel Oil", "20"), Price(8, "Motorin", "9")})
+                  .ok());
+  Sql("UPDATE prices SET sorgu_no=0, fiyat='yok' WHERE tarih='2026-01-06' AND yakit_tipi='Motorin';"
+      "INSERT INTO prices VALUES('2026-1-5', 'Motorin', 'TL/LT', '1', 'x', 71, NULL, 't')");
+  auto all = zs::LoadPricesBetween(store(), "05.01.2026", "07.01.2026", "");
+  ASSERT_TRUE(all.ok());
+  for (const char* filter : {"", "Motorin", "Kurşunsuz Benzin", "Benzin & Motorin", "Tüm Yakıtlar"}) {
+    SCOPED_TRACE(filter);
+    std::vector<zc::FuelPrice> want;
+    for (const zc::FuelPrice& p : *all)
+      if (zc::MergeKeepsProduct(p.YakitTipi, filter)) want.push_back(p);
+    auto got = zs::LoadKnownFuelPricesBetween(store(), "2026-01-05", "07/01/2026", filter);
+    ASSERT_TRUE(got.ok());
+    ASSERT_EQ(got->size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      const zc::FuelPrice &g = (*got)[i], &w = want[i];
+      EXPECT_EQ(std::tie(g.Tarih, g.YakitTipi, g.Birim, g.Kaynak, g.SorguNo, g.RawHash),
+                std::tie(w.Tarih, w.YakitTipi, w.Birim, w.Kaynak, w.SorguNo, w.RawHash))
+          << i;
+      EXPECT_EQ(g.Fiyat, w.Fiyat) << i;
+    }
+  }
+  EXPECT_EQ(zs::LoadKnownFuelPricesBetween(store(), "05.01.2026", "07.01.2026", "")->size(), 6u);
+  EXPECT_TRUE(zs::LoadKnownFuelPricesBetween(store(), "05.01.2026", "", "")->empty());
+}
+
+TEST_F(PriceflowTest, KnownFuelPricesSeekTheirProductsDaysOnly) {
+  const std::string names = "EXPLAIN QUERY PLAN " + std::string(zs::kPriceProductsQuery);
+  const std::string days = "EXPLAIN QUERY PLAN " + zs::KnownFuelPricesQuery(2);
+  for (const std::string& sql : {names, days}) {
+    SCOPED_TRACE(sql);
+    bool seeks = false;
+    for (const auto& row : Sql(sql)) {
+      EXPECT_EQ(row.back().find("SCAN prices"), std::string::npos) << row.back();
+      seeks = seeks || row.back().find("SEARCH prices USING") != std::string::npos &&
+                           row.back().find("idx_prices_product_day") != std::string::npos;
+    }
+    EXPECT_TRUE(seeks);
+  }
 }
 
 TEST_F(PriceflowTest, PriceQueryEntryHasItsTitleDaysAndNoFileWhenNoneIsActive) {

@@ -172,6 +172,48 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   EXPECT_TRUE(f.app().Context().LoadPeriodPricesOffline("01.03.2026", "sonra", "").empty());
 }
 
+TEST(App, OfflinePeriodPricesEqualTheMergeOfEverySourceInFull) {
+  AppFixture f(Bare());
+  store::Store& s = f.store();
+  const int64_t contract = ContractBuilder().Number("2026/16").Company("Deneme Petrol").Fuel().Add(s);
+  auto file = store::EnsureFileForContract(s, contract, 2026);
+  ASSERT_TRUE(file.ok());
+  ASSERT_TRUE(store::SetActiveFile(s, file->ID).ok());
+  // Sources overlap on days 1 and 2, each spelling fuels its own way, among products no fuel names.
+  ASSERT_TRUE(store::SaveEpdkSnapshot(s, file->ID, "01.03.2026", "04.03.2026", "", 0,
+                                      {Price(1, "MOTORİN", "40", "snapshot"), Price(2, "Gazyağı", "41", "snapshot"),
+                                       Price(4, "Kurşunsuz Benzin 95 Oktan", "42", "snapshot")})
+                  .ok());
+  core::FuelPrice kg = Price(2, "motorin", "53", "table");
+  kg.Birim = "TL/KG";
+  ASSERT_TRUE(store::UpsertMany(s, {Price(1, "Motorin", "50", "table"), Price(1, "MOTORİN", "51", "table"),
+                                    Price(2, "Kurşunsuz Benzin 95 Oktanlı", "52", "table"), kg,
+                                    Price(2, "Fuel Oil", "54", "table"), Price(3, "Motorin (Diğer)", "55", "table"),
+                                    Price(5, "Motorin", "56", "table")})
+                  .ok());
+  f.app().Context().SetPrices({Price(2, "Kurşunsuz Benzin 95 Oktan", "60", "cache"), Price(3, "Otogaz", "61", "cache")});
+
+  auto snapshot = store::LoadBestEpdkSnapshot(s, file->ID, "01.03.2026", "04.03.2026");
+  auto table = store::LoadPricesBetween(s, "01.03.2026", "04.03.2026", "");
+  ASSERT_TRUE(snapshot.ok() && *snapshot && table.ok());
+  const std::vector<std::vector<core::FuelPrice>> lists = {(*snapshot)->ToFuelPrices(), *table,
+                                                           f.app().Context().Prices()};
+  for (const char* filter : {"", "Motorin", "Kurşunsuz Benzin", "Benzin & Motorin"}) {
+    SCOPED_TRACE(filter);
+    auto want = core::MergePeriodPrices(lists, {2026, 3, 1}, {2026, 3, 4}, filter);
+    auto got = f.app().Context().LoadPeriodPricesOffline("01.03.2026", "04.03.2026", filter);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i].Tarih, want[i].Tarih) << i;
+      EXPECT_EQ(got[i].YakitTipi, want[i].YakitTipi) << i;
+      EXPECT_EQ(got[i].Birim, want[i].Birim) << i;
+      EXPECT_EQ(got[i].Fiyat, want[i].Fiyat) << i;
+      EXPECT_EQ(got[i].Kaynak, want[i].Kaynak) << i;
+    }
+  }
+  EXPECT_EQ(f.app().Context().LoadPeriodPricesOffline("01.03.2026", "04.03.2026", "").size(), 4u);
+}
+
 TEST(App, OfflinePeriodPricesWithoutActiveFileUseTableAndCache) {
   AppFixture f(Bare());
   ASSERT_TRUE(store::UpsertMany(

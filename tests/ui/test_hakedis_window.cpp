@@ -169,6 +169,46 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   EXPECT_EQ(Count("hakedis_drafts WHERE status = 'Hesaplandı'"), 1);
 }
 
+TEST_F(HakedisWindowTest, ClosedSectionsShowTheirFieldsWhenOpenedAndTheFormReadsThemAnyway) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  SharedPeriod("01.03.2026", "31.03.2026");
+  MarchMotorin(id);
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.app()));
+  ASSERT_TRUE(w);
+  ASSERT_EQ(testing::RowCount(w), 1);
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
+  // Typed while both sections are closed: the calculation still reads it.
+  w->entry(Field::VAT)->setText("10");
+  w->Calculate();
+  Settle();
+  EXPECT_EQ(Label(w, "summaryLabel5"), "F - KDV (%10)");
+
+  const std::vector<hakedis::FormSection> sections = hakedis::FormSections(true);
+  for (int item = 0; item < 2; ++item) {
+    w->Accordion()->SetOpen(item, true);
+    const size_t first = item == 0 ? 0 : static_cast<size_t>(hakedis::kFirstDeductionSection);
+    const size_t last = item == 0 ? static_cast<size_t>(hakedis::kFirstDeductionSection) : sections.size();
+    // Tab leads from the item's header into its first field.
+    QWidget* next = w->Accordion()->HeaderButton(item)->nextInFocusChain();
+    while (next && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, w->entry(sections[first].fields.front())) << item;
+    for (size_t i = first; i < last; ++i) {
+      for (Field f : sections[i].fields) {
+        const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
+        SCOPED_TRACE(spec.key);
+        EXPECT_TRUE(w->entry(f)->isVisibleTo(w));
+        EXPECT_TRUE(w->Accordion()->isAncestorOf(w->entry(f)));
+        bool captioned = false;
+        for (QLabel* l : w->entry(f)->parentWidget()->findChildren<QLabel*>())
+          captioned = captioned || l->text() == QString::fromUtf8(spec.label.data(), spec.label.size());
+        EXPECT_TRUE(captioned);
+      }
+    }
+  }
+  EXPECT_EQ(w->entry(Field::VAT)->text(), "10");
+  for (Field f : {Field::PeriodStart, Field::PeriodEnd}) EXPECT_FALSE(w->entry(f)->isVisibleTo(w));
+}
+
 TEST_F(HakedisWindowTest, FuelRowsTakeThePriceWorksLitersAndLockThem) {
   int64_t id = ActiveContract("Akaryakıt Mal Alımı");
   SharedPeriod("01.03.2026", "31.03.2026");

@@ -402,7 +402,7 @@ std::vector<core::FuelPrice> App::LoadPeriodPricesOffline(std::string_view start
     auto snapshot = store::LoadBestEpdkSnapshot(store_, file_id, start, end);
     if (snapshot.ok() && snapshot.value()) lists.push_back(snapshot.value()->ToFuelPrices());
   }
-  if (auto table = store::LoadPricesBetween(store_, start, end, ""); table.ok())
+  if (auto table = store::LoadKnownFuelPricesBetween(store_, start, end, fuel); table.ok())
     lists.push_back(std::move(table.value()));
   lists.push_back(Prices());
   auto first = core::ParseTRDate(start);

@@ -53,16 +53,18 @@ std::string Entry(const std::vector<std::string>& entries, size_t i) {
 }
 
 // The map elements of a payload's "rows"; anything else gives none.
-std::vector<core::ValueMap> RowMaps(const core::ValueMap& payload) {
+// Takes the rows out of the payload: a long statement's rows are not copied.
+std::vector<core::ValueMap> RowMaps(core::ValueMap&& payload) {
   std::vector<core::ValueMap> out;
   auto it = payload.find(hk::kRows);
   if (it == payload.end()) return out;
-  if (const auto* list = it->second.As<core::ValueList>()) {
-    for (const core::Value& v : *list) {
-      if (const auto* m = v.As<core::ValueMap>()) out.push_back(*m);
+  if (auto* list = it->second.As<core::ValueList>()) {
+    out.reserve(list->size());
+    for (core::Value& v : *list) {
+      if (auto* m = v.As<core::ValueMap>()) out.push_back(std::move(*m));
     }
-  } else if (const auto* maps = it->second.As<core::MapList>()) {
-    out = *maps;
+  } else if (auto* maps = it->second.As<core::MapList>()) {
+    out = std::move(*maps);
   }
   return out;
 }
@@ -156,7 +158,7 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
   if (ctx_.FileID() < 1) return {};
   auto snapshot = store::LoadHakedisSnapshot(store_, ctx_.FileID(), number);
   if (!snapshot.ok() || !snapshot->has_value()) return {};
-  const core::ValueMap& payload = **snapshot;
+  core::ValueMap& payload = **snapshot;
   // A record's own payload is read again exactly: its numbers keep their digits.
   if (MapText(payload, {"_source"}) == "record") {
     auto records = store::ListHakedisRecords(store_, ctx_.file->ContractID, "", true);
@@ -169,10 +171,10 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
     }
     if (newest) {
       auto exact = ReadPayloadExact(newest->Payload);
-      if (exact.ok() && exact->count(hk::kRows)) return RowMaps(*exact);
+      if (exact.ok() && exact->count(hk::kRows)) return RowMaps(std::move(*exact));
     }
   }
-  return RowMaps(payload);
+  return RowMaps(std::move(payload));
 }
 
 RowsView Session::BuildFuelRows(const Form& form) {

@@ -1,5 +1,8 @@
 #include "ui/windows/hakedis_window.hpp"
 
+#include <algorithm>
+#include <functional>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -50,6 +53,28 @@ class AppHost final : public hakedis::Host {
 constexpr std::string_view kCalculating = "Hakediş hesaplanıyor...";
 
 constexpr const char* kSubtitle = "Ör No 4-8 resmî icmal düzeni   •   Kümülatif tutarlar KDV hariç, tahakkuk KDV dahil";
+
+// A closed accordion item that lays out its fields the first time it opens:
+// most of the window's build is captions and hints nobody has asked to see.
+// The entries exist (named, with their values) from the start, so the form
+// reads all of them either way.
+class FirstOpenBody : public QWidget {
+ public:
+  explicit FirstOpenBody(std::function<void(QVBoxLayout*)> build) : build_(std::move(build)) {}
+  void setVisible(bool visible) override {
+    if (visible && build_) {
+      auto build = std::move(build_);
+      build_ = nullptr;
+      auto* box = new QVBoxLayout(this);
+      box->setContentsMargins(0, 0, 0, 0);
+      build(box);
+    }
+    QWidget::setVisible(visible);
+  }
+
+ private:
+  std::function<void(QVBoxLayout*)> build_;
+};
 
 }  // namespace
 
@@ -146,23 +171,39 @@ void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::st
 }
 
 QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
-  const Palette p = app_.Palette();
   std::vector<hakedis::FormSection> sections = hakedis::FormSections(session_->UsesFuel());
-  auto* info = new QWidget;
-  auto* deductions = new QWidget;
-  auto* info_box = new QVBoxLayout(info);
-  auto* deduction_box = new QVBoxLayout(deductions);
-  info_box->setContentsMargins(0, 0, 0, 0);
-  deduction_box->setContentsMargins(0, 0, 0, 0);
-  for (size_t i = 0; i < sections.size(); ++i) {
-    std::vector<QWidget*> fields;
-    for (Field f : sections[i].fields) {
-      const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
-      fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), entry(f)));
-    }
-    QWidget* section = formSection(p, Q(sections[i].title), sections[i].columns, fields);
-    (static_cast<int>(i) < hakedis::kFirstDeductionSection ? info_box : deduction_box)->addWidget(section);
-  }
+  QPointer<HakedisWindow> self(this);
+  auto body = [&](int item, int first, int last) {
+    auto* w = new FirstOpenBody([self, sections, item, first, last](QVBoxLayout* box) {
+      if (!self) return;
+      const Palette p = self->app_.Palette();
+      for (int i = first; i < last; ++i) {
+        const hakedis::FormSection& section = sections[static_cast<size_t>(i)];
+        std::vector<QWidget*> fields;
+        for (Field f : section.fields) {
+          const hakedis::FieldSpec& spec = hakedis::SpecOf(f);
+          fields.push_back(FieldWithHint(p, Q(spec.label), Q(spec.hint), self->entry(f)));
+        }
+        box->addWidget(formSection(p, Q(section.title), section.columns, fields));
+      }
+      // Tab goes from the item's header through its fields, as if built at once.
+      QWidget* previous = self->accordion_->HeaderButton(item);
+      for (int i = first; i < last; ++i) {
+        for (Field f : sections[static_cast<size_t>(i)].fields) {
+          QWidget::setTabOrder(previous, self->entry(f));
+          previous = self->entry(f);
+        }
+      }
+    });
+    // Until then the body keeps the entries, so they go with the window.
+    for (int i = first; i < last; ++i)
+      for (Field f : sections[static_cast<size_t>(i)].fields) entry(f)->setParent(w);
+    return w;
+  };
+  const int count = static_cast<int>(sections.size());
+  const int split = std::min(hakedis::kFirstDeductionSection, count);
+  QWidget* info = body(0, 0, split);
+  QWidget* deductions = body(1, split, count);
   // A fuel work keeps its own period fields unseen: its period is the shared one.
   if (session_->UsesFuel()) {
     for (Field f : {Field::PeriodStart, Field::PeriodEnd}) {
@@ -170,7 +211,7 @@ QWidget* HakedisWindow::BuildForm(const hakedis::Form& form) {
       entry(f)->hide();
     }
   }
-  accordion_ = new CollapsibleSection(p, false);
+  accordion_ = new CollapsibleSection(app_.Palette(), false);
   accordion_->setObjectName("hakedisAccordion");
   accordion_->AddItem("Hakediş Bilgileri", info, false);
   accordion_->AddItem("Kesintiler ve Mahsuplar", deductions, false);
