@@ -444,6 +444,48 @@ TEST(Frame, PageSizingNaturalAndFixed) {
   EXPECT_TRUE(fixed_page.isNull());  // the page left is gone, not kept hidden
 }
 
+// A page built under the frame's holder is shown where it was built; one
+// built elsewhere, or for the other kind of page, is moved in; a holder no
+// page came from never shows.
+TEST(Frame, PagesBuiltInTheirHolderAreNotMoved) {
+  testing::AppFixture f;
+  QMainWindow* win = f.Shell().Context().MainWindow();
+  win->resize(1366, 768);
+  win->show();
+  struct Case {
+    bool fixed;
+    bool asked_fixed;  // the kind of holder the page was built in
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}, Case{false, true}, Case{true, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.fixed << c.asked_fixed);
+    QWidget* holder = Frame(f).PageHolder(c.asked_fixed);
+    ASSERT_NE(holder, nullptr);
+    EXPECT_FALSE(holder->isVisible());
+    auto* page = new QLabel(QStringLiteral("sayfa"), holder);
+    auto* inner = new QLabel(QStringLiteral("iç"), page);
+    if (c.fixed) {
+      Frame(f).SetContentFixed(Destination::Files, "Dosyalar", page);
+    } else {
+      Frame(f).SetContent(Destination::NewWork, "Yeni İş Oluştur", page);
+    }
+    Settle();
+    EXPECT_EQ(Frame(f).CurrentPage(), page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(inner->isVisible());
+    EXPECT_EQ(page->parentWidget() == holder, c.fixed == c.asked_fixed);
+    EXPECT_EQ(page->parentWidget()->objectName(), QStringLiteral("pageWrap"));
+    // Shown inside the content area, the shared one for a natural page.
+    EXPECT_EQ(Frame(f).SharedScroll()->isAncestorOf(page), !c.fixed);
+  }
+  // An unused holder is handed out again, and dropped by the next page.
+  QPointer<QWidget> unused = Frame(f).PageHolder(false);
+  EXPECT_EQ(Frame(f).PageHolder(false), unused.data());
+  Frame(f).SetContent(Destination::Dashboard, "Genel Bakış", new QLabel(QStringLiteral("başka")));
+  Settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(unused.isNull());
+}
+
 TEST(Frame, QuitClosesTheMainWindow) {
   testing::AppFixture f;
   QMainWindow* win = f.Shell().Context().MainWindow();

@@ -577,6 +577,8 @@ void App::SetContentFixed(Destination where, QWidget* page) {
   if (page) page->deleteLater();
 }
 
+QWidget* App::PageParent(bool fixed) { return frame_ ? frame_->PageHolder(fixed) : nullptr; }
+
 void App::RebuildInterface() {
   if (frame_) frame_->RebuildInterface();
 }

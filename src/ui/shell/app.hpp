@@ -180,6 +180,7 @@ class App final : public PageContext {
   Destination ActivePage() const override;
   void SetContent(Destination where, QWidget* page) override;
   void SetContentFixed(Destination where, QWidget* page) override;
+  QWidget* PageParent(bool fixed) override;
   QWidget* CurrentPage() const override;
   PeriodSelection& Selection() override { return selection_; }
   void StoreChanged() override;

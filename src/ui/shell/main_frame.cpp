@@ -42,10 +42,9 @@ void ReplaceIn(QStackedWidget* stack, QWidget* next) {
   stack->setCurrentWidget(next);
 }
 
-// The page's margin box, still empty: it goes into the frame first and the
-// page into it last, so the page's widgets are restyled for their final
-// parent once (every reparent under the program's style sheet walks the
-// whole subtree).
+// The page's margin box, still empty: it goes into the frame before the page
+// is built in it (PageHolder) or put in it, since every reparent under the
+// program's style sheet walks the whole subtree again.
 QWidget* PageWrap() {
   auto* wrap = new QWidget;
   wrap->setObjectName(QStringLiteral("pageWrap"));
@@ -102,6 +101,9 @@ void MainFrame::Build() {
   content_host_->setObjectName(QStringLiteral("contentHost"));
   content_host_->addWidget(shared_scroll_);
   page_ = nullptr;
+  // A holder of the old frame goes with it.
+  held_ = nullptr;
+  held_outer_ = nullptr;
 
   root->addWidget(BuildHeader(p));
 
@@ -393,12 +395,61 @@ void MainFrame::ApplyNavStatus() {
   nav_status_->setText(no.empty() ? QStringLiteral("Seçilmedi") : Q(no));
 }
 
+QWidget* MainFrame::PageHolder(bool fixed) {
+  if (!shared_scroll_ || !content_host_) return nullptr;
+  // One left empty (its page never built) serves again.
+  if (held_ && held_fixed_ == fixed && held_->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+    return held_;
+  DropHolder();
+  QWidget* wrap = PageWrap();
+  if (fixed) {
+    QScrollArea* scroll = NewScroll(QStringLiteral("contentFixed"));
+    scroll->setWidget(wrap);
+    // Behind the page shown until it is installed.
+    content_host_->addWidget(scroll);
+    held_outer_ = scroll;
+  } else {
+    wrap->setParent(shared_scroll_->widget());
+    wrap->hide();
+    held_outer_ = wrap;
+  }
+  held_ = wrap;
+  held_fixed_ = fixed;
+  return wrap;
+}
+
+void MainFrame::DropHolder() {
+  if (held_outer_) {
+    held_outer_->hide();
+    held_outer_->deleteLater();
+  }
+  held_ = nullptr;
+  held_outer_ = nullptr;
+}
+
 void MainFrame::InstallPage(Destination where, std::string_view title, QWidget* page, bool fixed) {
   active_ = where;
   if (breadcrumb_) breadcrumb_->setText(Q(title));
   if (!shared_scroll_ || !content_host_) {
     page->deleteLater();
     return;
+  }
+  // A page built in the holder stays where it is; any other comes in last.
+  const bool built_in_place = held_ && held_fixed_ == fixed && page->parentWidget() == held_;
+  QWidget* wrap = nullptr;
+  QWidget* outer = nullptr;
+  if (built_in_place) {
+    // A natural page is shown once laid out in its place, as a page moved in
+    // would be: shown now, its layouts would be worked out at a passing width
+    // first. (A fixed one is shown with its own area, at its final width.)
+    if (!fixed) page->hide();
+    wrap = held_;
+    outer = held_outer_;
+    held_ = nullptr;
+    held_outer_ = nullptr;
+  } else {
+    if (held_ && held_->isAncestorOf(page)) page->setParent(nullptr);
+    DropHolder();
   }
   auto* box = static_cast<QVBoxLayout*>(shared_scroll_->widget()->layout());
   // Empty the shared content box (the stretch at its end stays).
@@ -412,22 +463,24 @@ void MainFrame::InstallPage(Destination where, std::string_view title, QWidget* 
   }
   page->setObjectName(page->objectName().isEmpty() ? QStringLiteral("page_") + Q(RowOf(where).key) : page->objectName());
   page_ = page;
-  QWidget* wrap = PageWrap();
+  if (!wrap) wrap = PageWrap();
   if (!fixed) {
     box->insertWidget(0, wrap);
+    if (built_in_place) wrap->show();
     shared_scroll_->verticalScrollBar()->setValue(0);
     shared_scroll_->horizontalScrollBar()->setValue(0);
     ReplaceIn(content_host_, shared_scroll_);
   } else {
-    QScrollArea* scroll = NewScroll(QStringLiteral("contentFixed"));
+    QScrollArea* scroll = outer ? static_cast<QScrollArea*>(outer) : NewScroll(QStringLiteral("contentFixed"));
     // The stack must not delete the shared area: take it out first, keep it.
     content_host_->removeWidget(shared_scroll_);
     ReplaceIn(content_host_, scroll);
     content_host_->insertWidget(0, shared_scroll_);
     content_host_->setCurrentWidget(scroll);
-    scroll->setWidget(wrap);
+    if (!outer) scroll->setWidget(wrap);
   }
   wrap->layout()->addWidget(page);
+  if (built_in_place && !fixed) QMetaObject::invokeMethod(page, [page] { page->show(); }, Qt::QueuedConnection);
   MarkActiveNav();
   // Once shown, the keyboard starts on the page, not on the scroll area.
   QPointer<QWidget> shown(page);

@@ -58,6 +58,10 @@ class MainFrame : public QObject {
   void SetContent(Destination where, std::string_view title, QWidget* page);
   // Shows a page stretched over the content area (tables, tabs).
   void SetContentFixed(Destination where, std::string_view title, QWidget* page);
+  // The widget to build the next page under: its place in the frame, kept
+  // hidden until SetContent (fixed: SetContentFixed) shows the page built in
+  // it, so the finished page is never moved. Null before build().
+  QWidget* PageHolder(bool fixed);
   // A plain page for a destination without an opener.
   void ShowPlaceholder(Destination where);
 
@@ -87,6 +91,8 @@ class MainFrame : public QObject {
   QMenuBar* BuildMenu();
   void InstallPage(Destination where, std::string_view title, QWidget* page, bool fixed);
   void ToggleGroup(const std::string& group);
+  // Deletes the holder no page was shown from.
+  void DropHolder();
   // The rows follow the page shown; rebuilt only when the rows themselves change.
   void MarkActiveNav();
 
@@ -109,6 +115,11 @@ class MainFrame : public QObject {
   };
   std::vector<NavRow> nav_rows_;  // of the nav built last
   QPointer<QWidget> page_;
+  // PageHolder's margin box and what goes into the content stack for it (the
+  // box itself, or the fixed page's own scroll area).
+  QPointer<QWidget> held_;
+  QPointer<QWidget> held_outer_;
+  bool held_fixed_ = false;
   QPointer<QLabel> status_label_;
   QPointer<QLabel> breadcrumb_;
   QPointer<QLabel> clock_label_;

@@ -143,6 +143,10 @@ class PageContext : public Messages {
   // the destination's title; deleted later without a main frame.
   virtual void SetContent(Destination where, QWidget* page) = 0;
   virtual void SetContentFixed(Destination where, QWidget* page) = 0;
+  // The parent to build the next page under, in its place in the frame
+  // (fixed: for SetContentFixed), so that showing it moves nothing; null
+  // without a main frame. A page built elsewhere is moved in when shown.
+  virtual QWidget* PageParent(bool fixed) = 0;
   // The page widget shown; null without a main frame.
   virtual QWidget* CurrentPage() const = 0;
 

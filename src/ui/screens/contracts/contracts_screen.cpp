@@ -271,7 +271,7 @@ void ContractsScreen::SaveContractForm(bool activate) {
 }
 
 ContractsScreen* ShowContractsScreen(PageContext& app) {
-  auto* page = new ContractsScreen(app);
+  auto* page = new ContractsScreen(app, app.PageParent(false));
   app.SetContent(Destination::Contracts, page);
   return page;
 }

@@ -64,7 +64,7 @@ void Step(PageContext& app, int direction) {
 
 }  // namespace
 
-void ShowDashboardScreen(PageContext& app) { app.SetContent(Destination::Dashboard, new DashboardScreen(app)); }
+void ShowDashboardScreen(PageContext& app) { app.SetContent(Destination::Dashboard, new DashboardScreen(app, app.PageParent(false))); }
 
 DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("dashboardScreen"));

@@ -12,7 +12,7 @@
 
 namespace zorvet::ui {
 
-void ShowDraftsScreen(PageContext& app) { app.SetContentFixed(Destination::Drafts, new DraftsScreen(app)); }
+void ShowDraftsScreen(PageContext& app) { app.SetContentFixed(Destination::Drafts, new DraftsScreen(app, app.PageParent(true))); }
 
 DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("draftsScreen"));

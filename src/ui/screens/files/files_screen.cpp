@@ -221,7 +221,7 @@ std::string LastFilesSearch(PageContext& app) {
 
 FilesScreen* ShowFilesScreenSearch(PageContext& app, std::string_view search) {
   app.PageState(kSearchState) = std::string(search);
-  auto* page = new FilesScreen(app, std::string(search));
+  auto* page = new FilesScreen(app, std::string(search), app.PageParent(true));
   app.SetContentFixed(Destination::Files, page);
   return page;
 }

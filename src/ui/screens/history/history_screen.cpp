@@ -50,7 +50,7 @@ void LogArchiveCounts(PageContext& app) {
 // tab's reading noticeable, and most visits look at one tab only.
 void ShowHistoryScreen(PageContext& app, std::string_view tab) {
   const bool archive = app.VersionArchive() != nullptr;
-  auto* tabs = new QTabWidget;
+  auto* tabs = new QTabWidget(app.PageParent(true));
   tabs->setObjectName(QStringLiteral("historyTabs"));
   tabs->setDocumentMode(true);
   int chosen = -1;

@@ -180,7 +180,7 @@ void NewWorkScreen::CreateFromForm() {
 }
 
 NewWorkScreen* ShowNewWorkScreen(PageContext& app) {
-  auto* page = new NewWorkScreen(app);
+  auto* page = new NewWorkScreen(app, app.PageParent(false));
   app.SetContent(Destination::NewWork, page);
   return page;
 }

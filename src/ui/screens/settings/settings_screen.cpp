@@ -131,7 +131,7 @@ void SettingsScreen::OpenDataFolder() {
 }
 
 SettingsScreen* ShowSettingsScreen(PageContext& app) {
-  auto* page = new SettingsScreen(app);
+  auto* page = new SettingsScreen(app, app.PageParent(false));
   app.SetContent(Destination::Settings, page);
   return page;
 }

@@ -105,7 +105,7 @@ void ShowWorkflowScreen(PageContext& app) {
     return;
   }
   if (!state->has_value()) return;
-  app.SetContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state)));
+  app.SetContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state), app.PageParent(false)));
 }
 
 WorkflowScreen::WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent)
