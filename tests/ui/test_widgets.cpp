@@ -159,6 +159,10 @@ TEST_F(WidgetsTest, AWrapLabelsKeptHeightsFollowEveryChangeOfItsText) {
       {"margins", [](QLabel& l) { l.setContentsMargins(20, 4, 20, 4); }},
       {"indent", [](QLabel& l) { l.setIndent(30); }},
       {"no wrapping", [](QLabel& l) { l.setWordWrap(false); }},
+      {"wrapping again", [](QLabel& l) { l.setWordWrap(true); }},
+      {"style sheet", [](QLabel& l) { l.setStyleSheet("font-size: 22px; padding: 6px 14px;"); }},
+      {"rich text", [](QLabel& l) { l.setText("Bir<br>iki<br>üç dört beş altı yedi sekiz dokuz on"); }},
+      {"plain format", [](QLabel& l) { l.setTextFormat(Qt::PlainText); }},
   };
   kept.setWordWrap(true);
   plain.setWordWrap(true);
@@ -170,6 +174,35 @@ TEST_F(WidgetsTest, AWrapLabelsKeptHeightsFollowEveryChangeOfItsText) {
       for (int width : {120, 300, 640, 120})
         EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
     }
+  }
+}
+
+// Heights are shared between labels of the same text (a page is built again
+// on each visit), never between labels whose text lays out differently.
+TEST_F(WidgetsTest, WrapLabelsOfOneTextShareHeightsOnlyWhenTheyLayOutAlike) {
+  const QString text = QString("Paylaşılan açıklama metni<br>").repeated(6);
+  struct Setup {
+    const char* name;
+    std::function<void(QLabel&)> apply;
+  };
+  const Setup setups[] = {
+      {"as made", [](QLabel&) {}},
+      {"bigger font", [](QLabel& l) { l.setFont(UnitFont(18, false)); }},
+      {"bold", [](QLabel& l) { l.setFont(UnitFont(13, true)); }},
+      {"plain format", [](QLabel& l) { l.setTextFormat(Qt::PlainText); }},
+      {"margins", [](QLabel& l) { l.setContentsMargins(30, 0, 30, 0); }},
+      {"style sheet", [](QLabel& l) { l.setStyleSheet("padding: 10px 40px;"); }},
+  };
+  for (const Setup& s : setups) {
+    SCOPED_TRACE(s.name);
+    WrapLabel kept(text);
+    QLabel plain(text);
+    for (QLabel* l : {static_cast<QLabel*>(&kept), &plain}) {
+      l->setWordWrap(true);
+      s.apply(*l);
+    }
+    for (int width : {150, 260, 150})
+      EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include <QApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -17,7 +18,29 @@ namespace zorvet::ui {
 
 namespace {
 std::atomic<float> g_scale{1.0f};
+
+// Heights of wrapped texts across labels: a page is built afresh on each
+// visit, and its hints ask the same widths again with the same text and font.
+struct WrapKey {
+  QString text;
+  QString font;
+  QMargins margins;
+  int shape = 0;
+  int dpi = 0;
+  int width = 0;
+  bool operator==(const WrapKey&) const = default;
+};
+
+size_t qHash(const WrapKey& k, size_t seed = 0) {
+  return qHashMulti(seed, k.text, k.font, k.shape, k.dpi, k.width, k.margins.left(), k.margins.top(),
+                    k.margins.right(), k.margins.bottom());
 }
+
+QHash<WrapKey, int>& WrapHeights() {
+  static QHash<WrapKey, int> heights;
+  return heights;
+}
+}  // namespace
 
 QVBoxLayout* Column(QWidget* w, int spacing) {
   auto* box = new QVBoxLayout(w);
@@ -105,8 +128,11 @@ QWidget* DividerLine(const Palette& p) {
 }
 
 int WrapLabel::heightForWidth(int width) const {
-  const int shape = (margin() * 8191 + indent()) * 131 + static_cast<int>(alignment()) * 2 + (wordWrap() ? 1 : 0);
-  if (shape != shape_ || text() != text_) {
+  const int shape = ((margin() * 8191 + indent()) * 131 + static_cast<int>(alignment())) * 8 +
+                    static_cast<int>(textFormat()) * 2 + (wordWrap() ? 1 : 0);
+  const QMargins m = contentsMargins();
+  if (shape != shape_ || m != margins_ || text() != text_) {
+    margins_ = m;
     for (Known& k : known_) k = Known{};
     text_ = text();
     shape_ = shape;
@@ -114,14 +140,36 @@ int WrapLabel::heightForWidth(int width) const {
   for (const Known& k : known_) {
     if (k.width == width) return k.height;
   }
-  const int height = QLabel::heightForWidth(width);
+  WrapKey key{text_, font().key(), margins_, shape_, logicalDpiY(), width};
+  QHash<WrapKey, int>& shared = WrapHeights();
+  auto found = shared.constFind(key);
+  int height = 0;
+  if (found != shared.constEnd()) {
+    height = *found;
+  } else {
+    height = QLabel::heightForWidth(width);
+    if (shared.size() >= 4096) shared.clear();
+    shared.insert(std::move(key), height);
+  }
   known_[next_] = Known{width, height};
   next_ = (next_ + 1) % static_cast<int>(std::size(known_));
   return height;
 }
 
 void WrapLabel::changeEvent(QEvent* e) {
-  for (Known& k : known_) k = Known{};
+  // Only what moves the text's lines: a page being shown sends parent,
+  // palette and activation changes to every label, and dropping the heights
+  // then lays each hint out again for the same widths.
+  switch (e->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::LayoutDirectionChange:
+    case QEvent::LocaleChange:
+      for (Known& k : known_) k = Known{};
+      break;
+    default:
+      break;
+  }
   QLabel::changeEvent(e);
 }
 

@@ -99,7 +99,8 @@ class WrapLabel : public QLabel {
     int height = 0;
   };
   mutable QString text_;   // what the heights were measured for
-  mutable int shape_ = 0;  // and its margin, indent, alignment and wrapping
+  mutable int shape_ = 0;  // and its margin, indent, alignment, format and wrapping
+  mutable QMargins margins_;
   mutable Known known_[4];
   mutable int next_ = 0;
 };
