@@ -78,8 +78,11 @@ QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold) {
 }
 
 QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold) {
-  QLabel* l = TextLabel(text, color, size, bold);
+  // The font set once: a form makes hundreds of these per visit.
+  auto* l = new QLabel(text);
   l->setFont(ScaledFont(size, bold));
+  SetLabelColor(l, color);
+  l->setTextFormat(Qt::PlainText);
   return l;
 }
 

@@ -509,7 +509,6 @@ QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hi
   if (!hint.isEmpty()) {
     // As ScaledLabel makes it, with its heights kept.
     auto* h = new WrapLabel(hint);
-    h->setFont(UnitFont(10, false));
     SetLabelColor(h, p.muted);
     h->setTextFormat(Qt::PlainText);
     h->setFont(ScaledFont(10, false));
