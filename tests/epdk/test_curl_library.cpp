@@ -11,7 +11,11 @@ namespace {
 
 TEST(CurlLibrary, AClientLeavesItUnloadedAndTheFirstSessionLoadsAllItsCalls) {
   auto client = NewClient(NewTransport());
+#ifdef _WIN32
+  EXPECT_TRUE(CurlLoaded());  // linked into the program there
+#else
   EXPECT_FALSE(CurlLoaded());
+#endif
   { HttpSession session(NewTransport()); }
   EXPECT_TRUE(CurlLoaded());
   std::string why;
