@@ -133,12 +133,7 @@ TEST_F(HakedisWindowTest, WithoutActiveContractWarnsAndShowsTheContractsPage) {
 }
 
 TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
-  int64_t id = ActiveContract("Yapım İşi");
-  store::ContractWorkItem item;
-  item.ContractID = id;
-  item.ItemName = "Kazı";
-  item.UnitPrice = "10";
-  ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
+  KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->windowTitle(), "Hakediş / Ödeme İcmali - Zorvet");
@@ -466,12 +461,7 @@ TEST_F(HakedisWindowTest, WorkbookSavedUnderATurkishFolderIsReadBack) {
 }
 
 TEST_F(HakedisWindowTest, PdfAloneIsWrittenAndNotRegistered) {
-  int64_t id = ActiveContract("Yapım İşi");
-  store::ContractWorkItem item;
-  item.ContractID = id;
-  item.ItemName = "Kazı";
-  item.UnitPrice = "10";
-  ASSERT_TRUE(store::UpsertContractWorkItem(f_.RecordStore(), item).ok());
+  KaziWork();
   HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
   ASSERT_TRUE(w);
   ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
