@@ -22,6 +22,11 @@ namespace zorvet::ui::testing {
 using Kind = ScriptedDialogs::Kind;
 using zorvet::testing::ContractBuilder;
 
+// The fuel work of Yıldız Petrol the dashboard and workflow cases start from.
+inline ContractBuilder YildizFuelWork() {
+  return ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel();
+}
+
 inline zorvet::testing::AppFixtureOptions WithPages() {
   zorvet::testing::AppFixtureOptions o;
   o.now = core::DateTime{{2026, 3, 14}, 9, 5, 7, 0};

@@ -75,12 +75,7 @@ TEST_F(DashboardScreenTest, ANewWorkMakesTwoStepsDoneAndShowsItsFile) {
 }
 
 TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
-  const int64_t file = AddFile(RecordStore(), ContractBuilder()
-                                                  .Company("Yıldız Petrol")
-                                                  .Work("Yakıt Alımı")
-                                                  .Number("Yakıt Alımı / S")
-                                                  .Fuel()
-                                                  .Add(RecordStore()));
+  const int64_t file = AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   Sql("INSERT INTO price_difference_drafts (file_id, start_date, end_date, fuel_filter, payload, created_at, "
       "updated_at) VALUES (" +
       std::to_string(file) + ", '2026-03-01', '2026-03-31', 'Motorin', '{}', 'x', 'x')");
@@ -95,14 +90,7 @@ TEST_F(DashboardScreenTest, PriceWorkAndLoggedOperationsMoveTheStrip) {
 }
 
 TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
-  const int64_t first = AddFile(RecordStore(),
-                                ContractBuilder()
-                                    .Company("Yıldız Petrol")
-                                    .Work("Yakıt Alımı")
-                                    .Number("Yakıt Alımı / S")
-                                    .Fuel()
-                                    .Add(RecordStore()),
-                                false);
+  const int64_t first = AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()), false);
   const int64_t second = AddFile(
       RecordStore(),
       ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(RecordStore()), false);
@@ -125,12 +113,7 @@ TEST_F(DashboardScreenTest, StepsBetweenFilesInNumberOrderAndSaysSoAtTheEnd) {
 }
 
 TEST_F(DashboardScreenTest, ALockedFileInRevisionTwoShowsItsBadgesAndRevision) {
-  const int64_t file = AddFile(RecordStore(), ContractBuilder()
-                                                  .Company("Yıldız Petrol")
-                                                  .Work("Yakıt Alımı")
-                                                  .Number("Yakıt Alımı / S")
-                                                  .Fuel()
-                                                  .Add(RecordStore()));
+  const int64_t file = AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   Sql("UPDATE work_files SET status = 'Kilitli', is_locked = 1, revision_no = 2 WHERE id = " + std::to_string(file));
   DashboardScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -167,9 +150,7 @@ class DashboardAtStartTest : public ::testing::Test {
   static zorvet::testing::AppFixtureOptions AtStart() {
     zorvet::testing::AppFixtureOptions o = WithPages();
     o.after_first_paint = true;
-    o.prepare_store = [](store::Store& s) {
-      AddFile(s, ContractBuilder().Company("Yıldız Petrol").Work("Yakıt Alımı").Number("Yakıt Alımı / S").Fuel().Add(s));
-    };
+    o.prepare_store = [](store::Store& s) { AddFile(s, YildizFuelWork().Add(s)); };
     return o;
   }
   DashboardScreen* Page() { return dynamic_cast<DashboardScreen*>(f_.Shell().Frame()->CurrentPage()); }

@@ -66,12 +66,7 @@ TEST_F(WorkflowScreenTest, WithoutAWorkOnlyTheNoWorkCardIsShown) {
 }
 
 TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt) {
-  const int64_t contract = ContractBuilder()
-                               .Company("Yıldız Petrol")
-                               .Work("Yakıt Alımı")
-                               .Number("Yakıt Alımı / S")
-                               .Fuel()
-                               .Add(RecordStore());
+  const int64_t contract = YildizFuelWork().Add(RecordStore());
   ASSERT_TRUE(store::SetActiveContract(RecordStore(), contract).ok());
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -126,12 +121,7 @@ TEST_F(WorkflowScreenTest, AWorkWithoutFuelHasItsThreeStepsAndOpensTheWorkItems)
 }
 
 TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
-  const int64_t file = AddFile(RecordStore(), ContractBuilder()
-                                                  .Company("Yıldız Petrol")
-                                                  .Work("Yakıt Alımı")
-                                                  .Number("Yakıt Alımı / S")
-                                                  .Fuel()
-                                                  .Add(RecordStore()));
+  const int64_t file = AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   FetchedPrices(file);
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
@@ -161,12 +151,7 @@ TEST_F(WorkflowScreenTest, AFuelWorkWithPricesFetchedIsOnItsSecondStep) {
 }
 
 TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensARevision) {
-  const int64_t file = AddFile(RecordStore(), ContractBuilder()
-                                                  .Company("Yıldız Petrol")
-                                                  .Work("Yakıt Alımı")
-                                                  .Number("Yakıt Alımı / S")
-                                                  .Fuel()
-                                                  .Add(RecordStore()));
+  const int64_t file = AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
 
@@ -220,12 +205,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
 }
 
 TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMeanwhile) {
-  const int64_t shown = AddFile(RecordStore(), ContractBuilder()
-                                                   .Company("Yıldız Petrol")
-                                                   .Work("Yakıt Alımı")
-                                                   .Number("Yakıt Alımı / S")
-                                                   .Fuel()
-                                                   .Add(RecordStore()));
+  const int64_t shown = AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   const int64_t other = AddFile(
@@ -242,12 +222,7 @@ TEST_F(WorkflowScreenTest, CloseActsOnTheFileThePageShowsNotOnTheOneMadeActiveMe
 }
 
 TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
-  AddFile(RecordStore(), ContractBuilder()
-                             .Company("Yıldız Petrol")
-                             .Work("Yakıt Alımı")
-                             .Number("Yakıt Alımı / S")
-                             .Fuel()
-                             .Add(RecordStore()));
+  AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   const fs::path dir = Shell().Context().VersionArchive()->BackupDir();
@@ -263,12 +238,7 @@ TEST_F(WorkflowScreenTest, AFailedClosingBackupIsToldTheFileStaysLocked) {
 }
 
 TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
-  AddFile(RecordStore(), ContractBuilder()
-                             .Company("Yıldız Petrol")
-                             .Work("Yakıt Alımı")
-                             .Number("Yakıt Alımı / S")
-                             .Fuel()
-                             .Add(RecordStore()));
+  AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   auto restore = Shell().Context().TryBeginLongJob("Geri yükleme");
@@ -292,12 +262,7 @@ TEST_F(WorkflowScreenTest, NoBackupRunsWhileAnotherLongJobHoldsTheArchive) {
 }
 
 TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
-  AddFile(RecordStore(), ContractBuilder()
-                             .Company("Yıldız Petrol")
-                             .Work("Yakıt Alımı")
-                             .Number("Yakıt Alımı / S")
-                             .Fuel()
-                             .Add(RecordStore()));
+  AddFile(RecordStore(), YildizFuelWork().Add(RecordStore()));
   WorkflowScreen* page = Open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(LabelIn(page, "workflowBackupLabel"),
