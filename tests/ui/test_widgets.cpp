@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -332,6 +333,38 @@ TEST_F(WidgetsTest, IconsComeFromTheFont) {
   EXPECT_EQ(IconGlyph("noSuchIcon"), 0);
   EXPECT_TRUE(DefaultIcon("noSuchIcon", p_).isNull());
   EXPECT_EQ(ProgramPixmap().size(), QSize(256, 256));
+}
+
+// The icon is drawn at the size asked: the file written from the same drawing
+// (zorvet.png, for places outside the program) is what it draws at 256.
+TEST_F(WidgetsTest, ProgramIconIsDrawnAtTheSizeAsked) {
+  QImage file(QStringLiteral(ZORVET_PROGRAM_ICON_PNG));
+  ASSERT_FALSE(file.isNull());
+  EXPECT_EQ(ProgramPixmap().toImage().convertToFormat(QImage::Format_ARGB32), file.convertToFormat(QImage::Format_ARGB32));
+
+  struct Case {
+    int side;
+    qreal dpr;
+    QSize pixels;
+  };
+  for (const Case& c : {Case{46, 1, {46, 46}}, Case{46, 2, {92, 92}}, Case{16, 1.5, {24, 24}}}) {
+    SCOPED_TRACE(::testing::Message() << c.side << " px at " << c.dpr);
+    const QPixmap pm = ProgramPixmap(c.side, c.dpr);
+    EXPECT_EQ(pm.size(), c.pixels);
+    EXPECT_EQ(pm.devicePixelRatio(), c.dpr);
+    // The tile's blue in the middle of its left edge, the corners left clear.
+    const QImage img = pm.toImage();
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0);
+    const QColor edge = img.pixelColor(c.pixels.width() / 10, c.pixels.height() / 2);
+    EXPECT_GT(edge.blue(), 150);
+    EXPECT_LT(edge.red(), 100);
+  }
+  EXPECT_TRUE(ProgramPixmap(0).isNull());
+
+  const QIcon icon = ProgramIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int side : {16, 32, 48}) EXPECT_EQ(icon.pixmap(side, side).size(), QSize(side, side));
+  EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64));
 }
 
 TEST_F(WidgetsTest, CardsPillsAndBanners) {

@@ -1,14 +1,17 @@
 #include "ui/shell/icons.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QIconEngine>
-#include <QImageReader>
 #include <QPainter>
 
-// The embedded images and font (qrc_zorvet_ui.cpp in the same library).
+#include "ui/shell/program_icon.hpp"
+
+// The embedded font (qrc_zorvet_ui.cpp in the same library).
 static void InitResources() {
   static const bool done = [] {
     Q_INIT_RESOURCE(zorvet_ui);
@@ -207,21 +210,47 @@ QIcon MutedIcon(std::string_view name, const Palette& p) {
   return Cached(PaletteIconName(p, name) + "#muted", name, ToQColor(p.muted), ToQColor(p.muted));
 }
 
-QPixmap ProgramPixmap() {
-  // Decoded once: the window icon and the header both use it; UI thread only.
-  // Read as the PNG it is: guessing the format loads every image plugin.
-  static const QPixmap pm = [] {
-    InitResources();
-    QImageReader reader(QStringLiteral(":/zorvet.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QPixmap::fromImage(reader.read());
-  }();
+namespace {
+
+QPixmap ProgramPixmapOf(int pixels, qreal device_pixel_ratio) {
+  QPixmap pm(pixels, pixels);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  PaintProgramIcon(p, QRectF(0, 0, pixels, pixels));
+  p.end();
+  pm.setDevicePixelRatio(device_pixel_ratio);
   return pm;
 }
 
-QIcon ProgramIcon() {
-  const QPixmap pm = ProgramPixmap();
-  return pm.isNull() ? QIcon() : QIcon(pm);
+// The program icon at any size, drawn when asked: decoding an image file at
+// every start cost more than drawing the few sizes that are shown.
+class ProgramIconEngine final : public QIconEngine {
+ public:
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(rect.width(), rect.height());
+    PaintProgramIcon(*painter, QRectF(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0,
+                                      side, side));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  // `size` is in device pixels already.
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override {
+    const int side = std::min(size.width(), size.height());
+    return side > 0 ? ProgramPixmapOf(side, scale > 0 ? scale : 1) : QPixmap();
+  }
+  QIconEngine* clone() const override { return new ProgramIconEngine; }
+  QString key() const override { return QStringLiteral("zorvet.program"); }
+};
+
+}  // namespace
+
+QPixmap ProgramPixmap(int side, qreal device_pixel_ratio) {
+  if (side <= 0) return {};
+  if (device_pixel_ratio <= 0) device_pixel_ratio = 1;
+  return ProgramPixmapOf(static_cast<int>(std::lround(side * device_pixel_ratio)), device_pixel_ratio);
 }
+
+QIcon ProgramIcon() { return QIcon(new ProgramIconEngine); }
 
 }  // namespace zorvet::ui

@@ -32,8 +32,10 @@ QIcon DefaultIcon(std::string_view name, const Palette& p);
 // The muted variant that stands in cards and captions.
 QIcon MutedIcon(std::string_view name, const Palette& p);
 
-// The embedded 256 x 256 program icon; null when the image is missing.
-QPixmap ProgramPixmap();
+// The program icon drawn `side` device-independent pixels square for a screen
+// of `device_pixel_ratio`; null for a side that is not positive.
+QPixmap ProgramPixmap(int side = 256, qreal device_pixel_ratio = 1);
+// The program icon at whatever size it is asked for.
 QIcon ProgramIcon();
 
 QColor ToQColor(Rgba c);

@@ -147,13 +147,7 @@ QWidget* MainFrame::BuildHeader(const Palette& p) {
   auto* logo = new QLabel;
   logo->setObjectName(QStringLiteral("headerLogo"));
   logo->setFixedSize(46, 46);
-  const QPixmap pm = ProgramPixmap();
-  if (!pm.isNull()) {
-    const qreal dpr = win_->devicePixelRatioF();
-    QPixmap scaled = pm.scaled(QSize(46, 46) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(dpr);
-    logo->setPixmap(scaled);
-  }
+  logo->setPixmap(ProgramPixmap(46, win_->devicePixelRatioF()));
   logo->setAlignment(Qt::AlignCenter);
   row->addWidget(logo, 0, Qt::AlignVCenter);
 

@@ -8,13 +8,13 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QSlider>
-#include <QStyleFactory>
 #include <QVBoxLayout>
 
 #include "store/settings.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
+#include "ui/shell/program_style.hpp"
 #include "ui/shell/widgets.hpp"
 
 namespace zorvet::ui {
@@ -168,7 +168,7 @@ void InstallThemeBase(QApplication& qapp, std::string_view name, float scale) {
   if (scale <= 0) scale = 1;
   const Palette p = PaletteFor(name);
   SetCurrentScale(scale);
-  if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) qapp.setStyle(fusion);
+  qapp.setStyle(NewProgramStyle());
 #ifdef _WIN32
   QFont font(QStringLiteral("Segoe UI"));
 #else
