@@ -294,6 +294,41 @@ TEST_F(TableTest, ColumnsKeepTheirSharesWithinTheVisibleWidth) {
   }
 }
 
+// Narrowed, a column gives up its share only down to its title: the room
+// comes from the columns that can spare it, while there are any.
+TEST_F(TableTest, ANarrowedTableKeepsItsTitlesWhole) {
+  const std::vector<std::string> headers = {"No", "Firma", "Bu Hakediş (KDV Hariç)", "Evrak"};
+  const std::vector<float> widths = {50, 400, 190, 80};
+  struct Case {
+    int width;           // of the table
+    bool titles_fit;     // all four titles fit side by side
+  };
+  for (const Case& c : {Case{560, true}, Case{450, true}, Case{220, false}}) {
+    SCOPED_TRACE(c.width);
+    DataTable t(headers, widths);
+    t.SetRows({{"1", "Vexal Akaryakıt Ltd. Şti.", "125.400,00", "Var"}});
+    t.resize(c.width, 300);
+    t.show();
+    QApplication::processEvents();
+    QHeaderView* h = t.Table()->horizontalHeader();
+    const int visible = t.Table()->viewport()->width();
+    const QFontMetrics fm(h->font());
+    const int title = fm.horizontalAdvance(QString::fromUtf8(headers[2]));
+    if (c.titles_fit) {
+      EXPECT_EQ(h->length(), visible);
+      EXPECT_GT(h->sectionSize(2), title);
+      EXPECT_LE(h->sectionSize(2), 190);
+      EXPECT_GT(h->sectionSize(0), fm.horizontalAdvance(QStringLiteral("No")));
+      // The wide column took the cut.
+      EXPECT_LT(h->sectionSize(1), 400 * visible / 720.0);
+    } else {
+      // No room for the titles either: plain shares.
+      EXPECT_NEAR(h->sectionSize(1), 400 * visible / 720.0, 1.0);
+      EXPECT_NEAR(h->sectionSize(2), 190 * visible / 720.0, 1.0);
+    }
+  }
+}
+
 TEST_F(TableTest, DarkThemeTonesAndOverlay) {
   SetCurrentThemeName("dark");
   DataTable t({"Durum"}, {100});

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -140,6 +142,54 @@ bool IsWalkKey(int key) {
   }
 }
 
+// The width a header section needs to show its title whole, as the style
+// (and the sheet's section padding) draws it.
+int TitleWidth(const QHeaderView* header, const QString& title) {
+  QStyleOptionHeader opt;
+  opt.initFrom(header);
+  opt.orientation = Qt::Horizontal;
+  opt.text = title;
+  opt.fontMetrics = header->fontMetrics();
+  return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
+// The planned widths fitted into `visible`: each keeps its share, but none
+// goes below what its title needs (nor above its plan) while the others can
+// give the room; where even the titles do not fit, plain shares.
+std::vector<double> FitWidths(const std::vector<double>& planned, const std::vector<double>& titles, double visible) {
+  double total = 0;
+  for (double w : planned) total += w;
+  if (visible <= 0 || total <= visible) return planned;
+  std::vector<double> floor(planned.size());
+  double floors = 0;
+  for (size_t i = 0; i < planned.size(); ++i) floors += floor[i] = std::min(planned[i], titles[i]);
+  std::vector<double> out(planned.size());
+  if (floors >= visible) {
+    for (size_t i = 0; i < planned.size(); ++i) out[i] = planned[i] * visible / total;
+    return out;
+  }
+  // Columns held at their titles leave the rest to the shares of the others.
+  std::vector<bool> held(planned.size(), false);
+  for (;;) {
+    double held_width = 0, free_plan = 0;
+    for (size_t i = 0; i < planned.size(); ++i) {
+      if (held[i]) {
+        held_width += floor[i];
+      } else {
+        free_plan += planned[i];
+      }
+    }
+    const double scale = free_plan > 0 ? (visible - held_width) / free_plan : 0;
+    bool more = false;
+    for (size_t i = 0; i < planned.size(); ++i) {
+      if (!held[i] && planned[i] * scale < floor[i]) held[i] = more = true;
+    }
+    if (more) continue;
+    for (size_t i = 0; i < planned.size(); ++i) out[i] = held[i] ? floor[i] : planned[i] * scale;
+    return out;
+  }
+}
+
 }  // namespace
 
 DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths, QWidget* parent)
@@ -197,15 +247,22 @@ void DataTable::ApplyWidths() {
   QHeaderView* header = view_->horizontalHeader();
   std::vector<double> base(static_cast<size_t>(columns), header->defaultSectionSize());
   for (size_t i = 0; i < base.size() && i < widths_.size(); ++i) base[i] = std::max(0.0f, widths_[i]);
-  double total = 0;
-  for (double w : base) total += w;
   const int visible = view_->viewport()->width();
   // Wider than the view: every column keeps its share, so the last one is
-  // never pushed behind the scroll bar. The last one takes what is left.
-  const double scale = (visible > 0 && total > visible) ? visible / total : 1.0;
+  // never pushed behind the scroll bar, and a title is not cut while other
+  // columns have room to give. The last one takes what is left.
+  double total = 0;
+  for (double w : base) total += w;
+  std::vector<double> fitted = base;
+  if (visible > 0 && total > visible) {
+    std::vector<double> titles(base.size());
+    for (int i = 0; i < columns; ++i)
+      titles[static_cast<size_t>(i)] = TitleWidth(header, model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
+    fitted = FitWidths(base, titles, visible);
+  }
   int used = 0;
   for (int i = 0; i + 1 < columns; ++i) {
-    view_->setColumnWidth(i, static_cast<int>(base[static_cast<size_t>(i)] * scale));
+    view_->setColumnWidth(i, static_cast<int>(fitted[static_cast<size_t>(i)]));
     used += view_->columnWidth(i);  // as the header's minimum left it
   }
   const int last = visible > 0 ? std::max(visible - used, header->minimumSectionSize())
