@@ -126,29 +126,31 @@ void ContractsScreen::BuildCompanyCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
   QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Firma Bilgileri"),
                                 QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."));
-  name_ = NamedEntry("Name", "", "Yüklenici firma ünvanı");
-  tax_no_ = NamedEntry("TaxNo");
-  contact_ = NamedEntry("ContactPerson");
-  phone_ = NamedEntry("Phone");
-  email_ = NamedEntry("Email");
-  address_ = NamedMultiLine("Address");
+  QWidget* body = box->parentWidget();
+  // Each entry made in its field's box, in reading order (the tab order).
+  auto entry = [](QLineEdit*& slot, const char* key, const char* placeholder = "") {
+    return [&slot, key, placeholder](QWidget* at) -> QWidget* { return slot = NamedEntry(key, "", placeholder, at); };
+  };
   box->addWidget(TitledFormGrid(p, QStringLiteral("KİMLİK"), 3,
-                                {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
-                                 FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
-                                 FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)},
-                                box->parentWidget()));
+                                {{QStringLiteral("Firma Adı"), QString(), entry(name_, "Name", "Yüklenici firma ünvanı")},
+                                 {QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), entry(tax_no_, "TaxNo")},
+                                 {QStringLiteral("Yetkili"), QString(), entry(contact_, "ContactPerson")}},
+                                body));
   box->addWidget(TitledFormGrid(p, QStringLiteral("İLETİŞİM"), 3,
-                                {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
-                                 FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
-                                 FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)},
-                                box->parentWidget()));
+                                {{QStringLiteral("Telefon"), QString(), entry(phone_, "Phone")},
+                                 {QStringLiteral("E-posta"), QString(), entry(email_, "Email")},
+                                 {QStringLiteral("Adres"), QString(),
+                                  [this](QWidget* at) -> QWidget* { return address_ = NamedMultiLine("Address", at); }}},
+                                body));
   box->addWidget(TransparentSpacer(12));
-  box->addWidget(DividerLine(p));
+  box->addWidget(DividerLine(p, body));
   box->addWidget(TransparentSpacer(8));
-  box->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { SaveCompanyForm(); }),
-      NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
-  }));
+  box->addWidget(ActionBar(
+      {
+          PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { SaveCompanyForm(); }),
+          NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
+      },
+      body));
 }
 
 std::optional<RegistryKey> ContractsScreen::Selected() const {
