@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "ui/screens/contracts/contract_form.hpp"
 #include "ui/screens/contracts/fuel_card.hpp"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
 constexpr const char* kKeysState = "contracts.keys";
+constexpr const char* kFirstRowsState = "contracts.first_rows";
 
 // The registry's keys as read for the last visit; `again` reads them anyway.
 // A read that failed in part is shown but not kept.
@@ -61,8 +63,9 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
     }
   };
 
-  shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
+  // One read of the active work for both: its kind picks the last card.
   auto active = app.ActiveContract();
+  shows_fuel_card_ = !active || core::UsesFuelPricing(active->HakedisType);
   if (shows_fuel_card_) {
     fuel_card_ = new FuelPricesCard(app, active, this);
     column->addWidget(fuel_card_);
@@ -105,9 +108,31 @@ void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysR
 
 std::vector<TableRow> ContractsScreen::RowsFrom(int first, int count) {
   const std::vector<RegistryKey> wanted(keys_.begin() + first, keys_.begin() + first + count);
+  // The first block is shown on every visit: kept, as the keys are, while
+  // the store stays as it was. A read that said something is not kept.
+  if (first != 0) return ReadRows(wanted);
+  std::vector<TableRow> said;
+  const std::vector<TableRow>* kept = KeptOrRead<std::vector<TableRow>>(
+      app_, kFirstRowsState, wanted, [&]() -> std::optional<std::vector<TableRow>> {
+        Feedbacks messages;
+        std::vector<TableRow> rows = ReadRows(wanted, messages);
+        if (messages.Empty()) return rows;
+        said = std::move(rows);
+        Replay(app_, messages);
+        return std::nullopt;
+      });
+  return kept ? *kept : said;
+}
+
+std::vector<TableRow> ContractsScreen::ReadRows(const std::vector<RegistryKey>& wanted) {
   Feedbacks messages;
-  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.RecordStore(), wanted, messages);
+  std::vector<TableRow> rows = ReadRows(wanted, messages);
   Replay(app_, messages);
+  return rows;
+}
+
+std::vector<TableRow> ContractsScreen::ReadRows(const std::vector<RegistryKey>& wanted, Feedbacks& messages) {
+  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.RecordStore(), wanted, messages);
   std::vector<TableRow> rows;
   rows.reserve(entries.size());
   for (const auto& e : entries) {

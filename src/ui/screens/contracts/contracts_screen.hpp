@@ -53,6 +53,9 @@ class ContractsScreen : public QWidget {
   void BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read);
   // The table's pager: the cells of `count` rows from `first`.
   std::vector<TableRow> RowsFrom(int first, int count);
+  // The rows of the keys, read now; the first tells what the read said.
+  std::vector<TableRow> ReadRows(const std::vector<RegistryKey>& wanted);
+  std::vector<TableRow> ReadRows(const std::vector<RegistryKey>& wanted, Feedbacks& messages);
   void BuildCompanyCard(QVBoxLayout* column);
   std::optional<RegistryKey> Selected() const;
   void SetSelected(const std::optional<RegistryKey>& key);
