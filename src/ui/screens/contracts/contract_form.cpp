@@ -1,5 +1,10 @@
 #include "ui/screens/contracts/contract_form.hpp"
 
+#include <cstdlib>
+#include <utility>
+
+#include <QApplication>
+#include <QHash>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,8 +16,64 @@
 
 namespace zorvet::ui {
 
-ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, QWidget* parent) : QWidget(parent) {
+namespace {
+
+// The room a made card took, by interface scale and font: a card made after
+// the page's first paint takes it until then, so the page's height (and its
+// scroll bar) are what they will be.
+struct Room {
+  QSize hint;
+  QSize minimum;
+  QHash<int, int> heights;  // by width
+};
+
+QHash<QString, Room>& Rooms() {
+  static QHash<QString, Room> rooms;  // UI thread only
+  return rooms;
+}
+
+QString RoomKey() { return QApplication::font().key() + QLatin1Char('@') + QString::number(CurrentScale()); }
+
+const Room* KnownRoom() {
+  auto it = Rooms().constFind(RoomKey());
+  return it == Rooms().constEnd() ? nullptr : &*it;
+}
+
+}  // namespace
+
+ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, bool later, QWidget* parent)
+    : QWidget(parent), palette_(p), on_save_(std::move(on_save)) {
   setObjectName(QStringLiteral("contractForm"));
+  if (!later || !RoomKnown()) MakeSections();
+}
+
+bool ContractForm::RoomKnown() { return KnownRoom() != nullptr; }
+
+void ContractForm::Build() {
+  if (built_) return;
+  // Made now, the card's widgets join the end of the window's tab order:
+  // they are moved to where the card stands, after the last stop before it.
+  QWidget* before = previousInFocusChain();
+  while (before != this && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+  QWidget* last = window()->previousInFocusChain();
+  MakeSections();
+  std::vector<QWidget*> made;
+  for (QWidget* w = last->nextInFocusChain(); w != window() && w != last; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) made.push_back(w);
+  }
+  if (before != this) {
+    QWidget* previous = before;
+    for (QWidget* w : made) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+  }
+  for (const ContractFormValues& v : std::exchange(given_, {})) SetValues(v);
+}
+
+void ContractForm::MakeSections() {
+  const Palette& p = palette_;
+  std::function<void(bool)> on_save = on_save_;
   // The card is in place before its sections, and each control is made in
   // its field's box, in reading order (which is the tab order): a widget
   // added to a parent is walked with all its children, so adding filled ones
@@ -88,9 +149,57 @@ ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, 
                     }),
       },
       body));
+  built_ = true;
+  updateGeometry();
 }
 
-ContractFormValues ContractForm::Values() const {
+QSize ContractForm::sizeHint() const {
+  if (built_) return QWidget::sizeHint();
+  const Room* room = KnownRoom();
+  return room ? room->hint : QSize();
+}
+
+QSize ContractForm::minimumSizeHint() const {
+  if (built_) return QWidget::minimumSizeHint();
+  const Room* room = KnownRoom();
+  return room ? room->minimum : QSize();
+}
+
+bool ContractForm::hasHeightForWidth() const { return built_ ? QWidget::hasHeightForWidth() : true; }
+
+int ContractForm::heightForWidth(int width) const {
+  if (built_) return QWidget::heightForWidth(width);
+  const Room* room = KnownRoom();
+  if (!room) return 0;
+  if (auto it = room->heights.constFind(width); it != room->heights.constEnd()) return *it;
+  // A width not laid out before: the nearest one's (the card is made right after).
+  int best = -1, height = room->hint.height();
+  for (auto it = room->heights.constBegin(); it != room->heights.constEnd(); ++it) {
+    if (best < 0 || std::abs(it.key() - width) < std::abs(best - width)) {
+      best = it.key();
+      height = it.value();
+    }
+  }
+  return height;
+}
+
+void ContractForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!built_ || width() <= 0) return;
+  Room& room = Rooms()[RoomKey()];
+  room.hint = QWidget::sizeHint();
+  room.minimum = QWidget::minimumSizeHint();
+  if (room.heights.size() >= 64) room.heights.clear();
+  room.heights.insert(width(), QWidget::heightForWidth(width()));
+}
+
+QLineEdit* ContractForm::ContractorEntry() {
+  Build();
+  return company_;
+}
+
+ContractFormValues ContractForm::Values() {
+  Build();
   ContractFormValues v;
   v.company_name = Text(company_);
   v.work_name = Text(work_);
@@ -120,6 +229,10 @@ ContractFormValues ContractForm::Values() const {
 }
 
 void ContractForm::SetValues(const ContractFormValues& v) {
+  if (!built_) {
+    given_.push_back(v);
+    return;
+  }
   SetText(company_, v.company_name);
   SetText(work_, v.work_name);
   SetText(number_, v.contract_no);

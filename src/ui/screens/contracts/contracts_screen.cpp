@@ -1,6 +1,7 @@
 #include "ui/screens/contracts/contracts_screen.hpp"
 
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,8 +53,11 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   auto* column = Column(this, 12);
   BuildRegistryCard(column, read);
   BuildCompanyCard(column);
+  // The contract form is below the first screenful: in a shown window it is
+  // made after the page's first paint, in the room a made one took.
+  QWidget* window = app.MainWindow();
   contract_form_ = new ContractForm(
-      app.Palette(), [this](bool activate) { SaveContractForm(activate); }, this);
+      app.Palette(), [this](bool activate) { SaveContractForm(activate); }, window && window->isVisible(), this);
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
   contract_form_->on_cleared = [this] {
@@ -84,6 +88,13 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
       SetSelected(std::nullopt);
     }
   }
+}
+
+void ContractsScreen::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (painted_) return;
+  painted_ = true;
+  if (!contract_form_->Built()) PageContext::Post(contract_form_, [form = contract_form_] { form->Build(); });
 }
 
 void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read) {
