@@ -18,9 +18,9 @@ namespace zorvet::ui {
 
 namespace {
 
-// The room a made card took, by interface scale and font: a card made after
-// the page's first paint takes it until then, so the page's height (and its
-// scroll bar) are what they will be.
+// The room a made card took, by theme, interface scale and font: a card
+// made after the page's first paint takes it until then, so the page's
+// height (and its scroll bar) are what they will be.
 struct Room {
   QSize hint;
   QSize minimum;
@@ -32,7 +32,10 @@ QHash<QString, Room>& Rooms() {
   return rooms;
 }
 
-QString RoomKey() { return QApplication::font().key() + QLatin1Char('@') + QString::number(CurrentScale()); }
+QString RoomKey() {
+  return QApplication::font().key() + QLatin1Char('@') + QString::number(CurrentScale()) + QLatin1Char('@') +
+         Q(CurrentThemeName());
+}
 
 const Room* KnownRoom() {
   auto it = Rooms().constFind(RoomKey());

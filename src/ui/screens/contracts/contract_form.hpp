@@ -25,7 +25,7 @@ class ContractForm : public QWidget {
                QWidget* parent = nullptr);
 
   // Whether a card made later can take its room now: one was made and laid
-  // out at this interface scale and font before.
+  // out in this theme, at this interface scale and font before.
   static bool RoomKnown();
   // Makes the card's sections now if they are not made yet; Tab reaches them
   // where they stand.
