@@ -4,9 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -19,10 +26,56 @@
 #include "ui/screens/contracts/contracts_screen.hpp"
 #include "ui/screens/contracts/workitems.hpp"
 #include "ui/shell/components.hpp"
+#include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 
 namespace zorvet::ui::testing {
 namespace {
+
+// The stops Tab walks on the page, in the order the cards are read: the
+// registry's buttons, the company card, the contract form, the fuel card.
+const std::vector<std::string> kTabStops = {"Yenile",
+                                            "Aktif İş Yap",
+                                            "Name",
+                                            "TaxNo",
+                                            "ContactPerson",
+                                            "Phone",
+                                            "Email",
+                                            "Address",
+                                            "Firmayı Kaydet",
+                                            "Yeni Firma",
+                                            "CompanyName",
+                                            "WorkName",
+                                            "ContractNo",
+                                            "HakedisType",
+                                            "IdareName",
+                                            "Notes",
+                                            "İşi / Sözleşmeyi Kaydet",
+                                            "Kaydet ve Aktif Yap",
+                                            "Yeni İş",
+                                            "benzin_B",
+                                            "benzin_A1",
+                                            "motorin_B",
+                                            "motorin_A1"};
+
+// Those of kTabStops the focus chain reaches from the page, in its order.
+std::vector<std::string> TabStops(QWidget* page) {
+  std::vector<std::string> walked;
+  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
+    const std::string name = w->objectName().toStdString();
+    if (std::find(kTabStops.begin(), kTabStops.end(), name) != kTabStops.end()) walked.push_back(name);
+  }
+  return walked;
+}
+
+// Where every control of the page is, and how far the content scrolls.
+struct PagePlaces {
+  int height = 0;
+  int scroll_range = 0;
+  std::map<std::string, QRect> controls;
+  bool operator==(const PagePlaces&) const = default;
+};
 
 class ContractsScreenTest : public ScreenTest {
  protected:
@@ -34,6 +87,15 @@ class ContractsScreenTest : public ScreenTest {
   }
   std::vector<std::string> Row(ContractsScreen* page, int row) {
     return page->RegistryTable()->Model()->Rows().at(static_cast<size_t>(row));
+  }
+  PagePlaces PlacesOf(QWidget* page) {
+    PagePlaces out{page->height(), Shell().Frame()->SharedScroll()->verticalScrollBar()->maximum(), {}};
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+          qobject_cast<QPushButton*>(w))
+        out.controls[w->objectName().toStdString()] = QRect(w->mapTo(page, QPoint(0, 0)), w->size());
+    }
+    return out;
   }
 };
 
@@ -299,36 +361,98 @@ TEST_F(ContractsScreenTest, AWorkSavedSinceTheLastVisitIsListedOnTheNext) {
 // the registry's buttons, the company card, the contract form, the fuel card.
 TEST_F(ContractsScreenTest, TabWalksTheCardsInTheOrderTheyAreRead) {
   ContractsScreen* page = Open();
-  std::vector<std::string> walked;
-  const std::vector<std::string> wanted = {"Yenile",
-                                           "Aktif İş Yap",
-                                           "Name",
-                                           "TaxNo",
-                                           "ContactPerson",
-                                           "Phone",
-                                           "Email",
-                                           "Address",
-                                           "Firmayı Kaydet",
-                                           "Yeni Firma",
-                                           "CompanyName",
-                                           "WorkName",
-                                           "ContractNo",
-                                           "HakedisType",
-                                           "IdareName",
-                                           "Notes",
-                                           "İşi / Sözleşmeyi Kaydet",
-                                           "Kaydet ve Aktif Yap",
-                                           "Yeni İş",
-                                           "benzin_B",
-                                           "benzin_A1",
-                                           "motorin_B",
-                                           "motorin_A1"};
-  for (QWidget* w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain()) {
-    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus)) continue;
-    const std::string name = w->objectName().toStdString();
-    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) walked.push_back(name);
+  EXPECT_EQ(TabStops(page), kTabStops);
+}
+
+// In a shown window the contract form, below the first screenful, is made
+// right after the page's first paint, in the room a made one took: nothing
+// on screen or in the scroll range moves, a row chosen before it fills it,
+// Tab walks it where it stands and its buttons save what it holds.
+TEST_F(ContractsScreenTest, AShownPageMakesItsContractFormAfterTheFirstPaintAndNothingMoves) {
+  ContractBuilder().Company("Alfa").Work("Yol Bakımı").Number("2026/4").Type("Yapım İşi").Add(RecordStore());
+  QApplication::setCursorFlashTime(0);  // a steady caret: the two pictures compare
+  QMainWindow* win = Shell().Context().MainWindow();
+  win->resize(1366, 768);
+  win->show();
+  ContractsScreen* made = Open();
+  ASSERT_NE(made, nullptr);
+  made->ContractFormWidget()->Build();
+  f_.Drain();
+  const PagePlaces whole = PlacesOf(made);
+  ASSERT_TRUE(whole.controls.count("WorkName"));
+  Shell().Context().Open(Destination::Settings);
+  f_.Drain();
+
+  Shell().Context().Open(Destination::Contracts);
+  QCoreApplication::sendPostedEvents();  // laid out and shown, not painted yet
+  auto* page = dynamic_cast<ContractsScreen*>(Shell().Frame()->CurrentPage());
+  ASSERT_NE(page, nullptr);
+  ContractForm* form = page->ContractFormWidget();
+  ASSERT_FALSE(form->Built());
+  EXPECT_EQ(page->findChild<QLineEdit*>("WorkName"), nullptr);
+  page->RegistryTable()->SelectRow(1);
+  Find<QLineEdit>(page, "Name")->setFocus();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(page->height(), whole.height);
+  EXPECT_EQ(PlacesOf(page).scroll_range, whole.scroll_range);
+  const QImage first = win->grab().toImage();  // the first paint asks for the form
+
+  f_.Drain();
+  ASSERT_TRUE(form->Built());
+  EXPECT_EQ(PlacesOf(page), whole);
+  EXPECT_TRUE(win->grab().toImage() == first);
+  EXPECT_EQ(EntryText(page, "WorkName"), "Yol Bakımı");
+  EXPECT_EQ(Find<QComboBox>(page, "HakedisType")->currentText().toStdString(), "Yapım İşi");
+  EXPECT_EQ(EntryText(page, "Name"), "Alfa");
+  EXPECT_EQ(TabStops(page), kTabStops);
+  Type(page, "KDVRate", "18,5");
+  Click(page, "İşi / Sözleşmeyi Kaydet");
+  EXPECT_EQ(SqlOne("SELECT kdv_rate FROM contracts"), "0.185");
+}
+
+// Every use of a form not made yet makes it first: what was given is there,
+// in the order it was given.
+TEST_F(ContractsScreenTest, AContractFormNotMadeYetIsMadeByItsFirstUseWithWhatItWasGiven) {
+  ContractsScreen* page = Open();
+  ASSERT_NE(page, nullptr);
+  ContractForm* made = page->ContractFormWidget();
+  ASSERT_TRUE(made->Built());  // a window not shown: no paint to wait for
+  made->resize(1100, made->heightForWidth(1100));  // the room is known from here on
+  ASSERT_TRUE(ContractForm::RoomKnown());
+
+  struct Case {
+    const char* name;
+    std::function<std::string(ContractForm&)> use;
+    std::string wanted;
+  };
+  const std::vector<Case> cases = {
+      {"values", [](ContractForm& f) { return f.Values().work_name; }, "İkinci"},
+      {"contractor entry", [](ContractForm& f) { return f.ContractorEntry()->text().toStdString(); }, "Beta"},
+      {"build", [](ContractForm& f) {
+         f.Build();
+         return f.findChild<QComboBox*>("Status")->currentText().toStdString();
+       },
+       "Askıda"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContractForm later(Shell().Context().Palette(), [](bool) {}, true);
+    ASSERT_FALSE(later.Built());
+    EXPECT_EQ(later.heightForWidth(1100), made->heightForWidth(1100));
+    ContractFormValues v = later.Values();
+    ContractForm form(Shell().Context().Palette(), [](bool) {}, true);
+    v.company_name = "Alfa";
+    v.work_name = "Birinci";
+    v.status = "Askıda";
+    form.SetValues(v);
+    v.company_name = "Beta";
+    v.work_name = "İkinci";
+    v.status = "Yok böyle bir durum";  // an unknown choice leaves the one before
+    form.SetValues(v);
+    ASSERT_FALSE(form.Built());
+    EXPECT_EQ(c.use(form), c.wanted);
+    EXPECT_TRUE(form.Built());
   }
-  EXPECT_EQ(walked, wanted);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The entries and selects of the management forms, named by their field key
 // (labels repeat across sections, keys do not), and their texts as UTF-8.
+// Each is made under `parent` when given: in its field's box (FormField).
 #include <string>
 #include <string_view>
 
@@ -13,24 +14,25 @@
 
 namespace zorvet::ui {
 
-inline QLineEdit* NamedEntry(std::string_view key, std::string_view start = "", std::string_view placeholder = "") {
-  QLineEdit* e = EntryWith(start);
+inline QLineEdit* NamedEntry(std::string_view key, std::string_view start = "", std::string_view placeholder = "",
+                             QWidget* parent = nullptr) {
+  QLineEdit* e = EntryWith(start, parent);
   e->setObjectName(Q(key));
   if (!placeholder.empty()) e->setPlaceholderText(Q(placeholder));
   return e;
 }
 
 template <class Options>
-QComboBox* NamedSelect(std::string_view key, const Options& options) {
-  auto* c = new QComboBox;
+QComboBox* NamedSelect(std::string_view key, const Options& options, QWidget* parent = nullptr) {
+  auto* c = new QComboBox(parent);
   c->setObjectName(Q(key));
   for (const auto& o : options) c->addItem(Q(o));
   c->setCurrentIndex(0);
   return c;
 }
 
-inline QPlainTextEdit* NamedMultiLine(std::string_view key) {
-  auto* e = new QPlainTextEdit;
+inline QPlainTextEdit* NamedMultiLine(std::string_view key, QWidget* parent = nullptr) {
+  auto* e = new QPlainTextEdit(parent);
   e->setObjectName(Q(key));
   e->setTabChangesFocus(true);
   e->setFixedHeight(64);

@@ -77,9 +77,9 @@ QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold) {
   return l;
 }
 
-QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold) {
+QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold, QWidget* parent) {
   // The font set once: a form makes hundreds of these per visit.
-  auto* l = new QLabel(text);
+  auto* l = new QLabel(text, parent);
   l->setFont(ScaledFont(size, bold));
   SetLabelColor(l, color);
   l->setTextFormat(Qt::PlainText);
@@ -122,8 +122,8 @@ QWidget* TransparentSpacer(int height) {
   return w;
 }
 
-QWidget* DividerLine(const Palette& p) {
-  auto* s = new Surface;
+QWidget* DividerLine(const Palette& p, QWidget* parent) {
+  auto* s = new Surface(parent);
   s->SetFill(ToQColor(p.border));
   s->setFixedHeight(1);
   s->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -224,8 +224,8 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
                         foregroundRole());
 }
 
-FlexText* MutedNote(const Palette& p, const QString& text) {
-  auto* t = new FlexText(text);
+FlexText* MutedNote(const Palette& p, const QString& text, QWidget* parent) {
+  auto* t = new FlexText(text, parent);
   t->setFont(UnitFont(ThemeSize("helperText", CurrentScale()), false));
   SetLabelColor(t, p.muted);
   return t;

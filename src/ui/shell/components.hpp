@@ -34,8 +34,9 @@ float CurrentScale();
 int Pad();
 
 // A label in a colour, size and weight; scaledLabel at the interface scale.
+// Made under `parent` when given (see TitledFormGrid).
 QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold = false);
-QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold = false);
+QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold = false, QWidget* parent = nullptr);
 void SetLabelColor(QLabel* label, Rgba color);
 
 QLabel* MutedText(const Palette& p, const QString& text, float size);
@@ -78,7 +79,7 @@ Surface* CardSurface(const Palette& p);
 QWidget* TransparentSpacer(int height);
 inline QWidget* LayoutSpacer(int height) { return TransparentSpacer(height); }
 // A one-unit line in Border.
-QWidget* DividerLine(const Palette& p);
+QWidget* DividerLine(const Palette& p, QWidget* parent = nullptr);
 
 // Word-wrapped text that asks for little width (180) and the height of its
 // text wrapped at the width it last received.
@@ -137,8 +138,10 @@ class ElidedLabel : public QLabel {
 };
 
 // A flexible text in Muted at the theme's helper size; infoNote is the same.
-FlexText* MutedNote(const Palette& p, const QString& text);
-inline FlexText* InfoNote(const Palette& p, const QString& text) { return MutedNote(p, text); }
+FlexText* MutedNote(const Palette& p, const QString& text, QWidget* parent = nullptr);
+inline FlexText* InfoNote(const Palette& p, const QString& text, QWidget* parent = nullptr) {
+  return MutedNote(p, text, parent);
+}
 // The same in the theme's warning colour.
 FlexText* WarningNote(const Palette& p, const QString& text);
 

@@ -233,8 +233,8 @@ void WrapBoxLayout::setGeometry(const QRect& rect) {
 
 namespace {
 
-QWidget* LayoutHolder(QLayout* layout, const std::vector<QWidget*>& items) {
-  auto* w = new QWidget;
+QWidget* LayoutHolder(QLayout* layout, const std::vector<QWidget*>& items, QWidget* parent) {
+  auto* w = new QWidget(parent);
   w->setLayout(layout);
   for (QWidget* item : items) {
     if (item != nullptr) layout->addWidget(item);
@@ -247,15 +247,18 @@ QWidget* LayoutHolder(QLayout* layout, const std::vector<QWidget*>& items) {
 
 }  // namespace
 
-QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width) {
-  return LayoutHolder(new AdaptiveGridLayout(max_columns, spacing, target_width), items);
+QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width,
+                         QWidget* parent) {
+  return LayoutHolder(new AdaptiveGridLayout(max_columns, spacing, target_width), items, parent);
 }
-QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns) {
-  return NewAdaptiveGrid(items, max_columns, 12, 0);
+QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns, QWidget* parent) {
+  return NewAdaptiveGrid(items, max_columns, 12, 0, parent);
 }
 QWidget* MetricGrid(const std::vector<QWidget*>& items) { return NewAdaptiveGrid(items, 7, 12, 190); }
-QWidget* NewWrapBox(const std::vector<QWidget*>& items) { return LayoutHolder(new WrapBoxLayout(8), items); }
-QWidget* ActionBar(const std::vector<QWidget*>& buttons) { return NewWrapBox(buttons); }
+QWidget* NewWrapBox(const std::vector<QWidget*>& items, QWidget* parent) {
+  return LayoutHolder(new WrapBoxLayout(8), items, parent);
+}
+QWidget* ActionBar(const std::vector<QWidget*>& buttons, QWidget* parent) { return NewWrapBox(buttons, parent); }
 
 // ---- tappable row ----
 
@@ -492,10 +495,16 @@ bool CollapsibleSection::IsOpen(int index) const {
 
 // ---- form elements ----
 
-QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
-  auto* w = new QWidget;
+namespace {
+
+// The caption, the control `make` gives (made under the field's box or moved
+// into it) and the hint, in a column under `parent`.
+QWidget* FieldBox(const Palette& p, const QString& label, const QString& hint,
+                  const std::function<QWidget*(QWidget*)>& make, QWidget* parent) {
+  auto* w = new QWidget(parent);
   auto* box = Column(w, Pad() / 2 + 1);
-  box->addWidget(ScaledLabel(label, p.muted, 10, true));
+  box->addWidget(ScaledLabel(label, p.muted, 10, true, w));
+  QWidget* field_widget = make(w);
   if (qobject_cast<QLabel*>(field_widget) != nullptr) {
     // A value shown under a caption: the reader reads the value and
     // describes it by the caption (an accessible name would hide the value).
@@ -508,7 +517,7 @@ QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hi
   box->addWidget(field_widget);
   if (!hint.isEmpty()) {
     // As ScaledLabel makes it, with its heights kept.
-    auto* h = new WrapLabel(hint);
+    auto* h = new WrapLabel(hint, w);
     SetLabelColor(h, p.muted);
     h->setTextFormat(Qt::PlainText);
     h->setFont(ScaledFont(10, false));
@@ -521,19 +530,29 @@ QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hi
   return w;
 }
 
+}  // namespace
+
+QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
+  return FieldBox(p, label, hint, [field_widget](QWidget*) { return field_widget; }, nullptr);
+}
+
+QWidget* FieldWithHint(const Palette& p, const FormField& field, QWidget* parent) {
+  return FieldBox(p, field.label, field.hint, field.make, parent);
+}
+
 QWidget* FieldWithLabel(const Palette& p, const QString& label, QWidget* field_widget) {
   return FieldWithHint(p, label, QString(), field_widget);
 }
 
-QWidget* SectionHeader(const Palette& p, const QString& title) {
-  auto* w = new QWidget;
+QWidget* SectionHeader(const Palette& p, const QString& title, QWidget* parent) {
+  auto* w = new QWidget(parent);
   auto* box = Column(w, 0);
   // Room, not widgets: with no spacing in the column the two are the same,
   // and every widget of a form is polished and laid out on each visit.
   box->addSpacing(8);
-  box->addWidget(ScaledLabel(title, p.accent, 11, true));
+  box->addWidget(ScaledLabel(title, p.accent, 11, true, w));
   box->addSpacing(4);
-  box->addWidget(DividerLine(p));
+  box->addWidget(DividerLine(p, w));
   box->addSpacing(4);
   return w;
 }
@@ -542,13 +561,24 @@ QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
                         QWidget* parent) {
   auto* w = new QWidget(parent);
   auto* box = Column(w, Pad());
-  box->addWidget(SectionHeader(p, title));
+  box->addWidget(SectionHeader(p, title, w));
   // The grid in place before its fields, so they are added once.
-  QWidget* grid = FormGrid({}, max_columns);
+  QWidget* grid = FormGrid({}, max_columns, w);
   box->addWidget(grid);
   for (QWidget* f : fields) {
     if (f != nullptr) grid->layout()->addWidget(f);
   }
+  return w;
+}
+
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
+                        std::initializer_list<FormField> fields, QWidget* parent) {
+  auto* w = new QWidget(parent);
+  auto* box = Column(w, Pad());
+  box->addWidget(SectionHeader(p, title, w));
+  QWidget* grid = FormGrid({}, max_columns, w);
+  box->addWidget(grid);
+  for (const FormField& f : fields) grid->layout()->addWidget(FieldWithHint(p, f, grid));
   return w;
 }
 
@@ -603,13 +633,13 @@ QWidget* SplitActionBar(QWidget* content, QWidget* action) {
   return w;
 }
 
-QLineEdit* EntryWith(const QString& text) {
-  auto* e = new QLineEdit(text);
+QLineEdit* EntryWith(const QString& text, QWidget* parent) {
+  auto* e = new QLineEdit(text, parent);
   e->setCursorPosition(0);
   return e;
 }
 
-QLineEdit* EntryWith(std::string_view text) { return EntryWith(Q(text)); }
-QLineEdit* EntryWith(const char* text) { return EntryWith(QString::fromUtf8(text)); }
+QLineEdit* EntryWith(std::string_view text, QWidget* parent) { return EntryWith(Q(text), parent); }
+QLineEdit* EntryWith(const char* text, QWidget* parent) { return EntryWith(QString::fromUtf8(text), parent); }
 
 }  // namespace zorvet::ui

@@ -3,6 +3,7 @@
 // the clickable row, the collapsible panel and accordion, and the form
 // elements every page is made of.
 #include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -89,15 +90,17 @@ class WrapBoxLayout : public QLayout {
   int last_width_ = 0;
 };
 
-// A widget laid out by an adaptive grid of the given items.
-QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width);
+// A widget laid out by an adaptive grid of the given items (made under
+// `parent` when given, as the holders below).
+QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, int spacing, int target_width,
+                         QWidget* parent = nullptr);
 // Forms: spacing 12, a column per 300 units.
-QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns);
+QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns, QWidget* parent = nullptr);
 // The dashboard's figure cards: at most 7 columns, spacing 12, 190 units.
 QWidget* MetricGrid(const std::vector<QWidget*>& items);
 // A wrap box (spacing 8) and the row of action buttons built on it.
-QWidget* NewWrapBox(const std::vector<QWidget*>& items);
-QWidget* ActionBar(const std::vector<QWidget*>& buttons);
+QWidget* NewWrapBox(const std::vector<QWidget*>& items, QWidget* parent = nullptr);
+QWidget* ActionBar(const std::vector<QWidget*>& buttons, QWidget* parent = nullptr);
 
 // The clickable row of the navigation and the workflow chips. Its text
 // follows the interface scale; with the keyboard focus it draws a ring in
@@ -197,11 +200,27 @@ class CollapsibleSection : public QWidget {
 // it has no name yet.
 QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field);
 QWidget* FieldWithLabel(const Palette& p, const QString& label, QWidget* field);
-QWidget* SectionHeader(const Palette& p, const QString& title);
+QWidget* SectionHeader(const Palette& p, const QString& title, QWidget* parent = nullptr);
 // With a parent, the section is made under it (to be added to its layout):
 // each level a filled widget is added to walks all of it again.
 QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, const std::vector<QWidget*>& fields,
                         QWidget* parent = nullptr);
+
+// A field whose control is made in its place: `make` gets the field's box as
+// the control's parent. A control made first and moved in is walked again
+// under the program's style sheet with everything it holds (a select makes
+// its popup list for it).
+struct FormField {
+  QString label;
+  QString hint;
+  std::function<QWidget*(QWidget* box)> make;
+};
+// FieldWithHint made under `parent`, caption, control and hint in place.
+QWidget* FieldWithHint(const Palette& p, const FormField& field, QWidget* parent);
+// TitledFormGrid made top-down under `parent`: every widget of the section
+// is made once, where it stays.
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
+                        std::initializer_list<FormField> fields, QWidget* parent);
 // A bold caption above a control.
 QWidget* Labeled(const QString& caption, QWidget* control);
 
@@ -213,8 +232,8 @@ QPushButton* SecondaryButton(const QString& text, std::string_view icon, std::fu
 QWidget* SplitActionBar(QWidget* content, QWidget* action);
 
 // A single-line entry holding a first text.
-QLineEdit* EntryWith(const QString& text);
-QLineEdit* EntryWith(std::string_view text);
-QLineEdit* EntryWith(const char* text);
+QLineEdit* EntryWith(const QString& text, QWidget* parent = nullptr);
+QLineEdit* EntryWith(std::string_view text, QWidget* parent = nullptr);
+QLineEdit* EntryWith(const char* text, QWidget* parent = nullptr);
 
 }  // namespace zorvet::ui

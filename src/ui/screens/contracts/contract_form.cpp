@@ -1,5 +1,10 @@
 #include "ui/screens/contracts/contract_form.hpp"
 
+#include <cstdlib>
+#include <utility>
+
+#include <QApplication>
+#include <QHash>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,95 +16,193 @@
 
 namespace zorvet::ui {
 
-ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("contractForm"));
-  auto entry = [](const char* key, const char* start = "") { return NamedEntry(key, start); };
-  company_ = entry("CompanyName");
-  work_ = entry("WorkName");
-  number_ = entry("ContractNo");
-  type_ = NamedSelect("HakedisType", core::kHakedisTypes);
-  idare_ = entry("IdareName");
-  department_ = entry("DepartmentName");
-  year_ = entry("ApplicationYr");
-  project_ = entry("ProjectNo");
-  contract_date_ = entry("ContractDate");
-  tender_date_ = entry("TenderDate");
-  decision_date_ = entry("TenderDecisionDate");
-  decision_no_ = entry("TenderDecisionNo");
-  delivery_ = entry("DeliveryDate");
-  duration_ = entry("DurationText");
-  finish_ = entry("FinishDate");
-  revised_finish_ = entry("RevisedFinishDate");
-  amount_ = entry("ContractAmount");
-  vat_mode_ = NamedSelect("ContractVATMode", kVATModeOptions);
-  vat_rate_ = entry("KDVRate", "20");
-  status_ = NamedSelect("Status", kContractStatusOptions);
-  income_tax_ = entry("IncomeTaxRate", "0");
-  stamp_tax_ = entry("StampTaxRate", "0");
-  withholding_ = entry("VATWithholdingRate", "0");
-  notes_ = NamedMultiLine("Notes");
+namespace {
 
-  const QString date_hint = QStringLiteral("GG.AA.YYYY");
-  auto f = [&p](const char* label, QWidget* w, const QString& hint = QString()) {
-    return FieldWithHint(p, QString::fromUtf8(label), hint, w);
-  };
-  // The card is in place before its sections: a widget added to a parent
-  // is walked with all its children, so adding filled ones again and again
-  // costs a frame on this page.
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("İş / Sözleşme Bilgileri"),
-                             QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
-                                            "firmayla eşleşmelidir."),
-                             body));
-  box->addWidget(TitledFormGrid(
-      p, QStringLiteral("İŞ TANIMI"), 4,
-      {f("Yüklenici Firma", company_), f("İşin Adı", work_), f("Sözleşme No", number_),
-       f("Hakediş Türü", type_, QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))},
-      box->parentWidget()));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("İDARİ BİLGİLER"), 4,
-                                {f("İdare Adı", idare_), f("Müdürlük / Birim", department_), f("Uygulama Yılı", year_),
-                                 f("Proje / Etüt No", project_)},
-                                box->parentWidget()));
-  box->addWidget(
-      TitledFormGrid(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
-                     {f("Sözleşme Tarihi", contract_date_, date_hint), f("İhale Tarihi", tender_date_, date_hint),
-                      f("İhale Karar Tarihi", decision_date_, date_hint), f("İhale Karar No", decision_no_)},
-                     box->parentWidget()));
-  box->addWidget(TitledFormGrid(
-      p, QStringLiteral("İŞ SÜRESİ"), 4,
-      {f("İşyeri Teslim Tarihi", delivery_, date_hint), f("İşin Süresi", duration_, QStringLiteral("Örn: 10 Ay")),
-       f("İş Bitim Tarihi", finish_, date_hint),
-       f("Revize İş Bitim", revised_finish_, QStringLiteral("Süre uzatımı varsa"))},
-      box->parentWidget()));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 4,
-                                {f("Sözleşme Bedeli", amount_, Q(ContractAmountHint())), f("Bedel Niteliği", vat_mode_),
-                                 f("KDV Oranı (%)", vat_rate_), f("Durum", status_)},
-                                box->parentWidget()));
-  const QString none = QStringLiteral("Yoksa 0");
-  box->addWidget(
-      TitledFormGrid(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
-                     {f("Gelir/Kurumlar Vergisi (%)", income_tax_, none), f("Damga Vergisi (%)", stamp_tax_, none),
-                      f("KDV Tevkifatı (%)", withholding_, none), f("Notlar", notes_)},
-                     box->parentWidget()));
-  box->addWidget(TransparentSpacer(12));
-  box->addWidget(DividerLine(p));
-  box->addWidget(TransparentSpacer(8));
-  box->addWidget(ActionBar({
-      NewButton(QStringLiteral("İşi / Sözleşmeyi Kaydet"), "documentSave", [on_save] { on_save(false); }),
-      PrimaryButton(QStringLiteral("Kaydet ve Aktif Yap"), "confirm", [on_save] { on_save(true); }),
-      NewButton(QStringLiteral("Yeni İş"), "contentAdd",
-                [this] {
-                  Clear();
-                  if (on_cleared) on_cleared();
-                }),
-  }));
+// The room a made card took, by theme, interface scale and font: a card
+// made after the page's first paint takes it until then, so the page's
+// height (and its scroll bar) are what they will be.
+struct Room {
+  QSize hint;
+  QSize minimum;
+  QHash<int, int> heights;  // by width
+};
+
+QHash<QString, Room>& Rooms() {
+  static QHash<QString, Room> rooms;  // UI thread only
+  return rooms;
 }
 
-ContractFormValues ContractForm::Values() const {
+QString RoomKey() {
+  return QApplication::font().key() + QLatin1Char('@') + QString::number(CurrentScale()) + QLatin1Char('@') +
+         Q(CurrentThemeName());
+}
+
+const Room* KnownRoom() {
+  auto it = Rooms().constFind(RoomKey());
+  return it == Rooms().constEnd() ? nullptr : &*it;
+}
+
+}  // namespace
+
+ContractForm::ContractForm(const Palette& p, std::function<void(bool)> on_save, bool later, QWidget* parent)
+    : QWidget(parent), palette_(p), on_save_(std::move(on_save)) {
+  setObjectName(QStringLiteral("contractForm"));
+  if (!later || !RoomKnown()) MakeSections();
+}
+
+bool ContractForm::RoomKnown() { return KnownRoom() != nullptr; }
+
+void ContractForm::Build() {
+  if (built_) return;
+  // Made now, the card's widgets join the end of the window's tab order:
+  // they are moved to where the card stands, after the last stop before it.
+  QWidget* before = previousInFocusChain();
+  while (before != this && !(before->focusPolicy() & Qt::TabFocus)) before = before->previousInFocusChain();
+  QWidget* last = window()->previousInFocusChain();
+  MakeSections();
+  std::vector<QWidget*> made;
+  for (QWidget* w = last->nextInFocusChain(); w != window() && w != last; w = w->nextInFocusChain()) {
+    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) made.push_back(w);
+  }
+  if (before != this) {
+    QWidget* previous = before;
+    for (QWidget* w : made) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
+  }
+  for (const ContractFormValues& v : std::exchange(given_, {})) SetValues(v);
+}
+
+void ContractForm::MakeSections() {
+  const Palette& p = palette_;
+  std::function<void(bool)> on_save = on_save_;
+  // The card is in place before its sections, and each control is made in
+  // its field's box, in reading order (which is the tab order): a widget
+  // added to a parent is walked with all its children, so adding filled ones
+  // again and again costs a frame on this page.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box = PlacedCard(outer, p, QStringLiteral("İş / Sözleşme Bilgileri"),
+                                QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
+                                               "firmayla eşleşmelidir."));
+  QWidget* body = box->parentWidget();
+  auto entry = [](QLineEdit*& slot, const char* key, const char* start = "") {
+    return [&slot, key, start](QWidget* at) -> QWidget* { return slot = NamedEntry(key, start, "", at); };
+  };
+  auto select = [](QComboBox*& slot, const char* key, const auto& options) {
+    return [&slot, key, &options](QWidget* at) -> QWidget* { return slot = NamedSelect(key, options, at); };
+  };
+  auto f = [](const char* label, std::function<QWidget*(QWidget*)> make, const QString& hint = QString()) {
+    return FormField{QString::fromUtf8(label), hint, std::move(make)};
+  };
+  const QString date_hint = QStringLiteral("GG.AA.YYYY");
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("İŞ TANIMI"), 4,
+      {f("Yüklenici Firma", entry(company_, "CompanyName")), f("İşin Adı", entry(work_, "WorkName")),
+       f("Sözleşme No", entry(number_, "ContractNo")),
+       f("Hakediş Türü", select(type_, "HakedisType", core::kHakedisTypes),
+         QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))},
+      body));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("İDARİ BİLGİLER"), 4,
+                                {f("İdare Adı", entry(idare_, "IdareName")),
+                                 f("Müdürlük / Birim", entry(department_, "DepartmentName")),
+                                 f("Uygulama Yılı", entry(year_, "ApplicationYr")),
+                                 f("Proje / Etüt No", entry(project_, "ProjectNo"))},
+                                body));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
+                                {f("Sözleşme Tarihi", entry(contract_date_, "ContractDate"), date_hint),
+                                 f("İhale Tarihi", entry(tender_date_, "TenderDate"), date_hint),
+                                 f("İhale Karar Tarihi", entry(decision_date_, "TenderDecisionDate"), date_hint),
+                                 f("İhale Karar No", entry(decision_no_, "TenderDecisionNo"))},
+                                body));
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("İŞ SÜRESİ"), 4,
+      {f("İşyeri Teslim Tarihi", entry(delivery_, "DeliveryDate"), date_hint),
+       f("İşin Süresi", entry(duration_, "DurationText"), QStringLiteral("Örn: 10 Ay")),
+       f("İş Bitim Tarihi", entry(finish_, "FinishDate"), date_hint),
+       f("Revize İş Bitim", entry(revised_finish_, "RevisedFinishDate"), QStringLiteral("Süre uzatımı varsa"))},
+      body));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 4,
+                                {f("Sözleşme Bedeli", entry(amount_, "ContractAmount"), Q(ContractAmountHint())),
+                                 f("Bedel Niteliği", select(vat_mode_, "ContractVATMode", kVATModeOptions)),
+                                 f("KDV Oranı (%)", entry(vat_rate_, "KDVRate", "20")),
+                                 f("Durum", select(status_, "Status", kContractStatusOptions))},
+                                body));
+  const QString none = QStringLiteral("Yoksa 0");
+  box->addWidget(TitledFormGrid(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
+                                {f("Gelir/Kurumlar Vergisi (%)", entry(income_tax_, "IncomeTaxRate", "0"), none),
+                                 f("Damga Vergisi (%)", entry(stamp_tax_, "StampTaxRate", "0"), none),
+                                 f("KDV Tevkifatı (%)", entry(withholding_, "VATWithholdingRate", "0"), none),
+                                 f("Notlar", [this](QWidget* at) -> QWidget* {
+                                   return notes_ = NamedMultiLine("Notes", at);
+                                 })},
+                                body));
+  box->addWidget(TransparentSpacer(12));
+  box->addWidget(DividerLine(p, body));
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(ActionBar(
+      {
+          NewButton(QStringLiteral("İşi / Sözleşmeyi Kaydet"), "documentSave", [on_save] { on_save(false); }),
+          PrimaryButton(QStringLiteral("Kaydet ve Aktif Yap"), "confirm", [on_save] { on_save(true); }),
+          NewButton(QStringLiteral("Yeni İş"), "contentAdd",
+                    [this] {
+                      Clear();
+                      if (on_cleared) on_cleared();
+                    }),
+      },
+      body));
+  built_ = true;
+  updateGeometry();
+}
+
+QSize ContractForm::sizeHint() const {
+  if (built_) return QWidget::sizeHint();
+  const Room* room = KnownRoom();
+  return room ? room->hint : QSize();
+}
+
+QSize ContractForm::minimumSizeHint() const {
+  if (built_) return QWidget::minimumSizeHint();
+  const Room* room = KnownRoom();
+  return room ? room->minimum : QSize();
+}
+
+bool ContractForm::hasHeightForWidth() const { return built_ ? QWidget::hasHeightForWidth() : true; }
+
+int ContractForm::heightForWidth(int width) const {
+  if (built_) return QWidget::heightForWidth(width);
+  const Room* room = KnownRoom();
+  if (!room) return 0;
+  if (auto it = room->heights.constFind(width); it != room->heights.constEnd()) return *it;
+  // A width not laid out before: the nearest one's (the card is made right after).
+  int best = -1, height = room->hint.height();
+  for (auto it = room->heights.constBegin(); it != room->heights.constEnd(); ++it) {
+    if (best < 0 || std::abs(it.key() - width) < std::abs(best - width)) {
+      best = it.key();
+      height = it.value();
+    }
+  }
+  return height;
+}
+
+void ContractForm::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!built_ || width() <= 0) return;
+  Room& room = Rooms()[RoomKey()];
+  room.hint = QWidget::sizeHint();
+  room.minimum = QWidget::minimumSizeHint();
+  if (room.heights.size() >= 64) room.heights.clear();
+  room.heights.insert(width(), QWidget::heightForWidth(width()));
+}
+
+QLineEdit* ContractForm::ContractorEntry() {
+  Build();
+  return company_;
+}
+
+ContractFormValues ContractForm::Values() {
+  Build();
   ContractFormValues v;
   v.company_name = Text(company_);
   v.work_name = Text(work_);
@@ -129,6 +232,10 @@ ContractFormValues ContractForm::Values() const {
 }
 
 void ContractForm::SetValues(const ContractFormValues& v) {
+  if (!built_) {
+    given_.push_back(v);
+    return;
+  }
   SetText(company_, v.company_name);
   SetText(work_, v.work_name);
   SetText(number_, v.contract_no);

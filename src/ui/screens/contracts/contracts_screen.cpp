@@ -1,9 +1,11 @@
 #include "ui/screens/contracts/contracts_screen.hpp"
 
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "ui/screens/contracts/contract_form.hpp"
 #include "ui/screens/contracts/fuel_card.hpp"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr const char* kSelectionState = "contracts.selected";
 constexpr const char* kKeysState = "contracts.keys";
+constexpr const char* kFirstRowsState = "contracts.first_rows";
 
 // The registry's keys as read for the last visit; `again` reads them anyway.
 // A read that failed in part is shown but not kept.
@@ -50,8 +53,11 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
   auto* column = Column(this, 12);
   BuildRegistryCard(column, read);
   BuildCompanyCard(column);
+  // The contract form is below the first screenful: in a shown window it is
+  // made after the page's first paint, in the room a made one took.
+  QWidget* window = app.MainWindow();
   contract_form_ = new ContractForm(
-      app.Palette(), [this](bool activate) { SaveContractForm(activate); }, this);
+      app.Palette(), [this](bool activate) { SaveContractForm(activate); }, window && window->isVisible(), this);
   column->addWidget(contract_form_);
   // A new work: a contract row is no longer what the forms show.
   contract_form_->on_cleared = [this] {
@@ -61,8 +67,9 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
     }
   };
 
-  shows_fuel_card_ = app.ActiveWorkUsesFuelPricing();
+  // One read of the active work for both: its kind picks the last card.
   auto active = app.ActiveContract();
+  shows_fuel_card_ = !active || core::UsesFuelPricing(active->HakedisType);
   if (shows_fuel_card_) {
     fuel_card_ = new FuelPricesCard(app, active, this);
     column->addWidget(fuel_card_);
@@ -81,6 +88,13 @@ ContractsScreen::ContractsScreen(PageContext& app, QWidget* parent) : QWidget(pa
       SetSelected(std::nullopt);
     }
   }
+}
+
+void ContractsScreen::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  if (painted_) return;
+  painted_ = true;
+  if (!contract_form_->Built()) PageContext::Post(contract_form_, [form = contract_form_] { form->Build(); });
 }
 
 void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read) {
@@ -105,9 +119,31 @@ void ContractsScreen::BuildRegistryCard(QVBoxLayout* column, const RegistryKeysR
 
 std::vector<TableRow> ContractsScreen::RowsFrom(int first, int count) {
   const std::vector<RegistryKey> wanted(keys_.begin() + first, keys_.begin() + first + count);
+  // The first block is shown on every visit: kept, as the keys are, while
+  // the store stays as it was. A read that said something is not kept.
+  if (first != 0) return ReadRows(wanted);
+  std::vector<TableRow> said;
+  const std::vector<TableRow>* kept = KeptOrRead<std::vector<TableRow>>(
+      app_, kFirstRowsState, wanted, [&]() -> std::optional<std::vector<TableRow>> {
+        Feedbacks messages;
+        std::vector<TableRow> rows = ReadRows(wanted, messages);
+        if (messages.Empty()) return rows;
+        said = std::move(rows);
+        Replay(app_, messages);
+        return std::nullopt;
+      });
+  return kept ? *kept : said;
+}
+
+std::vector<TableRow> ContractsScreen::ReadRows(const std::vector<RegistryKey>& wanted) {
   Feedbacks messages;
-  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.RecordStore(), wanted, messages);
+  std::vector<TableRow> rows = ReadRows(wanted, messages);
   Replay(app_, messages);
+  return rows;
+}
+
+std::vector<TableRow> ContractsScreen::ReadRows(const std::vector<RegistryKey>& wanted, Feedbacks& messages) {
+  std::vector<std::optional<RegistryEntry>> entries = ReadRegistryEntries(app_.RecordStore(), wanted, messages);
   std::vector<TableRow> rows;
   rows.reserve(entries.size());
   for (const auto& e : entries) {
@@ -126,29 +162,31 @@ void ContractsScreen::BuildCompanyCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
   QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Firma Bilgileri"),
                                 QStringLiteral("Önce firmayı kaydedin; işler bu firmaya bağlanır."));
-  name_ = NamedEntry("Name", "", "Yüklenici firma ünvanı");
-  tax_no_ = NamedEntry("TaxNo");
-  contact_ = NamedEntry("ContactPerson");
-  phone_ = NamedEntry("Phone");
-  email_ = NamedEntry("Email");
-  address_ = NamedMultiLine("Address");
+  QWidget* body = box->parentWidget();
+  // Each entry made in its field's box, in reading order (the tab order).
+  auto entry = [](QLineEdit*& slot, const char* key, const char* placeholder = "") {
+    return [&slot, key, placeholder](QWidget* at) -> QWidget* { return slot = NamedEntry(key, "", placeholder, at); };
+  };
   box->addWidget(TitledFormGrid(p, QStringLiteral("KİMLİK"), 3,
-                                {FieldWithHint(p, QStringLiteral("Firma Adı"), QString(), name_),
-                                 FieldWithHint(p, QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), tax_no_),
-                                 FieldWithHint(p, QStringLiteral("Yetkili"), QString(), contact_)},
-                                box->parentWidget()));
+                                {{QStringLiteral("Firma Adı"), QString(), entry(name_, "Name", "Yüklenici firma ünvanı")},
+                                 {QStringLiteral("Vergi No"), QStringLiteral("10 haneli"), entry(tax_no_, "TaxNo")},
+                                 {QStringLiteral("Yetkili"), QString(), entry(contact_, "ContactPerson")}},
+                                body));
   box->addWidget(TitledFormGrid(p, QStringLiteral("İLETİŞİM"), 3,
-                                {FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_),
-                                 FieldWithHint(p, QStringLiteral("E-posta"), QString(), email_),
-                                 FieldWithHint(p, QStringLiteral("Adres"), QString(), address_)},
-                                box->parentWidget()));
+                                {{QStringLiteral("Telefon"), QString(), entry(phone_, "Phone")},
+                                 {QStringLiteral("E-posta"), QString(), entry(email_, "Email")},
+                                 {QStringLiteral("Adres"), QString(),
+                                  [this](QWidget* at) -> QWidget* { return address_ = NamedMultiLine("Address", at); }}},
+                                body));
   box->addWidget(TransparentSpacer(12));
-  box->addWidget(DividerLine(p));
+  box->addWidget(DividerLine(p, body));
   box->addWidget(TransparentSpacer(8));
-  box->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { SaveCompanyForm(); }),
-      NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
-  }));
+  box->addWidget(ActionBar(
+      {
+          PrimaryButton(QStringLiteral("Firmayı Kaydet"), "documentSave", [this] { SaveCompanyForm(); }),
+          NewButton(QStringLiteral("Yeni Firma"), "contentAdd", [this] { ClearCompanyForm(); }),
+      },
+      body));
 }
 
 std::optional<RegistryKey> ContractsScreen::Selected() const {

@@ -49,10 +49,17 @@ class ContractsScreen : public QWidget {
   // Whether this build shows the fuel prices card (else the work items card).
   bool ShowsFuelCard() const { return shows_fuel_card_; }
 
+ protected:
+  // The first paint: the contract form, below the first screenful, is made next.
+  void paintEvent(QPaintEvent* e) override;
+
  private:
   void BuildRegistryCard(QVBoxLayout* column, const RegistryKeysRead& read);
   // The table's pager: the cells of `count` rows from `first`.
   std::vector<TableRow> RowsFrom(int first, int count);
+  // The rows of the keys, read now; the first tells what the read said.
+  std::vector<TableRow> ReadRows(const std::vector<RegistryKey>& wanted);
+  std::vector<TableRow> ReadRows(const std::vector<RegistryKey>& wanted, Feedbacks& messages);
   void BuildCompanyCard(QVBoxLayout* column);
   std::optional<RegistryKey> Selected() const;
   void SetSelected(const std::optional<RegistryKey>& key);
@@ -68,6 +75,7 @@ class ContractsScreen : public QWidget {
   FuelPricesCard* fuel_card_ = nullptr;
   WorkItemsCard* work_items_card_ = nullptr;
   bool shows_fuel_card_ = true;
+  bool painted_ = false;
 };
 
 // Builds the page and shows it as its destination; gives the new page.

@@ -20,42 +20,46 @@ FuelPricesCard::FuelPricesCard(PageContext& app, const std::optional<store::Cont
   FuelCardStart start = ReadFuelCard(app.RecordStore(), active);
   Replay(app, start.messages);
 
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  // The card is in place before its content: see the contracts page.
+  // The card is in place before its content, each entry made in its
+  // field's box: see the contracts page.
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
-                             QStringLiteral("Dizel/motorin ve benzin fiyatları BURAYA yazılır. Fiyat farkı: "
-                                            "(M × B) × [(A2 / A1) − 1]"),
-                             body));
+  QVBoxLayout* box = PlacedCard(outer, p, QStringLiteral("İş Kalemleri — Sözleşme Fiyatı (B) ve A1"),
+                                QStringLiteral("Dizel/motorin ve benzin fiyatları BURAYA yazılır. Fiyat farkı: "
+                                               "(M × B) × [(A2 / A1) − 1]"));
+  QWidget* body = box->parentWidget();
   int n = 0;
   for (std::string_view fuel : kOfficialFuels) {
     const FuelPriceTexts& texts = start.entries.at(std::string(fuel));
     const std::string key = n++ == 0 ? "benzin" : "motorin";
-    QLineEdit* b = NamedEntry(key + "_B", texts.b, "örn. 49,90000");
-    QLineEdit* a1 = NamedEntry(key + "_A1", texts.a1, "örn. 48,05000");
-    entries_[std::string(fuel)] = {b, a1};
-    box->addWidget(TitledFormGrid(
-        p, Q(FuelSectionTitle(fuel)), 2,
-        {FieldWithHint(p, QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"), b),
-         FieldWithHint(p, QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"), QStringLiteral("Endeks başlangıç fiyatı"),
-                       a1)},
-        box->parentWidget()));
+    auto& [b, a1] = entries_[std::string(fuel)];
+    auto entry = [key](QLineEdit*& slot, const char* suffix, const std::string& text, const char* example) {
+      return [&slot, key, suffix, text, example](QWidget* at) -> QWidget* {
+        return slot = NamedEntry(key + suffix, text, example, at);
+      };
+    };
+    box->addWidget(TitledFormGrid(p, Q(FuelSectionTitle(fuel)), 2,
+                                  {{QStringLiteral("Sözleşme Fiyatı (B)"), QStringLiteral("İhale birim fiyatı"),
+                                    entry(b, "_B", texts.b, "örn. 49,90000")},
+                                   {QStringLiteral("A1 (İhale Tarihi, KDV Hariç)"),
+                                    QStringLiteral("Endeks başlangıç fiyatı"), entry(a1, "_A1", texts.a1, "örn. 48,05000")}},
+                                  body));
   }
   box->addWidget(TransparentSpacer(12));
-  box->addWidget(DividerLine(p));
+  box->addWidget(DividerLine(p, body));
   box->addWidget(TransparentSpacer(8));
-  box->addWidget(InfoNote(p, QStringLiteral("Fiyatları Türkçe yazımla girin: 49,90000 (virgül ondalık ayırıcıdır).")));
-  FlexText* note = InfoNote(p, Q(start.active_note));
+  box->addWidget(
+      InfoNote(p, QStringLiteral("Fiyatları Türkçe yazımla girin: 49,90000 (virgül ondalık ayırıcıdır)."), body));
+  FlexText* note = InfoNote(p, Q(start.active_note), body);
   note->setObjectName(QStringLiteral("fuelActiveNote"));
   box->addWidget(note);
   box->addWidget(TransparentSpacer(8));
-  box->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { Save(); }),
-      NewButton(QStringLiteral("Varsayılan Değerleri Getir"), "viewRefresh", [this] { FillDefaults(); }),
-  }));
+  box->addWidget(ActionBar(
+      {
+          PrimaryButton(QStringLiteral("İş Kalemlerini Kaydet"), "documentSave", [this] { Save(); }),
+          NewButton(QStringLiteral("Varsayılan Değerleri Getir"), "viewRefresh", [this] { FillDefaults(); }),
+      },
+      body));
 }
 
 FuelPriceEntries FuelPricesCard::Entries() const {
