@@ -142,15 +142,19 @@ bool IsWalkKey(int key) {
   }
 }
 
-// The width a header section needs to show its title whole, as the style
-// (and the sheet's section padding) draws it.
-int TitleWidth(const QHeaderView* header, const QString& title) {
+// The widths header sections need to show their titles whole: the style's
+// room around a title (the sheet's section padding) asked once, and each
+// title's own width, as asking the style per title costs far more.
+std::vector<double> TitleWidths(const QHeaderView* header, const DataTableModel& model) {
   QStyleOptionHeader opt;
   opt.initFrom(header);
   opt.orientation = Qt::Horizontal;
-  opt.text = title;
   opt.fontMetrics = header->fontMetrics();
-  return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+  const int room = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+  std::vector<double> out;
+  for (int i = 0; i < model.columnCount(); ++i)
+    out.push_back(room + opt.fontMetrics.horizontalAdvance(model.headerData(i, Qt::Horizontal, Qt::DisplayRole).toString()));
+  return out;
 }
 
 // The planned widths fitted into `visible`: each keeps its share, but none
@@ -255,10 +259,8 @@ void DataTable::ApplyWidths() {
   for (double w : base) total += w;
   std::vector<double> fitted = base;
   if (visible > 0 && total > visible) {
-    std::vector<double> titles(base.size());
-    for (int i = 0; i < columns; ++i)
-      titles[static_cast<size_t>(i)] = TitleWidth(header, model_->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString());
-    fitted = FitWidths(base, titles, visible);
+    if (title_widths_.size() != base.size()) title_widths_ = TitleWidths(header, *model_);
+    fitted = FitWidths(base, title_widths_, visible);
   }
   int used = 0;
   for (int i = 0; i + 1 < columns; ++i) {
@@ -401,6 +403,7 @@ void DataTable::SetPagedRows(int count, RowPager pager) {
 
 void DataTable::SetColumns(std::vector<std::string> headers, std::vector<float> widths) {
   widths_ = std::move(widths);
+  title_widths_.clear();
   model_->SetHeaders(std::move(headers));
   view_->selectionModel()->clear();
   chosen_ = -1;

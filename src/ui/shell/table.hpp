@@ -126,6 +126,7 @@ class DataTable : public QWidget {
   QTableView* view_;
   DataTableModel* model_;
   std::vector<float> widths_;
+  std::vector<double> title_widths_;  // measured when first needed, for these headers
   QPointer<QScrollArea> empty_box_;
   QLabel* empty_label_ = nullptr;
   bool empty_shown_ = true;
