@@ -32,6 +32,15 @@ using Kind = ui::ScriptedDialogs::Kind;
 
 namespace {
 
+// The contract's first file of 2026, made the active one; its id.
+int64_t ActiveFileOf(store::Store& s, int64_t contract) {
+  auto file = store::EnsureFileForContract(s, contract, 2026);
+  EXPECT_TRUE(file.ok());
+  if (!file.ok()) return 0;
+  EXPECT_TRUE(store::SetActiveFile(s, file->ID).ok());
+  return file->ID;
+}
+
 AppFixtureOptions Bare() {
   AppFixtureOptions o;
   o.build_frame = false;
@@ -145,12 +154,11 @@ TEST(App, OfflinePeriodPricesMergeSnapshotTableAndCacheInThatOrder) {
   store::Store& s = f.RecordStore();
   const int64_t contract =
       ContractBuilder().Number("2026/15").Company("Deneme Petrol").Work("Akaryakıt Alımı").Fuel().Add(s);
-  auto file = store::EnsureFileForContract(s, contract, 2026);
-  ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(store::SetActiveFile(s, file->ID).ok());
+  const int64_t file = ActiveFileOf(s, contract);
+  ASSERT_GT(file, 0);
 
   // Day 1 everywhere, day 2 in the snapshot and the table, day 3 in the snapshot only.
-  ASSERT_TRUE(store::SaveEpdkSnapshot(s, file->ID, "01.03.2026", "03.03.2026", "Motorin", 0,
+  ASSERT_TRUE(store::SaveEpdkSnapshot(s, file, "01.03.2026", "03.03.2026", "Motorin", 0,
                                       {Price(1, "Motorin", "40", "snapshot"), Price(2, "Motorin", "41", "snapshot"),
                                        Price(3, "Motorin", "42", "snapshot")})
                   .ok());
@@ -176,11 +184,10 @@ TEST(App, OfflinePeriodPricesEqualTheMergeOfEverySourceInFull) {
   AppFixture f(Bare());
   store::Store& s = f.RecordStore();
   const int64_t contract = ContractBuilder().Number("2026/16").Company("Deneme Petrol").Fuel().Add(s);
-  auto file = store::EnsureFileForContract(s, contract, 2026);
-  ASSERT_TRUE(file.ok());
-  ASSERT_TRUE(store::SetActiveFile(s, file->ID).ok());
+  const int64_t file = ActiveFileOf(s, contract);
+  ASSERT_GT(file, 0);
   // Sources overlap on days 1 and 2, each spelling fuels its own way, among products no fuel names.
-  ASSERT_TRUE(store::SaveEpdkSnapshot(s, file->ID, "01.03.2026", "04.03.2026", "", 0,
+  ASSERT_TRUE(store::SaveEpdkSnapshot(s, file, "01.03.2026", "04.03.2026", "", 0,
                                       {Price(1, "MOTORİN", "40", "snapshot"), Price(2, "Gazyağı", "41", "snapshot"),
                                        Price(4, "Kurşunsuz Benzin 95 Oktan", "42", "snapshot")})
                   .ok());
@@ -194,7 +201,7 @@ TEST(App, OfflinePeriodPricesEqualTheMergeOfEverySourceInFull) {
   f.Shell().Context().SetPrices(
       {Price(2, "Kurşunsuz Benzin 95 Oktan", "60", "cache"), Price(3, "Otogaz", "61", "cache")});
 
-  auto snapshot = store::LoadBestEpdkSnapshot(s, file->ID, "01.03.2026", "04.03.2026");
+  auto snapshot = store::LoadBestEpdkSnapshot(s, file, "01.03.2026", "04.03.2026");
   auto table = store::LoadPricesBetween(s, "01.03.2026", "04.03.2026", "");
   ASSERT_TRUE(snapshot.ok() && *snapshot && table.ok());
   const std::vector<std::vector<core::FuelPrice>> lists = {(*snapshot)->ToFuelPrices(), *table,

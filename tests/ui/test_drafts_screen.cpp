@@ -54,12 +54,7 @@ TEST_F(DraftsScreenTest, WithoutDraftsThePageSaysSoAndBothButtonsAskForASelectio
 }
 
 TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
-  const int64_t mine = ContractBuilder()
-                           .Company("Yıldız Petrol")
-                           .Work("Yakıt Alımı")
-                           .Number("Yakıt Alımı / S")
-                           .Fuel()
-                           .Add(RecordStore());
+  const int64_t mine = YildizFuelWork().Add(RecordStore());
   const int64_t other =
       ContractBuilder().Company("Beta").Work("Başka İş").Number("Başka İş / S").Fuel().Add(RecordStore());
   const int64_t mine_file = AddFile(RecordStore(), mine, false);
@@ -84,12 +79,7 @@ TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
 }
 
 TEST_F(DraftsScreenTest, DeletingAsksFirstThenRemovesTheRowAndLogsIt) {
-  const int64_t mine = ContractBuilder()
-                           .Company("Yıldız Petrol")
-                           .Work("Yakıt Alımı")
-                           .Number("Yakıt Alımı / S")
-                           .Fuel()
-                           .Add(RecordStore());
+  const int64_t mine = YildizFuelWork().Add(RecordStore());
   const int64_t keep = Draft(mine, "3", "2026-03-10T10:00:00");
   Draft(mine, "4", "2026-03-12T10:00:00");
   DraftsScreen* page = Open();

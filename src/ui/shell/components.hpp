@@ -33,8 +33,8 @@ void SetCurrentScale(float scale);
 float CurrentScale();
 int Pad();
 
-// A label in a colour, size and weight; scaledLabel at the interface scale.
-// Made under `parent` when given (see TitledFormGrid).
+// A label in a colour, size and weight; scaledLabel at the interface scale,
+// made under `parent` when given (see TitledFormGrid).
 QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold = false);
 QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold = false, QWidget* parent = nullptr);
 void SetLabelColor(QLabel* label, Rgba color);
@@ -81,8 +81,6 @@ inline QWidget* LayoutSpacer(int height) { return TransparentSpacer(height); }
 // A one-unit line in Border.
 QWidget* DividerLine(const Palette& p, QWidget* parent = nullptr);
 
-// Word-wrapped text that asks for little width (180) and the height of its
-// text wrapped at the width it last received.
 // A label whose heights by width are kept until its text, font, margins or
 // style change: nested layouts ask a wrapped label the same height many times
 // while a page is laid out, and each answer lays its text out again.
@@ -106,6 +104,8 @@ class WrapLabel : public QLabel {
   mutable int next_ = 0;
 };
 
+// Word-wrapped text that asks for little width (180) and the height of its
+// text wrapped at the width it last received.
 class FlexText : public WrapLabel {
  public:
   explicit FlexText(const QString& text, QWidget* parent = nullptr);
