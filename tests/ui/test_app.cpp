@@ -3,6 +3,7 @@
 // other threads, the save dialog and the long-job slot.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -10,7 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "epdk/curl_library.hpp"
@@ -430,6 +433,51 @@ TEST(App, ClosingWaitsForTheLongJobAndAsksItToStop) {
   });
   f.reset();  // returns only after the job let go
   EXPECT_TRUE(finished);
+}
+
+// A read beside the UI thread holds no long-job slot: it runs while a job
+// holds it, off the UI thread, and what it hands over runs on the UI thread
+// while its context lives.
+TEST(App, AReadBesideRunsBesideALongJobAndHandsItsResultToTheUiThread) {
+  AppFixture f(Bare());
+  auto job = f.Shell().Context().TryBeginLongJob("Yedekleme");
+  ASSERT_TRUE(job.ok());
+  const std::thread::id ui_thread = std::this_thread::get_id();
+  QObject kept;
+  auto gone = std::make_unique<QObject>();
+  std::thread::id read_on;
+  int handed = 0, dropped = 0;
+  f.Shell().Context().ReadBeside(&kept, [&]() -> std::function<void()> {
+    read_on = std::this_thread::get_id();
+    return [&] { handed += std::this_thread::get_id() == ui_thread ? 1 : 100; };
+  });
+  f.Shell().Context().ReadBeside(gone.get(), [&]() -> std::function<void()> { return [&] { ++dropped; }; });
+  gone.reset();
+  f.Drain();
+  EXPECT_NE(read_on, ui_thread);
+  EXPECT_EQ(handed, 1);
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(f.Shell().Context().RunningLongJob(), "Yedekleme");
+}
+
+TEST(App, ClosingWaitsForAReadBesideAndDropsWhatItHandsOver) {
+  auto f = std::make_unique<AppFixture>(Bare());
+  std::atomic<bool> release{false}, finished{false};
+  bool handed = false;
+  QObject context;
+  f->Shell().Context().ReadBeside(&context, [&]() -> std::function<void()> {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    finished = true;
+    return [&] { handed = true; };
+  });
+  std::jthread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    release = true;
+  });
+  f.reset();  // returns only after the read ended
+  EXPECT_TRUE(finished);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(handed);
 }
 
 TEST(App, DestinationsWithoutAnOpenerShowAPlaceholderAndSetOnesRun) {

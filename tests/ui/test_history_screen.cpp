@@ -165,6 +165,7 @@ TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {
   EXPECT_EQ(Label(page, "recordsDetail"), "Kayıt ayrıntısı okunamadı.");
 
   Choose(page, "Firma", "Boş Firma");
+  f_.Drain();  // the listing is read beside the UI thread
   EXPECT_TRUE(table->EmptyShown());
   EXPECT_EQ(table->EmptyText().toStdString(), "Bu firmaya ait hakediş kaydı yok.");
   EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
@@ -342,10 +343,36 @@ TEST_F(HistoryScreenTest, AStatementSavedSinceTheLastVisitIsListedOnTheNext) {
   EXPECT_EQ(table->Model()->Rows()[1][0], "2");
 
   Choose(page, "Firma", "Boş Firma");
+  f_.Drain();  // the listing is read beside the UI thread
   EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
   Leave();
   page = Open(Destination::History);
   EXPECT_EQ(Label(page, "recordsCount"), "2 hakediş listeleniyor.");  // all companies again
+}
+
+// The listing is read beside the UI thread: the page is up at once and says
+// so; when the choice changes meanwhile, the last choice is what is listed.
+TEST_F(HistoryScreenTest, TheListingIsReadBesideThePageAndTheLastChoiceIsListed) {
+  int64_t acar = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
+  ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(RecordStore());
+  Statement(acar, "1", "01.01.2026", "31.01.2026", "1000", "1000");
+  Shell().Context().Open(Destination::History);
+  QWidget* page = Shell().Frame()->CurrentPage();
+  ASSERT_NE(Table(page), nullptr);
+  EXPECT_EQ(Label(page, "recordsCount"), "Hakediş kayıtları okunuyor...");
+  EXPECT_EQ(Table(page)->EmptyText().toStdString(), "Hakediş kayıtları okunuyor...");
+  Choose(page, "Firma", "Boş Firma");
+  f_.Drain();
+  EXPECT_EQ(Label(page, "recordsCount"), "0 hakediş listeleniyor.");
+  EXPECT_EQ(Table(page)->RowCount(), 0);
+  EXPECT_EQ(Table(page)->EmptyText().toStdString(), "Bu firmaya ait hakediş kaydı yok.");
+
+  // Leaving before the read ends drops what it found.
+  Choose(page, "Firma", "Tüm Firmalar");
+  Leave();
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Settings);
+  page = Open(Destination::History);
+  EXPECT_EQ(Label(page, "recordsCount"), "1 hakediş listeleniyor.");
 }
 
 TEST_F(HistoryScreenTest, AnUnreadableListKeepsTheFormerRowsAndIsLogged) {

@@ -239,6 +239,7 @@ void App::StartArchivePreparation() {
 App::~App() {
   *alive_ = false;
   jobs_.StopAndWait();
+  side_reads_.WaitAll();
   clock_timer_.reset();
   frame_.reset();
   delete win_;
@@ -250,6 +251,7 @@ int App::Run() {
   win_->show();
   const int rc = qapp_.exec();
   jobs_.StopAndWait();
+  side_reads_.WaitAll();
   return rc;
 }
 
@@ -259,6 +261,18 @@ void App::SetThemeSettings(std::string name, float scale) {
 }
 
 // ---- hand-over to the UI thread ----
+
+void App::ReadBeside(QObject* context, std::function<std::function<void()>()> read) {
+  // The guard is made and read on the UI thread only; the reading thread just carries it.
+  auto guard = std::make_shared<QPointer<QObject>>(context);
+  side_reads_.Run([this, guard, read = std::move(read)] {
+    std::function<void()> then = read();
+    if (then)
+      Post([guard, then = std::move(then)] {
+        if (*guard) then();
+      });
+  });
+}
 
 void App::Post(std::function<void()> fn) const {
   QCoreApplication* qa = QCoreApplication::instance();

@@ -102,6 +102,8 @@ class App final : public PageContext {
   // until the window closes; then stops and waits for a long job. Gives the
   // loop's exit code.
   int Run();
+  // How many reads beside the UI thread run now.
+  int ReadsBesideRunning() const { return side_reads_.Running(); }
 
   // What pages and windows are handed.
   PageContext& Context() { return *this; }
@@ -175,6 +177,7 @@ class App final : public PageContext {
   std::string RunningLongJob() const override { return jobs_.Running(); }
   bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
                     std::function<void()> then) override;
+  void ReadBeside(QObject* context, std::function<std::function<void()>()> read) override;
   // Without an opener a placeholder page shows under the destination.
   void Open(Destination where) override;
   Destination ActivePage() const override;
@@ -230,6 +233,7 @@ class App final : public PageContext {
   bool awaiting_first_paint_ = false;
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> after_first_paint_;
   LongJobs jobs_;
+  SideReads side_reads_;
 };
 
 // The About text.

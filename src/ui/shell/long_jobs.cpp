@@ -73,4 +73,41 @@ void LongJobs::StopAndWait() {
   slot_->cv.wait(lock, [this] { return !slot_->busy; });
 }
 
+struct SideReads::State {
+  mutable std::mutex mu;
+  std::condition_variable cv;
+  int running = 0;
+  bool closed = false;
+};
+
+SideReads::SideReads() : state_(std::make_shared<State>()) {}
+
+void SideReads::Run(std::function<void()> body) {
+  {
+    std::lock_guard lock(state_->mu);
+    if (state_->closed) return;
+    ++state_->running;
+  }
+  // Detached: WaitAll waits for the count, so no thread outlives its owner.
+  std::jthread([state = state_, body = std::move(body)] {
+    body();
+    {
+      std::lock_guard lock(state->mu);
+      --state->running;
+    }
+    state->cv.notify_all();
+  }).detach();
+}
+
+int SideReads::Running() const {
+  std::lock_guard lock(state_->mu);
+  return state_->running;
+}
+
+void SideReads::WaitAll() {
+  std::unique_lock lock(state_->mu);
+  state_->closed = true;
+  state_->cv.wait(lock, [this] { return state_->running == 0; });
+}
+
 }  // namespace zorvet::ui

@@ -1,6 +1,7 @@
 #pragma once
 // The application-wide slot for one long job (backup, restore, import,
-// regeneration) and the runner that holds it while a job's thread works.
+// regeneration) and the runner that holds it while a job's thread works;
+// and the reads that run beside the UI thread outside that slot.
 #include <functional>
 #include <memory>
 #include <stop_token>
@@ -53,6 +54,25 @@ class LongJobs {
 
  private:
   std::shared_ptr<LongJob::Slot> slot_;
+};
+
+// Reads of the store that run beside the UI thread, each on a thread of its
+// own: a page's first read of a long list. They never hold the long-job slot,
+// so a backup does not keep them waiting.
+class SideReads {
+ public:
+  SideReads();
+  // Runs body on its own thread; nothing runs once WaitAll has begun.
+  void Run(std::function<void()> body);
+  // How many run now.
+  int Running() const;
+  // Waits until none runs; nothing starts after it.
+  void WaitAll();
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace zorvet::ui

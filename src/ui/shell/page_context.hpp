@@ -133,6 +133,11 @@ class PageContext : public Messages {
   virtual bool StartLongJob(std::string_view name, std::function<void(std::stop_token)> body,
                             std::function<void()> then = {}) = 0;
 
+  // Runs `read` on a thread of its own, outside the long-job slot: store reads
+  // only, no widget. The function it gives then runs on the UI thread, unless
+  // `context` is gone by then. Closing the program waits for reads under way.
+  virtual void ReadBeside(QObject* context, std::function<std::function<void()>()> read) = 0;
+
   // ---- the navigator ----
   // Opens a page, window or dialog or runs an action (see Destinations()).
   virtual void Open(Destination where) = 0;

@@ -100,6 +100,10 @@ store::WorkFile AppFixture::ActivateWork(const ContractBuilder& contract) {
 
 void AppFixture::Drain() {
   for (int i = 0; i < 3; ++i) {
+    // A read beside the UI thread hands its result over before it counts as ended.
+    if (app_) {
+      EXPECT_TRUE(WaitUntil([this] { return app_->ReadsBesideRunning() == 0; }));
+    }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -76,7 +76,8 @@ class AppFixture {
   // the App, as the program does; the file.
   store::WorkFile ActivateWork(const ContractBuilder& contract);
 
-  // Runs the work handed to the UI thread so far (dialogs, status, log box).
+  // Waits for the reads beside the UI thread, then runs the work handed to
+  // the UI thread so far (dialogs, status, log box, what those reads found).
   void Drain();
   // Runs the event loop until `done` holds or the time is up; gives `done()`.
   static bool WaitUntil(const std::function<bool()>& done, int timeout_ms = 5000);

@@ -22,6 +22,7 @@ inline constexpr const char* kPickStatement = "Listeden bir hakediş seçin.";
 inline constexpr const char* kSelectFirst = "Önce listeden bir hakediş seçin.";
 inline constexpr const char* kDetailUnreadable = "Kayıt ayrıntısı okunamadı.";
 inline constexpr const char* kEmptyText = "Bu firmaya ait hakediş kaydı yok.";
+inline constexpr const char* kReading = "Hakediş kayıtları okunuyor...";
 
 struct CompanyChoice {
   std::string name;  // trimmed, as the select shows it

@@ -1,5 +1,6 @@
 // "Hakediş Kayıtları": the stored statements of one company or of all, the
 // selected one's details, and the actions on it and on the chain.
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -161,21 +162,36 @@ class RecordsTab : public QWidget {
 
   // The ids in their order at once, the rows a block at a time as they are
   // shown: ten years of statements would otherwise be read on every visit.
+  // A listing not kept from before is read beside the UI thread, as its first
+  // read of a ten-year store takes longer than a frame; the rows listed stay
+  // until it ends, and stay too when it fails.
   void Load(int64_t company_id, bool again) {
-    const std::vector<int64_t>* ids = KeptOrRead<std::vector<int64_t>>(
-        app_, kListedIdsState, company_id,
-        [&]() -> std::optional<std::vector<int64_t>> {
-          auto read = store::ListCompanyDocumentIds(app_.RecordStore(), company_id);
-          if (read.ok()) return std::move(*read);
-          app_.Log("Firma evrakları okunamadı: " + read.error().Text());
-          return std::nullopt;
-        },
-        again);
-    if (!ids) return;
-    ids_ = *ids;
+    if (!again)
+      if (const auto* kept = KeptFor<std::vector<int64_t>>(app_, kListedIdsState, company_id)) return Show(*kept);
+    const int asked = ++asked_;
+    count_->setText(Q(records::kReading));
+    table_->SetEmptyText(Q(records::kReading));
+    store::Store& store = app_.RecordStore();
+    const uint64_t generation = store.Generation();  // before the read it stands for
+    app_.ReadBeside(this, [this, &store, company_id, generation, asked]() -> std::function<void()> {
+      auto read = store::ListCompanyDocumentIds(store, company_id);
+      return [this, company_id, generation, asked, read = std::move(read)]() mutable {
+        if (asked != asked_) return;  // a later choice is read instead
+        if (read.ok()) return Show(*Keep(app_, kListedIdsState, company_id, generation, std::move(*read)));
+        app_.PageState(kListedIdsState).reset();
+        app_.Log("Firma evrakları okunamadı: " + read.error().Text());
+        table_->SetEmptyText(Q(records::kEmptyText));
+        count_->setText(Q(records::CountText(ids_.size())));
+      };
+    });
+  }
+
+  void Show(const std::vector<int64_t>& ids) {
+    ids_ = ids;
     docs_.clear();
     selected_ = -1;
     detail_->setText(Q(records::kPickStatement));
+    table_->SetEmptyText(Q(records::kEmptyText));
     table_->SetPagedRows(static_cast<int>(ids_.size()),
                          [this](int first, int count) { return RowsFrom(first, count); });
     count_->setText(Q(records::CountText(ids_.size())));
@@ -207,6 +223,7 @@ class RecordsTab : public QWidget {
   std::vector<int64_t> ids_;                       // the listed records, in order
   std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
   int selected_ = -1;
+  int asked_ = 0;  // the latest listing asked for
   std::vector<records::CompanyChoice> choices_;
   ChoiceBox* select_ = nullptr;
   QLabel* count_ = nullptr;
