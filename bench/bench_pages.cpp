@@ -51,9 +51,11 @@ void DrainDeletes() {
   QCoreApplication::processEvents();
 }
 
-// Built, laid out (the posted layout requests) and painted.
+// Built, its reads beside the UI thread shown, laid out (the posted layout
+// requests) and painted.
 void ShowPage(const char* key) {
   bench::OpenByKey(*g_app, key);
+  bench::AwaitReadsBeside(*g_app);
   QCoreApplication::sendPostedEvents();
   g_app->Context().MainWindow()->repaint();
 }

@@ -32,6 +32,7 @@
 #include "ui/shell/app.hpp"
 
 #include "bench_store_fill.hpp"
+#include "bench_ui_support.hpp"
 
 extern char** environ;
 
@@ -65,13 +66,15 @@ class FirstPaint : public QObject {
 
 // The program's own start (what main() runs), up to the first paint, then up
 // to the page complete: queued last behind what the start deferred, the
-// probe lays the window out and paints it once more.
+// probe waits for the dashboard's figures read beside the UI thread, then
+// lays the window out and paints it once more.
 int RunChild(int argc, char** argv, const fs::path& root) {
   FirstPaint probe;
   return ui::RunProgram(argc, argv, config::InitFor(root, ""), [&probe](ui::App& app) {
     QWidget* win = app.Context().MainWindow();
     win->installEventFilter(&probe);
-    app.Context().AfterFirstPaint(win, [win] {
+    app.Context().AfterFirstPaint(win, [win, &app] {
+      bench::AwaitReadsBeside(app);
       QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
       win->repaint();
       Say("complete\n");

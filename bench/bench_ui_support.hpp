@@ -1,6 +1,8 @@
 #pragma once
-// What the interface benches share: opening a page by its stored key, a quiet
-// Qt message handler, and a data root filled with the ten-year store.
+// What the interface benches share: opening a page by its stored key, waiting
+// for what a page reads beside the UI thread, a quiet Qt message handler, and
+// a data root filled with the ten-year store.
+#include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
@@ -9,6 +11,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "bench_store_fill.hpp"
 #include "config/paths.hpp"
@@ -21,6 +24,15 @@ namespace zorvet::bench {
 inline void OpenByKey(ui::App& app, std::string_view key) {
   for (const ui::DestinationRow& row : ui::Destinations())
     if (row.key == key) return app.Context().Open(row.destination);
+}
+
+// Until the page's reads beside the UI thread have ended and what they found
+// is shown: a page counts as complete only then.
+inline void AwaitReadsBeside(ui::App& app) {
+  do {
+    while (app.ReadsBesideRunning() > 0) std::this_thread::yield();
+    QCoreApplication::sendPostedEvents();
+  } while (app.ReadsBesideRunning() > 0);
 }
 
 // The offscreen platform's note on every window shown says nothing here.

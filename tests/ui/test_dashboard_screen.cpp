@@ -168,7 +168,7 @@ class DashboardAtStartTest : public ::testing::Test {
   zorvet::testing::AppFixture f_{AtStart()};
 };
 
-TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterPagesFillAtOnce) {
+TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterPagesFillOnceRead) {
   f_.Drain();  // turns of the loop before the paint fill nothing
   ASSERT_NE(Page(), nullptr);
   EXPECT_FALSE(Page()->Filled());
@@ -189,8 +189,12 @@ TEST_F(DashboardAtStartTest, FiguresAreEmptyUntilTheFirstPaintThenRightAndLaterP
             QStringLiteral("current"));
   EXPECT_NE(Page()->findChild<QPushButton*>(QStringLiteral("quick: Tam Yedek Al")), nullptr);
 
+  // Later pages wait for no paint, only for their read beside the UI thread.
   f_.Shell().Context().Open(Destination::Dashboard);
-  EXPECT_TRUE(Page()->Filled());  // no turn of the loop needed any more
+  EXPECT_FALSE(Page()->Filled());
+  f_.Drain();
+  EXPECT_TRUE(Page()->Filled());
+  EXPECT_EQ(Figures()[0], "1");
 }
 
 TEST_F(DashboardAtStartTest, APageReplacedBeforeThePaintIsNotFilledAndItsSuccessorIs) {
@@ -222,7 +226,14 @@ TEST_F(DashboardAtStartTest, AnotherPageOpenedBeforeThePaintLeavesNothingQueuedF
   EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
   f_.Shell().Context().Open(Destination::Dashboard);
   ASSERT_NE(Page(), nullptr);
+  f_.Drain();
   EXPECT_TRUE(Page()->Filled());
+
+  // Left while its figures are read: what the read found reaches no page.
+  f_.Shell().Context().Open(Destination::Dashboard);
+  f_.Shell().Context().Open(Destination::Contracts);
+  f_.Drain();
+  EXPECT_EQ(f_.Shell().Context().ActivePage(), Destination::Contracts);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ui/screens/dashboard/dashboard_screen.hpp"
 
+#include <functional>
+
 #include <QGridLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -83,10 +85,21 @@ DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(pa
   });
 }
 
+// The counts read the whole store: a ten-year one, with a backup under way,
+// takes them longer than a frame, so they are read beside the UI thread.
 void DashboardScreen::Fill() {
-  counts_ = CollectDashboardCounts(app_.RecordStore(), app_.VersionArchive(), contract_);
-  const bool price_work = file_ && (counts_.this_month == 0 && counts_.operations == 0) &&
-                          HasPriceDifferenceWork(app_.RecordStore(), file_->ID);
+  store::Store& store = app_.RecordStore();
+  app_.ReadBeside(this, [this, &store, archive = app_.VersionArchive(), contract = contract_,
+                         file = file_]() -> std::function<void()> {
+    DashboardCounts counts = CollectDashboardCounts(store, archive, contract);
+    const bool price_work =
+        file && counts.this_month == 0 && counts.operations == 0 && HasPriceDifferenceWork(store, file->ID);
+    return [this, counts, price_work] { ShowCounts(counts, price_work); };
+  });
+}
+
+void DashboardScreen::ShowCounts(const DashboardCounts& counts, bool price_work) {
+  counts_ = counts;
   completed_ = CompletedProcessSteps(contract_.has_value(), file_.has_value(), counts_, price_work);
 
   const int64_t values[] = {counts_.files,        counts_.statements, counts_.open_drafts, counts_.this_month,

@@ -23,9 +23,9 @@ void ShowDashboardScreen(PageContext& app);
 
 class DashboardScreen : public QWidget {
  public:
-  // The figures and the process strip are read and filled at once, or after
-  // the first paint during the program's start (empty until then, and the
-  // two cards at the foot not yet there).
+  // The figures and the process strip are read beside the UI thread and
+  // filled once read; during the program's start that waits for the first
+  // paint (empty until then, and the two cards at the foot not yet there).
   explicit DashboardScreen(PageContext& app, QWidget* parent = nullptr);
   const DashboardCounts& Counts() const { return counts_; }
   // Steps of the process strip done.
@@ -39,8 +39,10 @@ class DashboardScreen : public QWidget {
   QWidget* FigureCards();
   QWidget* WorkflowCard();
   QWidget* QuickActionsCard();
-  // Reads the counts and puts them into the figure cards and the strip.
+  // Reads the counts beside the UI thread, then ShowCounts.
   void Fill();
+  // Puts the counts into the figure cards and the strip.
+  void ShowCounts(const DashboardCounts& counts, bool price_work);
 
   PageContext& app_;
   std::optional<store::Contract> contract_;
