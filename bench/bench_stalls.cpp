@@ -192,10 +192,11 @@ int main(int argc, char** argv) {
       dialogs->files.push_back(QString::fromStdString((root / "bench.pdf").string()));
       flow(
           "hakediş PDF export", [&] { w->ExportPDF(); }, finished);
-      // The new rows are shown once the posted layout and paint have run.
+      // The rows are read on the task's thread; then shown, laid out and painted.
       int turns = 0;
       flow(
-          "hakediş rows rebuilt (\"Yenile\")", [&] { w->BuildGroupRows(); }, [&] { return ++turns > 5; });
+          "hakediş rows rebuilt (\"Yenile\")", [&] { w->RefreshGroupRows(); },
+          [&] { return idle() && ++turns > 5; });
       QPointer<QWidget> gone(w);
       flow(
           "closing the hakediş window", [&] { w->close(); },

@@ -85,8 +85,17 @@ TEST_F(HakedisCloseTest, RebuildingTheRowsKeepsTheCardAsHighAsItsRows) {
 
   QPushButton* refresh = w->findChild<QPushButton*>("İş Kalemlerini Yenile");
   ASSERT_TRUE(refresh);
+  // The rows are read again on the task's thread; the button waits meanwhile.
+  auto rebuilt = [&] {
+    EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return f_->Shell().Context().RunningLongJob().empty(); }));
+    f_->Drain();
+  };
   refresh->click();
+  EXPECT_FALSE(refresh->isEnabled());
+  rebuilt();
+  ASSERT_TRUE(refresh->isEnabled());
   refresh->click();  // a second rebuild right after the first
+  rebuilt();
   ASSERT_EQ(testing::RowCount(w), kItems);
   EXPECT_EQ(table->OpenEditor(), nullptr);
   EXPECT_TRUE(testing::AppFixture::WaitUntil([&] { return editor.isNull(); }));

@@ -205,6 +205,7 @@ TEST_F(HakedisLongStatementTest, TypedEntriesAreCalculatedAndComeBackAfterARebui
   EXPECT_EQ(w->findChild<QLabel*>("totalLabel")->text(), "Hakediş Toplamı: 72,00 TL");
 
   w->findChild<QPushButton*>("İş Kalemlerini Yenile")->click();
+  Settle();
   ASSERT_EQ(testing::RowCount(w), kItems);
   EXPECT_EQ(testing::RowEntry(w, 0), "1");
   EXPECT_EQ(testing::RowEntry(w, 1), "");

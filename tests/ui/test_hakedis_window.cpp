@@ -265,7 +265,7 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
   EXPECT_EQ(drafted_end(), "31.03.2026");
 
   Button(w, "Tarih Aralıklarını Yenile")->click();
-  f_.Drain();
+  Settle();
   calculate();
   EXPECT_EQ(drafted_end(), "15.03.2026");
   EXPECT_EQ(w->Calculation().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");

@@ -228,7 +228,7 @@ QWidget* HakedisWindow::BuildButtons() {
   QPushButton* calc = NewButton("Hesapla", "confirm", act(&HakedisWindow::Calculate));
   SetImportance(calc, 1);
   QPushButton* refresh = NewButton(session_->UsesFuel() ? "Tarih Aralıklarını Yenile" : "İş Kalemlerini Yenile",
-                                   "viewRefresh", act(&HakedisWindow::BuildGroupRows));
+                                   "viewRefresh", act(&HakedisWindow::RefreshGroupRows));
   QPushButton* draft = NewButton("Taslağı Kaydet", "documentSave", act(&HakedisWindow::SaveDraft));
   QPushButton* excel = NewButton("Excel Hakediş Dosyası", "document", act(&HakedisWindow::ExportExcel));
   QPushButton* pdf = NewButton("PDF Hakediş Raporu", "document", act(&HakedisWindow::ExportPDF));

@@ -43,8 +43,11 @@ class HakedisWindow : public QWidget {
   HakedisRowsView* RowsTable() const { return rows_; }
   CollapsibleSection* Accordion() const { return accordion_; }
 
-  // The buttons' actions.
+  // The rows read and shown at once, as the window opens.
   void BuildGroupRows();
+  // The buttons' actions. The rows read again on the task's thread: a
+  // statement of two years of daily prices takes longer than a frame.
+  void RefreshGroupRows();
   void Calculate();
   void SaveDraft();
   void ExportExcel();

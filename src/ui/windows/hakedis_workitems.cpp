@@ -1,6 +1,9 @@
 // The hakediş window's rows card (fuel rows or work items with their entry)
 // and its summary card (the lines A ... NET).
+#include <memory>
+
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "ui/shell/page_context.hpp"
@@ -67,6 +70,18 @@ QWidget* HakedisWindow::BuildSummaryCard() {
 }
 
 void HakedisWindow::BuildGroupRows() { RenderRows(session_->BuildRows(ReadForm())); }
+
+void HakedisWindow::RefreshGroupRows() {
+  auto form = std::make_shared<hakedis::Form>(ReadForm());
+  auto view = std::make_shared<hakedis::RowsView>();
+  hakedis::Session* session = session_.get();
+  QPointer<HakedisWindow> self(this);
+  RunTask({"Hakediş satırları", "Hakediş satırları hazırlanıyor...",
+           [session, form, view](std::stop_token) { *view = session->BuildRows(*form); },
+           [self, view] {
+             if (self) self->RenderRows(std::move(*view));
+           }});
+}
 
 void HakedisWindow::RenderRows(hakedis::RowsView view) {
   const bool empty = view.cells.empty();
