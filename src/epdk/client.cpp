@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
-#include <set>
 
 #include "core/text.hpp"
 #include "core/version.hpp"
@@ -138,9 +137,10 @@ Client::~Client() {
 
 std::vector<std::string> Client::EndpointList() const {
   std::vector<std::string> list;
-  std::set<std::string> seen;
+  list.reserve(2 + Candidates.size());
+  // A handful of addresses: looked through rather than kept in a set.
   const auto add = [&](const std::string& address) {
-    if (!address.empty() && seen.insert(address).second) list.push_back(address);
+    if (!address.empty() && std::find(list.begin(), list.end(), address) == list.end()) list.push_back(address);
   };
   add(WorkingEndpoint());
   add(Endpoint);
@@ -158,9 +158,29 @@ void Client::RememberWorking(const std::string& address) {
   working_endpoint_ = address;
 }
 
+std::unique_ptr<HttpSession> Client::TakeSession() {
+  std::unique_ptr<HttpSession> session;
+  {
+    std::lock_guard lock(session_mu_);
+    session = std::move(kept_session_);
+  }
+  if (session && session->Settings() == HttpTransport) return session;
+  return std::make_unique<HttpSession>(HttpTransport);
+}
+
+void Client::KeepSession(std::unique_ptr<HttpSession> session) {
+  if (!session->Ready()) return;
+  std::unique_ptr<HttpSession> replaced;  // closed outside the lock
+  std::lock_guard lock(session_mu_);
+  replaced = std::move(kept_session_);
+  kept_session_ = std::move(session);
+}
+
 core::Result<std::vector<core::FuelPrice>> Client::FetchDay(std::stop_token stop, const core::Date& day) {
-  HttpSession session(HttpTransport);
-  return FetchDay(stop, day, session);
+  auto session = TakeSession();
+  auto prices = FetchDay(stop, day, *session);
+  KeepSession(std::move(session));
+  return prices;
 }
 
 core::Result<std::vector<core::FuelPrice>> Client::FetchDay(std::stop_token stop, const core::Date& day,

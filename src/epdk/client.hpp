@@ -112,6 +112,7 @@ class Client {
 
   // The prices of one day, trying every address. EpdkServiceError with the last
   // failure's message (or kNoEndpointText); a stop gives kRequestCancelledText.
+  // The connections stay open for the client's next fetch.
   core::Result<std::vector<core::FuelPrice>> FetchDay(std::stop_token stop, const core::Date& day);
   // The same over a session whose connections the caller keeps for later days.
   core::Result<std::vector<core::FuelPrice>> FetchDay(std::stop_token stop, const core::Date& day,
@@ -126,7 +127,8 @@ class Client {
   // Starts one background task that fetches the days one after another and
   // returns its result queue (capacity 1) at once. Progress goes to `progress`
   // when given (make it with room for every day). At the end the result is
-  // put, then `progress` is closed, then the result queue.
+  // put, then `progress` is closed, then the result queue. The days share one
+  // session, kept for the client's next fetch as FetchDay's is.
   std::shared_ptr<Queue<FetchResult>> FetchDaysAsync(std::stop_token stop, std::vector<core::Date> days,
                                                      std::shared_ptr<Queue<FetchProgress>> progress = nullptr);
 
@@ -138,9 +140,17 @@ class Client {
 
   void RememberWorking(const std::string& address);
   FetchResult RunRange(std::stop_token stop, const std::vector<core::Date>& days, Queue<FetchProgress>* progress);
+  // The session kept from the last fetch when it was made with the transport
+  // as it is now, else a new one; the task it is given to has it alone.
+  std::unique_ptr<HttpSession> TakeSession();
+  // Kept with its open connections for the next fetch, which then needs no
+  // new connection (nor TLS handshake) and no new handles.
+  void KeepSession(std::unique_ptr<HttpSession> session);
 
   mutable std::mutex mu_;
   std::string working_endpoint_;
+  std::mutex session_mu_;
+  std::unique_ptr<HttpSession> kept_session_;
   std::mutex tasks_mu_;
   std::list<Task> tasks_;
 };

@@ -27,7 +27,8 @@ std::shared_ptr<Queue<FetchResult>> Client::FetchDaysAsync(std::stop_token stop,
 FetchResult Client::RunRange(std::stop_token stop, const std::vector<core::Date>& days,
                              Queue<FetchProgress>* progress) {
   FetchResult out;
-  HttpSession session(HttpTransport);  // one pool for the whole range
+  auto owned = TakeSession();  // one pool for the whole range, kept for the next fetch
+  HttpSession& session = *owned;
   const int total = static_cast<int>(days.size());
   for (int i = 0; i < total; ++i) {
     if (stop.stop_requested()) {
@@ -39,6 +40,11 @@ FetchResult Client::RunRange(std::stop_token stop, const std::vector<core::Date>
     FetchProgress message{day, i + 1, total, {}, std::nullopt, {}};
     if (prices.ok()) {
       message.Message = fmt::format("{}: {} kayıt alındı.", core::FormatTRDate(day), prices->size());
+      // The days of a range have about as many prices each: room for the rest
+      // is made once, rather than every price so far copied at each doubling.
+      if (out.Prices.capacity() - out.Prices.size() < prices->size()) {
+        out.Prices.reserve(out.Prices.size() + prices->size() * static_cast<std::size_t>(total - i));
+      }
       out.Prices.insert(out.Prices.end(), prices->begin(), prices->end());
       message.Prices = std::move(prices.value());
     } else {
@@ -58,6 +64,7 @@ FetchResult Client::RunRange(std::stop_token stop, const std::vector<core::Date>
     if (progress != nullptr) progress->Push(std::move(message), stop);
   }
   out.Offline = total > 0 && out.ErrorCount == total;
+  KeepSession(std::move(owned));
   return out;
 }
 

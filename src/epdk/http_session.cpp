@@ -312,6 +312,10 @@ HttpSession::~HttpSession() {
   if (h_->multi != nullptr) Curl().multi_cleanup(h_->multi);
 }
 
+const Transport& HttpSession::Settings() const { return h_->transport; }
+
+bool HttpSession::Ready() const { return h_->setup_error.empty(); }
+
 HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) {
   const auto fail = [&](HttpFailureKind kind, std::string_view detail) {
     return HttpFailure{kind, fmt::format("Post \"{}\": {}", request.url, detail)};

@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -90,37 +93,95 @@ std::vector<std::string> CollectText(const pugi::xml_node& root) {
   return texts;
 }
 
+// The text without the white space at its ends, as core::TrimSpace gives it.
+// Plain ASCII ends, as nearly every field has, are trimmed within the view;
+// otherwise the trimmed copy is made in `storage`, which the view then points into.
+std::string_view Trimmed(std::string_view text, std::string& storage) {
+  const auto ascii_space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  while (!text.empty() && ascii_space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && ascii_space(text.back())) text.remove_suffix(1);
+  if (text.empty() ||
+      (static_cast<unsigned char>(text.front()) < 0x80 && static_cast<unsigned char>(text.back()) < 0x80)) {
+    return text;
+  }
+  storage = core::TrimSpace(text);
+  return storage;
+}
+
+// The trimmed text of the element; `storage` may alias the view Trimmed is
+// given, as TrimSpace's copy is made before it is assigned.
+std::string_view TrimmedContent(const pugi::xml_node& node, std::string& storage) {
+  return Trimmed(xml::ContentView(node, storage), storage);
+}
+
 struct PriceRecord {
-  std::string YakitTipi, Birim, Fiyat;
+  pugi::xml_node YakitTipi, Birim, Fiyat;
 };
 
+// The records in document order: every element with a YakitTipi, a Birim and
+// a Fiyat among its child elements, the last child of each name counting.
+// One walk looks at each element's name once, for its parent's record; the
+// records of the open elements are kept on a path.
 std::vector<PriceRecord> CollectPriceNodes(const pugi::xml_node& root) {
-  std::vector<PriceRecord> records;
-  ForEachElement(root, [&](const pugi::xml_node& n) {
-    // The last child of each name counts; texts are read only for a record.
-    pugi::xml_node fuel, unit, price;
-    for (auto child = n.first_child(); child; child = child.next_sibling()) {
-      if (child.type() != pugi::node_element) continue;
-      const std::string_view name = LocalName(child);
-      if (name == "YakitTipi") {
-        fuel = child;
-      } else if (name == "Birim") {
-        unit = child;
-      } else if (name == "Fiyat") {
-        price = child;
+  std::vector<PriceRecord> seen;  // one per element, in document order
+  std::vector<std::size_t> path;  // the open elements, as indices into `seen`
+  pugi::xml_node node = root;
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      if (!path.empty()) {
+        PriceRecord& parent = seen[path.back()];
+        const std::string_view name = LocalName(node);
+        if (name == "YakitTipi") {
+          parent.YakitTipi = node;
+        } else if (name == "Birim") {
+          parent.Birim = node;
+        } else if (name == "Fiyat") {
+          parent.Fiyat = node;
+        }
+      }
+      if (const auto child = node.first_child()) {
+        path.push_back(seen.size());
+        seen.emplace_back();
+        node = child;
+        continue;
       }
     }
-    if (fuel && unit && price) {
-      records.push_back(
-          {core::TrimSpace(Content(fuel)), core::TrimSpace(Content(unit)), core::TrimSpace(Content(price))});
+    // Up past every element whose last child this was.
+    while (node != root && !node.next_sibling()) {
+      node = node.parent();
+      path.pop_back();
     }
-    return false;
-  });
-  return records;
+    if (node == root) break;
+    node = node.next_sibling();
+  }
+  std::erase_if(seen, [](const PriceRecord& r) { return !(r.YakitTipi && r.Birim && r.Fiyat); });
+  return seen;
+}
+
+// core::Sha256Hex of the bytes, with the digest looked up once rather than at
+// every call; core::Sha256Hex itself should that not work out.
+std::string InnerHash(std::string_view bytes) {
+  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (sha256 == nullptr || ctx == nullptr || EVP_DigestInit_ex2(ctx.get(), sha256, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
+      EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
+    return core::Sha256Hex(bytes);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out(size * 2, '\0');
+  for (unsigned int i = 0; i < size; ++i) {
+    out[2 * i] = kHex[digest[i] >> 4];
+    out[2 * i + 1] = kHex[digest[i] & 0x0F];
+  }
+  return out;
 }
 
 // "47,12" and "47.12" both read as 47.12; anything else is no price.
-std::optional<core::Decimal> ParsePrice(std::string price) {
+std::optional<core::Decimal> ParsePrice(std::string_view text) {
+  std::string price(text);
   for (char& c : price) {
     if (c == ',') c = '.';
   }
@@ -320,7 +381,8 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
                                      CutBytes(JoinWords(CollectText(root)), kSummaryBytes));
   }
 
-  const std::string inner = core::TrimSpace(Content(ret));
+  std::string inner_storage;
+  const std::string_view inner = TrimmedContent(ret, inner_storage);
   if (inner.empty()) return std::vector<core::FuelPrice>{};
 
   pugi::xml_document data;
@@ -332,20 +394,22 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
                                                  CutBytes(CollapseSpaces(inner), kSummaryBytes)));
   }
 
-  const std::string hash = core::Sha256Hex(inner);
+  const std::string hash = InnerHash(inner);
+  const std::vector<PriceRecord> records = CollectPriceNodes(data.document_element());
   std::vector<core::FuelPrice> prices;
-  for (auto& record : CollectPriceNodes(data.document_element())) {
-    auto price = ParsePrice(std::move(record.Fiyat));
+  prices.reserve(records.size());  // kept as it is by the range's progress: no slack
+  std::string storage;
+  for (const PriceRecord& record : records) {
+    auto price = ParsePrice(TrimmedContent(record.Fiyat, storage));
     if (!price) continue;
-    core::FuelPrice p;
+    core::FuelPrice& p = prices.emplace_back();
     p.Tarih = day;
-    p.YakitTipi = std::move(record.YakitTipi);
-    p.Birim = std::move(record.Birim);
-    p.Fiyat = *price;
-    p.Kaynak = std::string(kPriceSource);
+    p.YakitTipi = TrimmedContent(record.YakitTipi, storage);
+    p.Birim = TrimmedContent(record.Birim, storage);
+    p.Fiyat = std::move(*price);
+    p.Kaynak = kPriceSource;
     p.SorguNo = kSorguNo;
     p.RawHash = hash;
-    prices.push_back(std::move(p));
   }
   return prices;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct ProxySettings {
   std::string https;     // https_proxy, else HTTPS_PROXY
   std::string http;      // http_proxy only: HTTP_PROXY is ignored, as CGI programs may have it set by a request
   std::string no_proxy;  // no_proxy, else NO_PROXY
+
+  bool operator==(const ProxySettings&) const = default;
 };
 
 // The proxy variables of the process environment, read now.
@@ -34,15 +37,19 @@ struct Transport {
   // Extra trust anchors (PEM file); empty means the system's store. TLS
   // certificates and host names are always verified.
   std::string CaFile;
+
+  bool operator==(const Transport&) const = default;
 };
 
 // The transport of the program: the defaults above and the environment's proxy.
 Transport NewTransport();
 
+// What it names stays the caller's and must outlive the Post: a request is
+// made for every try, and its texts are the same for many.
 struct HttpRequest {
-  std::string url;
-  std::vector<std::string> headers;  // "Name: value", or "Name;" for an empty value
-  std::string body;                  // sent with POST
+  const std::string& url;
+  const std::vector<std::string>& headers;  // "Name: value", or "Name;" for an empty value
+  std::string_view body;                    // sent with POST
   std::chrono::milliseconds timeout{30000};
   std::size_t max_body_bytes = 33554432;  // a longer body is cut here
 };
@@ -77,6 +84,11 @@ class HttpSession {
 
   // Posts the request and waits for the answer; a stop aborts it at once.
   HttpOutcome Post(const HttpRequest& request, std::stop_token stop);
+
+  // The settings the session was made with.
+  const Transport& Settings() const;
+  // False when libcurl or its handles could not be had: every request fails.
+  bool Ready() const;
 
  private:
   struct Handles;

@@ -23,6 +23,22 @@ inline std::string Content(const pugi::xml_node& node) {
   return out;
 }
 
+// The same, without a copy when the element holds one piece of text, as
+// nearly every element does: a view of it. Otherwise the texts are joined in
+// `storage`, which the view then points into.
+inline std::string_view ContentView(const pugi::xml_node& node, std::string& storage) {
+  pugi::xml_node text;
+  for (auto child = node.first_child(); child; child = child.next_sibling()) {
+    if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) continue;
+    if (text) {
+      storage = Content(node);
+      return storage;
+    }
+    text = child;
+  }
+  return text ? std::string_view(text.value()) : std::string_view();
+}
+
 // Visits the elements of the subtree in document order (an element before its
 // descendants) without recursion, so deep nesting cannot exhaust the stack.
 // Stops when the visitor returns true.

@@ -322,7 +322,8 @@ inline bool EqualNoCase(const std::string& a, const std::string& b) {
 }
 
 // Answers one request per connection and keeps each request's header lines
-// exactly as they came (the HTTP server above drops empty headers).
+// exactly as they came (the HTTP server above drops empty headers). It then
+// hangs up, saying so in the answer unless told to leave that out.
 class RawHttpServer {
  public:
   struct Request {
@@ -341,7 +342,8 @@ class RawHttpServer {
     }
   };
 
-  RawHttpServer(int status, std::string body) : status_(status), body_(std::move(body)) {}
+  RawHttpServer(int status, std::string body, bool says_close = true)
+      : status_(status), body_(std::move(body)), says_close_(says_close) {}
   std::string Url() const { return listener_.Url(); }
   std::vector<Request> Requests() const {
     std::lock_guard lock(mu_);
@@ -378,8 +380,8 @@ class RawHttpServer {
         requests_.push_back(std::move(*r));
       }
       const std::string answer = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: text/xml\r\n" +
-                                 "Connection: close\r\nContent-Length: " + std::to_string(body_.size()) + "\r\n\r\n" +
-                                 body_;
+                                 (says_close_ ? "Connection: close\r\n" : "") +
+                                 "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n" + body_;
       ::send(c, answer.data(), static_cast<int>(answer.size()), kNoSignal);
     }
     CloseSocket(c);
@@ -387,6 +389,7 @@ class RawHttpServer {
 
   int status_;
   std::string body_;
+  bool says_close_;
   mutable std::mutex mu_;
   std::vector<Request> requests_;
   LoopbackListener listener_{[this](Socket c) { Serve(c); }};  // last: stops before the rest goes

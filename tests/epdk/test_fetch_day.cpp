@@ -211,6 +211,21 @@ TEST(FetchDay, UnreachableAddressCostsOneRequestAndTheWorkingOneIsTriedFirstNext
   }
 }
 
+// The connection is kept for the next fetch; once the server has closed it,
+// the next day goes over a new one and costs no failure or retry.
+TEST(FetchDay, AKeptConnectionTheServerHasClosedIsNotUsedAgain) {
+  RawHttpServer server(200, testing::SoapAnswer(testing::RecordsXml({{"Motorin", "TL/lt", "47,12"}})),
+                       /*says_close=*/false);
+  PauseRecorder pauses;
+  auto client = ClientFor({server.Url()}, &pauses);
+  for (const core::Date& day : {kDay, kNextDay}) {
+    auto prices = client->FetchDay({}, day);
+    ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  }
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_TRUE(pauses.Pauses().empty());
+}
+
 TEST(FetchDay, EveryAddressUnreachableGivesTheLastFailure) {
   HangUpServer hang_up;
   auto client = ClientFor({RefusingUrl(), hang_up.Url()});

@@ -159,6 +159,21 @@ TEST(FetchDaysAsync, FetchesTheDaysInOrderOverOneConnection) {
   EXPECT_EQ(server.Connections(), 1u);  // kept open between the days
 }
 
+// The next fetch needs no new connection, unless the transport has changed since.
+TEST(FetchDaysAsync, LaterFetchesUseTheKeptConnectionWhileTheTransportStaysTheSame) {
+  FakeSoapServer server(DayPrice);
+  auto client = ClientFor({server.Url()});
+  EXPECT_EQ(TakeResult(*client->FetchDaysAsync({}, Days(2))).Prices.size(), 2u);
+  EXPECT_EQ(TakeResult(*client->FetchDaysAsync({}, Days(2))).Prices.size(), 2u);
+  ASSERT_TRUE(client->FetchDay({}, core::Date{2026, 1, 9}).ok());
+  EXPECT_EQ(server.RequestCount(), 5u);
+  EXPECT_EQ(server.Connections(), 1u);
+
+  client->HttpTransport.ResponseHeaderTimeout = 20s;
+  EXPECT_EQ(TakeResult(*client->FetchDaysAsync({}, Days(1))).Prices.size(), 1u);
+  EXPECT_EQ(server.Connections(), 2u);
+}
+
 TEST(FetchDaysAsync, AFailedDayIsCountedAndTheOthersGoOn) {
   FakeSoapServer server([](const Received& r, httplib::Response& res) {
     if (testing::DayOf(r.body) == "06/01/2026") {

@@ -136,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyCase{"RecordsAsElements",
                                 "<E><return><Kayit><YakitTipi>Motorin</YakitTipi><Birim>TL/lt</Birim>"
                                 "<Fiyat>47</Fiyat></Kayit></return></E>"},
-                      EmptyCase{"InnerWithoutRecords", SoapAnswer("<Sonuc><Bilgi>Kayıt yok</Bilgi></Sonuc>")}),
+                      EmptyCase{"InnerWithoutRecords", SoapAnswer("<Sonuc><Bilgi>Kayıt yok</Bilgi></Sonuc>")},
+                      // Only an element's own children make it a record.
+                      EmptyCase{"FieldsOfDifferentElements",
+                                SoapAnswer("<Sonuc><Kayit><Grup><YakitTipi>X</YakitTipi></Grup><Birim>L</Birim>"
+                                           "<Fiyat>1</Fiyat></Kayit></Sonuc>")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // One record of product `fuel` in its own root element.
@@ -248,6 +252,39 @@ TEST(ParseResponse, InnerDataMayUseThePredefinedEntitiesCharacterReferencesCdata
   EXPECT_EQ(prices->front().Birim, "Litre &nbsp; <b>");
   EXPECT_EQ(prices->front().Fiyat.PlainText(), "52.35");
 }
+
+struct FieldCase {
+  const char* name;
+  std::string fuel, price;  // as the inner data writes them
+  std::string want_fuel, want_price;
+};
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseResponseField : public ::testing::TestWithParam<FieldCase> {};
+
+// A field is its text nodes joined, without the Unicode white space at its ends.
+TEST_P(ParseResponseField, IsItsTextWithoutTheSpaceAtItsEnds) {
+  const auto& c = GetParam();
+  const std::string inner = "<Sonuc><Kayit><YakitTipi>" + c.fuel + "</YakitTipi><Birim>L</Birim><Fiyat>" + c.price +
+                            "</Fiyat></Kayit></Sonuc>";
+  auto prices = ParseResponse(SoapAnswer(inner), kDay);
+  ASSERT_TRUE(prices.ok()) << prices.error().Text();
+  ASSERT_EQ(prices->size(), 1u);
+  EXPECT_EQ(prices->front().YakitTipi, c.want_fuel);
+  EXPECT_EQ(prices->front().Fiyat.PlainText(), c.want_price);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseResponseField,
+    ::testing::Values(FieldCase{"AsciiSpace", " \t Motorin \r\n", "\n47,12 ", "Motorin", "47.12"},
+                      FieldCase{"UnicodeSpace", "\u00A0\u3000Motorin\u2009", "\u202F47,12\u0085", "Motorin", "47.12"},
+                      FieldCase{"AsciiThenUnicodeSpace", " \u00A0 Motorin \u205F ", " \u00A047.12", "Motorin", "47.12"},
+                      FieldCase{"LettersBeyondAsciiAtTheEnds", "İç Kayıt Ş", "1", "İç Kayıt Ş", "1"},
+                      FieldCase{"OnlySpace", "\u00A0 \u3000", "1", "", "1"},
+                      FieldCase{"ControlCharactersAreNoSpace", "\x1CMotorin\x1F", "1", "\x1CMotorin\x1F", "1"},
+                      FieldCase{"TextAndCdataJoined", " Motorin <![CDATA[Eko]]>\u3000", "4<![CDATA[7]]>,1",
+                                "Motorin Eko", "47.1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseResponse, CommentsProcessingInstructionsAndSpacesMayStandBesideTheRoot) {
   const std::string inner =
