@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <fstream>
@@ -49,6 +50,7 @@ TEST(LazyFirstCall, EachLibraryIsMappedOnlyOnceCalled) {
          EXPECT_EQ(zip_open("/nonexistent/zorvet.zip", ZIP_RDONLY, &code), nullptr);
          EXPECT_EQ(code, ZIP_ER_NOENT);  // the library's own answer, not a missing library's
        }},
+      {"libxlsxwriter.so.4", [] { EXPECT_STREQ(lxw_strerror(LXW_NO_ERROR), "No error."); }},
   };
   for (const FirstCall& c : cases) {
     SCOPED_TRACE(c.soname);
