@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <openssl/evp.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -51,6 +52,7 @@ TEST(LazyFirstCall, EachLibraryIsMappedOnlyOnceCalled) {
          EXPECT_EQ(code, ZIP_ER_NOENT);  // the library's own answer, not a missing library's
        }},
       {"libxlsxwriter.so.4", [] { EXPECT_STREQ(lxw_strerror(LXW_NO_ERROR), "No error."); }},
+      {"libcairo.so.2", [] { EXPECT_STREQ(cairo_status_to_string(CAIRO_STATUS_SUCCESS), "no error has occurred"); }},
   };
   for (const FirstCall& c : cases) {
     SCOPED_TRACE(c.soname);
