@@ -5,8 +5,8 @@
 
 namespace zorvet::core {
 
-// The digest of the bytes; empty only when memory runs out, so it then
-// matches no stored digest.
+// The digest of the bytes; empty only when memory runs out or libcrypto
+// cannot be loaded, so it then matches no stored digest.
 std::string Sha256Hex(std::string_view bytes);
 
 }  // namespace zorvet::core

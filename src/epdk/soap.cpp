@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <memory>
@@ -156,27 +155,6 @@ std::vector<PriceRecord> CollectPriceNodes(const pugi::xml_node& root) {
   }
   std::erase_if(seen, [](const PriceRecord& r) { return !(r.YakitTipi && r.Birim && r.Fiyat); });
   return seen;
-}
-
-// core::Sha256Hex of the bytes, with the digest looked up once rather than at
-// every call; core::Sha256Hex itself should that not work out.
-std::string InnerHash(std::string_view bytes) {
-  static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  if (sha256 == nullptr || ctx == nullptr || EVP_DigestInit_ex2(ctx.get(), sha256, nullptr) != 1 ||
-      EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1 ||
-      EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1) {
-    return core::Sha256Hex(bytes);
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out(size * 2, '\0');
-  for (unsigned int i = 0; i < size; ++i) {
-    out[2 * i] = kHex[digest[i] >> 4];
-    out[2 * i + 1] = kHex[digest[i] & 0x0F];
-  }
-  return out;
 }
 
 // "47,12" and "47.12" both read as 47.12; anything else is no price.
@@ -394,7 +372,7 @@ core::Result<std::vector<core::FuelPrice>> ParseResponse(std::string_view body, 
                                                  CutBytes(CollapseSpaces(inner), kSummaryBytes)));
   }
 
-  const std::string hash = InnerHash(inner);
+  const std::string hash = core::Sha256Hex(inner);
   const std::vector<PriceRecord> records = CollectPriceNodes(data.document_element());
   std::vector<core::FuelPrice> prices;
   prices.reserve(records.size());  // kept as it is by the range's progress: no slack
