@@ -319,6 +319,7 @@ QWidget* ContractsOn(testing::AppFixture& f, bool fuel_active) {
 // The whole page, below the fold too: the page widget at its laid-out height.
 QWidget* WholePage(testing::AppFixture& f, const std::function<void()>& show) {
   show();
+  f.Drain();  // a page read beside the UI thread is put in place once read
   f.Shell().Context().MainWindow()->resize(1366, 768);
   f.Shell().Context().MainWindow()->show();
   return f.Shell().Frame()->CurrentPage();

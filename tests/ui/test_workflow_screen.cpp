@@ -78,6 +78,24 @@ TEST_F(WorkflowScreenTest, AnActiveContractWithoutAFileGetsOneAndThePageShowsIt)
   EXPECT_TRUE(High(page, "epdk"));
 }
 
+// The file's state is read beside the UI thread: the page says so at once,
+// and a page opened before the read ends stays.
+TEST_F(WorkflowScreenTest, TheStateIsReadBesideThePageAndAPageOpenedMeanwhileStays) {
+  const int64_t contract = YildizFuelWork().Add(RecordStore());
+  ASSERT_TRUE(store::SetActiveContract(RecordStore(), contract).ok());
+  Shell().Context().Open(Destination::Workflow);
+  EXPECT_EQ(Shell().Frame()->CurrentPage()->objectName().toStdString(), "workflowReading");
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Workflow);
+  f_.Drain();
+  ASSERT_NE(dynamic_cast<WorkflowScreen*>(Shell().Frame()->CurrentPage()), nullptr);
+
+  Shell().Context().Open(Destination::Workflow);
+  Shell().Context().Open(Destination::Settings);
+  f_.Drain();
+  EXPECT_EQ(Shell().Context().ActivePage(), Destination::Settings);
+  EXPECT_EQ(dynamic_cast<WorkflowScreen*>(Shell().Frame()->CurrentPage()), nullptr);
+}
+
 TEST_F(WorkflowScreenTest, AChainWithFindingsShowsItsNoteAndOpensTheChainReport) {
   const int64_t contract =
       ContractBuilder().Company("Acar Petrol").Work("Zincir işi").Number("Zincir işi / S").Fuel().Add(RecordStore());

@@ -1,5 +1,6 @@
 #include "ui/screens/workflow/workflow_screen.hpp"
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -93,19 +94,35 @@ void ReopenFile(PageContext& app, int64_t file_id) {
 
 }  // namespace
 
+// The file's state counts its statements and checks their chain: a file of
+// long statements takes that longer than a frame, so it is read beside the UI
+// thread while the page says so.
 void ShowWorkflowScreen(PageContext& app) {
   std::optional<store::WorkFile> file = app.EnsureActiveFile();
   if (!file) {
     app.SetContent(Destination::Workflow, NoWorkCard(app));
     return;
   }
-  auto state = store::GetWorkflowState(app.RecordStore(), file->ID);
-  if (!state.ok()) {
-    app.ShowError(state.error());
-    return;
-  }
-  if (!state->has_value()) return;
-  app.SetContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state), app.PageParent(false)));
+  QWidget* reading = PanelCard(app.Palette(), QStringLiteral("AÇIK İŞ"), QString(),
+                               MutedNote(app.Palette(), QStringLiteral("İş akışı okunuyor...")));
+  reading->setObjectName(QStringLiteral("workflowReading"));
+  app.SetContent(Destination::Workflow, reading);
+  store::Store& store = app.RecordStore();
+  app.ReadBeside(reading, [&app, &store, reading, file_id = file->ID]() -> std::function<void()> {
+    auto state = store::GetWorkflowState(store, file_id);
+    return [&app, reading, state = std::move(state)]() mutable {
+      if (app.CurrentPage() != reading) return;  // another page was opened meanwhile
+      if (!state.ok()) {
+        app.ShowError(state.error());
+        return;
+      }
+      if (!state->has_value()) {
+        app.SetContent(Destination::Workflow, NoWorkCard(app));
+        return;
+      }
+      app.SetContent(Destination::Workflow, new WorkflowScreen(app, std::move(**state), app.PageParent(false)));
+    };
+  });
 }
 
 WorkflowScreen::WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent)
