@@ -28,11 +28,13 @@ inline void OpenByKey(ui::App& app, std::string_view key) {
 
 // Until the page's reads beside the UI thread have ended and what they found
 // is shown: a page counts as complete only then.
+// A page that reads nothing beside is left as it was: no extra turn of
+// posted events is counted in its time.
 inline void AwaitReadsBeside(ui::App& app) {
-  do {
+  while (app.ReadsBesideRunning() > 0) {
     while (app.ReadsBesideRunning() > 0) std::this_thread::yield();
-    QCoreApplication::sendPostedEvents();
-  } while (app.ReadsBesideRunning() > 0);
+    QCoreApplication::sendPostedEvents();  // what the read hands over; it may start another
+  }
 }
 
 // The offscreen platform's note on every window shown says nothing here.
