@@ -10,11 +10,7 @@
 
 namespace {
 
-const zorvet::lazy::Library& Cairo() {
-  // Never destroyed: a call at exit still finds it.
-  static const zorvet::lazy::Library& library = *new zorvet::lazy::Library("libcairo.so.2");
-  return library;
-}
+ZORVET_LAZY_LIBRARY(Cairo, "libcairo.so.2")
 
 }  // namespace
 

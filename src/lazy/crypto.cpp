@@ -6,11 +6,7 @@
 
 namespace {
 
-const zorvet::lazy::Library& Crypto() {
-  // Never destroyed: a call at exit still finds it.
-  static const zorvet::lazy::Library& library = *new zorvet::lazy::Library("libcrypto.so.3");
-  return library;
-}
+ZORVET_LAZY_LIBRARY(Crypto, "libcrypto.so.3")
 
 }  // namespace
 

@@ -31,6 +31,14 @@ class Library {
 
 }  // namespace zorvet::lazy
 
+// Defines `name()`, the library of that ABI name, opened at its first use and
+// never destroyed: a call at exit still finds it.
+#define ZORVET_LAZY_LIBRARY(name, soname)                                      \
+  const zorvet::lazy::Library& name() {                                        \
+    static const zorvet::lazy::Library& library = *new zorvet::lazy::Library(soname); \
+    return library;                                                            \
+  }
+
 // Inside a forwarding definition: `real`, the library's function of that name,
 // found on the first call (any thread). FIND leaves it null when missing, for
 // a call with an error value of its own; NEED stops the process instead.

@@ -7,11 +7,7 @@
 
 namespace {
 
-const zorvet::lazy::Library& Xlsxwriter() {
-  // Never destroyed: a call at exit still finds it.
-  static const zorvet::lazy::Library& library = *new zorvet::lazy::Library("libxlsxwriter.so.4");
-  return library;
-}
+ZORVET_LAZY_LIBRARY(Xlsxwriter, "libxlsxwriter.so.4")
 
 }  // namespace
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QMainWindow>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -11,13 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "ui/pages.hpp"
 #include "ui/shell/program_style.hpp"
 #include "ui/support/app_fixture.hpp"
 
 using namespace zorvet;
 using zorvet::testing::AppFixture;
-using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ProgramStart;
 
 namespace {
 
@@ -35,14 +33,8 @@ QImage Drawn(const QIcon& icon, int size) { return icon.pixmap(size, size).toIma
 
 // A suite of its own (a process of its own): no other test may have read an image.
 TEST(StartReadsNoImage, TheFrameAndItsFirstPaintLoadNoImagePlugin) {
-  AppFixtureOptions options;
-  options.register_actions = ui::RegisterAllPages;
-  options.after_first_paint = true;
-  AppFixture f(std::move(options));
-  QMainWindow* win = f.Shell().Context().MainWindow();
-  win->show();
-  win->repaint();
-  f.Drain();
+  AppFixture f(ProgramStart());
+  f.ShowAndPaint();
   EXPECT_FALSE(ImagePluginLoaded());
 }
 

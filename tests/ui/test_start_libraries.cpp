@@ -3,18 +3,16 @@
 // links OpenSSL and libzip for its own servers and archives.
 #include <gtest/gtest.h>
 
-#include <QMainWindow>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "ui/pages.hpp"
 #include "ui/support/app_fixture.hpp"
 
 using namespace zorvet;
 using zorvet::testing::AppFixture;
-using zorvet::testing::AppFixtureOptions;
+using zorvet::testing::ProgramStart;
 
 namespace {
 
@@ -40,13 +38,7 @@ const std::vector<std::string> kFirstCallLibraries = {"libcrypto.so.3", "libzip.
 }  // namespace
 
 TEST(StartLoadsNoDocumentLibrary, TheFrameAndItsFirstPaintMapNone) {
-  AppFixtureOptions options;
-  options.register_actions = ui::RegisterAllPages;
-  options.after_first_paint = true;
-  AppFixture f(std::move(options));
-  QMainWindow* win = f.Shell().Context().MainWindow();
-  win->show();
-  win->repaint();
-  f.Drain();
+  AppFixture f(ProgramStart());
+  f.ShowAndPaint();
   EXPECT_EQ(MappedOf(kFirstCallLibraries), std::vector<std::string>{});
 }

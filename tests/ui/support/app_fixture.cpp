@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMainWindow>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include "store/settings.hpp"
+#include "ui/pages.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its caches until the process ends; those are not ours.
@@ -96,6 +98,20 @@ store::WorkFile AppFixture::ActivateWork(const ContractBuilder& contract) {
   auto active = Shell().Context().SetActiveFile(file.ID);
   EXPECT_TRUE(active.ok()) << active.error().Text();
   return file;
+}
+
+AppFixtureOptions ProgramStart() {
+  AppFixtureOptions options;
+  options.register_actions = ui::RegisterAllPages;
+  options.after_first_paint = true;
+  return options;
+}
+
+void AppFixture::ShowAndPaint() {
+  QMainWindow* win = app_->Context().MainWindow();
+  win->show();
+  win->repaint();
+  Drain();
 }
 
 void AppFixture::Drain() {

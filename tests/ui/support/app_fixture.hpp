@@ -57,6 +57,10 @@ struct AppFixtureOptions {
   std::unique_ptr<epdk::Client> client;  // the program's client when empty (never used unless a test fetches)
 };
 
+// The options of the program's own start: every page registered, and what
+// waits for the first paint waiting for the window's paint.
+AppFixtureOptions ProgramStart();
+
 class AppFixture {
  public:
   explicit AppFixture(AppFixtureOptions options = {});
@@ -76,6 +80,8 @@ class AppFixture {
   // the App, as the program does; the file.
   store::WorkFile ActivateWork(const ContractBuilder& contract);
 
+  // Shows the main window and paints it, then runs what waited for that paint.
+  void ShowAndPaint();
   // Waits for the reads beside the UI thread, then runs the work handed to
   // the UI thread so far (dialogs, status, log box, what those reads found).
   void Drain();
