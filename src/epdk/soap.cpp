@@ -4,7 +4,6 @@
 
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 
