@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include "ui/pages.hpp"
 #include "ui/shell/app.hpp"
 #include "ui/shell/icons.hpp"
+#include "ui/shell/platform.hpp"
 #include "ui/shell/qt_message_log.hpp"
 
 namespace zorvet::ui {
@@ -87,10 +89,14 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
 
   int rc = 0;
   {
+    // The system's font configuration is read beside the toolkit's start;
+    // the first text would read it on this thread.
+    std::jthread fonts = StartSystemFontRead();
     auto qapp = NewToolkitApplication(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     QTranslator qt_turkish;
     InstallTurkish(*qapp, qt_turkish);
+    if (fonts.joinable()) fonts.join();
     LoadIconFont();
     AppDeps deps;
     deps.register_actions = RegisterAllPages;

@@ -1,11 +1,15 @@
-// Window sizes, liter texts, file copies, the save dialog's extension rule
-// and what may be opened with the system.
+// Window sizes, liter texts, file copies, the save dialog's extension rule,
+// what may be opened with the system and the font configuration read ahead.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <thread>
+
+#include <QFontDatabase>
 
 #include "support/temp_dir.hpp"
+#include "ui/support/app_fixture.hpp"
 #include "ui/shell/platform.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/window_size.hpp"
@@ -234,4 +238,13 @@ TEST(FuelWork, RefusalText) {
             "Okul Temizliği işinin hakediş türü: Hizmet Alımı\n\n"
             "Bu tür işlerde EPDK endeksli fiyat farkı uygulanmaz. Akaryakıt hakedişi hazırlayacaksanız Firma ve "
             "Sözleşmeler ekranından işin hakediş türünü \"Akaryakıt Mal Alımı\" olarak seçin.");
+}
+
+TEST(SystemFonts, TheConfigurationReadBesideTheToolkitLeavesItsFontDatabaseWhole) {
+  std::jthread read = StartSystemFontRead();
+  EXPECT_TRUE(read.joinable());  // Qt here reads fontconfig's configuration
+  zorvet::testing::TestApplication();
+  if (read.joinable()) read.join();
+  const QStringList families = QFontDatabase::families();
+  EXPECT_TRUE(families.contains(QStringLiteral("Liberation Sans"))) << families.join(", ").toStdString();
 }

@@ -4,6 +4,7 @@
 // executable again, the user's application-data and temporary folders.
 #include <filesystem>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "core/errors.hpp"
@@ -26,6 +27,12 @@ class Platform {
 
 // This system's layer (Win32 on Windows, Qt/QProcess elsewhere).
 std::unique_ptr<Platform> NewSystemPlatform();
+
+// Starts reading the system's font configuration on a thread of its own, so
+// that the toolkit's first text does not read it on the UI thread; join it
+// before the toolkit's font database is first used. No thread (not
+// joinable) where the toolkit reads no such configuration.
+std::jthread StartSystemFontRead();
 
 // Only an existing regular file (not a link) with an extension the program
 // writes (.xlsx, .pdf, .csv, .zip, .txt, any case), or an existing folder, is

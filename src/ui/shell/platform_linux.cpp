@@ -1,4 +1,6 @@
 // The platform layer on systems other than Windows, through Qt.
+#include <dlfcn.h>
+
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
@@ -55,5 +57,16 @@ class QtPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<QtPlatform>(); }
+
+std::jthread StartSystemFontRead() {
+  // Qt's font database reads fontconfig's configuration files and caches
+  // (FcInit) at the first text; fontconfig keeps one configuration per
+  // process, made once, so the toolkit's own call then finds it made. The
+  // library is already loaded with Qt: looked up, never linked.
+  using Init = int (*)();
+  auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"));
+  if (!init) return {};
+  return std::jthread([init] { (void)init(); });
+}
 
 }  // namespace zorvet::ui

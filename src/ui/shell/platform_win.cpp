@@ -57,4 +57,7 @@ class WindowsPlatform final : public Platform {
 
 std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<WindowsPlatform>(); }
 
+// Windows' fonts come from the system's own font service: nothing to read ahead.
+std::jthread StartSystemFontRead() { return {}; }
+
 }  // namespace zorvet::ui
