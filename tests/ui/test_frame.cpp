@@ -176,6 +176,36 @@ TEST(Frame, MenuItemsComeAfterTheFirstPaintOrWhenAMenuOpensFirst) {
   }
 }
 
+TEST(Frame, TheLogBoxIsMadeAfterTheFirstPaintWithWhatWasLoggedMeanwhile) {
+  testing::AppFixture at_once;
+  const int height = Frame(at_once).LogBox()->height();
+  testing::AppFixtureOptions opts;
+  opts.after_first_paint = true;
+  testing::AppFixture f(std::move(opts));
+  QMainWindow* win = f.Shell().Context().MainWindow();
+  f.Shell().Context().Log("ilk satır");
+  f.Drain();
+  EXPECT_EQ(Frame(f).LogBox(), nullptr);
+  EXPECT_EQ(Frame(f).StatusLabel()->text(), "ilk satır");
+  win->show();
+  win->repaint();
+  f.Drain();
+  QPlainTextEdit* box = Frame(f).LogBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box, win->findChild<QPlainTextEdit*>("logBox"));
+  EXPECT_TRUE(box->toPlainText().endsWith("ilk satır")) << box->toPlainText().toStdString();
+  EXPECT_EQ(box->height(), height);
+  EXPECT_FALSE(box->isEnabled());
+  EXPECT_FALSE(box->isVisibleTo(win));
+  // Opened, the accordion shows it; later lines reach it as before.
+  win->findChild<CollapsibleSection*>("logAccordion")->SetOpen(0, true);
+  EXPECT_TRUE(box->isVisibleTo(win));
+  f.Shell().Context().Log("ikinci satır");
+  f.Drain();
+  EXPECT_TRUE(box->toPlainText().contains("ilk satır\n"));
+  EXPECT_TRUE(box->toPlainText().endsWith("ikinci satır"));
+}
+
 TEST(Frame, MenuAndNavigationRunTheirActions) {
   std::vector<std::string> ran;
   testing::AppFixtureOptions opts;

@@ -282,20 +282,35 @@ QWidget* MainFrame::BuildStatusBar(const Palette& p) {
   status_label_->setTextFormat(Qt::PlainText);
   inner->addWidget(status_label_);
 
-  log_box_ = new QPlainTextEdit;
-  log_box_->setObjectName(QStringLiteral("logBox"));
-  log_box_->setAccessibleDescription(QStringLiteral("İşlem Günlüğü"));
-  log_box_->setWordWrapMode(QTextOption::WordWrap);
-  log_box_->setReadOnly(true);
-  log_box_->setEnabled(false);
-  const int line = log_box_->fontMetrics().lineSpacing();
-  log_box_->setFixedHeight(line * 3 + 14);
+  // The log box, a text editor with a font of its own, starts folded away:
+  // it is made once the window has painted.
+  auto* log_holder = new QWidget;
+  log_holder->setObjectName(QStringLiteral("logHolder"));
+  Column(log_holder, 0);
+  log_box_ = nullptr;
+  log_text_.clear();
   auto* accordion = new CollapsibleSection(p);
   accordion->setObjectName(QStringLiteral("logAccordion"));
-  accordion->AddItem(QStringLiteral("İşlem Günlüğü"), log_box_, false);
+  accordion->AddItem(QStringLiteral("İşlem Günlüğü"), log_holder, false);
+  host_.FrameAfterFirstPaint(log_holder, [this, log_holder] { MakeLogBox(log_holder); });
   inner->addWidget(accordion);
   box->addLayout(inner);
   return bar;
+}
+
+void MainFrame::MakeLogBox(QWidget* holder) {
+  auto* box = new QPlainTextEdit;
+  box->setObjectName(QStringLiteral("logBox"));
+  box->setAccessibleDescription(QStringLiteral("İşlem Günlüğü"));
+  box->setWordWrapMode(QTextOption::WordWrap);
+  box->setReadOnly(true);
+  box->setEnabled(false);
+  // Three lines of the program's font, measured before the style sheet gives the box its own.
+  const int line = box->fontMetrics().lineSpacing();
+  box->setFixedHeight(line * 3 + 14);
+  holder->layout()->addWidget(box);
+  log_box_ = box;
+  if (!log_text_.isEmpty()) SetLogText(log_text_);
 }
 
 QMenuBar* MainFrame::BuildMenu() {
@@ -515,6 +530,7 @@ void MainFrame::SetStatusText(const QString& text) {
 }
 
 void MainFrame::SetLogText(const QString& text) {
+  log_text_ = text;
   if (!log_box_) return;
   log_box_->setPlainText(text);
   log_box_->verticalScrollBar()->setValue(log_box_->verticalScrollBar()->maximum());

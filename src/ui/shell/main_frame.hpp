@@ -79,6 +79,7 @@ class MainFrame : public QObject {
   QLabel* Breadcrumb() const { return breadcrumb_; }
   QLabel* ClockLabel() const { return clock_label_; }
   QLabel* NavStatusLabel() const { return nav_status_; }
+  // Made once the window has painted: it starts folded away.
   QPlainTextEdit* LogBox() const { return log_box_; }
   QWidget* NavColumn() const { return nav_column_; }
   QWidget* CurrentPage() const { return page_; }
@@ -89,6 +90,7 @@ class MainFrame : public QObject {
   QWidget* BuildLeftNav(const Palette& p);
   QWidget* BuildStatusBar(const Palette& p);
   QMenuBar* BuildMenu();
+  void MakeLogBox(QWidget* holder);
   void InstallPage(Destination where, std::string_view title, QWidget* page, bool fixed);
   void ToggleGroup(const std::string& group);
   // Deletes the holder no page was shown from.
@@ -125,6 +127,7 @@ class MainFrame : public QObject {
   QPointer<QLabel> clock_label_;
   QPointer<QLabel> nav_status_;
   QPointer<QPlainTextEdit> log_box_;
+  QString log_text_;  // what the log box shows, kept for it until it is made
 };
 
 }  // namespace zorvet::ui
