@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QIconEngine>
 #include <QPainter>
+#include <QResource>
 
 #include "ui/shell/program_icon.hpp"
 
@@ -145,6 +146,21 @@ constexpr NamedGlyph kGlyphs[] = {
 
 QColor ToQColor(Rgba c) { return QColor(c.r, c.g, c.b, c.a); }
 
+namespace {
+
+// An embedded file stored as it is is handed over where it lies in the
+// program: read as a file, it would be copied here and once more when its
+// first glyph is drawn.
+int AddFontFile(const QString& path) {
+  const QResource embedded(path);
+  if (embedded.isValid() && embedded.compressionAlgorithm() == QResource::NoCompression && embedded.size() > 0)
+    return QFontDatabase::addApplicationFontFromData(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(embedded.data()), static_cast<qsizetype>(embedded.size())));
+  return QFontDatabase::addApplicationFont(path);
+}
+
+}  // namespace
+
 bool LoadIconFont() {
   IconFont& f = Font();
   if (f.tried) return !f.family.isEmpty();
@@ -160,7 +176,7 @@ bool LoadIconFont() {
   };
   for (const QString& path : candidates) {
     if (!QFile::exists(path)) continue;
-    const int id = QFontDatabase::addApplicationFont(path);
+    const int id = AddFontFile(path);
     if (id < 0) continue;
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.isEmpty()) {
