@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -310,7 +311,7 @@ void MainFrame::MakeLogBox(QWidget* holder) {
   box->setFixedHeight(line * 3 + 14);
   holder->layout()->addWidget(box);
   log_box_ = box;
-  if (!log_text_.isEmpty()) SetLogText(log_text_);
+  if (!log_text_.isEmpty()) SetLogText(std::exchange(log_text_, QString()));
 }
 
 QMenuBar* MainFrame::BuildMenu() {
@@ -530,8 +531,10 @@ void MainFrame::SetStatusText(const QString& text) {
 }
 
 void MainFrame::SetLogText(const QString& text) {
-  log_text_ = text;
-  if (!log_box_) return;
+  if (!log_box_) {
+    log_text_ = text;
+    return;
+  }
   log_box_->setPlainText(text);
   log_box_->verticalScrollBar()->setValue(log_box_->verticalScrollBar()->maximum());
 }

@@ -127,7 +127,7 @@ class MainFrame : public QObject {
   QPointer<QLabel> clock_label_;
   QPointer<QLabel> nav_status_;
   QPointer<QPlainTextEdit> log_box_;
-  QString log_text_;  // what the log box shows, kept for it until it is made
+  QString log_text_;  // what the log box is to show, kept until it is made
 };
 
 }  // namespace zorvet::ui
