@@ -45,9 +45,14 @@ std::string DeductionsJson(const core::ValueMap& payload) {
   return json ? *json : "[]";
 }
 
-constexpr std::string_view kDraftColumns =
+constexpr std::string_view kDraftColumnsBeforePayload =
     "d.id, d.draft_key, COALESCE(d.contract_id, 0), d.contract_no, d.hakedis_no, d.status, d.period_start, "
-    "d.period_end, d.report_date, d.invoice_no, d.autosave_at, d.last_action, d.created_at, d.updated_at, d.payload";
+    "d.period_end, d.report_date, d.invoice_no, d.autosave_at, d.last_action, d.created_at, d.updated_at, ";
+
+// A payload left unread comes as NULL, which scans as the empty object.
+std::string DraftColumns(DraftPayloads payloads) {
+  return std::string(kDraftColumnsBeforePayload) + (payloads == DraftPayloads::Decoded ? "d.payload" : "NULL");
+}
 
 HakedisDraft ScanDraft(const SqlRow& r) {
   HakedisDraft d;
@@ -64,7 +69,8 @@ HakedisDraft ScanDraft(const SqlRow& r) {
 
 Result<std::optional<HakedisDraft>> LoadByKey(Store& s, const std::string& key) {
   auto row = s.Read([&](Db& db) {
-    return QueryRow(db, "SELECT " + std::string(kDraftColumns) + " FROM hakedis_drafts d WHERE d.draft_key=?", key);
+    return QueryRow(db, "SELECT " + DraftColumns(DraftPayloads::Decoded) + " FROM hakedis_drafts d WHERE d.draft_key=?",
+                    key);
   });
   if (!row) return row.error();
   if (!*row) return std::optional<HakedisDraft>();
@@ -226,14 +232,15 @@ core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int
 }
 
 core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t contract_id,
-                                                              std::string_view contract_no, int64_t limit) {
+                                                              std::string_view contract_no, int64_t limit,
+                                                              DraftPayloads payloads) {
   SqlWhere where;
   where.Add("(d.status IS NULL OR d.status IN ('Taslak', 'Hesaplandı'))");
   if (contract_id > 0) where.Add("d.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(d.contract_no, '')=?", contract_no);
   std::vector<SqlValue> binds = where.Binds();
   binds.emplace_back(limit > 0 ? limit : 50);
-  std::string sql = "SELECT " + std::string(kDraftColumns) +
+  std::string sql = "SELECT " + DraftColumns(payloads) +
                     ", COALESCE(c.work_name, ''), COALESCE(co.name, '') FROM hakedis_drafts d "
                     "LEFT JOIN contracts c ON c.id = d.contract_id LEFT JOIN companies co ON co.id = c.company_id" +
                     where.Sql() + " ORDER BY d.updated_at DESC, d.id DESC LIMIT ?";

@@ -49,10 +49,16 @@ core::Result<HakedisDraft> SaveHakedisAutosaveDraft(Store& s, int64_t contract_i
 core::Result<std::optional<HakedisDraft>> LoadHakedisAutosaveDraft(Store& s, int64_t contract_id,
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no);
+// Whether a listing decodes each draft's payload; a list that shows none of
+// it leaves it unread (the payloads are the bulk of the rows).
+enum class DraftPayloads { Decoded, Left };
+
 // Drafts with status NULL, "Taslak" or "Hesaplandı", most recently updated
 // first, with their contract's work and company names; 50 when the limit is <= 0.
+// Left: every Payload is empty.
 core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t contract_id,
-                                                              std::string_view contract_no, int64_t limit);
+                                                              std::string_view contract_no, int64_t limit,
+                                                              DraftPayloads payloads = DraftPayloads::Decoded);
 // Sets status and last action of the draft under the current key only; no
 // such draft is no failure.
 core::Status SetHakedisDraftStatus(Store& s, int64_t contract_id, std::string_view contract_no,

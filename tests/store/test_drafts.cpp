@@ -230,6 +230,33 @@ TEST_F(DraftsTest, OpenListLeavesRecordedDraftsOutAndJoinsNames) {
   EXPECT_EQ(*(*marked)->Payload["status"].As<std::string>(), "Taslak");  // the payload keeps its last save
 }
 
+TEST_F(DraftsTest, AnOpenListThatLeavesThePayloadsGivesTheSameDraftsWithoutThem) {
+  Save(12, "K-45", "1", {{"invoice_no", zc::Value("F-1")}, {"notes", zc::Value("uzun not")}});
+  At(15, 9, 0, 0);
+  Save(contract_, "K-45", "2", {{"invoice_no", zc::Value("F-2")}}, "Hesaplandı");
+  auto decoded = zs::ListOpenHakedisDrafts(store(), 0, "", 0);
+  auto left = zs::ListOpenHakedisDrafts(store(), 0, "", 0, zs::DraftPayloads::Left);
+  ASSERT_TRUE(decoded.ok() && left.ok());
+  ASSERT_EQ(left->size(), 2u);
+  ASSERT_EQ(decoded->size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    const zs::HakedisDraft &d = (*decoded)[i], &l = (*left)[i];
+    EXPECT_FALSE(d.Payload.empty());
+    EXPECT_TRUE(l.Payload.empty());
+    EXPECT_EQ(l.ID, d.ID);
+    EXPECT_EQ(l.DraftKey, d.DraftKey);
+    EXPECT_EQ(l.ContractID, d.ContractID);
+    EXPECT_EQ(l.HakedisNo, d.HakedisNo);
+    EXPECT_EQ(l.InvoiceNo, d.InvoiceNo);  // the lifted columns still come
+    EXPECT_EQ(l.Status, d.Status);
+    EXPECT_EQ(l.LastAction, d.LastAction);
+    EXPECT_EQ(l.UpdatedAt, d.UpdatedAt);
+    EXPECT_EQ(l.WorkName, d.WorkName);
+    EXPECT_EQ(l.CompanyName, d.CompanyName);
+  }
+  EXPECT_EQ((*left)[0].InvoiceNo, "F-2");
+}
+
 TEST_F(DraftsTest, OpenListIsLimitedToFiftyByDefault) {
   for (int i = 1; i <= 55; ++i) Save(12, "K-45", std::to_string(i));
   EXPECT_EQ(zs::ListOpenHakedisDrafts(store(), 0, "", 0)->size(), 50u);

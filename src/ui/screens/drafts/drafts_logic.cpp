@@ -18,7 +18,7 @@ std::string OrDash(std::string text) { return text.empty() ? "-" : text; }
 
 OpenDrafts LoadOpenDrafts(store::Store& store) {
   OpenDrafts out;
-  auto drafts = store::ListOpenHakedisDrafts(store, 0, "", kOpenDraftLimit);
+  auto drafts = store::ListOpenHakedisDrafts(store, 0, "", kOpenDraftLimit, store::DraftPayloads::Left);
   if (drafts.ok()) {
     out.drafts = std::move(*drafts);
   } else {
