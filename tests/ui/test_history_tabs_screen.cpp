@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 class HistoryTabsTest : public ScreenTest {
  protected:
-  std::unique_ptr<QWidget> Build(QWidget* (*builder)(PageContext&)) {
-    std::unique_ptr<QWidget> tab(builder(Shell()));
+  std::unique_ptr<QWidget> Build(QWidget* (*builder)(PageContext&, QWidget*)) {
+    std::unique_ptr<QWidget> tab(builder(Shell(), nullptr));
     tab->resize(1180, 640);
     f_.Drain();
     return tab;

@@ -114,9 +114,9 @@ void BackupTabPage::ShowSelected() {
   OpenFolder();
 }
 
-QWidget* BackupTab(PageContext& app) {
-  if (store::Archive* archive = app.VersionArchive()) return new BackupTabPage(app, *archive);
-  auto* page = new QWidget;
+QWidget* BackupTab(PageContext& app, QWidget* parent) {
+  if (store::Archive* archive = app.VersionArchive()) return new BackupTabPage(app, *archive, parent);
+  auto* page = new QWidget(parent);
   auto* box = new QVBoxLayout(page);
   box->addWidget(MutedNote(app.Palette(), Q(kNoArchiveService)));
   box->addStretch(1);

@@ -49,7 +49,7 @@ QGridLayout* SevenColumns(QWidget* owner) {
 
 class CalendarView : public QWidget {
  public:
-  explicit CalendarView(PageContext& app) : app_(app) {
+  CalendarView(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("calendarTab"));
     const Palette p = app.Palette();
     StackCards(this, {BuildFilterCard(p), BuildMonthCard(p), BuildRecordsCard(p)}, 2);
@@ -226,6 +226,6 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
   return view;
 }
 
-QWidget* CalendarTab(PageContext& app) { return new CalendarView(app); }
+QWidget* CalendarTab(PageContext& app, QWidget* parent) { return new CalendarView(app, parent); }
 
 }  // namespace zorvet::ui

@@ -11,8 +11,8 @@
 
 namespace zorvet::ui {
 
-QWidget* FileEventsTab(PageContext& app) {
-  auto* tab = new QWidget;
+QWidget* FileEventsTab(PageContext& app, QWidget* parent) {
+  auto* tab = new QWidget(parent);
   tab->setObjectName(QStringLiteral("fileEventsTab"));
   EventsRead read = ReadFileEvents(app.RecordStore(), store::GetActiveFileID(app.RecordStore()));
   Replay(app, read.messages);

@@ -19,7 +19,7 @@ namespace {
 struct TabSpec {
   const char* key;
   const char* title;
-  QWidget* (*build)(PageContext&);
+  QWidget* (*build)(PageContext&, QWidget* parent);
   bool needs_archive;
 };
 
@@ -70,7 +70,7 @@ void ShowHistoryScreen(PageContext& app, std::string_view tab) {
     if (index < 0 || index >= static_cast<int>(specs.size())) return;
     QWidget* holder = tabs->widget(index);
     if (!holder || holder->layout()->count() > 0) return;
-    QWidget* content = specs[static_cast<size_t>(index)]->build(app);
+    QWidget* content = specs[static_cast<size_t>(index)]->build(app, holder);
     if (content->objectName().isEmpty())
       content->setObjectName(QString::fromLatin1(specs[static_cast<size_t>(index)]->key) + "Tab");
     holder->layout()->addWidget(content);

@@ -34,7 +34,7 @@ constexpr const char* kListedIdsState = "history.records.ids";
 
 class RecordsTab : public QWidget {
  public:
-  explicit RecordsTab(PageContext& app) : app_(app) {
+  RecordsTab(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("hakedisRecordsTab"));
     const Palette p = app.Palette();
     BuildTable();
@@ -220,7 +220,7 @@ class RecordsTab : public QWidget {
   }
 
   PageContext& app_;
-  std::vector<int64_t> ids_;                       // the listed records, in order
+  std::vector<int64_t> ids_;                        // the listed records, in order
   std::map<int64_t, store::CompanyDocument> docs_;  // those read so far
   int selected_ = -1;
   int asked_ = 0;  // the latest listing asked for
@@ -233,6 +233,6 @@ class RecordsTab : public QWidget {
 
 }  // namespace
 
-QWidget* HakedisRecordsTab(PageContext& app) { return new RecordsTab(app); }
+QWidget* HakedisRecordsTab(PageContext& app, QWidget* parent) { return new RecordsTab(app, parent); }
 
 }  // namespace zorvet::ui

@@ -17,7 +17,7 @@ namespace {
 
 class ReportArchiveView : public QWidget {
  public:
-  explicit ReportArchiveView(PageContext& app) : app_(app) {
+  ReportArchiveView(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("reportArchiveTab"));
     OperationsRead read = ReadReportArchive(app.RecordStore());
     Replay(app, read.messages);
@@ -49,6 +49,6 @@ class ReportArchiveView : public QWidget {
 
 }  // namespace
 
-QWidget* ReportArchiveTab(PageContext& app) { return new ReportArchiveView(app); }
+QWidget* ReportArchiveTab(PageContext& app, QWidget* parent) { return new ReportArchiveView(app, parent); }
 
 }  // namespace zorvet::ui

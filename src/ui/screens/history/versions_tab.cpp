@@ -19,7 +19,7 @@ namespace {
 
 class VersionsView : public QWidget {
  public:
-  explicit VersionsView(PageContext& app) : app_(app) {
+  VersionsView(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("versionsTab"));
     search_ = new QLineEdit;
     search_->setPlaceholderText(QStringLiteral("Dosya no, yüklenici, iş adı veya hakediş no"));
@@ -61,6 +61,6 @@ class VersionsView : public QWidget {
 
 }  // namespace
 
-QWidget* VersionsTab(PageContext& app) { return new VersionsView(app); }
+QWidget* VersionsTab(PageContext& app, QWidget* parent) { return new VersionsView(app, parent); }
 
 }  // namespace zorvet::ui
