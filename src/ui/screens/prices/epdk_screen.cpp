@@ -80,6 +80,7 @@ std::shared_ptr<EpdkState> State(PageContext& app) {
 // The page; it follows the shared selection while it lives.
 class EpdkPage : public QWidget {
  public:
+  explicit EpdkPage(QWidget* parent) : QWidget(parent) {}
   Subscription selection_changed;
 };
 
@@ -318,8 +319,20 @@ void ShowEpdkScreen(PageContext& app) {
   auto state = State(app);
   const Palette p = app.Palette();
 
-  auto* page = new EpdkPage;
+  // Built in its place in the frame, the cards in place before they are
+  // filled: each level a filled widget is added to walks all of it again.
+  auto* page = new EpdkPage(app.PageParent(true));
   page->setObjectName("epdk");
+  auto* query = new QWidget;
+  auto* results = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(
+      PanelCard(p, "EPDK Fiyat Sorgusu",
+                "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.", query));
+  layout->addWidget(
+      PanelCard(p, "Sorgu Sonuçları",
+                "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.", results),
+      1);
   const PeriodSelection& sel = app.Selection();
   QLineEdit* start = DateEntry(sel.StartText(), "01.03.2026", "Başlangıç Tarihi");
   QLineEdit* end = DateEntry(sel.EndText(), "31.03.2026", "Bitiş Tarihi");
@@ -394,7 +407,6 @@ void ShowEpdkScreen(PageContext& app) {
   views_box->addStretch(1);
 
   // The query card.
-  auto* query = new QWidget;
   auto* qbox = Column(query, 0);
   qbox->addWidget(TitledFormGrid(p, "SORGU DÖNEMİ", 3,
                                  {DateField(app, "Başlangıç Tarihi", start), DateField(app, "Bitiş Tarihi", end),
@@ -415,20 +427,10 @@ void ShowEpdkScreen(PageContext& app) {
   qbox->addWidget(status);
 
   // The results card.
-  auto* results = new QWidget;
   auto* rbox = new QVBoxLayout(results);
   rbox->setContentsMargins(0, 0, 0, 0);
   rbox->addWidget(views);
   rbox->addWidget(table->Fill(160), 1);
-
-  auto* layout = new QVBoxLayout(page);
-  layout->addWidget(
-      PanelCard(p, "EPDK Fiyat Sorgusu",
-                "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.", query));
-  layout->addWidget(
-      PanelCard(p, "Sorgu Sonuçları",
-                "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.", results),
-      1);
 
   RenderPriceTable(app, app.Prices());
   app.SetContentFixed(Destination::Prices, page);
