@@ -36,9 +36,11 @@ NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent
   companies_ = start.companies;
 
   auto* column = Column(this, 12);
-  column->addWidget(BuildCompanyCard(start));
-  column->addWidget(BuildWorkCard(start));
-  column->addWidget(BuildFileCard(start));
+  // The cards in place before their bodies are filled, the grids made in
+  // their bodies: each level a filled widget is added to walks all of it again.
+  BuildCompanyCard(column, start);
+  BuildWorkCard(column, start);
+  BuildFileCard(column, start);
   column->addWidget(TransparentSpacer(12));
   column->addWidget(ActionBar({
       PrimaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { CreateFromForm(); }),
@@ -46,7 +48,7 @@ NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent
   }));
 }
 
-QWidget* NewWorkScreen::BuildCompanyCard(const NewWorkStart& start) {
+void NewWorkScreen::BuildCompanyCard(QBoxLayout* column, const NewWorkStart& start) {
   const Palette p = app_.Palette();
   company_select_ = NamedSelect("CompanySelect", CompanyOptions(start.companies));
   company_name_ = NamedEntry("CompanyName", "", "Yüklenici firmanın ticaret unvanı");
@@ -55,19 +57,21 @@ QWidget* NewWorkScreen::BuildCompanyCard(const NewWorkStart& start) {
   QObject::connect(company_select_, &QComboBox::currentIndexChanged, this, [this](int i) { CompanyChosen(i); });
 
   auto* body = new QWidget;
+  column->addWidget(PanelCard(p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
+                              QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."), body));
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA SEÇİMİ"), 1,
-                                {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)}));
+                                {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)},
+                                body));
   box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA BİLGİLERİ"), 3,
                                 {FieldWithHint(p, QStringLiteral("Firma Unvanı"), QString(), company_name_),
                                  FieldWithHint(p, QStringLiteral("Vergi No"), QString(), tax_no_),
-                                 FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)}));
-  return PanelCard(p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
-                   QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."), body);
+                                 FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)},
+                                body));
 }
 
-QWidget* NewWorkScreen::BuildWorkCard(const NewWorkStart& start) {
+void NewWorkScreen::BuildWorkCard(QBoxLayout* column, const NewWorkStart& start) {
   const Palette p = app_.Palette();
   const std::string year = std::to_string(app_.TimeSource().Today().year);
   work_name_ = NamedEntry("WorkName", "", "örn. " + year + " Yılı Akaryakıt Alımı İşi");
@@ -86,27 +90,30 @@ QWidget* NewWorkScreen::BuildWorkCard(const NewWorkStart& start) {
   vat_rate_ = NamedEntry("KDVRate", "20");
 
   auto* body = new QWidget;
+  column->addWidget(PanelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
+                              QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."), body));
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(TitledFormGrid(p, QStringLiteral("İŞ TANIMI"), 2,
                                 {FieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
-                                 FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)}));
+                                 FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)},
+                                body));
   box->addWidget(TitledFormGrid(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1,
-                                {FieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}));
+                                {FieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}, body));
   box->addWidget(Padded(type_hint_));
   box->addWidget(TitledFormGrid(p, QStringLiteral("İDARE"), 2,
                                 {FieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
-                                 FieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)}));
+                                 FieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)},
+                                body));
   box->addWidget(
       TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 3,
                      {FieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
                       FieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
-                      FieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), vat_rate_)}));
-  return PanelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
-                   QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."), body);
+                      FieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), vat_rate_)},
+                     body));
 }
 
-QWidget* NewWorkScreen::BuildFileCard(const NewWorkStart& start) {
+void NewWorkScreen::BuildFileCard(QBoxLayout* column, const NewWorkStart& start) {
   const Palette p = app_.Palette();
   year_ = NamedEntry("FileYear", start.file_year);
   code_ = NamedEntry("FileCode", start.file_code);
@@ -120,18 +127,19 @@ QWidget* NewWorkScreen::BuildFileCard(const NewWorkStart& start) {
   QObject::connect(code_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
 
   auto* body = new QWidget;
+  column->addWidget(
+      PanelCard(p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
+                QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."), body));
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(TitledFormGrid(p, QStringLiteral("YIL / DOSYA KODU"), 3,
                                 {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
                                  FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
-                                 FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)}));
+                                 FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)},
+                                body));
   box->addWidget(Padded(file_no_label_));
   box->addWidget(InfoNote(p, QStringLiteral("Bu numara benzersizdir. Aynı numara başka bir işte kullanılıyorsa "
                                             "uyarılırsınız.")));
-  return PanelCard(p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
-                   QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."),
-                   body);
 }
 
 void NewWorkScreen::CompanyChosen(int index) {

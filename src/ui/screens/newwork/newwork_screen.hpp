@@ -9,6 +9,7 @@
 #include "store/contracts.hpp"
 #include "ui/screens/newwork/newwork_flow.hpp"
 
+class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -27,9 +28,10 @@ class NewWorkScreen : public QWidget {
   QLabel* TypeHint() const { return type_hint_; }
 
  private:
-  QWidget* BuildCompanyCard(const NewWorkStart& start);
-  QWidget* BuildWorkCard(const NewWorkStart& start);
-  QWidget* BuildFileCard(const NewWorkStart& start);
+  // Each card goes into the column before its body is filled.
+  void BuildCompanyCard(QBoxLayout* column, const NewWorkStart& start);
+  void BuildWorkCard(QBoxLayout* column, const NewWorkStart& start);
+  void BuildFileCard(QBoxLayout* column, const NewWorkStart& start);
   void CompanyChosen(int index);
   void UpdateFileNo();
 
