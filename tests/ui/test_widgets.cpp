@@ -2,6 +2,8 @@
 // and accordion, the form elements and the design components.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include <QApplication>
@@ -202,8 +204,7 @@ TEST_F(WidgetsTest, WrapLabelsOfOneTextShareHeightsOnlyWhenTheyLayOutAlike) {
       l->setWordWrap(true);
       s.apply(*l);
     }
-    for (int width : {150, 260, 150})
-      EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
+    for (int width : {150, 260, 150}) EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
   }
 }
 
@@ -335,12 +336,32 @@ TEST_F(WidgetsTest, IconsComeFromTheFont) {
   EXPECT_EQ(ProgramPixmap().size(), QSize(256, 256));
 }
 
+// The largest difference of one channel between two images of one size; -1
+// when the sizes differ.
+int LargestChannelDifference(const QImage& one, const QImage& other) {
+  const QImage a = one.convertToFormat(QImage::Format_ARGB32), b = other.convertToFormat(QImage::Format_ARGB32);
+  if (a.size() != b.size()) return -1;
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb u = a.pixel(x, y), v = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                          std::abs(qBlue(u) - qBlue(v)), std::abs(qAlpha(u) - qAlpha(v))});
+    }
+  }
+  return largest;
+}
+
 // The icon is drawn at the size asked: the file written from the same drawing
-// (zorvet.png, for places outside the program) is what it draws at 256.
+// (zorvet.png, for places outside the program) is what it draws at 256. The
+// toolkit's blending rounds by one here and there on other processors' vector
+// units, so a channel may differ by one.
 TEST_F(WidgetsTest, ProgramIconIsDrawnAtTheSizeAsked) {
   QImage file(QStringLiteral(ZORVET_PROGRAM_ICON_PNG));
   ASSERT_FALSE(file.isNull());
-  EXPECT_EQ(ProgramPixmap().toImage().convertToFormat(QImage::Format_ARGB32), file.convertToFormat(QImage::Format_ARGB32));
+  const int largest = LargestChannelDifference(ProgramPixmap().toImage(), file);
+  EXPECT_GE(largest, 0) << "the sizes differ";
+  EXPECT_LE(largest, 1);
 
   struct Case {
     int side;
