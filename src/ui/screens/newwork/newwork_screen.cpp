@@ -56,11 +56,9 @@ void NewWorkScreen::BuildCompanyCard(QBoxLayout* column, const NewWorkStart& sta
   phone_ = NamedEntry("CompanyPhone");
   QObject::connect(company_select_, &QComboBox::currentIndexChanged, this, [this](int i) { CompanyChosen(i); });
 
-  auto* body = new QWidget;
-  column->addWidget(PanelCard(p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
-                              QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."), body));
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
+                                QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."));
+  QWidget* body = box->parentWidget();
   box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA SEÇİMİ"), 1,
                                 {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)},
                                 body));
@@ -89,11 +87,9 @@ void NewWorkScreen::BuildWorkCard(QBoxLayout* column, const NewWorkStart& start)
   amount_ = NamedEntry("ContractAmount", "", "örn. 12.500.000,00");
   vat_rate_ = NamedEntry("KDVRate", "20");
 
-  auto* body = new QWidget;
-  column->addWidget(PanelCard(p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
-                              QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."), body));
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
+                                QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."));
+  QWidget* body = box->parentWidget();
   box->addWidget(TitledFormGrid(p, QStringLiteral("İŞ TANIMI"), 2,
                                 {FieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
                                  FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)},
@@ -126,12 +122,10 @@ void NewWorkScreen::BuildFileCard(QBoxLayout* column, const NewWorkStart& start)
   QObject::connect(year_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
   QObject::connect(code_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
 
-  auto* body = new QWidget;
-  column->addWidget(
-      PanelCard(p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
-                QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."), body));
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
+                 QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."));
+  QWidget* body = box->parentWidget();
   box->addWidget(TitledFormGrid(p, QStringLiteral("YIL / DOSYA KODU"), 3,
                                 {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
                                  FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
