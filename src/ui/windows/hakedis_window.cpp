@@ -129,41 +129,41 @@ void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::st
   autosave_info_->setAccessibleDescription("Taslak durumu");
   if (autosave) session_->SetAutosaveText(*autosave);
 
+  // Built from the window down, each part in its place before it is filled:
+  // each level a filled widget is added to walks all of it again.
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  auto* content = new QWidget;
+  auto* box = new QVBoxLayout(content);
+  box->setContentsMargins(0, 0, 0, 0);
+  scroll->setWidget(content);
+
+  const hakedis::StatementContext& ctx = session_->Context();
+  box->addWidget(
+      WindowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle, {Q(session_->FileLine()), Q(session_->PeriodLine(form))}));
+  auto* padded = new QWidget;
+  auto* pad = new QVBoxLayout(padded);
+  pad->setContentsMargins(Pad(), Pad(), Pad(), Pad());
+  pad->setSpacing(Pad());
+  box->addWidget(padded);
+
   QWidget* form_card = new QWidget;
   auto* form_box = new QVBoxLayout(form_card);
   form_box->setContentsMargins(0, 0, 0, 0);
+  pad->addWidget(PanelCard(p, "", "", form_card));
   form_box->addWidget(BuildForm(form));
   form_box->addWidget(TransparentSpacer(8));
   form_box->addWidget(DividerLine(p));
   form_box->addWidget(TransparentSpacer(8));
   form_box->addWidget(BuildButtons());
-
-  const hakedis::StatementContext& ctx = session_->Context();
-  QWidget* header =
-      WindowHeader(p, "Hakediş / Ödeme İcmali", kSubtitle, {Q(session_->FileLine()), Q(session_->PeriodLine(form))});
-
-  auto* content = new QWidget;
-  auto* box = new QVBoxLayout(content);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(header);
-  auto* padded = new QWidget;
-  auto* pad = new QVBoxLayout(padded);
-  pad->setContentsMargins(Pad(), Pad(), Pad(), Pad());
-  pad->setSpacing(Pad());
-  pad->addWidget(PanelCard(p, "", "", form_card));
   pad->addWidget(BuildRowsCard());
   pad->addWidget(BuildSummaryCard());
-  box->addWidget(padded);
   box->addStretch(1);
   box->addWidget(TotalsBar(p, total_label_));
-
-  auto* scroll = new QScrollArea;
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidget(content);
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(scroll);
 
   if (ctx.read_only) {
     for (QPushButton* b : action_buttons_) b->setEnabled(false);
