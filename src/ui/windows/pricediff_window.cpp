@@ -138,6 +138,11 @@ void PriceDifferenceWindow::Build() {
   auto* inner = new QWidget;
   auto* box = new QVBoxLayout(inner);
   box->setContentsMargins(0, 0, 0, 0);
+  // In the window before it is filled, and each part in its place before
+  // its own parts: each level a filled widget is added to walks all of it again.
+  content->setWidget(inner);
+  content_ = content;
+  layout()->addWidget(content);
   box->addWidget(WindowHeader(p, "Fiyat Farkı Hesabı",
                               "F = (M × B) × [(A2 / A1) − 1]   •   A2 = EPDK güncel tutar / (1 + KDV)",
                               {Q(file_line), Q(period_line)}));
@@ -166,8 +171,8 @@ void PriceDifferenceWindow::Build() {
   auto* padded = new QWidget;
   auto* pbox = new QVBoxLayout(padded);
   pbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
-  pbox->addWidget(panel);
   box->addWidget(padded);
+  pbox->addWidget(panel);
 
   rows_host_ = new QWidget;
   rows_box_ = new QVBoxLayout(rows_host_);
@@ -179,28 +184,25 @@ void PriceDifferenceWindow::Build() {
   rows_scroll->setFrameShape(QFrame::NoFrame);
   rows_scroll->setWidget(rows_host_);
   rows_scroll->setMinimumHeight(220);
-  auto* card_body = new QWidget;
-  auto* cbox = new QVBoxLayout(card_body);
-  cbox->setContentsMargins(0, 0, 0, 0);
-  cbox->addWidget(row_status_);
-  cbox->addWidget(rows_scroll, 1);
   auto* rows_card = new QWidget;
   auto* rcbox = new QVBoxLayout(rows_card);
   rcbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
+  box->addWidget(rows_card, 1);
+  auto* card_body = new QWidget;
+  auto* cbox = new QVBoxLayout(card_body);
+  cbox->setContentsMargins(0, 0, 0, 0);
   rcbox->addWidget(PanelCard(p, "Fiyat Farkı Satırları",
                              "Litre (M) alanlarını doldurun. Boş veya 0 litreli satırlar resmî çıktıya basılmaz.",
                              card_body));
-  box->addWidget(rows_card, 1);
+  cbox->addWidget(row_status_);
+  cbox->addWidget(rows_scroll, 1);
 
   auto* totals = new QWidget;
   auto* tbox = new QVBoxLayout(totals);
   tbox->setContentsMargins(Pad(), Pad(), Pad(), Pad());
-  tbox->addWidget(TotalsBar(p, total_label_));
   box->addWidget(totals);
+  tbox->addWidget(TotalsBar(p, total_label_));
 
-  content->setWidget(inner);
-  content_ = content;
-  layout()->addWidget(content);
   shown_rows_build_ = -1;  // the rows card is new
   ShowState(form);
 
