@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -146,11 +147,13 @@ TEST_F(WidgetsTest, FlexTextAsksLittleWidthAndGrowsWhenNarrow) {
   delete t;
 }
 
-// A wrapped label that keeps its heights answers as a plain one does, after
-// each change that moves its lines: text, font, margins, indent, wrapping.
+// A wrapped label that keeps its heights and hints answers as a plain one
+// does, after each change that moves its lines: text, font, margins, indent,
+// wrapping, limits, mnemonic, picture.
 TEST_F(WidgetsTest, AWrapLabelsKeptHeightsFollowEveryChangeOfItsText) {
   WrapLabel kept;
   QLabel plain;
+  QLineEdit buddy;
   struct Change {
     const char* name;
     std::function<void(QLabel&)> apply;
@@ -166,6 +169,16 @@ TEST_F(WidgetsTest, AWrapLabelsKeptHeightsFollowEveryChangeOfItsText) {
       {"style sheet", [](QLabel& l) { l.setStyleSheet("font-size: 22px; padding: 6px 14px;"); }},
       {"rich text", [](QLabel& l) { l.setText("Bir<br>iki<br>üç dört beş altı yedi sekiz dokuz on"); }},
       {"plain format", [](QLabel& l) { l.setTextFormat(Qt::PlainText); }},
+      {"right aligned", [](QLabel& l) { l.setAlignment(Qt::AlignRight | Qt::AlignVCenter); }},
+      {"minimum width", [](QLabel& l) { l.setMinimumWidth(260); }},
+      {"maximum width", [](QLabel& l) { l.setMaximumWidth(420); }},
+      {"mnemonic", [&buddy](QLabel& l) {
+         l.setText("&Dosya kodu && yıl, ayrıntılı açıklama");
+         l.setBuddy(&buddy);
+       }},
+      {"picture", [](QLabel& l) { l.setPixmap(QPixmap(40, 30)); }},
+      {"bigger picture", [](QLabel& l) { l.setPixmap(QPixmap(90, 70)); }},
+      {"text after the picture", [](QLabel& l) { l.setText("Resimden sonra gelen metin"); }},
   };
   kept.setWordWrap(true);
   plain.setWordWrap(true);
@@ -176,6 +189,8 @@ TEST_F(WidgetsTest, AWrapLabelsKeptHeightsFollowEveryChangeOfItsText) {
     for (int pass = 0; pass < 2; ++pass) {  // the second pass answers from what was kept
       for (int width : {120, 300, 640, 120})
         EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
+      EXPECT_EQ(kept.sizeHint(), plain.sizeHint());
+      EXPECT_EQ(kept.minimumSizeHint(), plain.minimumSizeHint());
     }
   }
 }
@@ -205,6 +220,8 @@ TEST_F(WidgetsTest, WrapLabelsOfOneTextShareHeightsOnlyWhenTheyLayOutAlike) {
       s.apply(*l);
     }
     for (int width : {150, 260, 150}) EXPECT_EQ(kept.heightForWidth(width), plain.heightForWidth(width)) << width;
+    EXPECT_EQ(kept.sizeHint(), plain.sizeHint());
+    EXPECT_EQ(kept.minimumSizeHint(), plain.minimumSizeHint());
   }
 }
 

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
+#include <tuple>
+#include <utility>
 
 #include <QApplication>
 #include <QHash>
@@ -19,26 +21,54 @@ namespace zorvet::ui {
 namespace {
 std::atomic<float> g_scale{1.0f};
 
-// Heights of wrapped texts across labels: a page is built afresh on each
-// visit, and its hints ask the same widths again with the same text and font.
+WrapShape ShapeOf(const QLabel& l) {
+  return WrapShape{l.margin(),
+                   l.indent(),
+                   static_cast<int>(l.alignment()),
+                   static_cast<int>(l.textFormat()),
+                   static_cast<int>(l.textInteractionFlags()),
+                   static_cast<int>(l.layoutDirection()),
+                   l.minimumWidth(),
+                   l.maximumWidth(),
+                   l.wordWrap(),
+                   l.buddy() != nullptr};
+}
+
+// Measures of texts across labels: a page is built afresh on each visit, and
+// its layouts ask the same hints and widths again with the same text and font.
 struct WrapKey {
   QString text;
   QString font;
   QMargins margins;
-  int shape = 0;
+  WrapShape shape;
   int dpi = 0;
   int width = 0;
   bool operator==(const WrapKey&) const = default;
 };
 
 size_t qHash(const WrapKey& k, size_t seed = 0) {
-  return qHashMulti(seed, k.text, k.font, k.shape, k.dpi, k.width, k.margins.left(), k.margins.top(),
-                    k.margins.right(), k.margins.bottom());
+  const WrapShape& s = k.shape;
+  return qHashMulti(seed, k.text, k.font, k.dpi, k.width, k.margins.left(), k.margins.top(), k.margins.right(),
+                    k.margins.bottom(), s.margin, s.indent, s.align, s.format, s.interaction, s.direction,
+                    s.min_width, s.max_width, s.wrap, s.buddy);
+}
+
+// Bounded: a long session meets many texts.
+template <class V>
+void Keep(QHash<WrapKey, V>& known, WrapKey key, V value) {
+  if (known.size() >= 4096) known.clear();
+  known.insert(std::move(key), std::move(value));
 }
 
 QHash<WrapKey, int>& WrapHeights() {
   static QHash<WrapKey, int> heights;
   return heights;
+}
+
+// A label's size hint and minimum size hint.
+QHash<WrapKey, std::pair<QSize, QSize>>& WrapHints() {
+  static QHash<WrapKey, std::pair<QSize, QSize>> hints;
+  return hints;
 }
 }  // namespace
 
@@ -69,8 +99,9 @@ void SetLabelColor(QLabel* label, Rgba color) {
   label->setPalette(pal);
 }
 
+// A WrapLabel, as callers may wrap it: its heights are then kept.
 QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold) {
-  auto* l = new QLabel(text);
+  auto* l = new WrapLabel(text);
   l->setFont(UnitFont(size, bold));
   SetLabelColor(l, color);
   l->setTextFormat(Qt::PlainText);
@@ -79,7 +110,7 @@ QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold) {
 
 QLabel* ScaledLabel(const QString& text, Rgba color, float size, bool bold, QWidget* parent) {
   // The font set once: a form makes hundreds of these per visit.
-  auto* l = new QLabel(text, parent);
+  auto* l = new WrapLabel(text, parent);
   l->setFont(ScaledFont(size, bold));
   SetLabelColor(l, color);
   l->setTextFormat(Qt::PlainText);
@@ -130,45 +161,84 @@ QWidget* DividerLine(const Palette& p, QWidget* parent) {
   return s;
 }
 
-int WrapLabel::heightForWidth(int width) const {
-  const int shape = ((margin() * 8191 + indent()) * 131 + static_cast<int>(alignment())) * 8 +
-                    static_cast<int>(textFormat()) * 2 + (wordWrap() ? 1 : 0);
+void WrapLabel::Follow() const {
+  const WrapShape shape = ShapeOf(*this);
   const QMargins m = contentsMargins();
-  if (shape != shape_ || m != margins_ || text() != text_) {
-    margins_ = m;
-    for (Known& k : known_) k = Known{};
-    text_ = text();
-    shape_ = shape;
-  }
+  if (shape == shape_ && m == margins_ && text() == text_) return;
+  shape_ = shape;
+  margins_ = m;
+  text_ = text();
+  Forget();
+}
+
+void WrapLabel::Forget() const {
+  for (Known& k : known_) k = Known{};
+  hinted_ = false;
+}
+
+int WrapLabel::heightForWidth(int width) const {
+  Follow();
   for (const Known& k : known_) {
     if (k.width == width) return k.height;
   }
   WrapKey key{text_, font().key(), margins_, shape_, logicalDpiY(), width};
   QHash<WrapKey, int>& shared = WrapHeights();
-  auto found = shared.constFind(key);
   int height = 0;
-  if (found != shared.constEnd()) {
+  if (auto found = shared.constFind(key); found != shared.constEnd()) {
     height = *found;
   } else {
     height = QLabel::heightForWidth(width);
-    if (shared.size() >= 4096) shared.clear();
-    shared.insert(std::move(key), height);
+    Keep(shared, std::move(key), height);
   }
   known_[next_] = Known{width, height};
   next_ = (next_ + 1) % static_cast<int>(std::size(known_));
   return height;
 }
 
+void WrapLabel::Hint() const {
+  // Polished first, as the toolkit's own hint is: the style may set the font.
+  ensurePolished();
+  Follow();
+  if (hinted_) return;
+  if (!pixmap().isNull()) {
+    // A picture's size is not its text's: measured by the toolkit each time.
+    min_hint_ = QLabel::minimumSizeHint();
+    hint_ = QLabel::sizeHint();
+    return;
+  }
+  WrapKey key{text_, font().key(), margins_, shape_, logicalDpiY(), 0};
+  auto& shared = WrapHints();
+  if (auto found = shared.constFind(key); found != shared.constEnd()) {
+    std::tie(hint_, min_hint_) = *found;
+  } else {
+    min_hint_ = QLabel::minimumSizeHint();  // works out both
+    hint_ = QLabel::sizeHint();
+    Keep(shared, std::move(key), std::pair(hint_, min_hint_));
+  }
+  hinted_ = true;
+}
+
+QSize WrapLabel::sizeHint() const {
+  Hint();
+  return hint_;
+}
+
+QSize WrapLabel::minimumSizeHint() const {
+  Hint();
+  return min_hint_;
+}
+
 void WrapLabel::changeEvent(QEvent* e) {
   // Only what moves the text's lines: a page being shown sends parent,
-  // palette and activation changes to every label, and dropping the heights
+  // palette and activation changes to every label, and dropping the measures
   // then lays each hint out again for the same widths.
   switch (e->type()) {
     case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
     case QEvent::LocaleChange:
-      for (Known& k : known_) k = Known{};
+      Forget();
       break;
     default:
       break;

@@ -81,27 +81,54 @@ inline QWidget* LayoutSpacer(int height) { return TransparentSpacer(height); }
 // A one-unit line in Border.
 QWidget* DividerLine(const Palette& p, QWidget* parent = nullptr);
 
-// A label whose heights by width are kept until its text, font, margins or
-// style change: nested layouts ask a wrapped label the same height many times
-// while a page is laid out, and each answer lays its text out again.
+// What a label's measures follow besides its text, font and margins.
+struct WrapShape {
+  int margin = 0;
+  int indent = 0;
+  int align = 0;
+  int format = 0;
+  int interaction = 0;
+  int direction = 0;
+  int min_width = 0;
+  int max_width = 0;
+  bool wrap = false;
+  bool buddy = false;
+  bool operator==(const WrapShape&) const = default;
+};
+
+// A label whose hints and heights by width are kept until its text, font,
+// margins, shape or style change: nested layouts ask a label the same
+// measures many times while a page is laid out, and each answer lays its text
+// out again. Pages built again meet the same texts: the measures are shared
+// across labels too.
 class WrapLabel : public QLabel {
  public:
   explicit WrapLabel(const QString& text = QString(), QWidget* parent = nullptr) : QLabel(text, parent) {}
   int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   void changeEvent(QEvent* e) override;
 
  private:
+  // Forgets the measures when the text or its shape moved since they were taken.
+  void Follow() const;
+  void Forget() const;
+  // Fills hint_ and min_hint_.
+  void Hint() const;
+
   struct Known {
     int width = -1;
     int height = 0;
   };
-  mutable QString text_;   // what the heights were measured for
-  mutable int shape_ = 0;  // and its margin, indent, alignment, format and wrapping
+  mutable QString text_;  // what the measures were taken for
+  mutable WrapShape shape_;
   mutable QMargins margins_;
   mutable Known known_[4];
   mutable int next_ = 0;
+  mutable bool hinted_ = false;
+  mutable QSize hint_, min_hint_;
 };
 
 // Word-wrapped text that asks for little width (180) and the height of its

@@ -182,7 +182,7 @@ QWidget* NumberedStep(const Palette& p, const QString& number, const QString& ti
   auto* col = new QVBoxLayout;
   col->setSpacing(2);
   col->addWidget(TextLabel(title, p.text, 12, true));
-  auto* d = new QLabel(description);
+  auto* d = new WrapLabel(description);
   d->setWordWrap(true);
   col->addWidget(d);
   col->addStretch(1);
