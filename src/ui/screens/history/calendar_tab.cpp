@@ -27,7 +27,7 @@ namespace zorvet::ui {
 namespace {
 
 QLabel* CentredLabel(const QString& text, bool bold) {
-  auto* l = new QLabel(text);
+  auto* l = new WrapLabel(text);
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignCenter);
   if (bold) {
