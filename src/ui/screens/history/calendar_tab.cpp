@@ -52,13 +52,28 @@ class CalendarView : public QWidget {
   CalendarView(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("calendarTab"));
     const Palette p = app.Palette();
-    StackCards(this, {BuildFilterCard(p), BuildMonthCard(p), BuildRecordsCard(p)}, 2);
+    // Each card in its place before it is filled, one below the other as
+    // StackCards lays them; the records take the spare height.
+    QVBoxLayout* column = Column(this, 12);
+    BuildFilterCard(column, p);
+    BuildMonthCard(column, p);
+    BuildRecordsCard(column, p);
     MakeLabelsPlain(this);
     Load();
   }
 
  private:
-  QWidget* BuildFilterCard(const Palette& p) {
+  // The card's body, already in its place in `column`.
+  static QWidget* PlacedBody(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                             int stretch) {
+    auto* body = new QWidget;
+    column->addWidget(PanelCard(p, title, subtitle, body), stretch);
+    return body;
+  }
+
+  void BuildFilterCard(QVBoxLayout* column, const Palette& p) {
+    QWidget* body = PlacedBody(column, p, QStringLiteral("Takvim Filtresi"),
+                               QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), 0);
     month_ = EntryWith(Q(MonthText(app_.TimeSource().Today())));
     connect(month_, &QLineEdit::returnPressed, this, [this] { Load(); });
     status_ = new QComboBox;
@@ -67,7 +82,6 @@ class CalendarView : public QWidget {
     status_->setMinimumHeight(month_->sizeHint().height());
     connect(status_, &QComboBox::currentIndexChanged, this, [this] { Load(); });
 
-    auto* body = new QWidget;
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
@@ -75,34 +89,33 @@ class CalendarView : public QWidget {
     grid->addWidget(Labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0, Qt::AlignTop);
     grid->addWidget(Labeled(QStringLiteral("Durum"), status_), 0, 1, Qt::AlignTop);
     auto* actions = new QWidget;
-    auto* column = new QVBoxLayout(actions);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new QLabel(QStringLiteral(" ")));
-    column->addWidget(ButtonRow({NewButton(QStringLiteral("Yenile"), "", [this] { Load(); }),
-                                 NewButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { AddEvent(); })}));
+    auto* stack = new QVBoxLayout(actions);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(new QLabel(QStringLiteral(" ")));
+    stack->addWidget(ButtonRow({NewButton(QStringLiteral("Yenile"), "", [this] { Load(); }),
+                                NewButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { AddEvent(); })}));
     grid->addWidget(actions, 0, 2, Qt::AlignTop);
     grid->addWidget(new QLabel, 0, 3);
-    return PanelCard(p, QStringLiteral("Takvim Filtresi"),
-                     QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), body);
   }
 
-  QWidget* BuildMonthCard(const Palette& p) {
-    grid_holder_ = new QWidget;
+  void BuildMonthCard(QVBoxLayout* column, const Palette& p) {
+    grid_holder_ = PlacedBody(column, p, QStringLiteral("Ay Görünümü"), QString(), 0);
     grid_holder_->setObjectName(QStringLiteral("monthGridHolder"));
     auto* box = new QVBoxLayout(grid_holder_);
     box->setContentsMargins(0, 0, 0, 0);
-    return PanelCard(p, QStringLiteral("Ay Görünümü"), QString(), grid_holder_);
   }
 
-  QWidget* BuildRecordsCard(const Palette& p) {
+  // As TableCard makes it, with the table made in the card.
+  void BuildRecordsCard(QVBoxLayout* column, const Palette& p) {
+    QWidget* body = PlacedBody(column, p, QStringLiteral("Kayıtlar"), QString(), 1);
+    QVBoxLayout* box = Column(body, 8);
     table_ = NewListTable({"Tarih", "Başlık", "Tür", "Durum", "Dosya", "Hakediş", "Not"},
-                          {110, 320, 150, 120, 100, 90, 320}, QStringLiteral("calendarTable"), kCalendarEmpty);
+                          {110, 320, 150, 120, 100, 90, 320}, QStringLiteral("calendarTable"), kCalendarEmpty, body);
     table_->on_select = [this](int row) { selected_ = row; };
-    auto* buttons =
-        ButtonRow({NewButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { SetStatus("Tamamlandı"); }),
-                   NewButton(QStringLiteral("İptal Et"), "", [this] { SetStatus("İptal"); }),
-                   NewButton(QStringLiteral("Sil"), "", [this] { RemoveSelected(); })});
-    return TableCard(p, QStringLiteral("Kayıtlar"), QString(), nullptr, table_, 140, buttons);
+    box->addWidget(table_->Fill(140), 1);
+    box->addWidget(ButtonRow({NewButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { SetStatus("Tamamlandı"); }),
+                              NewButton(QStringLiteral("İptal Et"), "", [this] { SetStatus("İptal"); }),
+                              NewButton(QStringLiteral("Sil"), "", [this] { RemoveSelected(); })}));
   }
 
   void Load() {

@@ -21,8 +21,8 @@ QWidget* TableCard(const Palette& p, const QString& title, const QString& subtit
 }
 
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,
-                        std::string_view empty_text) {
-  auto* table = new DataTable(std::move(headers), std::move(widths));
+                        std::string_view empty_text, QWidget* parent) {
+  auto* table = new DataTable(std::move(headers), std::move(widths), parent);
   table->setObjectName(name);
   table->setAccessibleName(name);
   table->SetEmptyText(Q(empty_text));

@@ -21,7 +21,7 @@ QWidget* TableCard(const Palette& p, const QString& title, const QString& subtit
                    int min_height, QWidget* bottom);
 // A table with its headers, widths, object name and empty-state text.
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,
-                        std::string_view empty_text);
+                        std::string_view empty_text, QWidget* parent = nullptr);
 // Plain buttons side by side, left-aligned.
 QWidget* ButtonRow(const std::vector<QPushButton*>& buttons);
 // Lays the cards out on the tab one below the other without outer margins;
