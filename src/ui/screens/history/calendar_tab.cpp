@@ -52,8 +52,8 @@ class CalendarView : public QWidget {
   CalendarView(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("calendarTab"));
     const Palette p = app.Palette();
-    // Each card in its place before it is filled, one below the other as
-    // StackCards lays them; the records take the spare height.
+    // Each card in its place before it is filled, one below the other; the
+    // records take the spare height.
     QVBoxLayout* column = Column(this, 12);
     BuildFilterCard(column, p);
     BuildMonthCard(column, p);
@@ -105,12 +105,11 @@ class CalendarView : public QWidget {
     box->setContentsMargins(0, 0, 0, 0);
   }
 
-  // As TableCard makes it, with the table made in the card.
   void BuildRecordsCard(QVBoxLayout* column, const Palette& p) {
-    QWidget* body = PlacedBody(column, p, QStringLiteral("Kayıtlar"), QString(), 1);
-    QVBoxLayout* box = Column(body, 8);
-    table_ = NewListTable({"Tarih", "Başlık", "Tür", "Durum", "Dosya", "Hakediş", "Not"},
-                          {110, 320, 150, 120, 100, 90, 320}, QStringLiteral("calendarTable"), kCalendarEmpty, body);
+    QVBoxLayout* box = PlacedTableCard(column, p, QStringLiteral("Kayıtlar"), QString(), 1);
+    table_ =
+        NewListTable({"Tarih", "Başlık", "Tür", "Durum", "Dosya", "Hakediş", "Not"}, {110, 320, 150, 120, 100, 90, 320},
+                     QStringLiteral("calendarTable"), kCalendarEmpty, box->parentWidget());
     table_->on_select = [this](int row) { selected_ = row; };
     box->addWidget(table_->Fill(140), 1);
     box->addWidget(ButtonRow({NewButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { SetStatus("Tamamlandı"); }),

@@ -1,4 +1,5 @@
 // "Dosya Hareketleri": the events of the active work file, newest first.
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "store/workfiles.hpp"
@@ -17,13 +18,13 @@ QWidget* FileEventsTab(PageContext& app, QWidget* parent) {
   EventsRead read = ReadFileEvents(app.RecordStore(), store::GetActiveFileID(app.RecordStore()));
   Replay(app, read.messages);
 
-  DataTable* table =
-      NewListTable({"Tarih", "İşlem", "Ayrıntı"}, {180, 320, 520}, QStringLiteral("fileEventsTable"), kFileEventsEmpty);
+  // The card in its place before it is filled.
+  QVBoxLayout* box = PlacedTableCard(Column(tab, 12), app.Palette(), QStringLiteral("Dosya Hareketleri"),
+                                     Q(FileEventsSubtitle(app.ActiveFile())), 1);
+  DataTable* table = NewListTable({"Tarih", "İşlem", "Ayrıntı"}, {180, 320, 520}, QStringLiteral("fileEventsTable"),
+                                  kFileEventsEmpty, box->parentWidget());
   table->SetRows(RowsOf(read.events, FileEventCells));
-  StackCards(tab,
-             {TableCard(app.Palette(), QStringLiteral("Dosya Hareketleri"), Q(FileEventsSubtitle(app.ActiveFile())),
-                        nullptr, table, 180, nullptr)},
-             0);
+  box->addWidget(table->Fill(180), 1);
   MakeLabelsPlain(tab);
   return tab;
 }

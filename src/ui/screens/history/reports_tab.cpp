@@ -2,12 +2,14 @@
 // selected entry and the archive folder opened through the system.
 #include <vector>
 
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "ui/screens/feedback_replay.hpp"
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
+#include "ui/shell/components.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/widgets.hpp"
 
@@ -23,17 +25,16 @@ class ReportArchiveView : public QWidget {
     Replay(app, read.messages);
     operations_ = std::move(read.operations);
 
+    // The card in its place before it is filled.
+    QVBoxLayout* box = PlacedTableCard(Column(this, 12), app.Palette(), QStringLiteral("Rapor Arşivi"),
+                                       QStringLiteral("Oluşturulan tüm Excel ve PDF raporları"), 1);
     table_ = NewListTable({"Tarih", "Tür", "Başlık", "Kayıt", "Toplam", "Dosya"}, {160, 160, 400, 80, 150, 380},
-                          QStringLiteral("reportArchiveTable"), kReportArchiveEmpty);
+                          QStringLiteral("reportArchiveTable"), kReportArchiveEmpty, box->parentWidget());
     table_->SetRows(RowsOf(operations_, ReportArchiveCells));
     table_->on_select = [this](int row) { selected_ = row; };
-
-    auto* buttons = ButtonRow({NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); }),
-                               NewButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { OpenFolder(); })});
-    StackCards(this,
-               {TableCard(app.Palette(), QStringLiteral("Rapor Arşivi"),
-                          QStringLiteral("Oluşturulan tüm Excel ve PDF raporları"), nullptr, table_, 180, buttons)},
-               0);
+    box->addWidget(table_->Fill(180), 1);
+    box->addWidget(ButtonRow({NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); }),
+                              NewButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { OpenFolder(); })}));
     MakeLabelsPlain(this);
   }
 

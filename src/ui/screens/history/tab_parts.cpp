@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "ui/shell/components.hpp"
@@ -10,14 +11,11 @@
 
 namespace zorvet::ui {
 
-QWidget* TableCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* top, DataTable* table,
-                   int min_height, QWidget* bottom) {
+QVBoxLayout* PlacedTableCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                             int stretch) {
   auto* body = new QWidget;
-  auto* box = Column(body, 8);
-  if (top) box->addWidget(top);
-  box->addWidget(table->Fill(min_height), 1);
-  if (bottom) box->addWidget(bottom);
-  return PanelCard(p, title, subtitle, body);
+  column->addWidget(PanelCard(p, title, subtitle, body), stretch);
+  return Column(body, 8);
 }
 
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,
@@ -37,11 +35,6 @@ QWidget* ButtonRow(const std::vector<QPushButton*>& buttons) {
   for (QPushButton* b : buttons) box->addWidget(b);
   box->addStretch(1);
   return row;
-}
-
-void StackCards(QWidget* tab, const std::vector<QWidget*>& cards, int stretch_index) {
-  auto* box = Column(tab, 12);
-  for (int i = 0; i < static_cast<int>(cards.size()); ++i) box->addWidget(cards[i], i == stretch_index ? 1 : 0);
 }
 
 void MakeLabelsPlain(QWidget* root) {

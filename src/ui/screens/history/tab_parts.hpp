@@ -10,23 +10,23 @@
 #include "ui/shell/theme.hpp"
 
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace zorvet::ui {
 
-// A card titled `title` (and `subtitle`, may be empty) with `top` (may be
-// null), the table filling the rest (at least `min_height` high) and
-// `bottom` (may be null) under it.
-QWidget* TableCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* top, DataTable* table,
-                   int min_height, QWidget* bottom);
+// A card titled `title` (and `subtitle`, may be empty) added to `column`
+// before it is filled (`stretch` 1 for the card that takes the spare height).
+// Its body's column takes the row above the table, the table (made with the
+// column's widget as its parent) and the row below, in that order: a card
+// filled first and added later costs its whole content again.
+QVBoxLayout* PlacedTableCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                             int stretch);
 // A table with its headers, widths, object name and empty-state text.
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,
                         std::string_view empty_text, QWidget* parent = nullptr);
 // Plain buttons side by side, left-aligned.
 QWidget* ButtonRow(const std::vector<QPushButton*>& buttons);
-// Lays the cards out on the tab one below the other without outer margins;
-// the card at `stretch_index` takes the spare height.
-void StackCards(QWidget* tab, const std::vector<QWidget*>& cards, int stretch_index);
 // Every label below `root` shows its text as typed (store texts may hold "<").
 void MakeLabelsPlain(QWidget* root);
 

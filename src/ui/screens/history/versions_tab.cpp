@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "ui/screens/feedback_replay.hpp"
@@ -31,14 +32,17 @@ class VersionsView : public QWidget {
     preparing_ = new QLabel(QStringLiteral("Sürüm arşivi hazırlanıyor; bitince Ara ile listeyi yenileyin."));
     preparing_->setObjectName(QStringLiteral("versionsPreparingNote"));
     preparing_->setWordWrap(true);
+    // The card in its place before it is filled, the search row before the table.
+    QVBoxLayout* box = PlacedTableCard(Column(this, 12), app.Palette(), QStringLiteral("Hakediş Sürüm Arşivi"),
+                                       QStringLiteral("Her rapor üretiminde içerik değiştiyse yeni sürüm yazılır; "
+                                                      "aynı içerik tekrar arşivlenmez."),
+                                       1);
+    box->addWidget(SplitActionBar(search_, find));
     table_ = NewListTable({"Tarih", "Dosya", "Hakediş", "Sürüm", "Durum", "İşlem", "Özet (SHA-256)"},
-                          {160, 110, 90, 80, 150, 320, 200}, QStringLiteral("versionsTable"), kVersionsEmpty);
-    StackCards(this,
-               {TableCard(app.Palette(), QStringLiteral("Hakediş Sürüm Arşivi"),
-                          QStringLiteral("Her rapor üretiminde içerik değiştiyse yeni sürüm yazılır; aynı içerik "
-                                         "tekrar arşivlenmez."),
-                          SplitActionBar(search_, find), table_, 180, preparing_)},
-               0);
+                          {160, 110, 90, 80, 150, 320, 200}, QStringLiteral("versionsTable"), kVersionsEmpty,
+                          box->parentWidget());
+    box->addWidget(table_->Fill(180), 1);
+    box->addWidget(preparing_);
     MakeLabelsPlain(this);
     RunSearch();
   }
