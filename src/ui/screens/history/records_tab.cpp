@@ -37,7 +37,6 @@ class RecordsTab : public QWidget {
   RecordsTab(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("hakedisRecordsTab"));
     const Palette p = app.Palette();
-    BuildTable();
     detail_ = new QLabel(Q(records::kPickStatement));
     detail_->setObjectName(QStringLiteral("recordsDetail"));
     detail_->setTextFormat(Qt::PlainText);
@@ -76,8 +75,9 @@ class RecordsTab : public QWidget {
   }
 
  private:
-  void BuildTable() {
-    table_ = new DataTable(records::TableHeaders(), records::TableWidths());
+  // Made in its place in the card: a filled table added later is walked again.
+  void BuildTable(QWidget* parent) {
+    table_ = new DataTable(records::TableHeaders(), records::TableWidths(), parent);
     table_->setObjectName(QStringLiteral("recordsTable"));
     table_->SetEmptyText(Q(records::kEmptyText));
     table_->column_tone = [](int column, const std::string& text) {
@@ -106,6 +106,7 @@ class RecordsTab : public QWidget {
       box->addWidget(strip);
       box->addWidget(TransparentSpacer(8));
     }
+    BuildTable(body);
     box->addWidget(table_->Fill(180), 1);
     box->addWidget(TransparentSpacer(8));
     box->addWidget(ActionBar(BuildButtons()));
