@@ -99,7 +99,7 @@ void SetLabelColor(QLabel* label, Rgba color) {
   label->setPalette(pal);
 }
 
-// A WrapLabel, as callers may wrap it: its heights are then kept.
+// A WrapLabel: its measures are kept, wrapped or not.
 QLabel* TextLabel(const QString& text, Rgba color, float size, bool bold) {
   auto* l = new WrapLabel(text);
   l->setFont(UnitFont(size, bold));

@@ -63,17 +63,9 @@ class CalendarView : public QWidget {
   }
 
  private:
-  // The card's body, already in its place in `column`.
-  static QWidget* PlacedBody(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
-                             int stretch) {
-    auto* body = new QWidget;
-    column->addWidget(PanelCard(p, title, subtitle, body), stretch);
-    return body;
-  }
-
   void BuildFilterCard(QVBoxLayout* column, const Palette& p) {
-    QWidget* body = PlacedBody(column, p, QStringLiteral("Takvim Filtresi"),
-                               QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), 0);
+    QWidget* body = PlacedCardBody(column, p, QStringLiteral("Takvim Filtresi"),
+                                   QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), 0);
     month_ = EntryWith(Q(MonthText(app_.TimeSource().Today())));
     connect(month_, &QLineEdit::returnPressed, this, [this] { Load(); });
     status_ = new QComboBox;
@@ -99,7 +91,7 @@ class CalendarView : public QWidget {
   }
 
   void BuildMonthCard(QVBoxLayout* column, const Palette& p) {
-    grid_holder_ = PlacedBody(column, p, QStringLiteral("Ay Görünümü"), QString(), 0);
+    grid_holder_ = PlacedCardBody(column, p, QStringLiteral("Ay Görünümü"), QString(), 0);
     grid_holder_->setObjectName(QStringLiteral("monthGridHolder"));
     auto* box = new QVBoxLayout(grid_holder_);
     box->setContentsMargins(0, 0, 0, 0);

@@ -11,11 +11,16 @@
 
 namespace zorvet::ui {
 
-QVBoxLayout* PlacedTableCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
-                             int stretch) {
+QWidget* PlacedCardBody(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                        int stretch) {
   auto* body = new QWidget;
   column->addWidget(PanelCard(p, title, subtitle, body), stretch);
-  return Column(body, 8);
+  return body;
+}
+
+QVBoxLayout* PlacedTableCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                             int stretch) {
+  return Column(PlacedCardBody(column, p, title, subtitle, stretch), 8);
 }
 
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,
