@@ -4,6 +4,7 @@
 // Each is made under `parent` when given: in its field's box (FormField).
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,6 +38,27 @@ inline QPlainTextEdit* NamedMultiLine(std::string_view key, QWidget* parent = nu
   e->setTabChangesFocus(true);
   e->setFixedHeight(64);
   return e;
+}
+
+// Form fields whose control is made in its box and kept in `slot`.
+inline FormField EntryField(QString label, QLineEdit*& slot, std::string key, std::string start = "",
+                            std::string placeholder = "", QString hint = QString()) {
+  return {std::move(label), std::move(hint),
+          [&slot, key = std::move(key), start = std::move(start), placeholder = std::move(placeholder)](
+              QWidget* box) -> QWidget* { return slot = NamedEntry(key, start, placeholder, box); }};
+}
+// The same kept at the top of a taller grid row.
+inline FormField TopAligned(FormField field) {
+  field.top_aligned = true;
+  return field;
+}
+
+template <class Options>
+FormField SelectField(QString label, QComboBox*& slot, std::string key, Options options, QString hint = QString()) {
+  return {std::move(label), std::move(hint),
+          [&slot, key = std::move(key), options = std::move(options)](QWidget* box) -> QWidget* {
+            return slot = NamedSelect(key, options, box);
+          }};
 }
 
 inline std::string Text(const QLineEdit* e) { return e->text().toStdString(); }

@@ -166,15 +166,21 @@ void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, st
   app.DialogService().ShowCustom(app.MainWindow(), title, picker, QStringLiteral("Kapat"), nullptr);
 }
 
-QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
+namespace {
+
+// The entry `make` gives (made under the row or moved into it) and the
+// calendar button beside it.
+QWidget* DateRow(PageContext& app, const QString& label, const std::function<QLineEdit*(QWidget*)>& make,
+                 std::function<void()> changed, QWidget* parent) {
   const Palette p = app.Palette();
-  auto* row = new QWidget;
+  auto* row = new QWidget(parent);
   auto* box = new QHBoxLayout(row);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(Pad());
+  QLineEdit* entry = make(row);
   if (entry->objectName().isEmpty()) NameControl(entry, label);
   box->addWidget(entry, 1);
-  auto* button = new QPushButton;
+  auto* button = new QPushButton(row);
   button->setIcon(DefaultIcon("history", p));
   button->setObjectName(label + QStringLiteral(" takvimi"));
   button->setAccessibleName(label + QStringLiteral(" takvimi"));
@@ -187,7 +193,22 @@ QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std
     if (target) ShowDatePicker(*a, label, target, changed);
   });
   box->addWidget(button);
-  return FieldWithLabel(p, label, row);
+  return row;
+}
+
+}  // namespace
+
+QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed) {
+  QWidget* row = DateRow(
+      app, label, [entry](QWidget*) { return entry; }, std::move(changed), nullptr);
+  return FieldWithLabel(app.Palette(), label, row);
+}
+
+FormField DateFormField(PageContext& app, const QString& label, std::function<QLineEdit*(QWidget*)> make,
+                        std::function<void()> changed) {
+  return {label, QString(), [&app, label, make = std::move(make), changed = std::move(changed)](QWidget* box) {
+            return DateRow(app, label, make, changed, box);
+          }};
 }
 
 }  // namespace zorvet::ui

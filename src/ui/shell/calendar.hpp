@@ -10,6 +10,7 @@
 
 #include "core/clock.hpp"
 #include "ui/shell/theme.hpp"
+#include "ui/shell/widgets.hpp"
 
 class QGridLayout;
 class QLabel;
@@ -69,5 +70,9 @@ core::Date PickerStart(const QString& entry_text, core::Date today);
 void ShowDatePicker(PageContext& app, const QString& title, QLineEdit* entry, std::function<void()> changed = {});
 // The labelled entry with its calendar button (the "history" icon).
 QWidget* DateField(PageContext& app, const QString& label, QLineEdit* entry, std::function<void()> changed = {});
+// The same as a form field made in its place: `make` makes the entry under
+// the row it is given.
+FormField DateFormField(PageContext& app, const QString& label, std::function<QLineEdit*(QWidget* row)> make,
+                        std::function<void()> changed = {});
 
 }  // namespace zorvet::ui

@@ -137,8 +137,8 @@ void Surface::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(r, radius, radius);
 }
 
-Surface* CardSurface(const Palette& p) {
-  auto* s = new Surface;
+Surface* CardSurface(const Palette& p, QWidget* parent) {
+  auto* s = new Surface(parent);
   s->SetFill(ToQColor(p.card_bg));
   s->SetBorder(ToQColor(p.border), 1);
   s->SetRadius(12);

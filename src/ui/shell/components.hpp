@@ -73,7 +73,7 @@ class Surface : public QWidget {
 };
 
 // The rounded card rectangle (CardBG, Border 1, radius 12).
-Surface* CardSurface(const Palette& p);
+Surface* CardSurface(const Palette& p, QWidget* parent = nullptr);
 
 // A transparent block of height h and no minimum width.
 QWidget* TransparentSpacer(int height);

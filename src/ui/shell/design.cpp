@@ -30,13 +30,13 @@ void EqualColumns(QGridLayout* grid, int n) {
 
 }  // namespace
 
-QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content) {
-  Surface* card = CardSurface(p);
+QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content, QWidget* parent) {
+  Surface* card = CardSurface(p, parent);
   QVBoxLayout* box = PaddedColumn(card, Pad() * 2);
   box->setSpacing(0);
   if (!title.isEmpty() || !subtitle.isEmpty()) {
-    if (!title.isEmpty()) box->addWidget(ScaledLabel(title, p.text, 14, true));
-    if (!subtitle.isEmpty()) box->addWidget(MutedNote(p, subtitle));
+    if (!title.isEmpty()) box->addWidget(ScaledLabel(title, p.text, 14, true, card));
+    if (!subtitle.isEmpty()) box->addWidget(MutedNote(p, subtitle, card));
     box->addSpacing(6);  // the column has no spacing: room as a spacer widget would be
   }
   if (content != nullptr) box->addWidget(content);
@@ -45,10 +45,10 @@ QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtit
 
 QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
                         int stretch) {
-  auto* body = new QWidget;
-  QWidget* card = PanelCard(p, title, subtitle, body);
+  QWidget* card = PanelCard(p, title, subtitle, nullptr, column->parentWidget());
   column->addWidget(card, stretch);
-  if (stretch > 0) static_cast<QVBoxLayout*>(card->layout())->setStretchFactor(body, stretch);
+  auto* body = new QWidget(card);
+  static_cast<QVBoxLayout*>(card->layout())->addWidget(body, stretch);
   auto* box = new QVBoxLayout(body);
   box->setContentsMargins(0, 0, 0, 0);
   return box;

@@ -21,7 +21,10 @@ class QVBoxLayout;
 namespace zorvet::ui {
 
 // A rounded card; the title/subtitle block is left out when both are empty.
-QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content);
+// With a parent, the card and its titles are made under it (to be added to
+// its layout).
+QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtitle, QWidget* content,
+                   QWidget* parent = nullptr);
 // A PanelCard added to `column` with an empty body, whose column is given to
 // be filled: a widget added to a parent is walked with all its children, so a
 // card filled first and added later costs its whole content again.

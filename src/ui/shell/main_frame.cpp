@@ -69,8 +69,8 @@ QWidget* FirstField(QWidget* page) {
   return control;
 }
 
-QScrollArea* NewScroll(const QString& name) {
-  auto* s = new QScrollArea;
+QScrollArea* NewScroll(const QString& name, QWidget* parent = nullptr) {
+  auto* s = new QScrollArea(parent);
   s->setObjectName(name);
   s->setWidgetResizable(true);
   s->setFrameShape(QFrame::NoFrame);
@@ -413,7 +413,8 @@ QWidget* MainFrame::PageHolder(bool fixed) {
   DropHolder();
   QWidget* wrap = PageWrap();
   if (fixed) {
-    QScrollArea* scroll = NewScroll(QStringLiteral("contentFixed"));
+    // Made in the stack: its scroll bars and viewport are not walked again.
+    QScrollArea* scroll = NewScroll(QStringLiteral("contentFixed"), content_host_);
     scroll->setWidget(wrap);
     // Behind the page shown until it is installed.
     content_host_->addWidget(scroll);
@@ -481,7 +482,8 @@ void MainFrame::InstallPage(Destination where, std::string_view title, QWidget* 
     shared_scroll_->horizontalScrollBar()->setValue(0);
     ReplaceIn(content_host_, shared_scroll_);
   } else {
-    QScrollArea* scroll = outer ? static_cast<QScrollArea*>(outer) : NewScroll(QStringLiteral("contentFixed"));
+    QScrollArea* scroll =
+        outer ? static_cast<QScrollArea*>(outer) : NewScroll(QStringLiteral("contentFixed"), content_host_);
     // The stack must not delete the shared area: take it out first, keep it.
     content_host_->removeWidget(shared_scroll_);
     ReplaceIn(content_host_, scroll);

@@ -500,7 +500,7 @@ namespace {
 // The caption, the control `make` gives (made under the field's box or moved
 // into it) and the hint, in a column under `parent`.
 QWidget* FieldBox(const Palette& p, const QString& label, const QString& hint,
-                  const std::function<QWidget*(QWidget*)>& make, QWidget* parent) {
+                  const std::function<QWidget*(QWidget*)>& make, bool top_aligned, QWidget* parent) {
   auto* w = new QWidget(parent);
   auto* box = Column(w, Pad() / 2 + 1);
   box->addWidget(ScaledLabel(label, p.muted, 10, true, w));
@@ -527,17 +527,19 @@ QWidget* FieldBox(const Palette& p, const QString& label, const QString& hint,
   // A taller neighbour in the grid row leaves the room below: the caption
   // and the control keep the row's top lines.
   box->setAlignment(Qt::AlignTop);
+  if (top_aligned) box->addStretch(1);
   return w;
 }
 
 }  // namespace
 
 QWidget* FieldWithHint(const Palette& p, const QString& label, const QString& hint, QWidget* field_widget) {
-  return FieldBox(p, label, hint, [field_widget](QWidget*) { return field_widget; }, nullptr);
+  return FieldBox(
+      p, label, hint, [field_widget](QWidget*) { return field_widget; }, false, nullptr);
 }
 
 QWidget* FieldWithHint(const Palette& p, const FormField& field, QWidget* parent) {
-  return FieldBox(p, field.label, field.hint, field.make, parent);
+  return FieldBox(p, field.label, field.hint, field.make, field.top_aligned, parent);
 }
 
 QWidget* FieldWithLabel(const Palette& p, const QString& label, QWidget* field_widget) {
@@ -583,13 +585,20 @@ QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
 }
 
 QWidget* Labeled(const QString& caption, QWidget* control) {
-  auto* w = new QWidget;
+  return Labeled(
+      caption, [control](QWidget*) { return control; }, nullptr);
+}
+
+QWidget* Labeled(const QString& caption, const std::function<QWidget*(QWidget*)>& make, QWidget* parent) {
+  auto* w = new QWidget(parent);
   auto* box = Column(w, Pad() / 2 + 1);
-  auto* l = new QLabel(caption);
-  QFont f = l->font();
+  auto* l = new QLabel(caption, w);
+  // Bold and nothing else its own, whatever the parent sets.
+  QFont f;
   f.setBold(true);
   l->setFont(f);
   box->addWidget(l);
+  QWidget* control = make(w);
   if (control->objectName().isEmpty()) NameControl(control, caption);
   box->addWidget(control);
   return w;

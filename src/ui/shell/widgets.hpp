@@ -214,6 +214,9 @@ struct FormField {
   QString label;
   QString hint;
   std::function<QWidget*(QWidget* box)> make;
+  // Room below the field: its caption and control stay at the top of a
+  // taller grid row (a neighbour with a hint makes the row taller).
+  bool top_aligned = false;
 };
 // FieldWithHint made under `parent`, caption, control and hint in place.
 QWidget* FieldWithHint(const Palette& p, const FormField& field, QWidget* parent);
@@ -223,6 +226,9 @@ QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
                         std::initializer_list<FormField> fields, QWidget* parent);
 // A bold caption above a control.
 QWidget* Labeled(const QString& caption, QWidget* control);
+// The same made under `parent`, the control made in its place by `make`
+// (which gets the caption's box as the control's parent).
+QWidget* Labeled(const QString& caption, const std::function<QWidget*(QWidget* box)>& make, QWidget* parent);
 
 // Buttons named by their text; the icon by its toolkit name ("" for none).
 QPushButton* NewButton(const QString& text, std::string_view icon, std::function<void()> on_tap);

@@ -87,57 +87,50 @@ void ContractForm::MakeSections() {
                                 QStringLiteral("Ör No 4 formundaki alanlar. Yüklenici alanı yukarıda kaydettiğiniz "
                                                "firmayla eşleşmelidir."));
   QWidget* body = box->parentWidget();
-  auto entry = [](QLineEdit*& slot, const char* key, const char* start = "") {
-    return [&slot, key, start](QWidget* at) -> QWidget* { return slot = NamedEntry(key, start, "", at); };
-  };
-  auto select = [](QComboBox*& slot, const char* key, const auto& options) {
-    return [&slot, key, &options](QWidget* at) -> QWidget* { return slot = NamedSelect(key, options, at); };
-  };
-  auto f = [](const char* label, std::function<QWidget*(QWidget*)> make, const QString& hint = QString()) {
-    return FormField{QString::fromUtf8(label), hint, std::move(make)};
-  };
   const QString date_hint = QStringLiteral("GG.AA.YYYY");
+  box->addWidget(
+      TitledFormGrid(p, QStringLiteral("İŞ TANIMI"), 4,
+                     {EntryField("Yüklenici Firma", company_, "CompanyName"), EntryField("İşin Adı", work_, "WorkName"),
+                      EntryField("Sözleşme No", number_, "ContractNo"),
+                      SelectField("Hakediş Türü", type_, "HakedisType", core::kHakedisTypes,
+                                  QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))},
+                     body));
   box->addWidget(TitledFormGrid(
-      p, QStringLiteral("İŞ TANIMI"), 4,
-      {f("Yüklenici Firma", entry(company_, "CompanyName")), f("İşin Adı", entry(work_, "WorkName")),
-       f("Sözleşme No", entry(number_, "ContractNo")),
-       f("Hakediş Türü", select(type_, "HakedisType", core::kHakedisTypes),
-         QStringLiteral("Akaryakıt seçilirse EPDK ve fiyat farkı ekranları açılır"))},
+      p, QStringLiteral("İDARİ BİLGİLER"), 4,
+      {EntryField("İdare Adı", idare_, "IdareName"), EntryField("Müdürlük / Birim", department_, "DepartmentName"),
+       EntryField("Uygulama Yılı", year_, "ApplicationYr"), EntryField("Proje / Etüt No", project_, "ProjectNo")},
       body));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("İDARİ BİLGİLER"), 4,
-                                {f("İdare Adı", entry(idare_, "IdareName")),
-                                 f("Müdürlük / Birim", entry(department_, "DepartmentName")),
-                                 f("Uygulama Yılı", entry(year_, "ApplicationYr")),
-                                 f("Proje / Etüt No", entry(project_, "ProjectNo"))},
-                                body));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
-                                {f("Sözleşme Tarihi", entry(contract_date_, "ContractDate"), date_hint),
-                                 f("İhale Tarihi", entry(tender_date_, "TenderDate"), date_hint),
-                                 f("İhale Karar Tarihi", entry(decision_date_, "TenderDecisionDate"), date_hint),
-                                 f("İhale Karar No", entry(decision_no_, "TenderDecisionNo"))},
-                                body));
-  box->addWidget(TitledFormGrid(
-      p, QStringLiteral("İŞ SÜRESİ"), 4,
-      {f("İşyeri Teslim Tarihi", entry(delivery_, "DeliveryDate"), date_hint),
-       f("İşin Süresi", entry(duration_, "DurationText"), QStringLiteral("Örn: 10 Ay")),
-       f("İş Bitim Tarihi", entry(finish_, "FinishDate"), date_hint),
-       f("Revize İş Bitim", entry(revised_finish_, "RevisedFinishDate"), QStringLiteral("Süre uzatımı varsa"))},
-      body));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 4,
-                                {f("Sözleşme Bedeli", entry(amount_, "ContractAmount"), Q(ContractAmountHint())),
-                                 f("Bedel Niteliği", select(vat_mode_, "ContractVATMode", kVATModeOptions)),
-                                 f("KDV Oranı (%)", entry(vat_rate_, "KDVRate", "20")),
-                                 f("Durum", select(status_, "Status", kContractStatusOptions))},
-                                body));
+  box->addWidget(
+      TitledFormGrid(p, QStringLiteral("İHALE VE SÖZLEŞME TARİHLERİ"), 4,
+                     {EntryField("Sözleşme Tarihi", contract_date_, "ContractDate", "", "", date_hint),
+                      EntryField("İhale Tarihi", tender_date_, "TenderDate", "", "", date_hint),
+                      EntryField("İhale Karar Tarihi", decision_date_, "TenderDecisionDate", "", "", date_hint),
+                      EntryField("İhale Karar No", decision_no_, "TenderDecisionNo")},
+                     body));
+  box->addWidget(
+      TitledFormGrid(p, QStringLiteral("İŞ SÜRESİ"), 4,
+                     {EntryField("İşyeri Teslim Tarihi", delivery_, "DeliveryDate", "", "", date_hint),
+                      EntryField("İşin Süresi", duration_, "DurationText", "", "", QStringLiteral("Örn: 10 Ay")),
+                      EntryField("İş Bitim Tarihi", finish_, "FinishDate", "", "", date_hint),
+                      EntryField("Revize İş Bitim", revised_finish_, "RevisedFinishDate", "", "",
+                                 QStringLiteral("Süre uzatımı varsa"))},
+                     body));
+  box->addWidget(
+      TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 4,
+                     {EntryField("Sözleşme Bedeli", amount_, "ContractAmount", "", "", Q(ContractAmountHint())),
+                      SelectField("Bedel Niteliği", vat_mode_, "ContractVATMode", kVATModeOptions),
+                      EntryField("KDV Oranı (%)", vat_rate_, "KDVRate", "20"),
+                      SelectField("Durum", status_, "Status", kContractStatusOptions)},
+                     body));
   const QString none = QStringLiteral("Yoksa 0");
-  box->addWidget(TitledFormGrid(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
-                                {f("Gelir/Kurumlar Vergisi (%)", entry(income_tax_, "IncomeTaxRate", "0"), none),
-                                 f("Damga Vergisi (%)", entry(stamp_tax_, "StampTaxRate", "0"), none),
-                                 f("KDV Tevkifatı (%)", entry(withholding_, "VATWithholdingRate", "0"), none),
-                                 f("Notlar", [this](QWidget* at) -> QWidget* {
-                                   return notes_ = NamedMultiLine("Notes", at);
-                                 })},
-                                body));
+  box->addWidget(
+      TitledFormGrid(p, QStringLiteral("KESİNTİ ORANLARI"), 4,
+                     {EntryField("Gelir/Kurumlar Vergisi (%)", income_tax_, "IncomeTaxRate", "0", "", none),
+                      EntryField("Damga Vergisi (%)", stamp_tax_, "StampTaxRate", "0", "", none),
+                      EntryField("KDV Tevkifatı (%)", withholding_, "VATWithholdingRate", "0", "", none),
+                      FormField{QStringLiteral("Notlar"), QString(),
+                                [this](QWidget* at) -> QWidget* { return notes_ = NamedMultiLine("Notes", at); }}},
+                     body));
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p, body));
   box->addWidget(TransparentSpacer(8));

@@ -12,7 +12,9 @@
 
 namespace zorvet::ui {
 
-void ShowDraftsScreen(PageContext& app) { app.SetContentFixed(Destination::Drafts, new DraftsScreen(app, app.PageParent(true))); }
+void ShowDraftsScreen(PageContext& app) {
+  app.SetContentFixed(Destination::Drafts, new DraftsScreen(app, app.PageParent(true)));
+}
 
 DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("draftsScreen"));
@@ -20,8 +22,21 @@ DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent),
   Replay(app, open.messages);
   drafts_ = std::move(open.drafts);
 
+  const QString subtitle =
+      drafts_.empty()
+          ? QStringLiteral("Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")
+          : QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.");
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  // The card in place before it is filled, the table made in it: a filled
+  // widget added to the page is walked again with all it holds.
+  QVBoxLayout* box = PlacedCard(column, app.Palette(), QStringLiteral("Açık Taslaklar"), subtitle, 1);
+  box->setSpacing(8);
+  QWidget* body = box->parentWidget();
+  body->parentWidget()->setObjectName(QStringLiteral("draftsCard"));
+
   table_ = new DataTable({"Hakediş No", "Dönem", "İş", "Yüklenici", "Son İşlem", "Güncelleme"},
-                         {110, 200, 300, 260, 260, 170});
+                         {110, 200, 300, 260, 260, 170}, body);
   table_->setObjectName(QStringLiteral("draftsTable"));
   table_->SetEmptyText(QStringLiteral("Açık taslak yok."));
   std::vector<TableRow> rows;
@@ -29,23 +44,13 @@ DraftsScreen::DraftsScreen(PageContext& app, QWidget* parent) : QWidget(parent),
   for (const store::HakedisDraft& d : drafts_) rows.push_back(DraftRow(d));
   table_->SetRows(std::move(rows));
   table_->on_select = [this](int row) { selected_ = row; };
-
-  auto* body = new QWidget;
-  auto* box = Column(body, 8);
   box->addWidget(table_->Fill(200), 1);
-  box->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("Seçili Taslağa Devam Et"), "", [this] { ContinueSelected(); }),
-      NewButton(QStringLiteral("Seçili Taslağı Sil"), "", [this] { DeleteSelected(); }),
-  }));
-  const QString subtitle =
-      drafts_.empty()
-          ? QStringLiteral("Açık taslak yok. Hakediş ekranında yapılan çalışmalar otomatik olarak buraya düşer.")
-          : QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.");
-  QWidget* card = PanelCard(app.Palette(), QStringLiteral("Açık Taslaklar"), subtitle, body);
-  card->setObjectName(QStringLiteral("draftsCard"));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(card, 1);
+  box->addWidget(ActionBar(
+      {
+          PrimaryButton(QStringLiteral("Seçili Taslağa Devam Et"), "", [this] { ContinueSelected(); }),
+          NewButton(QStringLiteral("Seçili Taslağı Sil"), "", [this] { DeleteSelected(); }),
+      },
+      body));
 }
 
 const store::HakedisDraft* DraftsScreen::Selected() {

@@ -60,41 +60,44 @@ FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, 
     : QWidget(parent), app_(app), on_open_(std::move(on_open)) {
   setObjectName(QStringLiteral("fileLookupCard"));
   const Palette p = app.Palette();
-  year_ = NamedEntry("LookupYear", std::to_string(app.TimeSource().Today().year));
-  code_ = NamedEntry("LookupCode", "", "Dosya kodu");
+  // The card in place before it is filled, each part made in it: a filled
+  // widget added to a parent is walked again with all it holds.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("DOSYA NUMARASI İLE İŞ ÇAĞIR"),
+                                QStringLiteral("Dosya kodunu yazdığınız anda o dosyanın bilgileri aşağıda görünür."));
+  box->setSpacing(0);
+  QWidget* body = box->parentWidget();
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("YIL / DOSYA KODU"), 2,
+      {EntryField(QStringLiteral("Yıl"), year_, "LookupYear", std::to_string(app.TimeSource().Today().year), "",
+                  QStringLiteral("Otomatik gelir, değiştirilebilir")),
+       EntryField(QStringLiteral("Dosya Kodu"), code_, "LookupCode", "", "Dosya kodu", QStringLiteral("örn. 12"))},
+      body));
   status_ = PlainWrapped(Q(kLookupPrompt));
   status_->setObjectName(QStringLiteral("lookupStatus"));
-  info_ = new QWidget;
+  info_ = new QWidget(body);
   info_->setObjectName(QStringLiteral("lookupInfo"));
   info_box_ = new QVBoxLayout(info_);
   info_box_->setContentsMargins(0, 0, 0, 0);
   info_box_->setSpacing(0);
+  box->addWidget(TransparentSpacer(8));
+  box->addWidget(status_);
+  box->addWidget(info_);
+  box->addWidget(TransparentSpacer(8));
 
   QPushButton* open_button = PrimaryButton(QStringLiteral("Dosyayı Aç"), "search", [this] { Open(); });
   // The files page has its own "Dosyayı Aç" for the selected row.
   open_button->setObjectName(QStringLiteral("LookupOpen"));
   open_button->setAccessibleName(QStringLiteral("Bulunan Dosyayı Aç"));
   PageContext* a = &app;
-  auto* body = new QWidget;
-  auto* box = Column(body, 0);
-  box->addWidget(TitledFormGrid(
-      p, QStringLiteral("YIL / DOSYA KODU"), 2,
-      {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("Otomatik gelir, değiştirilebilir"), year_),
-       FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_)}));
-  box->addWidget(TransparentSpacer(8));
-  box->addWidget(status_);
-  box->addWidget(info_);
-  box->addWidget(TransparentSpacer(8));
-  box->addWidget(ActionBar({
-      open_button,
-      SecondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { a->Open(Destination::Files); }),
-      SecondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->Open(Destination::NewWork); }),
-  }));
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(PanelCard(p, QStringLiteral("DOSYA NUMARASI İLE İŞ ÇAĞIR"),
-                              QStringLiteral("Dosya kodunu yazdığınız anda o dosyanın bilgileri aşağıda görünür."),
-                              body));
+  box->addWidget(ActionBar(
+      {
+          open_button,
+          SecondaryButton(QStringLiteral("Tüm Dosyalar"), "folderOpen", [a] { a->Open(Destination::Files); }),
+          SecondaryButton(QStringLiteral("Yeni İş"), "contentAdd", [a] { a->Open(Destination::NewWork); }),
+      },
+      body));
 
   for (QLineEdit* entry : {year_, code_}) {
     connect(entry, &QLineEdit::textChanged, this, [this] { Refresh(); });
@@ -134,8 +137,8 @@ void FileLookupCard::Open() {
   OpenWorkByFileNo(app, number);
 }
 
-QWidget* NewFileLookupCard(PageContext& app, std::function<void()> on_open) {
-  return new FileLookupCard(app, std::move(on_open));
+QWidget* NewFileLookupCard(PageContext& app, std::function<void()> on_open, QWidget* parent) {
+  return new FileLookupCard(app, std::move(on_open), parent);
 }
 
 }  // namespace zorvet::ui

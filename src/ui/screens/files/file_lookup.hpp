@@ -48,7 +48,8 @@ class FileLookupCard : public QWidget {
 QWidget* TopAlignedField(QWidget* field);
 
 // A new lookup card; `on_open` runs first when the card opens a file (a
-// dialog holding the card closes itself there).
-QWidget* NewFileLookupCard(PageContext& app, std::function<void()> on_open = {});
+// dialog holding the card closes itself there). Made under `parent` when
+// given (to be added to its layout).
+QWidget* NewFileLookupCard(PageContext& app, std::function<void()> on_open = {}, QWidget* parent = nullptr);
 
 }  // namespace zorvet::ui

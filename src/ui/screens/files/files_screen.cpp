@@ -52,7 +52,7 @@ FilesScreen::FilesScreen(PageContext& app, std::string search, QWidget* parent)
     : QWidget(parent), app_(app), search_(std::move(search)) {
   setObjectName(QStringLiteral("filesScreen"));
   auto* column = Column(this, 12);
-  column->addWidget(NewFileLookupCard(app));
+  column->addWidget(NewFileLookupCard(app, {}, this));
   BuildSearchCard(column);
   BuildNewFileCard(column);
   BuildListCard(column);
@@ -63,18 +63,21 @@ void FilesScreen::BuildSearchCard(QVBoxLayout* column) {
   QVBoxLayout* box =
       PlacedCard(column, p, QStringLiteral("LİSTEDE ARA"),
                  QStringLiteral("Numarayı bilmiyorsanız iş adı, firma veya sözleşme numarasıyla arayın."));
-  search_entry_ = NamedEntry("Search", search_, "Dosya no, iş adı, firma veya sözleşme no");
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("ARAMA"), 1,
+      {EntryField(QStringLiteral("Arama"), search_entry_, "Search", search_, "Dosya no, iş adı, firma veya sözleşme no",
+                  QStringLiteral("Boş bırakılırsa tüm dosyalar"))},
+      box->parentWidget()));
   PageContext* app = &app_;
   QLineEdit* entry = search_entry_;
   connect(entry, &QLineEdit::returnPressed, this, [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); });
-  box->addWidget(TitledFormGrid(
-      p, QStringLiteral("ARAMA"), 1,
-      {FieldWithHint(p, QStringLiteral("Arama"), QStringLiteral("Boş bırakılırsa tüm dosyalar"), search_entry_)},
+  box->addWidget(ActionBar(
+      {
+          NewButton(QStringLiteral("Listede Ara"), "search",
+                    [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
+          NewButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
+      },
       box->parentWidget()));
-  box->addWidget(ActionBar({
-      NewButton(QStringLiteral("Listede Ara"), "search", [app, entry] { ShowFilesScreenSearch(*app, Text(entry)); }),
-      NewButton(QStringLiteral("Aramayı Temizle"), "delete", [app] { ShowFilesScreenSearch(*app, ""); }),
-  }));
 }
 
 void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
@@ -94,31 +97,35 @@ void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
     return out;
   });
   if (read) contracts_ = read->contracts;
-  contract_select_ = new ChoiceBox;
-  contract_select_->setObjectName(QStringLiteral("ContractSelect"));
-  // Sized from a typical length: measuring thousands of entries costs a frame.
-  contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  contract_select_->setMinimumContentsLength(24);
-  contract_select_->SetChoices(read ? read->texts : QStringList());
-  file_no_ = NamedEntry("FileNo", store::SuggestNextFileNo(app_.RecordStore(), app_.TimeSource().Today().year));
-  file_name_ = NamedEntry("FileName");
-  box->addWidget(
-      TitledFormGrid(p, QStringLiteral("DOSYA TANIMI"), 3,
-                     {TopAlignedField(FieldWithHint(p, QStringLiteral("İş / Sözleşme"), QString(), contract_select_)),
-                      FieldWithHint(p, QStringLiteral("Dosya No"), QStringLiteral("2026/1 biçiminde"), file_no_),
-                      TopAlignedField(FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_))},
-                     box->parentWidget()));
-  box->addWidget(ActionBar({
-      NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
-      [this] {
-        // The lookup card above has a "Dosyayı Aç" of its own.
-        QPushButton* open = NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); });
-        open->setAccessibleName(QStringLiteral("Seçili Dosyayı Aç"));
-        return open;
-      }(),
-      NewButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { LockSelected(); }),
-      NewButton(QStringLiteral("Revize Aç"), "", [this] { ReopenSelected(); }),
-  }));
+  const std::string next_no = store::SuggestNextFileNo(app_.RecordStore(), app_.TimeSource().Today().year);
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("DOSYA TANIMI"), 3,
+      {TopAligned({QStringLiteral("İş / Sözleşme"), QString(),
+                   [this, read](QWidget* at) -> QWidget* {
+                     contract_select_ = new ChoiceBox(at);
+                     contract_select_->setObjectName(QStringLiteral("ContractSelect"));
+                     // Sized from a typical length: measuring thousands of entries costs a frame.
+                     contract_select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+                     contract_select_->setMinimumContentsLength(24);
+                     contract_select_->SetChoices(read ? read->texts : QStringList());
+                     return contract_select_;
+                   }}),
+       EntryField(QStringLiteral("Dosya No"), file_no_, "FileNo", next_no, "", QStringLiteral("2026/1 biçiminde")),
+       TopAligned(EntryField(QStringLiteral("Dosya Adı"), file_name_, "FileName"))},
+      box->parentWidget()));
+  box->addWidget(ActionBar(
+      {
+          NewButton(QStringLiteral("Dosya Oluştur / Güncelle"), "", [this] { CreateOrUpdate(); }),
+          [this] {
+            // The lookup card above has a "Dosyayı Aç" of its own.
+            QPushButton* open = NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); });
+            open->setAccessibleName(QStringLiteral("Seçili Dosyayı Aç"));
+            return open;
+          }(),
+          NewButton(QStringLiteral("Dosyayı Kilitle"), "", [this] { LockSelected(); }),
+          NewButton(QStringLiteral("Revize Aç"), "", [this] { ReopenSelected(); }),
+      },
+      box->parentWidget()));
 }
 
 void FilesScreen::BuildListCard(QVBoxLayout* column) {

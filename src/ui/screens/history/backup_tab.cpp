@@ -19,14 +19,14 @@ namespace zorvet::ui {
 
 namespace {
 
-DataTable* NewBackupTable() {
+DataTable* NewBackupTable(QWidget* parent) {
   std::vector<std::string> headers;
   std::vector<float> widths;
   for (const BackupColumn& c : kBackupColumns) {
     headers.emplace_back(c.header);
     widths.push_back(c.width);
   }
-  auto* table = new DataTable(std::move(headers), std::move(widths));
+  auto* table = new DataTable(std::move(headers), std::move(widths), parent);
   table->setObjectName(QStringLiteral("backupTable"));
   table->SetEmptyText(QStringLiteral("Henüz tam yedek alınmadı."));
   return table;
@@ -39,34 +39,40 @@ BackupTabPage::BackupTabPage(PageContext& app, store::Archive& archive, QWidget*
   setObjectName(QStringLiteral("backupTab"));
   const Palette p = app.Palette();
 
-  note_ = new QLineEdit;
-  note_->setPlaceholderText(QStringLiteral("Yedek açıklaması (isteğe bağlı)"));
-  table_ = NewBackupTable();
-  table_->on_select = [this](int row) { selected_ = row; };
-
-  auto* body = new QWidget;
-  auto* column = Column(body, Pad());
-  column->addWidget(Labeled(QStringLiteral("Açıklama"), note_));
+  // The card in place before it is filled, each part made in it: a filled
+  // widget added to the page is walked again with all it holds.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* column = PlacedCard(outer, p, QStringLiteral("Tam Yedekleme"),
+                                   QStringLiteral("Yedek ZIP dosyası veritabanını, rapor arşivini, dışa aktarımları "
+                                                  "ve ticket klasörünü içerir."),
+                                   1);
+  column->setSpacing(Pad());
+  QWidget* body = column->parentWidget();
+  column->addWidget(Labeled(
+      QStringLiteral("Açıklama"),
+      [this](QWidget* at) {
+        note_ = new QLineEdit(at);
+        note_->setPlaceholderText(QStringLiteral("Yedek açıklaması (isteğe bağlı)"));
+        return note_;
+      },
+      body));
   QPushButton* backup = PrimaryButton(QStringLiteral("Tam Yedek Al"), "", [this] { StartBackup(); });
   column->addWidget(
       ActionBar({backup, NewButton(QStringLiteral("Yedekten Geri Yükle"), "", [this] { ConfirmAndRestore(app_); }),
                  NewButton(QStringLiteral("Yedek Klasörünü Aç"), "", [this] { OpenFolder(); }),
-                 NewButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { ShowSelected(); })}));
+                 NewButton(QStringLiteral("Seçili Yedeği Göster"), "", [this] { ShowSelected(); })},
+                body));
+  table_ = NewBackupTable(body);
+  table_->on_select = [this](int row) { selected_ = row; };
   column->addWidget(table_->Fill(160), 1);
   auto* hint = new QLabel(
       QStringLiteral("Geri yükleme öncesinde otomatik güvenlik yedeği alınır ve uygulamanın yeniden başlatılması "
-                     "gerekir."));
+                     "gerekir."),
+      body);
   hint->setTextFormat(Qt::PlainText);
   hint->setWordWrap(true);
   column->addWidget(hint);
-
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(PanelCard(p, QStringLiteral("Tam Yedekleme"),
-                             QStringLiteral("Yedek ZIP dosyası veritabanını, rapor arşivini, dışa aktarımları ve "
-                                            "ticket klasörünü içerir."),
-                             body),
-                   1);
   Reload();
 }
 

@@ -66,28 +66,39 @@ class CalendarView : public QWidget {
   void BuildFilterCard(QVBoxLayout* column, const Palette& p) {
     QWidget* body = PlacedCardBody(column, p, QStringLiteral("Takvim Filtresi"),
                                    QStringLiteral("Hakediş teslim, onay ve ödeme tarihlerini takip edin"), 0);
-    month_ = EntryWith(Q(MonthText(app_.TimeSource().Today())));
-    connect(month_, &QLineEdit::returnPressed, this, [this] { Load(); });
-    status_ = new QComboBox;
-    for (std::string_view s : kStatusFilter) status_->addItem(Q(s));
-    status_->setCurrentIndex(0);
-    status_->setMinimumHeight(month_->sizeHint().height());
-    connect(status_, &QComboBox::currentIndexChanged, this, [this] { Load(); });
-
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
-    grid->addWidget(Labeled(QStringLiteral("Ay (YYYY-AA)"), month_), 0, 0, Qt::AlignTop);
-    grid->addWidget(Labeled(QStringLiteral("Durum"), status_), 0, 1, Qt::AlignTop);
-    auto* actions = new QWidget;
+    // Each entry made in its place: one made first and moved in is walked
+    // again with all it holds.
+    grid->addWidget(
+        Labeled(
+            QStringLiteral("Ay (YYYY-AA)"),
+            [this](QWidget* at) { return month_ = EntryWith(Q(MonthText(app_.TimeSource().Today())), at); }, body),
+        0, 0, Qt::AlignTop);
+    grid->addWidget(Labeled(
+                        QStringLiteral("Durum"),
+                        [this](QWidget* at) {
+                          status_ = new QComboBox(at);
+                          for (std::string_view s : kStatusFilter) status_->addItem(Q(s));
+                          status_->setCurrentIndex(0);
+                          status_->setMinimumHeight(month_->sizeHint().height());
+                          return status_;
+                        },
+                        body),
+                    0, 1, Qt::AlignTop);
+    connect(month_, &QLineEdit::returnPressed, this, [this] { Load(); });
+    connect(status_, &QComboBox::currentIndexChanged, this, [this] { Load(); });
+    auto* actions = new QWidget(body);
     auto* stack = new QVBoxLayout(actions);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(new QLabel(QStringLiteral(" ")));
+    stack->addWidget(new QLabel(QStringLiteral(" "), actions));
     stack->addWidget(ButtonRow({NewButton(QStringLiteral("Yenile"), "", [this] { Load(); }),
-                                NewButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { AddEvent(); })}));
+                                NewButton(QStringLiteral("Yeni Hatırlatma"), "", [this] { AddEvent(); })},
+                               actions));
     grid->addWidget(actions, 0, 2, Qt::AlignTop);
-    grid->addWidget(new QLabel, 0, 3);
+    grid->addWidget(new QLabel(body), 0, 3);
   }
 
   void BuildMonthCard(QVBoxLayout* column, const Palette& p) {
@@ -106,7 +117,8 @@ class CalendarView : public QWidget {
     box->addWidget(table_->Fill(140), 1);
     box->addWidget(ButtonRow({NewButton(QStringLiteral("Tamamlandı İşaretle"), "", [this] { SetStatus("Tamamlandı"); }),
                               NewButton(QStringLiteral("İptal Et"), "", [this] { SetStatus("İptal"); }),
-                              NewButton(QStringLiteral("Sil"), "", [this] { RemoveSelected(); })}));
+                              NewButton(QStringLiteral("Sil"), "", [this] { RemoveSelected(); })},
+                             box->parentWidget()));
   }
 
   void Load() {

@@ -34,7 +34,8 @@ class ReportArchiveView : public QWidget {
     table_->on_select = [this](int row) { selected_ = row; };
     box->addWidget(table_->Fill(180), 1);
     box->addWidget(ButtonRow({NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); }),
-                              NewButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { OpenFolder(); })}));
+                              NewButton(QStringLiteral("Arşiv Klasörünü Aç"), "", [this] { OpenFolder(); })},
+                             box->parentWidget()));
     MakeLabelsPlain(this);
   }
 

@@ -13,8 +13,10 @@ namespace zorvet::ui {
 
 QWidget* PlacedCardBody(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
                         int stretch) {
-  auto* body = new QWidget;
-  column->addWidget(PanelCard(p, title, subtitle, body), stretch);
+  QWidget* card = PanelCard(p, title, subtitle, nullptr, column->parentWidget());
+  column->addWidget(card, stretch);
+  auto* body = new QWidget(card);
+  card->layout()->addWidget(body);
   return body;
 }
 
@@ -32,8 +34,8 @@ DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> wid
   return table;
 }
 
-QWidget* ButtonRow(const std::vector<QPushButton*>& buttons) {
-  auto* row = new QWidget;
+QWidget* ButtonRow(const std::vector<QPushButton*>& buttons, QWidget* parent) {
+  auto* row = new QWidget(parent);
   auto* box = new QHBoxLayout(row);
   box->setContentsMargins(0, 0, 0, 0);
   box->setSpacing(8);

@@ -31,8 +31,8 @@ QVBoxLayout* PlacedTableCard(QVBoxLayout* column, const Palette& p, const QStrin
 // A table with its headers, widths, object name and empty-state text.
 DataTable* NewListTable(std::vector<std::string> headers, std::vector<float> widths, const QString& name,
                         std::string_view empty_text, QWidget* parent = nullptr);
-// Plain buttons side by side, left-aligned.
-QWidget* ButtonRow(const std::vector<QPushButton*>& buttons);
+// Plain buttons side by side, left-aligned; made under `parent` when given.
+QWidget* ButtonRow(const std::vector<QPushButton*>& buttons, QWidget* parent = nullptr);
 // Every label below `root` shows its text as typed (store texts may hold "<").
 void MakeLabelsPlain(QWidget* root);
 

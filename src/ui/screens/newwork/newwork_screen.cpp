@@ -18,13 +18,16 @@ namespace zorvet::ui {
 
 namespace {
 
-// A label in a padded box, as the type description and the file number stand.
-QWidget* Padded(QLabel* label) {
-  auto* w = new QWidget;
+// A label in a padded box added to `column`, as the type description and the
+// file number stand.
+QLabel* PaddedLabel(QBoxLayout* column, QWidget* parent) {
+  auto* w = new QWidget(parent);
   auto* box = new QVBoxLayout(w);
   box->setContentsMargins(Pad(), Pad(), Pad(), Pad());
+  auto* label = new QLabel(w);
   box->addWidget(label);
-  return w;
+  column->addWidget(w);
+  return label;
 }
 
 }  // namespace
@@ -36,104 +39,97 @@ NewWorkScreen::NewWorkScreen(PageContext& app, QWidget* parent) : QWidget(parent
   companies_ = start.companies;
 
   auto* column = Column(this, 12);
-  // The cards in place before their bodies are filled, the grids made in
-  // their bodies: each level a filled widget is added to walks all of it again.
+  // The cards in place before their bodies are filled, each control made in
+  // its field's box: each level a filled widget is added to walks all of it
+  // again.
   BuildCompanyCard(column, start);
   BuildWorkCard(column, start);
   BuildFileCard(column, start);
   column->addWidget(TransparentSpacer(12));
-  column->addWidget(ActionBar({
-      PrimaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { CreateFromForm(); }),
-      NewButton(QStringLiteral("Vazgeç"), "delete", [&app] { app.ShowDashboard(); }),
-  }));
+  column->addWidget(ActionBar(
+      {
+          PrimaryButton(QStringLiteral("İşi Oluştur ve Başlat"), "confirm", [this] { CreateFromForm(); }),
+          NewButton(QStringLiteral("Vazgeç"), "delete", [&app] { app.ShowDashboard(); }),
+      },
+      this));
 }
 
 void NewWorkScreen::BuildCompanyCard(QBoxLayout* column, const NewWorkStart& start) {
   const Palette p = app_.Palette();
-  company_select_ = NamedSelect("CompanySelect", CompanyOptions(start.companies));
-  company_name_ = NamedEntry("CompanyName", "", "Yüklenici firmanın ticaret unvanı");
-  tax_no_ = NamedEntry("CompanyTaxNo", "", "Vergi kimlik numarası");
-  phone_ = NamedEntry("CompanyPhone");
-  QObject::connect(company_select_, &QComboBox::currentIndexChanged, this, [this](int i) { CompanyChosen(i); });
-
   QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("1. YÜKLENİCİ FİRMA"),
                                 QStringLiteral("Kayıtlı bir firmayı seçin veya yeni firma bilgilerini girin."));
   QWidget* body = box->parentWidget();
   box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA SEÇİMİ"), 1,
-                                {FieldWithHint(p, QStringLiteral("Kayıtlı Firmalar"), QString(), company_select_)},
+                                {SelectField(QStringLiteral("Kayıtlı Firmalar"), company_select_, "CompanySelect",
+                                             CompanyOptions(start.companies))},
                                 body));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("FİRMA BİLGİLERİ"), 3,
-                                {FieldWithHint(p, QStringLiteral("Firma Unvanı"), QString(), company_name_),
-                                 FieldWithHint(p, QStringLiteral("Vergi No"), QString(), tax_no_),
-                                 FieldWithHint(p, QStringLiteral("Telefon"), QString(), phone_)},
-                                body));
+  box->addWidget(
+      TitledFormGrid(p, QStringLiteral("FİRMA BİLGİLERİ"), 3,
+                     {EntryField(QStringLiteral("Firma Unvanı"), company_name_, "CompanyName", "",
+                                 "Yüklenici firmanın ticaret unvanı"),
+                      EntryField(QStringLiteral("Vergi No"), tax_no_, "CompanyTaxNo", "", "Vergi kimlik numarası"),
+                      EntryField(QStringLiteral("Telefon"), phone_, "CompanyPhone")},
+                     body));
+  QObject::connect(company_select_, &QComboBox::currentIndexChanged, this, [this](int i) { CompanyChosen(i); });
 }
 
 void NewWorkScreen::BuildWorkCard(QBoxLayout* column, const NewWorkStart& start) {
   const Palette p = app_.Palette();
   const std::string year = std::to_string(app_.TimeSource().Today().year);
-  work_name_ = NamedEntry("WorkName", "", "örn. " + year + " Yılı Akaryakıt Alımı İşi");
-  contract_no_ = NamedEntry("ContractNo", "", "örn. " + year + "/15");
-  type_ = NamedSelect("HakedisType", core::kHakedisTypes);
-  type_hint_ = new QLabel(Q(core::HakedisTypeDescription(core::kHakedisTypes[0])));
-  type_hint_->setObjectName(QStringLiteral("typeHint"));
-  type_hint_->setTextFormat(Qt::PlainText);
-  type_hint_->setWordWrap(true);
-  QObject::connect(type_, &QComboBox::currentTextChanged, this,
-                   [this](const QString& t) { type_hint_->setText(Q(core::HakedisTypeDescription(t.toStdString()))); });
-  idare_ = NamedEntry("IdareName", start.idare_name);
-  department_ = NamedEntry("Department", start.department);
-  contract_date_ = NamedEntry("ContractDate", "", "GG.AA.YYYY");
-  amount_ = NamedEntry("ContractAmount", "", "örn. 12.500.000,00");
-  vat_rate_ = NamedEntry("KDVRate", "20");
-
   QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("2. İŞ VE SÖZLEŞME"),
                                 QStringLiteral("Hakediş türü, sayfaların nasıl şekilleneceğini belirler."));
   QWidget* body = box->parentWidget();
-  box->addWidget(TitledFormGrid(p, QStringLiteral("İŞ TANIMI"), 2,
-                                {FieldWithHint(p, QStringLiteral("İşin Adı"), QString(), work_name_),
-                                 FieldWithHint(p, QStringLiteral("Sözleşme No"), QString(), contract_no_)},
-                                body));
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("İŞ TANIMI"), 2,
+      {EntryField(QStringLiteral("İşin Adı"), work_name_, "WorkName", "", "örn. " + year + " Yılı Akaryakıt Alımı İşi"),
+       EntryField(QStringLiteral("Sözleşme No"), contract_no_, "ContractNo", "", "örn. " + year + "/15")},
+      body));
   box->addWidget(TitledFormGrid(p, QStringLiteral("HAKEDİŞ TÜRÜ"), 1,
-                                {FieldWithHint(p, QStringLiteral("Tür"), QString(), type_)}, body));
-  box->addWidget(Padded(type_hint_));
-  box->addWidget(TitledFormGrid(p, QStringLiteral("İDARE"), 2,
-                                {FieldWithHint(p, QStringLiteral("İdare Adı"), QString(), idare_),
-                                 FieldWithHint(p, QStringLiteral("Müdürlük / Birim"), QString(), department_)},
-                                body));
+                                {SelectField(QStringLiteral("Tür"), type_, "HakedisType", core::kHakedisTypes)}, body));
+  type_hint_ = PaddedLabel(box, body);
+  type_hint_->setObjectName(QStringLiteral("typeHint"));
+  type_hint_->setTextFormat(Qt::PlainText);
+  type_hint_->setWordWrap(true);
+  type_hint_->setText(Q(core::HakedisTypeDescription(core::kHakedisTypes[0])));
+  QObject::connect(type_, &QComboBox::currentTextChanged, this,
+                   [this](const QString& t) { type_hint_->setText(Q(core::HakedisTypeDescription(t.toStdString()))); });
   box->addWidget(
-      TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 3,
-                     {FieldWithHint(p, QStringLiteral("Sözleşme Tarihi"), QStringLiteral("GG.AA.YYYY"), contract_date_),
-                      FieldWithHint(p, QStringLiteral("Sözleşme Bedeli"), QStringLiteral("KDV hariç"), amount_),
-                      FieldWithHint(p, QStringLiteral("KDV Oranı (%)"), QString(), vat_rate_)},
+      TitledFormGrid(p, QStringLiteral("İDARE"), 2,
+                     {EntryField(QStringLiteral("İdare Adı"), idare_, "IdareName", start.idare_name),
+                      EntryField(QStringLiteral("Müdürlük / Birim"), department_, "Department", start.department)},
                      body));
+  box->addWidget(TitledFormGrid(p, QStringLiteral("BEDEL VE KDV"), 3,
+                                {EntryField(QStringLiteral("Sözleşme Tarihi"), contract_date_, "ContractDate", "",
+                                            "GG.AA.YYYY", QStringLiteral("GG.AA.YYYY")),
+                                 EntryField(QStringLiteral("Sözleşme Bedeli"), amount_, "ContractAmount", "",
+                                            "örn. 12.500.000,00", QStringLiteral("KDV hariç")),
+                                 EntryField(QStringLiteral("KDV Oranı (%)"), vat_rate_, "KDVRate", "20")},
+                                body));
 }
 
 void NewWorkScreen::BuildFileCard(QBoxLayout* column, const NewWorkStart& start) {
   const Palette p = app_.Palette();
-  year_ = NamedEntry("FileYear", start.file_year);
-  code_ = NamedEntry("FileCode", start.file_code);
-  file_name_ = NamedEntry("FileName", "", "Boş bırakılırsa işin adı kullanılır");
-  file_no_label_ = new QLabel;
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
+                 QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."));
+  QWidget* body = box->parentWidget();
+  box->addWidget(TitledFormGrid(
+      p, QStringLiteral("YIL / DOSYA KODU"), 3,
+      {EntryField(QStringLiteral("Yıl"), year_, "FileYear", start.file_year, "", QStringLiteral("örn. 2026")),
+       EntryField(QStringLiteral("Dosya Kodu"), code_, "FileCode", start.file_code, "", QStringLiteral("örn. 12")),
+       EntryField(QStringLiteral("Dosya Adı"), file_name_, "FileName", "", "Boş bırakılırsa işin adı kullanılır")},
+      body));
+  file_no_label_ = PaddedLabel(box, body);
   file_no_label_->setObjectName(QStringLiteral("FileNoLabel"));
   file_no_label_->setTextFormat(Qt::PlainText);
   file_no_label_->setFont(UnitFont(13, true));
   UpdateFileNo();
   QObject::connect(year_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
   QObject::connect(code_, &QLineEdit::textChanged, this, [this] { UpdateFileNo(); });
-
-  QVBoxLayout* box =
-      PlacedCard(column, p, QStringLiteral("3. HAKEDİŞ DOSYA NUMARASI"),
-                 QStringLiteral("Dosya numarası bu işin numarasıdır; işi daha sonra bu numarayla çağırırsınız."));
-  QWidget* body = box->parentWidget();
-  box->addWidget(TitledFormGrid(p, QStringLiteral("YIL / DOSYA KODU"), 3,
-                                {FieldWithHint(p, QStringLiteral("Yıl"), QStringLiteral("örn. 2026"), year_),
-                                 FieldWithHint(p, QStringLiteral("Dosya Kodu"), QStringLiteral("örn. 12"), code_),
-                                 FieldWithHint(p, QStringLiteral("Dosya Adı"), QString(), file_name_)},
-                                body));
-  box->addWidget(Padded(file_no_label_));
-  box->addWidget(InfoNote(p, QStringLiteral("Bu numara benzersizdir. Aynı numara başka bir işte kullanılıyorsa "
-                                            "uyarılırsınız.")));
+  box->addWidget(InfoNote(p,
+                          QStringLiteral("Bu numara benzersizdir. Aynı numara başka bir işte kullanılıyorsa "
+                                         "uyarılırsınız."),
+                          body));
 }
 
 void NewWorkScreen::CompanyChosen(int index) {

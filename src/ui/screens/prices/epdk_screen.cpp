@@ -130,8 +130,8 @@ void ResetFetchWidgets(EpdkState& s) {
   }
 }
 
-QLineEdit* DateEntry(const std::string& text, const char* example, const char* name) {
-  QLineEdit* entry = EntryWith(text);
+QLineEdit* DateEntry(const std::string& text, const char* example, const char* name, QWidget* parent) {
+  QLineEdit* entry = EntryWith(text, parent);
   entry->setPlaceholderText(example);
   NameControl(entry, name);
   return entry;
@@ -320,26 +320,42 @@ void ShowEpdkScreen(PageContext& app) {
   const Palette p = app.Palette();
 
   // Built in its place in the frame, the cards in place before they are
-  // filled: each level a filled widget is added to walks all of it again.
+  // filled and each part made in its card: each level a filled widget is
+  // added to walks all of it again.
   auto* page = new EpdkPage(app.PageParent(true));
   page->setObjectName("epdk");
-  auto* query = new QWidget;
-  auto* results = new QWidget;
   auto* layout = new QVBoxLayout(page);
-  layout->addWidget(
-      PanelCard(p, "EPDK Fiyat Sorgusu",
-                "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.", query));
-  layout->addWidget(
-      PanelCard(p, "Sorgu Sonuçları",
-                "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.", results),
-      1);
+  QVBoxLayout* qbox =
+      PlacedCard(layout, p, "EPDK Fiyat Sorgusu",
+                 "Sorgular arka planda çalışır; internet kesilse bile uygulama yerel verilerle devam eder.");
+  qbox->setSpacing(0);
+  QVBoxLayout* rbox =
+      PlacedCard(layout, p, "Sorgu Sonuçları",
+                 "Tarih aralığı görünümünde, fiyatın değişmediği ardışık günler tek satırda birleştirilir.", 1);
+  QWidget* query = qbox->parentWidget();
+  QWidget* results = rbox->parentWidget();
+
+  // The query card.
   const PeriodSelection& sel = app.Selection();
-  QLineEdit* start = DateEntry(sel.StartText(), "01.03.2026", "Başlangıç Tarihi");
-  QLineEdit* end = DateEntry(sel.EndText(), "31.03.2026", "Bitiş Tarihi");
-  auto* fuel = new QComboBox;
-  for (const std::string& option : FuelFilterOptions()) fuel->addItem(Q(option));
-  fuel->setCurrentIndex(fuel->findText(Q(sel.Fuel())));
-  NameControl(fuel, "Yakıt Filtresi");
+  QLineEdit* start = nullptr;
+  QLineEdit* end = nullptr;
+  QComboBox* fuel = nullptr;
+  qbox->addWidget(TitledFormGrid(
+      p, "SORGU DÖNEMİ", 3,
+      {DateFormField(
+           app, "Başlangıç Tarihi",
+           [&](QWidget* at) { return start = DateEntry(sel.StartText(), "01.03.2026", "Başlangıç Tarihi", at); }),
+       DateFormField(app, "Bitiş Tarihi",
+                     [&](QWidget* at) { return end = DateEntry(sel.EndText(), "31.03.2026", "Bitiş Tarihi", at); }),
+       FormField{"Yakıt Filtresi", QString(),
+                 [&](QWidget* at) {
+                   fuel = new QComboBox(at);
+                   for (const std::string& option : FuelFilterOptions()) fuel->addItem(Q(option));
+                   fuel->setCurrentIndex(fuel->findText(Q(sel.Fuel())));
+                   NameControl(fuel, "Yakıt Filtresi");
+                   return fuel;
+                 }}},
+      query));
   BindSelection(app, page, start, end, fuel);
 
   auto* status = new QLabel(QStringLiteral("Hazır. Dönem seçip 'Verileri Çek' düğmesine basın."));
@@ -365,7 +381,41 @@ void ShowEpdkScreen(PageContext& app) {
   QPushButton* last_month = NewButton("Geçen Ay", "", [&app] { SetPeriod(app, -1); });
   QPushButton* two_ago = NewButton("2 Ay Önce", "", [&app] { SetPeriod(app, -2); });
 
-  auto* table = new DataTable({}, {});
+  qbox->addWidget(LayoutSpacer(8));
+  auto* quick = new QWidget(query);
+  auto* quick_box = new QHBoxLayout(quick);
+  quick_box->setContentsMargins(0, 0, 0, 0);
+  quick_box->addWidget(MutedText(p, "Hızlı seçim:", 11));
+  for (QPushButton* b : {this_month, last_month, two_ago}) quick_box->addWidget(b);
+  quick_box->addStretch(1);
+  qbox->addWidget(quick);
+  qbox->addWidget(LayoutSpacer(12));
+  qbox->addWidget(DividerLine(p));
+  qbox->addWidget(LayoutSpacer(8));
+  qbox->addWidget(NewWrapBox({fetch, local, next, csv, clear}, query));
+  qbox->addWidget(progress);
+  qbox->addWidget(status);
+
+  // The results card: the view choice above the table.
+  auto* views = new QWidget(results);
+  auto* views_box = new QHBoxLayout(views);
+  views_box->setContentsMargins(0, 0, 0, 0);
+  views_box->addWidget(StrongText(p, "Görünüm:", 12));
+  auto* group = new QButtonGroup(views);
+  for (std::string_view mode : {kViewGrouped, kViewDaily}) {
+    auto* radio = new QRadioButton(Q(mode));
+    NameControl(radio, Q(mode));
+    radio->setChecked(EpdkViewMode(app) == mode);
+    group->addButton(radio);
+    views_box->addWidget(radio);
+    QObject::connect(radio, &QRadioButton::toggled, radio, [&app, mode](bool on) {
+      if (on) SetEpdkViewMode(app, std::string(mode));
+    });
+  }
+  views_box->addStretch(1);
+  rbox->addWidget(views);
+
+  auto* table = new DataTable({}, {}, results);
   table->setObjectName("epdkTable");
   if (state->view_mode.empty()) state->view_mode = std::string(kViewGrouped);
 
@@ -387,49 +437,6 @@ void ShowEpdkScreen(PageContext& app) {
   }
   table->SetEmptyText(
       "Henüz sorgu yapılmadı. Dönem seçip 'Verileri Çek' veya 'Yerel Veriden Yükle' düğmesini kullanın.");
-
-  // The view choice.
-  auto* views = new QWidget;
-  auto* views_box = new QHBoxLayout(views);
-  views_box->setContentsMargins(0, 0, 0, 0);
-  views_box->addWidget(StrongText(p, "Görünüm:", 12));
-  auto* group = new QButtonGroup(views);
-  for (std::string_view mode : {kViewGrouped, kViewDaily}) {
-    auto* radio = new QRadioButton(Q(mode));
-    NameControl(radio, Q(mode));
-    radio->setChecked(EpdkViewMode(app) == mode);
-    group->addButton(radio);
-    views_box->addWidget(radio);
-    QObject::connect(radio, &QRadioButton::toggled, radio, [&app, mode](bool on) {
-      if (on) SetEpdkViewMode(app, std::string(mode));
-    });
-  }
-  views_box->addStretch(1);
-
-  // The query card.
-  auto* qbox = Column(query, 0);
-  qbox->addWidget(TitledFormGrid(p, "SORGU DÖNEMİ", 3,
-                                 {DateField(app, "Başlangıç Tarihi", start), DateField(app, "Bitiş Tarihi", end),
-                                  FieldWithLabel(p, "Yakıt Filtresi", fuel)}));
-  qbox->addWidget(LayoutSpacer(8));
-  auto* quick = new QWidget;
-  auto* quick_box = new QHBoxLayout(quick);
-  quick_box->setContentsMargins(0, 0, 0, 0);
-  quick_box->addWidget(MutedText(p, "Hızlı seçim:", 11));
-  for (QPushButton* b : {this_month, last_month, two_ago}) quick_box->addWidget(b);
-  quick_box->addStretch(1);
-  qbox->addWidget(quick);
-  qbox->addWidget(LayoutSpacer(12));
-  qbox->addWidget(DividerLine(p));
-  qbox->addWidget(LayoutSpacer(8));
-  qbox->addWidget(NewWrapBox({fetch, local, next, csv, clear}));
-  qbox->addWidget(progress);
-  qbox->addWidget(status);
-
-  // The results card.
-  auto* rbox = new QVBoxLayout(results);
-  rbox->setContentsMargins(0, 0, 0, 0);
-  rbox->addWidget(views);
   rbox->addWidget(table->Fill(160), 1);
 
   RenderPriceTable(app, app.Prices());

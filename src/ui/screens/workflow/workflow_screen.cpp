@@ -130,7 +130,7 @@ WorkflowScreen::WorkflowScreen(PageContext& app, store::WorkflowState state, QWi
   setObjectName(QStringLiteral("workflowScreen"));
   QVBoxLayout* box = Column(this, 12);
   box->addWidget(HeaderCard());
-  box->addWidget(NewFileLookupCard(app_));
+  box->addWidget(NewFileLookupCard(app_, {}, this));
   box->addWidget(StepsCard());
   box->addWidget(BackupCard());
 }
