@@ -261,18 +261,30 @@ TEST_F(WidgetsTest, TappableRowHoverCursorAndIndent) {
 }
 
 TEST_F(WidgetsTest, CollapsiblePanelFlips) {
-  auto* header = new QLabel("başlık");
-  auto* body = new QLabel("gövde");
-  CollapsiblePanel panel(p_, "Kart", "", header, body, false);
-  EXPECT_EQ(panel.Toggle()->text(), "▸ Göster");
-  EXPECT_TRUE(header->isVisibleTo(&panel));
-  EXPECT_FALSE(body->isVisibleTo(&panel));
-  panel.Toggle()->click();
-  EXPECT_TRUE(panel.Expanded());
-  EXPECT_EQ(panel.Toggle()->text(), "▾ Gizle");
-  EXPECT_TRUE(body->isVisibleTo(&panel));
-  panel.Flip();
-  EXPECT_FALSE(body->isVisibleTo(&panel));
+  // Parts given at once, or made in the panel's container and given after.
+  for (bool later : {false, true}) {
+    SCOPED_TRACE(later ? "parts given after" : "parts given at once");
+    auto* header = new QLabel("başlık");
+    auto* body = new QLabel("gövde");
+    CollapsiblePanel panel(p_, "Kart", "", later ? nullptr : header, later ? nullptr : body, false);
+    if (later) {
+      header->setParent(panel.Container());
+      body->setParent(panel.Container());
+      panel.SetParts(header, body);
+    }
+    EXPECT_EQ(panel.Toggle()->text(), "▸ Göster");
+    EXPECT_TRUE(header->isVisibleTo(&panel));
+    EXPECT_FALSE(body->isVisibleTo(&panel));
+    panel.Toggle()->click();
+    EXPECT_TRUE(panel.Expanded());
+    EXPECT_EQ(panel.Toggle()->text(), "▾ Gizle");
+    EXPECT_TRUE(body->isVisibleTo(&panel));
+    QLayout* parts = panel.Container()->layout();
+    EXPECT_EQ(parts->indexOf(header), 0);
+    EXPECT_EQ(parts->indexOf(body), 1);
+    panel.Flip();
+    EXPECT_FALSE(body->isVisibleTo(&panel));
+  }
 }
 
 TEST_F(WidgetsTest, AccordionItemsCanAllBeClosed) {

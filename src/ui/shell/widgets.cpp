@@ -398,7 +398,7 @@ void TappableRow::keyPressEvent(QKeyEvent* e) {
 
 CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const QString& subtitle, QWidget* header,
                                    QWidget* body, bool expanded, QWidget* parent)
-    : Surface(parent), header_(header), body_(body), expanded_(expanded) {
+    : Surface(parent), header_(nullptr), body_(nullptr), expanded_(expanded) {
   SetFill(ToQColor(p.card_bg));
   SetBorder(ToQColor(p.border), 1);
   SetRadius(12);
@@ -422,10 +422,16 @@ CollapsiblePanel::CollapsiblePanel(const Palette& p, const QString& title, const
   container_box_ = new QVBoxLayout(container_);
   container_box_->setContentsMargins(0, 0, 0, 0);
   container_box_->setSpacing(pad);
-  if (header_ != nullptr) container_box_->addWidget(header_);
-  if (body_ != nullptr) container_box_->addWidget(body_);
   box->addWidget(container_);
   ApplyToggleLabel();
+  SetParts(header, body);
+}
+
+void CollapsiblePanel::SetParts(QWidget* header, QWidget* body) {
+  header_ = header;
+  body_ = body;
+  if (header_ != nullptr) container_box_->addWidget(header_);
+  if (body_ != nullptr) container_box_->addWidget(body_);
   ApplyVisibility();
 }
 

@@ -155,6 +155,9 @@ class CollapsiblePanel : public Surface {
  public:
   CollapsiblePanel(const Palette& p, const QString& title, const QString& subtitle, QWidget* header, QWidget* body,
                    bool expanded, QWidget* parent = nullptr);
+  // The part always shown and the folding body, for a panel made without
+  // them: each made under Container() is not walked again when it goes in.
+  void SetParts(QWidget* header, QWidget* body);
   void Flip();
   bool Expanded() const { return expanded_; }
   QPushButton* Toggle() const { return toggle_; }

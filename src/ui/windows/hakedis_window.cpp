@@ -131,7 +131,7 @@ void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::st
 
   // Built from the window down, each part in its place before it is filled:
   // each level a filled widget is added to walks all of it again.
-  auto* scroll = new QScrollArea;
+  auto* scroll = new QScrollArea(this);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   auto* outer = new QVBoxLayout(this);
@@ -160,8 +160,8 @@ void HakedisWindow::Build(const hakedis::Form& form, const std::optional<std::st
   form_box->addWidget(DividerLine(p));
   form_box->addWidget(TransparentSpacer(8));
   form_box->addWidget(BuildButtons());
-  pad->addWidget(BuildRowsCard());
-  pad->addWidget(BuildSummaryCard());
+  BuildRowsCard(pad);
+  BuildSummaryCard(pad);
   box->addStretch(1);
   box->addWidget(TotalsBar(p, total_label_));
 

@@ -61,8 +61,9 @@ class HakedisWindow : public QWidget {
   void Build(const hakedis::Form& form, const std::optional<std::string>& autosave);
   QWidget* BuildForm(const hakedis::Form& form);
   QWidget* BuildButtons();
-  QWidget* BuildRowsCard();
-  QWidget* BuildSummaryCard();
+  // Each card placed in `column` before it is filled.
+  void BuildRowsCard(QVBoxLayout* column);
+  void BuildSummaryCard(QVBoxLayout* column);
   void RenderRows(hakedis::RowsView view);
   void RenderSummary();
   hakedis::Form ReadForm() const;
@@ -85,7 +86,7 @@ class HakedisWindow : public QWidget {
   QLabel* autosave_info_ = nullptr;
   QVBoxLayout* summary_box_ = nullptr;
   std::vector<QPushButton*> action_buttons_;  // disabled in a locked file
-  bool closing_ = false;                     // closed, about to be deleted: nothing new starts
+  bool closing_ = false;                      // closed, about to be deleted: nothing new starts
 };
 
 // Titles, sizes (1320 x 880 cut to the screen) and shows a built window.

@@ -36,37 +36,30 @@ QLabel* CellLabel(const std::string& text, bool trailing, bool bold = false) {
 
 }  // namespace
 
-QWidget* HakedisWindow::BuildRowsCard() {
+void HakedisWindow::BuildRowsCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
-  bool fuel = session_->UsesFuel();
-  rows_ = new HakedisRowsView(p);
-  rows_empty_ = new QLabel;
+  QVBoxLayout* box =
+      session_->UsesFuel()
+          ? PlacedCard(column, p, "Yapılan İşler / Litre Girişi",
+                       "Litreler Fiyat Farkı kaydından otomatik aktarılır; aktarılan satırlar salt okunurdur.")
+          : PlacedCard(column, p, "Yapılan İşler / Metraj Girişi",
+                       "Satırlar sözleşmenin birim fiyat cetvelinden gelir. Bu dönemde gerçekleşen miktarı girin.");
+  box->addWidget(liter_source_);
+  rows_ = new HakedisRowsView(p, box->parentWidget());
+  box->addWidget(rows_);
+  rows_empty_ = new QLabel(box->parentWidget());
   rows_empty_->setObjectName("rowsEmpty");
   rows_empty_->setWordWrap(true);
   rows_empty_->hide();
-
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(liter_source_);
-  box->addWidget(rows_);
   box->addWidget(rows_empty_);
-  return fuel ? PanelCard(p, "Yapılan İşler / Litre Girişi",
-                          "Litreler Fiyat Farkı kaydından otomatik aktarılır; aktarılan satırlar salt okunurdur.", body)
-              : PanelCard(p, "Yapılan İşler / Metraj Girişi",
-                          "Satırlar sözleşmenin birim fiyat cetvelinden gelir. Bu dönemde gerçekleşen miktarı girin.",
-                          body);
 }
 
-QWidget* HakedisWindow::BuildSummaryCard() {
-  auto* body = new QWidget;
-  summary_box_ = new QVBoxLayout(body);
-  summary_box_->setContentsMargins(0, 0, 0, 0);
+void HakedisWindow::BuildSummaryCard(QVBoxLayout* column) {
+  summary_box_ = PlacedCard(column, app_.Palette(), "Hakediş Özeti (Ör No 4-8)", "");
   summary_box_->setSpacing(0);
-  auto* none = new QLabel("Hesaplama yapılmadı.");
+  auto* none = new QLabel("Hesaplama yapılmadı.", summary_box_->parentWidget());
   none->setObjectName("summaryEmpty");
   summary_box_->addWidget(none);
-  return PanelCard(app_.Palette(), "Hakediş Özeti (Ör No 4-8)", "", body);
 }
 
 void HakedisWindow::BuildGroupRows() { RenderRows(session_->BuildRows(ReadForm())); }

@@ -91,19 +91,6 @@ void PriceDifferenceWindow::Build() {
   vat_.clear();
   total_.clear();
 
-  fuel_ = new QComboBox;
-  for (const std::string& option : FuelFilterOptions()) fuel_->addItem(Q(option));
-  fuel_->setCurrentIndex(fuel_->findText(Q(form.fuel_filter)));
-  NameControl(fuel_, "Yakıt Filtresi");
-  company_ = EntryWith(form.company);
-  company_->setPlaceholderText("Yüklenici firma adı");
-  NameControl(company_, "Yüklenici");
-  b_ = EntryWith(form.contract_price);
-  NameControl(b_, "Sözleşme Fiyatı (B)");
-  a1_ = EntryWith(form.a1_net);
-  NameControl(a1_, "A1 (KDV Hariç)");
-  vat_rate_ = EntryWith(form.vat_rate);
-  NameControl(vat_rate_, "KDV Oranı (%)");
   row_status_ = NamedLabel("rowStatus", "Dönem tanısı");
   // Elided: a long "Son kayıt" line keeps to its row.
   save_status_ = new ElidedLabel;
@@ -132,7 +119,7 @@ void PriceDifferenceWindow::Build() {
     for (QPushButton* b : {calc, save, excel, pdf}) b->setEnabled(false);
   }
 
-  auto* content = new QScrollArea;
+  auto* content = new QScrollArea(this);
   content->setWidgetResizable(true);
   content->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   auto* inner = new QWidget;
@@ -147,57 +134,80 @@ void PriceDifferenceWindow::Build() {
                               "F = (M × B) × [(A2 / A1) − 1]   •   A2 = EPDK güncel tutar / (1 + KDV)",
                               {Q(file_line), Q(period_line)}));
 
-  auto* always = new QWidget;
+  auto* padded = new QWidget(inner);
+  auto* pbox = new QVBoxLayout(padded);
+  pbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
+  box->addWidget(padded);
+  auto* panel =
+      new CollapsiblePanel(p, "Hesap Bilgileri", "Sözleşme fiyatı ve A1, satır bazında sözleşme ayarından okunur.",
+                           nullptr, nullptr, false, padded);
+  pbox->addWidget(panel);
+  QWidget* in_panel = panel->Container();
+
+  auto* always = new QWidget(in_panel);
   auto* abox = new QVBoxLayout(always);
   abox->setContentsMargins(0, 0, 0, 0);
-  abox->addWidget(NewAdaptiveGrid(
-      {FieldWithLabel(p, "Yakıt Filtresi", fuel_), FieldWithLabel(p, "Yüklenici", company_)}, 2, 12, 300));
+  QWidget* choice = NewAdaptiveGrid({}, 2, 12, 300, always);
+  abox->addWidget(choice);
+  auto entry = [](QLineEdit*& slot, const std::string& text, const char* name, const char* placeholder = "") {
+    return [&slot, text, name, placeholder](QWidget* at) -> QWidget* {
+      slot = EntryWith(text, at);
+      if (*placeholder != '\0') slot->setPlaceholderText(placeholder);
+      NameControl(slot, name);
+      return slot;
+    };
+  };
+  choice->layout()->addWidget(FieldWithHint(p,
+                                            {"Yakıt Filtresi", QString(),
+                                             [this, &form](QWidget* at) -> QWidget* {
+                                               fuel_ = new QComboBox(at);
+                                               for (const std::string& option : FuelFilterOptions())
+                                                 fuel_->addItem(Q(option));
+                                               fuel_->setCurrentIndex(fuel_->findText(Q(form.fuel_filter)));
+                                               NameControl(fuel_, "Yakıt Filtresi");
+                                               return fuel_;
+                                             }},
+                                            choice));
+  choice->layout()->addWidget(FieldWithHint(
+      p, {"Yüklenici", QString(), entry(company_, form.company, "Yüklenici", "Yüklenici firma adı")}, choice));
   abox->addWidget(LayoutSpacer(8));
   abox->addWidget(DividerLine(p));
   abox->addWidget(LayoutSpacer(8));
   // The buttons get the whole width; the save line sits on its own row below.
-  auto* buttons_row = new QWidget;
+  auto* buttons_row = new QWidget(always);
   auto* brow = new QVBoxLayout(buttons_row);
   brow->setContentsMargins(0, 0, 0, 0);
-  brow->addWidget(NewWrapBox({calc, refresh, history, next, save, excel, pdf}));
+  brow->addWidget(NewWrapBox({calc, refresh, history, next, save, excel, pdf}, buttons_row));
   brow->addWidget(save_status_);
   abox->addWidget(buttons_row);
-  QWidget* formula = TitledFormGrid(p, "FORMÜL DEĞERLERİ", 3,
-                                    {FieldWithHint(p, "Sözleşme Fiyatı (B)", "İhale birim fiyatı", b_),
-                                     FieldWithHint(p, "A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", a1_),
-                                     FieldWithLabel(p, "KDV Oranı (%)", vat_rate_)});
-  auto* panel = new CollapsiblePanel(
-      p, "Hesap Bilgileri", "Sözleşme fiyatı ve A1, satır bazında sözleşme ayarından okunur.", always, formula, false);
-  auto* padded = new QWidget;
-  auto* pbox = new QVBoxLayout(padded);
-  pbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
-  box->addWidget(padded);
-  pbox->addWidget(panel);
+  QWidget* formula = TitledFormGrid(
+      p, "FORMÜL DEĞERLERİ", 3,
+      {{"Sözleşme Fiyatı (B)", "İhale birim fiyatı", entry(b_, form.contract_price, "Sözleşme Fiyatı (B)")},
+       {"A1 (KDV Hariç)", "İhale tarihi endeks fiyatı", entry(a1_, form.a1_net, "A1 (KDV Hariç)")},
+       {"KDV Oranı (%)", QString(), entry(vat_rate_, form.vat_rate, "KDV Oranı (%)")}},
+      in_panel);
+  panel->SetParts(always, formula);
 
+  auto* rows_card = new QWidget(inner);
+  auto* rcbox = new QVBoxLayout(rows_card);
+  rcbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
+  box->addWidget(rows_card, 1);
+  QVBoxLayout* cbox = PlacedCard(rcbox, p, "Fiyat Farkı Satırları",
+                                 "Litre (M) alanlarını doldurun. Boş veya 0 litreli satırlar resmî çıktıya basılmaz.");
+  cbox->addWidget(row_status_);
   rows_host_ = new QWidget;
   rows_box_ = new QVBoxLayout(rows_host_);
   rows_box_->setContentsMargins(0, 0, 0, 0);
   rows_box_->setSpacing(0);
-  auto* rows_scroll = new QScrollArea;
+  auto* rows_scroll = new QScrollArea(cbox->parentWidget());
   rows_scroll->setWidgetResizable(true);
   rows_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   rows_scroll->setFrameShape(QFrame::NoFrame);
   rows_scroll->setWidget(rows_host_);
   rows_scroll->setMinimumHeight(220);
-  auto* rows_card = new QWidget;
-  auto* rcbox = new QVBoxLayout(rows_card);
-  rcbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
-  box->addWidget(rows_card, 1);
-  auto* card_body = new QWidget;
-  auto* cbox = new QVBoxLayout(card_body);
-  cbox->setContentsMargins(0, 0, 0, 0);
-  rcbox->addWidget(PanelCard(p, "Fiyat Farkı Satırları",
-                             "Litre (M) alanlarını doldurun. Boş veya 0 litreli satırlar resmî çıktıya basılmaz.",
-                             card_body));
-  cbox->addWidget(row_status_);
   cbox->addWidget(rows_scroll, 1);
 
-  auto* totals = new QWidget;
+  auto* totals = new QWidget(inner);
   auto* tbox = new QVBoxLayout(totals);
   tbox->setContentsMargins(Pad(), Pad(), Pad(), Pad());
   box->addWidget(totals);
