@@ -47,30 +47,16 @@ class RecordsTab : public QWidget {
     Feedbacks read;
     choices_ = records::CompanyChoices(app.RecordStore(), read);
     Replay(app, read);
-    select_ = new ChoiceBox;
-    // Sized from a typical length: measuring every company's name costs a frame.
-    select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    select_->setMinimumContentsLength(24);
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(choices_.size()));
-    for (const auto& c : choices_) names.push_back(Q(c.name));
-    select_->SetChoices(std::move(names));
-    count_ = new QLabel;
-    count_->setObjectName(QStringLiteral("recordsCount"));
-    count_->setTextFormat(Qt::PlainText);
-    count_->setAccessibleDescription(QStringLiteral("Durum"));
-    connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { LoadChosen(); });
-
-    // The card in place before its body is filled: each level a filled
-    // widget is added to walks all of it again.
-    auto* body = new QWidget;
+    // The card in place before its body is filled, each part made in it:
+    // each level a filled widget is added to walks all of it again.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(PanelCard(p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
-                                QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
-                                               "düzenleyebilirsiniz."),
-                                body));
-    FillBody(p, body);
+    QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Hakediş Kayıtları ve Evraklar"),
+                                  QStringLiteral("Firma seçip o firmaya ait tüm hakedişleri görebilir, seçtiğinizi "
+                                                 "düzenleyebilirsiniz."));
+    box->setSpacing(0);
+    FillBody(p, box);
+    connect(select_, &QComboBox::currentTextChanged, this, [this](const QString&) { LoadChosen(); });
     LoadChosen();  // "Tüm Firmalar" is chosen first
   }
 
@@ -92,14 +78,31 @@ class RecordsTab : public QWidget {
     };
   }
 
-  void FillBody(const Palette& p, QWidget* body) {
-    auto* box = Column(body, 0);
+  void FillBody(const Palette& p, QVBoxLayout* box) {
+    QWidget* body = box->parentWidget();
     box->addWidget(TitledFormGrid(
         p, QStringLiteral("FİRMA SEÇİMİ"), 2,
-        {FieldWithHint(p, QStringLiteral("Firma"),
-                       QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"), select_),
-         FieldWithLabel(p, QStringLiteral("Durum"), count_)},
-        box->parentWidget()));
+        {{QStringLiteral("Firma"), QStringLiteral("Seçilen firmanın tüm işlerine ait hakedişler listelenir"),
+          [this](QWidget* at) -> QWidget* {
+            select_ = new ChoiceBox(at);
+            // Sized from a typical length: measuring every company's name costs a frame.
+            select_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            select_->setMinimumContentsLength(24);
+            QStringList names;
+            names.reserve(static_cast<qsizetype>(choices_.size()));
+            for (const auto& c : choices_) names.push_back(Q(c.name));
+            select_->SetChoices(std::move(names));
+            return select_;
+          }},
+         {QStringLiteral("Durum"), QString(),
+          [this](QWidget* at) -> QWidget* {
+            count_ = new QLabel(at);
+            count_->setObjectName(QStringLiteral("recordsCount"));
+            count_->setTextFormat(Qt::PlainText);
+            count_->setAccessibleDescription(QStringLiteral("Durum"));
+            return count_;
+          }}},
+        body));
     count_->setAccessibleName(QString());  // its text is what a reader should read
     box->addWidget(TransparentSpacer(8));
     if (QWidget* strip = ChainWarningStrip(app_)) {
@@ -109,7 +112,7 @@ class RecordsTab : public QWidget {
     BuildTable(body);
     box->addWidget(table_->Fill(180), 1);
     box->addWidget(TransparentSpacer(8));
-    box->addWidget(ActionBar(BuildButtons()));
+    box->addWidget(ActionBar(BuildButtons(), body));
     box->addWidget(TransparentSpacer(8));
     box->addWidget(detail_);
   }
