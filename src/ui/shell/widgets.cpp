@@ -581,6 +581,11 @@ QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
 
 QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
                         std::initializer_list<FormField> fields, QWidget* parent) {
+  return TitledFormGrid(p, title, max_columns, std::span<const FormField>(fields.begin(), fields.size()), parent);
+}
+
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, std::span<const FormField> fields,
+                        QWidget* parent) {
   auto* w = new QWidget(parent);
   auto* box = Column(w, Pad());
   box->addWidget(SectionHeader(p, title, w));

@@ -4,6 +4,7 @@
 // elements every page is made of.
 #include <functional>
 #include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -227,6 +228,8 @@ QWidget* FieldWithHint(const Palette& p, const FormField& field, QWidget* parent
 // is made once, where it stays.
 QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns,
                         std::initializer_list<FormField> fields, QWidget* parent);
+QWidget* TitledFormGrid(const Palette& p, const QString& title, int max_columns, std::span<const FormField> fields,
+                        QWidget* parent);
 // A bold caption above a control.
 QWidget* Labeled(const QString& caption, QWidget* control);
 // The same made under `parent`, the control made in its place by `make`

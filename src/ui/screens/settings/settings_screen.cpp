@@ -25,7 +25,7 @@ namespace {
 // A path wraps at any character: it has no spaces to wrap at.
 class PathLabel : public QLabel {
  public:
-  explicit PathLabel(const QString& text) : QLabel(text) {
+  PathLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setTextFormat(Qt::PlainText);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -53,24 +53,26 @@ class PathLabel : public QLabel {
 
 SettingsScreen::SettingsScreen(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
   setObjectName(QStringLiteral("settingsScreen"));
+  // The cards in place before they are filled, each field made in its box:
+  // each level a filled widget is added to walks all of it again.
   auto* column = Column(this, 0);
-  column->addWidget(BuildSignatureCard(ReadSettings(app.RecordStore())));
+  BuildSignatureCard(column, ReadSettings(app.RecordStore()));
   column->addWidget(TransparentSpacer(12));
-  column->addWidget(BuildLocationsCard());
+  BuildLocationsCard(column);
 }
 
-QWidget* SettingsScreen::BuildSignatureCard(const SettingValues& stored) {
+void SettingsScreen::BuildSignatureCard(QVBoxLayout* column, const SettingValues& stored) {
   const Palette p = app_.Palette();
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("İmza ve Rapor Bilgileri"),
+                                QStringLiteral("Bu bilgiler Excel ve PDF çıktılarındaki imza bloklarına basılır."));
+  QWidget* body = box->parentWidget();
   // Consecutive fields of one section form that section.
   std::string_view section;
-  std::vector<QWidget*> fields;
+  std::vector<FormField> fields;
   auto flush = [&] {
     if (fields.empty()) return;
     const int columns = section == kSettingFields.back().section ? 3 : 2;
-    box->addWidget(TitledFormGrid(p, Q(section), columns, fields));
+    box->addWidget(TitledFormGrid(p, Q(section), columns, fields, body));
     fields.clear();
   };
   for (const SettingField& f : kSettingFields) {
@@ -78,42 +80,45 @@ QWidget* SettingsScreen::BuildSignatureCard(const SettingValues& stored) {
       flush();
       section = f.section;
     }
-    QLineEdit* e = NamedEntry(f.key, stored.at(std::string(f.key)));
-    entries_[std::string(f.key)] = e;
-    fields.push_back(FieldWithHint(p, Q(f.label), QString(), e));
+    fields.push_back({Q(f.label), QString(), [this, &f, &stored](QWidget* at) -> QWidget* {
+                        QLineEdit* e = NamedEntry(f.key, stored.at(std::string(f.key)), "", at);
+                        entries_[std::string(f.key)] = e;
+                        return e;
+                      }});
   }
   flush();
   box->addWidget(TransparentSpacer(12));
   box->addWidget(DividerLine(p));
   box->addWidget(TransparentSpacer(8));
-  box->addWidget(ActionBar({PrimaryButton(QStringLiteral("Ayarları Kaydet"), "documentSave", [this] { Save(); })}));
-  return PanelCard(p, QStringLiteral("İmza ve Rapor Bilgileri"),
-                   QStringLiteral("Bu bilgiler Excel ve PDF çıktılarındaki imza bloklarına basılır."), body);
+  box->addWidget(
+      ActionBar({PrimaryButton(QStringLiteral("Ayarları Kaydet"), "documentSave", [this] { Save(); })}, body));
 }
 
-QWidget* SettingsScreen::BuildLocationsCard() {
+void SettingsScreen::BuildLocationsCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
   const config::Paths& paths = app_.Folders();
-  auto location = [&p](const char* caption, const char* name, const std::filesystem::path& path) {
-    auto* value = new PathLabel(Q(core::PathText(path)));
-    value->setObjectName(QString::fromUtf8(name));
-    value->setAccessibleDescription(QString::fromUtf8(caption));
-    return FieldWithLabel(p, QString::fromUtf8(caption), value);
-  };
-  QWidget* grid = NewAdaptiveGrid({location("Veritabanı", "locationDatabase", paths.DBPath),
-                                   location("Raporlar", "locationExports", paths.ExportDir),
-                                   location("Arşiv", "locationArchive", paths.HistoryReportDir),
-                                   location("Yedekler", "locationBackups", paths.UserDataRoot)},
-                                  2, 12, 300);
-  auto* body = new QWidget;
-  auto* box = new QVBoxLayout(body);
-  box->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("Veri Konumları"),
+                                QStringLiteral("Kullanıcı verileri bu klasörlerde tutulur"));
+  QWidget* grid = NewAdaptiveGrid({}, 2, 12, 300, box->parentWidget());
   box->addWidget(grid);
+  auto location = [&p, grid](const char* caption, const char* name, const std::filesystem::path& path) {
+    grid->layout()->addWidget(FieldWithHint(p,
+                                            {QString::fromUtf8(caption), QString(),
+                                             [caption, name, text = Q(core::PathText(path))](QWidget* at) -> QWidget* {
+                                               auto* value = new PathLabel(text, at);
+                                               value->setObjectName(QString::fromUtf8(name));
+                                               value->setAccessibleDescription(QString::fromUtf8(caption));
+                                               return value;
+                                             }},
+                                            grid));
+  };
+  location("Veritabanı", "locationDatabase", paths.DBPath);
+  location("Raporlar", "locationExports", paths.ExportDir);
+  location("Arşiv", "locationArchive", paths.HistoryReportDir);
+  location("Yedekler", "locationBackups", paths.UserDataRoot);
   box->addWidget(TransparentSpacer(8));
-  box->addWidget(
-      ActionBar({NewButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { OpenDataFolder(); })}));
-  return PanelCard(p, QStringLiteral("Veri Konumları"), QStringLiteral("Kullanıcı verileri bu klasörlerde tutulur"),
-                   body);
+  box->addWidget(ActionBar({NewButton(QStringLiteral("Veri Klasörünü Aç"), "folderOpen", [this] { OpenDataFolder(); })},
+                           box->parentWidget()));
 }
 
 SettingValues SettingsScreen::Values() const {

@@ -9,6 +9,7 @@
 #include "ui/screens/settings/settings_logic.hpp"
 
 class QLineEdit;
+class QVBoxLayout;
 
 namespace zorvet::ui {
 
@@ -24,8 +25,9 @@ class SettingsScreen : public QWidget {
   QLineEdit* Entry(const std::string& key) const { return entries_.at(key); }
 
  private:
-  QWidget* BuildSignatureCard(const SettingValues& stored);
-  QWidget* BuildLocationsCard();
+  // Each card placed in `column` before it is filled.
+  void BuildSignatureCard(QVBoxLayout* column, const SettingValues& stored);
+  void BuildLocationsCard(QVBoxLayout* column);
 
   PageContext& app_;
   std::map<std::string, QLineEdit*> entries_;
