@@ -7,6 +7,7 @@
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
+#include "store/rows_in_order.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -201,32 +202,6 @@ core::Result<std::vector<int64_t>> ListCompanyIds(Store& s) {
   if (!read.ok()) return read.error();
   return ids;
 }
-
-namespace {
-
-// The rows of `ids` in that order: `scan` makes each, `id_of` gives its id.
-template <class T, class Scan>
-core::Result<std::vector<T>> RowsInOrder(Store& s, std::string_view select_in, const std::vector<int64_t>& ids,
-                                         Scan scan) {
-  auto rows = s.Read([&](Db& db) { return QueryRowsWithIds(db, select_in, ids); });
-  if (!rows) return rows.error();
-  std::unordered_map<int64_t, T> found;
-  found.reserve(rows->size());
-  for (const SqlRow& r : *rows) {
-    T item = scan(r);
-    const int64_t id = item.ID;
-    found.emplace(id, std::move(item));
-  }
-  std::vector<T> out;
-  out.reserve(found.size());
-  for (int64_t id : ids) {
-    auto it = found.find(id);
-    if (it != found.end()) out.push_back(it->second);
-  }
-  return out;
-}
-
-}  // namespace
 
 core::Result<std::vector<Company>> GetCompanies(Store& s, const std::vector<int64_t>& ids) {
   return RowsInOrder<Company>(s, std::string(kSelectCompany) + " WHERE id IN (", ids, ScanCompany);

@@ -4,6 +4,7 @@
 
 #include "core/text.hpp"
 #include "core/value.hpp"
+#include "store/rows_in_order.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -298,21 +299,42 @@ core::Result<int64_t> SavePriceDiffReport(Store& s, std::string_view start, std:
   });
 }
 
+namespace {
+
+constexpr std::string_view kSelectOperation =
+    "SELECT id, operation_type, title, start_date, end_date, fuel_filter, firma, contract_price, "
+    "a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
+    "COALESCE(record_count, 0), COALESCE(error_count, 0), file_path, notes, created_at, "
+    "COALESCE(file_id, 0) FROM operations";
+constexpr std::string_view kOperationOrder = " ORDER BY datetime(created_at) DESC, id DESC LIMIT ?";
+
+}  // namespace
+
 core::Result<std::vector<Operation>> ListOperations(Store& s, int64_t limit) {
   if (limit <= 0) limit = 200;
   auto rows = s.Read([&](Db& db) {
-    return QueryRows(db,
-                     "SELECT id, operation_type, title, start_date, end_date, fuel_filter, firma, contract_price, "
-                     "a1_net, kdv_rate, total_liters, price_diff_total, vat_total, grand_total, "
-                     "COALESCE(record_count, 0), COALESCE(error_count, 0), file_path, notes, created_at, "
-                     "COALESCE(file_id, 0) FROM operations ORDER BY datetime(created_at) DESC, id DESC LIMIT ?",
-                     limit);
+    return QueryRows(db, std::string(kSelectOperation) + std::string(kOperationOrder), limit);
   });
   if (!rows) return rows.error();
   std::vector<Operation> out;
   out.reserve(rows->size());
   for (const SqlRow& r : *rows) out.push_back(ScanOperation(r));
   return out;
+}
+
+core::Result<std::vector<int64_t>> ListOperationIds(Store& s, int64_t limit) {
+  if (limit <= 0) limit = 200;
+  std::vector<int64_t> ids;
+  auto read = s.Read([&](Db& db) {
+    return QueryEachV(db, "SELECT id FROM operations" + std::string(kOperationOrder), {limit},
+                      [&](const RowView& r) { ids.push_back(r.Int(0)); });
+  });
+  if (!read.ok()) return read.error();
+  return ids;
+}
+
+core::Result<std::vector<Operation>> GetOperations(Store& s, const std::vector<int64_t>& ids) {
+  return RowsInOrder<Operation>(s, std::string(kSelectOperation) + " WHERE id IN (", ids, ScanOperation);
 }
 
 // ---- query snapshots ----

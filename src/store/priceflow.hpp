@@ -81,6 +81,11 @@ core::Result<int64_t> SavePriceDiffReport(Store& s, std::string_view start, std:
                                           std::string_view file_path, int64_t file_id);
 // The newest entries first (200 when the limit is 0 or less).
 core::Result<std::vector<Operation>> ListOperations(Store& s, int64_t limit);
+// The ids of ListOperations(s, limit), in its order: a long list reads them
+// first and then only the rows it shows (GetOperations).
+core::Result<std::vector<int64_t>> ListOperationIds(Store& s, int64_t limit);
+// The operations of `ids` in that order; an id no longer stored is left out.
+core::Result<std::vector<Operation>> GetOperations(Store& s, const std::vector<int64_t>& ids);
 
 // ---- query snapshots ----
 // Saves (or replaces) the file's snapshot of this period and filter with all

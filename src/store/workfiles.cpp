@@ -6,6 +6,7 @@
 
 #include "core/text.hpp"
 #include "store/db.hpp"
+#include "store/rows_in_order.hpp"
 #include "store/settings.hpp"
 
 namespace zorvet::store {
@@ -211,23 +212,7 @@ core::Result<std::vector<int64_t>> ListFileIds(Store& store, std::string_view se
 }
 
 core::Result<std::vector<WorkFile>> GetFiles(Store& store, const std::vector<int64_t>& ids) {
-  std::map<int64_t, WorkFile> found;
-  {
-    const std::string select = std::string(kFileSelect) + "WHERE f.id IN (";
-    auto rows = store.Read([&](Db& db) { return QueryRowsWithIds(db, select, ids); });
-    if (!rows.ok()) return rows.error();
-    for (const SqlRow& row : *rows) {
-      WorkFile f = scanWorkFile(row);
-      found.emplace(f.ID, std::move(f));
-    }
-  }
-  std::vector<WorkFile> files;
-  files.reserve(found.size());
-  for (int64_t id : ids) {
-    auto it = found.find(id);
-    if (it != found.end()) files.push_back(it->second);
-  }
-  return files;
+  return RowsInOrder<WorkFile>(store, std::string(kFileSelect) + "WHERE f.id IN (", ids, scanWorkFile);
 }
 
 int64_t GetActiveFileID(Store& store) {

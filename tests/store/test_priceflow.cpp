@@ -197,6 +197,22 @@ TEST_F(PriceflowTest, ListOperationsNewestFirstWithTiesByIdAndTheDefaultLimit) {
   EXPECT_GT((*list)[1].ID, (*list)[2].ID);
   EXPECT_EQ((*list)[0].FileID, 3);
   EXPECT_EQ(zs::ListOperations(store(), 5)->size(), 5u);
+
+  // The ids alone come in the same order, and their rows in the order asked,
+  // without one no longer stored.
+  auto ids = zs::ListOperationIds(store(), 0);
+  ASSERT_TRUE(ids.ok());
+  ASSERT_EQ(ids->size(), list->size());
+  for (size_t i = 0; i < ids->size(); ++i) EXPECT_EQ((*ids)[i], (*list)[i].ID) << i;
+  const int64_t gone = (*list)[1].ID;
+  Sql("DELETE FROM operations WHERE id = " + std::to_string(gone));
+  auto some = zs::GetOperations(store(), {(*list)[2].ID, gone, (*list)[0].ID});
+  ASSERT_TRUE(some.ok());
+  ASSERT_EQ(some->size(), 2u);
+  EXPECT_EQ((*some)[0].ID, (*list)[2].ID);
+  EXPECT_EQ((*some)[1].ID, (*list)[0].ID);
+  EXPECT_EQ((*some)[1].RecordCount, 999);
+  EXPECT_EQ((*some)[1].FileID, 3);
 }
 
 TEST_F(PriceflowTest, SnapshotSavedTwiceKeepsItsIdAndCreationWithTheSecondRows) {

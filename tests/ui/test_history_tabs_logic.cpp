@@ -38,10 +38,18 @@ TEST_F(HistoryTabsLogicTest, ReportArchiveRowsNewestFirst) {
   AddOperation("price_diff_report", " ", "1234.567", "/x/ff.xlsx", "2026-03-02T08:00:00");
   AddOperation("hakedis_report", "-12", "99", "/x/h.pdf", "2026-03-03T08:00:00");
   AddOperation("backup_note", "", "", "", "2026-03-05T14:02:11");
-  OperationsRead read = ReadReportArchive(store());
+  OperationIdsRead read = ReadReportArchive(store());
   EXPECT_TRUE(read.messages.Empty());
+  // The rows as a table reads them, a block at a time: each block in the ids' order.
+  Feedbacks messages;
   std::vector<Cells> rows;
-  for (const auto& op : read.operations) rows.push_back(ReportArchiveCells(op));
+  for (size_t from = 0; from < read.ids.size(); from += 3) {
+    const std::vector<int64_t> block(
+        read.ids.begin() + static_cast<std::ptrdiff_t>(from),
+        read.ids.begin() + static_cast<std::ptrdiff_t>(std::min(from + 3, read.ids.size())));
+    for (const auto& op : ReadOperations(store(), block, messages)) rows.push_back(ReportArchiveCells(op));
+  }
+  EXPECT_TRUE(messages.Empty());
   const std::vector<Cells> want = {
       {"2026-03-05 14:02:11", "backup_note", "Başlık", "7", "0,00", "-"},
       {"2026-03-03 08:00:00", "Hakediş Raporu", "Başlık", "7", "-12,00", "/x/h.pdf"},
@@ -53,11 +61,15 @@ TEST_F(HistoryTabsLogicTest, ReportArchiveRowsNewestFirst) {
 
 TEST_F(HistoryTabsLogicTest, UnreadableListsAreLoggedAndEmpty) {
   Sql("DROP TABLE operations");
-  OperationsRead ops = ReadReportArchive(store());
-  EXPECT_TRUE(ops.operations.empty());
+  OperationIdsRead ops = ReadReportArchive(store());
+  EXPECT_TRUE(ops.ids.empty());
   ASSERT_EQ(ops.messages.Items().size(), 1u);
   EXPECT_EQ(ops.messages.Items()[0].kind, K::Log);
   EXPECT_EQ(ops.messages.Items()[0].text.rfind("Rapor arşivi okunamadı: ", 0), 0u) << ops.messages.Items()[0].text;
+  Feedbacks block;
+  EXPECT_TRUE(ReadOperations(store(), {1, 2}, block).empty());
+  ASSERT_EQ(block.Items().size(), 1u);
+  EXPECT_EQ(block.Items()[0].text.rfind("Rapor arşivi okunamadı: ", 0), 0u) << block.Items()[0].text;
 
   Sql("DROP TABLE work_file_events");
   EventsRead events = ReadFileEvents(store(), 3);
@@ -103,7 +115,8 @@ TEST_F(HistoryTabsLogicTest, OpeningTheSelectedOperationsFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.index);
-    EXPECT_EQ(OpenOperationFile(platform, ops, c.index).Items(), c.said);
+    const bool listed = c.index >= 0 && c.index < static_cast<int>(ops.size());
+    EXPECT_EQ(OpenOperationFile(platform, listed ? &ops[static_cast<size_t>(c.index)] : nullptr).Items(), c.said);
   }
   EXPECT_EQ(platform.opened, std::vector<fs::path>{report});
 }

@@ -156,24 +156,16 @@ void FilesScreen::BuildListCard(QVBoxLayout* column) {
 }
 
 std::vector<TableRow> FilesScreen::RowsFrom(int first, int count) {
-  std::vector<int64_t> wanted(ids_.begin() + first, ids_.begin() + first + count);
-  Feedbacks messages;
-  std::vector<store::WorkFile> files = ReadFilesById(app_.RecordStore(), wanted, messages);
-  Replay(app_, messages);
-  std::vector<TableRow> rows;
-  rows.reserve(wanted.size());
-  size_t at = 0;
-  for (int64_t id : wanted) {
-    // A file deleted since the ids were read keeps its row blank.
-    if (at < files.size() && files[at].ID == id) {
-      auto cells = FileCells(files[at]);
-      rows.emplace_back(cells.begin(), cells.end());
-      files_[id] = std::move(files[at++]);
-    } else {
-      rows.emplace_back();
-    }
-  }
-  return rows;
+  // A file deleted since the ids were read keeps its row blank.
+  return RowsByIds(
+      ids_, first, count,
+      [this](const std::vector<int64_t>& wanted) {
+        Feedbacks messages;
+        std::vector<store::WorkFile> files = ReadFilesById(app_.RecordStore(), wanted, messages);
+        Replay(app_, messages);
+        return files;
+      },
+      FileCells, files_);
 }
 
 void FilesScreen::Select(int row) {

@@ -85,19 +85,26 @@ Cells ReportArchiveCells(const store::Operation& op) {
           OrDash(op.FilePath)};
 }
 
-OperationsRead ReadReportArchive(store::Store& store) {
-  OperationsRead out;
-  TakeOrLog(store::ListOperations(store, kOperationLimit), out.operations, out.messages, "Rapor arşivi okunamadı");
+OperationIdsRead ReadReportArchive(store::Store& store) {
+  OperationIdsRead out;
+  TakeOrLog(store::ListOperationIds(store, kOperationLimit), out.ids, out.messages, "Rapor arşivi okunamadı");
   return out;
 }
 
-Feedbacks OpenOperationFile(Platform& platform, const std::vector<store::Operation>& operations, int index) {
+std::vector<store::Operation> ReadOperations(store::Store& store, const std::vector<int64_t>& ids,
+                                             Feedbacks& messages) {
+  std::vector<store::Operation> out;
+  TakeOrLog(store::GetOperations(store, ids), out, messages, "Rapor arşivi okunamadı");
+  return out;
+}
+
+Feedbacks OpenOperationFile(Platform& platform, const store::Operation* chosen) {
   Feedbacks out;
-  if (index < 0 || index >= static_cast<int>(operations.size())) {
+  if (chosen == nullptr) {
     out.Warning("Önce bir kayıt seçin.");
     return out;
   }
-  const std::string path = core::TrimSpace(operations[static_cast<size_t>(index)].FilePath);
+  const std::string path = core::TrimSpace(chosen->FilePath);
   if (path.empty()) {
     out.Warning("Bu işlemde dosya bulunmuyor.");
     return out;

@@ -38,14 +38,17 @@ inline constexpr std::string_view kReportArchiveEmpty = "Henüz rapor üretilmed
 std::string OperationTypeText(std::string_view type);
 Cells ReportArchiveCells(const store::Operation& op);
 
-struct OperationsRead {
-  std::vector<store::Operation> operations;
+struct OperationIdsRead {
+  std::vector<int64_t> ids;
   Feedbacks messages;  // the logged failure, if any
 };
-// The newest 500 operations; a failed read is logged and gives none.
-OperationsRead ReadReportArchive(store::Store& store);
-// "Dosyayı Aç" on the row `index` of the loaded list.
-Feedbacks OpenOperationFile(Platform& platform, const std::vector<store::Operation>& operations, int index);
+// The ids of the newest 500 operations, newest first; a failed read is
+// logged and gives none. The table reads the rows it shows (ReadOperations).
+OperationIdsRead ReadReportArchive(store::Store& store);
+// The operations of `ids` in that order; a failed read is logged and gives none.
+std::vector<store::Operation> ReadOperations(store::Store& store, const std::vector<int64_t>& ids, Feedbacks& messages);
+// "Dosyayı Aç" on the chosen operation (none: nothing is selected).
+Feedbacks OpenOperationFile(Platform& platform, const store::Operation* chosen);
 
 // ---- file events ----
 inline constexpr std::string_view kFileEventsEmpty = "Bu dosya için hareket kaydı yok.";

@@ -1,5 +1,7 @@
 // "Rapor Arşivi": the operations log, newest first, with the document of the
 // selected entry and the archive folder opened through the system.
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include <QVBoxLayout>
@@ -21,16 +23,18 @@ class ReportArchiveView : public QWidget {
  public:
   ReportArchiveView(PageContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName(QStringLiteral("reportArchiveTab"));
-    OperationsRead read = ReadReportArchive(app.RecordStore());
+    // The ids at once, the rows a block at a time as they are shown.
+    OperationIdsRead read = ReadReportArchive(app.RecordStore());
     Replay(app, read.messages);
-    operations_ = std::move(read.operations);
+    ids_ = std::move(read.ids);
 
     // The card in its place before it is filled.
     QVBoxLayout* box = PlacedTableCard(Column(this, 12), app.Palette(), QStringLiteral("Rapor Arşivi"),
                                        QStringLiteral("Oluşturulan tüm Excel ve PDF raporları"), 1);
     table_ = NewListTable({"Tarih", "Tür", "Başlık", "Kayıt", "Toplam", "Dosya"}, {160, 160, 400, 80, 150, 380},
                           QStringLiteral("reportArchiveTable"), kReportArchiveEmpty, box->parentWidget());
-    table_->SetRows(RowsOf(operations_, ReportArchiveCells));
+    table_->SetPagedRows(static_cast<int>(ids_.size()),
+                         [this](int first, int count) { return RowsFrom(first, count); });
     table_->on_select = [this](int row) { selected_ = row; };
     box->addWidget(table_->Fill(180), 1);
     box->addWidget(ButtonRow({NewButton(QStringLiteral("Dosyayı Aç"), "", [this] { OpenSelected(); }),
@@ -40,11 +44,31 @@ class ReportArchiveView : public QWidget {
   }
 
  private:
-  void OpenSelected() { Replay(app_, OpenOperationFile(app_.Desktop(), operations_, selected_)); }
+  std::vector<TableRow> RowsFrom(int first, int count) {
+    return RowsByIds(
+        ids_, first, count,
+        [this](const std::vector<int64_t>& wanted) {
+          Feedbacks messages;
+          std::vector<store::Operation> operations = ReadOperations(app_.RecordStore(), wanted, messages);
+          Replay(app_, messages);
+          return operations;
+        },
+        ReportArchiveCells, seen_);
+  }
+
+  void OpenSelected() {
+    const store::Operation* chosen = nullptr;
+    if (selected_ >= 0 && selected_ < static_cast<int>(ids_.size())) {
+      table_->Model()->EnsureRow(static_cast<size_t>(selected_));
+      if (auto it = seen_.find(ids_[static_cast<size_t>(selected_)]); it != seen_.end()) chosen = &it->second;
+    }
+    Replay(app_, OpenOperationFile(app_.Desktop(), chosen));
+  }
   void OpenFolder() { Replay(app_, OpenStoredPath(app_.Desktop(), app_.Folders().HistoryReportDir, true)); }
 
   PageContext& app_;
-  std::vector<store::Operation> operations_;
+  std::vector<int64_t> ids_;
+  std::map<int64_t, store::Operation> seen_;  // those read so far
   int selected_ = -1;
   DataTable* table_ = nullptr;
 };
