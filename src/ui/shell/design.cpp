@@ -54,8 +54,9 @@ QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& tit
   return box;
 }
 
-QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption) {
-  Surface* card = CardSurface(p);
+QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption,
+                 QWidget* parent) {
+  Surface* card = CardSurface(p, parent);
   card->setMinimumSize(150, 96);
   QVBoxLayout* box = PaddedColumn(card, Pad() * 2);
   box->setSpacing(0);

@@ -32,7 +32,8 @@ QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& tit
                         int stretch = 0);
 // A dashboard figure card (at least 150 x 96): upper-cased title, icon,
 // the caller's value text and a caption.
-QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption);
+QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption,
+                 QWidget* parent = nullptr);
 // The value text of a figure card; the caller keeps it to change its text.
 QLabel* KpiValue(const Palette& p, const QString& text);
 

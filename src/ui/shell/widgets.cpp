@@ -254,7 +254,9 @@ QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, in
 QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns, QWidget* parent) {
   return NewAdaptiveGrid(items, max_columns, 12, 0, parent);
 }
-QWidget* MetricGrid(const std::vector<QWidget*>& items) { return NewAdaptiveGrid(items, 7, 12, 190); }
+QWidget* MetricGrid(const std::vector<QWidget*>& items, QWidget* parent) {
+  return NewAdaptiveGrid(items, 7, 12, 190, parent);
+}
 QWidget* NewWrapBox(const std::vector<QWidget*>& items, QWidget* parent) {
   return LayoutHolder(new WrapBoxLayout(8), items, parent);
 }

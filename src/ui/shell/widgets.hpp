@@ -98,7 +98,7 @@ QWidget* NewAdaptiveGrid(const std::vector<QWidget*>& items, int max_columns, in
 // Forms: spacing 12, a column per 300 units.
 QWidget* FormGrid(const std::vector<QWidget*>& items, int max_columns, QWidget* parent = nullptr);
 // The dashboard's figure cards: at most 7 columns, spacing 12, 190 units.
-QWidget* MetricGrid(const std::vector<QWidget*>& items);
+QWidget* MetricGrid(const std::vector<QWidget*>& items, QWidget* parent = nullptr);
 // A wrap box (spacing 8) and the row of action buttons built on it.
 QWidget* NewWrapBox(const std::vector<QWidget*>& items, QWidget* parent = nullptr);
 QWidget* ActionBar(const std::vector<QWidget*>& buttons, QWidget* parent = nullptr);

@@ -17,30 +17,28 @@ namespace zorvet::ui {
 
 namespace {
 
-// A card body that takes the height a taller neighbour gives its card, so the
-// title stays on top.
-QWidget* FillingBody() {
-  auto* w = new QWidget;
-  w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-  return w;
-}
-
-QWidget* Finished(QWidget* body) {
-  static_cast<QBoxLayout*>(body->layout())->addStretch(1);
-  return body;
-}
-
-// Two equal columns.
-QWidget* Pair(QWidget* left, QWidget* right) {
-  auto* w = new QWidget;
+// Two equal columns added to `column`, each for a card (PairCard).
+QGridLayout* PlacedPair(QVBoxLayout* column) {
+  auto* w = new QWidget(column->parentWidget());
   auto* grid = new QGridLayout(w);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(12);
-  grid->addWidget(left, 0, 0);
-  grid->addWidget(right, 0, 1);
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
-  return w;
+  column->addWidget(w);
+  return grid;
+}
+
+// A card in the pair's column `at`, still empty: its body takes the height a
+// taller neighbour gives the card, so the title stays on top. The caller
+// ends the body's column with a stretch.
+QVBoxLayout* PairCard(QGridLayout* pair, int at, const Palette& p, const QString& title, int spacing) {
+  QWidget* card = PanelCard(p, title, QString(), nullptr, pair->parentWidget());
+  pair->addWidget(card, 0, at);
+  auto* body = new QWidget(card);
+  body->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+  card->layout()->addWidget(body);
+  return Column(body, spacing);
 }
 
 QWidget* Row(const std::vector<QWidget*>& items) {
@@ -73,14 +71,21 @@ DashboardScreen::DashboardScreen(PageContext& app, QWidget* parent) : QWidget(pa
   contract_ = app.ActiveContract();
   file_ = app.ActiveFile();
 
+  // Each card in place before it is filled: each level a filled widget is
+  // added to walks all of it again.
+  const Palette p = app.Palette();
   QVBoxLayout* box = Column(this, 12);
-  box->addWidget(HeroCard());
-  box->addWidget(Pair(ActiveFileCard(), ProcessStripCard()));
-  box->addWidget(FigureCards());
+  HeroCard(box);
+  QGridLayout* top = PlacedPair(box);
+  ActiveFileCard(PairCard(top, 0, p, QString(), 4));
+  ProcessStripCard(PairCard(top, 1, p, QString(), 6));
+  FigureCards(box);
   // The counts read the whole store, and the last two cards sit below the
   // fold of a usual window: the first sight of the program waits for neither.
-  app.AfterFirstPaint(this, [this, box] {
-    box->addWidget(Pair(WorkflowCard(), QuickActionsCard()));
+  app.AfterFirstPaint(this, [this, box, p] {
+    QGridLayout* foot = PlacedPair(box);
+    WorkflowCard(PairCard(foot, 0, p, QStringLiteral("Genel Hakediş Akışı"), 6));
+    QuickActionsCard(PairCard(foot, 1, p, QStringLiteral("Hızlı İşlemler"), 6));
     Fill();
   });
 }
@@ -134,8 +139,10 @@ void DashboardScreen::ShowCounts(const DashboardCounts& counts, bool price_work)
   filled_ = true;
 }
 
-QWidget* DashboardScreen::HeroCard() {
+void DashboardScreen::HeroCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
+  QWidget* card = PanelCard(p, QString(), QString(), nullptr, this);
+  column->addWidget(card);
   auto* centre = new QWidget;
   QVBoxLayout* box = Column(centre, 4);
   box->addWidget(StrongText(p, QStringLiteral("ZORVET Çalışma Paneli"), 15));
@@ -146,21 +153,20 @@ QWidget* DashboardScreen::HeroCard() {
   PageContext& app = app_;
   QPushButton* start =
       PrimaryButton(QStringLiteral("Yeni Hakediş Başlat"), "", [&app] { app.Open(Destination::Hakedis); });
-  return PanelCard(p, QString(), QString(), SplitActionBar(centre, start));
+  card->layout()->addWidget(SplitActionBar(centre, start));
 }
 
-QWidget* DashboardScreen::ActiveFileCard() {
+void DashboardScreen::ActiveFileCard(QVBoxLayout* box) {
   const Palette p = app_.Palette();
   PageContext& app = app_;
-  QWidget* body = FillingBody();
-  QVBoxLayout* box = Column(body, 4);
   box->addWidget(SectionLabel(p, QStringLiteral("AKTİF DOSYA"), "folder"));
   if (!file_) {
     box->addWidget(MutedText(p, QStringLiteral("Aktif çalışma dosyası yok."), 12));
     box->addWidget(TransparentSpacer(8));
     box->addWidget(Go(app, "Yeni İş Oluştur", Destination::NewWork));
     box->addWidget(Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber));
-    return PanelCard(p, QString(), QString(), Finished(body));
+    box->addStretch(1);
+    return;
   }
   auto dash = [](const std::string& s) { return Q(s.empty() ? "-" : s); };
   QLabel* no = AccentText(p, Q(file_->FileNo), true, 15);
@@ -187,13 +193,11 @@ QWidget* DashboardScreen::ActiveFileCard() {
       NewButton(QStringLiteral("Sonraki"), "", [&app] { Step(app, 1); }),
   }));
   box->addWidget(Row({Go(app, "Dosya No ile İş Aç", Destination::OpenByNumber)}));
-  return PanelCard(p, QString(), QString(), Finished(body));
+  box->addStretch(1);
 }
 
-QWidget* DashboardScreen::ProcessStripCard() {
+void DashboardScreen::ProcessStripCard(QVBoxLayout* box) {
   const Palette p = app_.Palette();
-  QWidget* body = FillingBody();
-  QVBoxLayout* box = Column(body, 6);
   box->addWidget(SectionLabel(p, QStringLiteral("HAKEDİŞ SÜRECİ"), "list"));
   // Texts, bar and chips wait for the counts (Fill): nothing rather than a wrong step.
   next_ = MutedText(p, QString(), 12);
@@ -210,10 +214,10 @@ QWidget* DashboardScreen::ProcessStripCard() {
   count_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   box->addWidget(count_);
   strip_ = box;
-  return PanelCard(p, QString(), QString(), Finished(body));
+  box->addStretch(1);
 }
 
-QWidget* DashboardScreen::FigureCards() {
+void DashboardScreen::FigureCards(QVBoxLayout* column) {
   const Palette p = app_.Palette();
   struct Figure {
     const char* title;
@@ -230,17 +234,18 @@ QWidget* DashboardScreen::FigureCards() {
       {"Takvim", "history", "Bekleyen hatırlatma"},
       {"Rapor Arşivi", "folder", "Kayıtlı işlem"},
   };
-  std::vector<QWidget*> cards;
+  QWidget* grid = MetricGrid({}, this);
+  column->addWidget(grid);
   for (const Figure& f : kFigures) {
     QLabel* value = KpiValue(p, QString());
     value->setObjectName(QStringLiteral("kpiValue%1").arg(figure_values_.size()));
     figure_values_.push_back(value);
-    cards.push_back(KpiCard(p, QString::fromUtf8(f.title), f.icon, value, QString::fromUtf8(f.caption)));
+    grid->layout()->addWidget(
+        KpiCard(p, QString::fromUtf8(f.title), f.icon, value, QString::fromUtf8(f.caption), grid));
   }
-  return MetricGrid(cards);
 }
 
-QWidget* DashboardScreen::WorkflowCard() {
+void DashboardScreen::WorkflowCard(QVBoxLayout* box) {
   const Palette p = app_.Palette();
   struct Numbered {
     const char* title;
@@ -255,18 +260,15 @@ QWidget* DashboardScreen::WorkflowCard() {
       {"Fiyat farkını hesapla", "EPDK endeksleri üzerinden (M × B) × [(A2 / A1) − 1] formülüyle fark bulunur."},
       {"Hakedişi üret ve arşivle", "Ör No 4 / 4-6 / 4-7 / 4-8 sayfaları oluşturulur ve rapor arşivine kaydedilir."},
   };
-  QWidget* body = FillingBody();
-  QVBoxLayout* box = Column(body, 6);
   for (int i = 0; i < 5; ++i) {
     if (i > 0) box->addWidget(DividerLine(p));
     box->addWidget(NumberedStep(p, QString::number(i + 1), QString::fromUtf8(kSteps[i].title),
                                 QString::fromUtf8(kSteps[i].description)));
   }
-  return PanelCard(p, QStringLiteral("Genel Hakediş Akışı"), QString(), Finished(body));
+  box->addStretch(1);
 }
 
-QWidget* DashboardScreen::QuickActionsCard() {
-  const Palette p = app_.Palette();
+void DashboardScreen::QuickActionsCard(QVBoxLayout* box) {
   struct Quick {
     const char* label;
     Destination where;
@@ -286,14 +288,12 @@ QWidget* DashboardScreen::QuickActionsCard() {
       {"Takvimi Aç", Destination::Calendar},
       {"Tam Yedek Al", Destination::Backup},
   };
-  QWidget* body = FillingBody();
-  QVBoxLayout* box = Column(body, 6);
   for (const Quick& q : kQuick) {
     QPushButton* b = Go(app_, q.label, q.where);
     b->setObjectName(QStringLiteral("quick: ") + b->text());
     box->addWidget(b);
   }
-  return PanelCard(p, QStringLiteral("Hızlı İşlemler"), QString(), Finished(body));
+  box->addStretch(1);
 }
 
 }  // namespace zorvet::ui

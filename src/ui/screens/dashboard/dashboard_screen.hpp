@@ -33,12 +33,14 @@ class DashboardScreen : public QWidget {
   bool Filled() const { return filled_; }
 
  private:
-  QWidget* HeroCard();
-  QWidget* ActiveFileCard();
-  QWidget* ProcessStripCard();
-  QWidget* FigureCards();
-  QWidget* WorkflowCard();
-  QWidget* QuickActionsCard();
+  // Each card (or row of cards) placed in `column` before it is filled; a
+  // pair's cards fill the column they are given.
+  void HeroCard(QVBoxLayout* column);
+  void ActiveFileCard(QVBoxLayout* box);
+  void ProcessStripCard(QVBoxLayout* box);
+  void FigureCards(QVBoxLayout* column);
+  void WorkflowCard(QVBoxLayout* box);
+  void QuickActionsCard(QVBoxLayout* box);
   // Reads the counts beside the UI thread, then ShowCounts.
   void Fill();
   // Puts the counts into the figure cards and the strip.

@@ -128,17 +128,20 @@ void ShowWorkflowScreen(PageContext& app) {
 WorkflowScreen::WorkflowScreen(PageContext& app, store::WorkflowState state, QWidget* parent)
     : QWidget(parent), app_(app), state_(std::move(state)) {
   setObjectName(QStringLiteral("workflowScreen"));
+  // The cards in place before they are filled: each level a filled widget
+  // is added to walks all of it again.
   QVBoxLayout* box = Column(this, 12);
-  box->addWidget(HeaderCard());
+  HeaderCard(box);
   box->addWidget(NewFileLookupCard(app_, {}, this));
-  box->addWidget(StepsCard());
-  box->addWidget(BackupCard());
+  StepsCard(box);
+  BackupCard(box);
 }
 
-QWidget* WorkflowScreen::HeaderCard() {
+void WorkflowScreen::HeaderCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
-  auto* body = new QWidget;
-  QVBoxLayout* box = Column(body, 4);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("AÇIK İŞ"), QString());
+  box->setSpacing(4);
+  QWidget* body = box->parentWidget();
   box->addWidget(Named(StrongText(p, Q("Dosya No: " + state_.FileNo), 14), "workflowFileNo"));
   const std::vector<std::string> lines = WorkflowHeaderLines(state_);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -158,15 +161,14 @@ QWidget* WorkflowScreen::HeaderCard() {
     QPushButton* report = NewButton(QStringLiteral("Zincir Raporu"), "warning",
                                     [&app, self] { ShowChainReportDialog(app, self->data()); });
     *self = report;
-    box->addWidget(ActionBar({report}));
+    box->addWidget(ActionBar({report}, body));
   }
-  return PanelCard(p, QStringLiteral("AÇIK İŞ"), QString(), body);
 }
 
-QWidget* WorkflowScreen::StepsCard() {
+void WorkflowScreen::StepsCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
-  auto* body = new QWidget;
-  QVBoxLayout* box = Column(body, 0);
+  QVBoxLayout* box = PlacedCard(column, p, QStringLiteral("İŞ ADIMLARI"), Q(WorkflowStepsSubtitle(state_)));
+  box->setSpacing(0);
   for (size_t i = 0; i < state_.Steps.size(); ++i) {
     if (i > 0) {
       box->addWidget(TransparentSpacer(4));
@@ -175,7 +177,6 @@ QWidget* WorkflowScreen::StepsCard() {
     }
     box->addWidget(StepRow(state_.Steps[i]));
   }
-  return PanelCard(p, QStringLiteral("İŞ ADIMLARI"), Q(WorkflowStepsSubtitle(state_)), body);
 }
 
 QWidget* WorkflowScreen::StepRow(const store::WorkflowStep& step) {
@@ -214,21 +215,24 @@ QWidget* WorkflowScreen::StepButton(const store::WorkflowStep& step) {
   return b;
 }
 
-QWidget* WorkflowScreen::BackupCard() {
+void WorkflowScreen::BackupCard(QVBoxLayout* column) {
   const Palette p = app_.Palette();
-  auto* body = new QWidget;
-  QVBoxLayout* box = Column(body, 0);
-  auto* label = new FlexText(Q(WorkflowBackupLabel(app_.VersionArchive())));
+  QVBoxLayout* box =
+      PlacedCard(column, p, QStringLiteral("VERİ YEDEKLEME"),
+                 QStringLiteral("Hakediş verileri otomatik kaydedilir; buradan ayrıca yedek alabilirsiniz."));
+  box->setSpacing(0);
+  QWidget* body = box->parentWidget();
+  auto* label = new FlexText(Q(WorkflowBackupLabel(app_.VersionArchive())), body);
   label->setObjectName(QStringLiteral("workflowBackupLabel"));
   box->addWidget(label);
   box->addWidget(TransparentSpacer(8));
   PageContext& app = app_;
-  box->addWidget(ActionBar({
-      NewButton(QStringLiteral("Şimdi Yedek Al"), "download", [&app, state = state_] { BackupNow(app, state); }),
-      NewButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { app.Open(Destination::Backup); }),
-  }));
-  return PanelCard(p, QStringLiteral("VERİ YEDEKLEME"),
-                   QStringLiteral("Hakediş verileri otomatik kaydedilir; buradan ayrıca yedek alabilirsiniz."), body);
+  box->addWidget(ActionBar(
+      {
+          NewButton(QStringLiteral("Şimdi Yedek Al"), "download", [&app, state = state_] { BackupNow(app, state); }),
+          NewButton(QStringLiteral("Yedekleme Ekranı"), "folderOpen", [&app] { app.Open(Destination::Backup); }),
+      },
+      body));
 }
 
 }  // namespace zorvet::ui

@@ -4,6 +4,8 @@
 
 #include "store/workflow.hpp"
 
+class QVBoxLayout;
+
 namespace zorvet::ui {
 
 class PageContext;
@@ -19,11 +21,12 @@ class WorkflowScreen : public QWidget {
   const store::WorkflowState& State() const { return state_; }
 
  private:
-  QWidget* HeaderCard();
-  QWidget* StepsCard();
+  // Each card placed in `column` before it is filled.
+  void HeaderCard(QVBoxLayout* column);
+  void StepsCard(QVBoxLayout* column);
   QWidget* StepRow(const store::WorkflowStep& step);
   QWidget* StepButton(const store::WorkflowStep& step);
-  QWidget* BackupCard();
+  void BackupCard(QVBoxLayout* column);
 
   PageContext& app_;
   store::WorkflowState state_;
