@@ -21,6 +21,7 @@
 #include "store/hakedis_records.hpp"
 #include "store/json.hpp"
 #include "store/periods.hpp"
+#include "store/rows_in_order.hpp"
 
 namespace zorvet::store {
 
@@ -312,42 +313,33 @@ core::Result<std::vector<int64_t>> ListCompanyDocumentIds(Store& store, int64_t 
 }
 
 core::Result<std::vector<CompanyDocument>> GetCompanyDocuments(Store& store, const std::vector<int64_t>& ids) {
-  std::map<int64_t, CompanyDocument> found;
-  {
-    constexpr std::string_view kSelect =
-        "SELECT r.id, COALESCE(r.contract_id, 0), r.contractor_name, COALESCE(co.name, ''), "
-        "COALESCE(c.work_name, ''), r.contract_no, COALESCE(c.contract_no, ''), r.hakedis_no, r.period_start, "
-        "r.period_end, r.status, r.net_total, r.payable_total, r.file_path, r.updated_at FROM hakedis_records r "
-        "LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id "
-        "WHERE r.id IN (";
-    auto rows = store.Read([&](Db& db) { return QueryRowsWithIds(db, kSelect, ids); });
-    if (!rows.ok()) return rows.error();
-    for (const SqlRow& r : *rows) {
-      CompanyDocument d;
-      d.RecordID = r.Int(0);
-      d.ContractID = r.Int(1);
-      d.CompanyName = firstNonBlank(r.Text(2), r.Text(3));
-      d.WorkName = core::TrimSpace(r.Text(4));
-      d.ContractNo = firstNonBlank(r.Text(5), r.Text(6));
-      d.HakedisNo = r.Text(7);
-      d.PeriodStart = r.Text(8);
-      d.PeriodEnd = r.Text(9);
-      d.Status = r.Text(10);
-      d.NetTotal = r.Text(11);
-      d.PayableTotal = r.Text(12);
-      d.FilePath = r.Text(13);
-      d.FileExists = pathEntryExists(d.FilePath);
-      d.UpdatedAt = r.Text(14);
-      found[d.RecordID] = std::move(d);
-    }
-  }
-  std::vector<CompanyDocument> docs;
-  docs.reserve(ids.size());
-  for (int64_t id : ids) {
-    auto it = found.find(id);
-    if (it != found.end()) docs.push_back(it->second);
-  }
-  return docs;
+  constexpr std::string_view kSelect =
+      "SELECT r.id, COALESCE(r.contract_id, 0), r.contractor_name, COALESCE(co.name, ''), "
+      "COALESCE(c.work_name, ''), r.contract_no, COALESCE(c.contract_no, ''), r.hakedis_no, r.period_start, "
+      "r.period_end, r.status, r.net_total, r.payable_total, r.file_path, r.updated_at FROM hakedis_records r "
+      "LEFT JOIN contracts c ON c.id = r.contract_id LEFT JOIN companies co ON co.id = c.company_id "
+      "WHERE r.id IN (";
+  return RowsInOrder<CompanyDocument>(
+      store, kSelect, ids,
+      [](const SqlRow& r) {
+        CompanyDocument d;
+        d.RecordID = r.Int(0);
+        d.ContractID = r.Int(1);
+        d.CompanyName = firstNonBlank(r.Text(2), r.Text(3));
+        d.WorkName = core::TrimSpace(r.Text(4));
+        d.ContractNo = firstNonBlank(r.Text(5), r.Text(6));
+        d.HakedisNo = r.Text(7);
+        d.PeriodStart = r.Text(8);
+        d.PeriodEnd = r.Text(9);
+        d.Status = r.Text(10);
+        d.NetTotal = r.Text(11);
+        d.PayableTotal = r.Text(12);
+        d.FilePath = r.Text(13);
+        d.FileExists = pathEntryExists(d.FilePath);
+        d.UpdatedAt = r.Text(14);
+        return d;
+      },
+      [](const CompanyDocument& d) { return d.RecordID; });
 }
 
 }  // namespace zorvet::store
