@@ -26,12 +26,13 @@ namespace zorvet::ui {
 
 namespace {
 
-QLabel* CentredLabel(const QString& text, bool bold) {
-  auto* l = new WrapLabel(text);
+QLabel* CentredLabel(const QString& text, bool bold, QWidget* parent) {
+  auto* l = new WrapLabel(text, parent);
   l->setTextFormat(Qt::PlainText);
   l->setAlignment(Qt::AlignCenter);
   if (bold) {
-    QFont f = l->font();
+    // Bold and nothing else its own, whatever the parent sets.
+    QFont f;
     f.setBold(true);
     l->setFont(f);
   }
@@ -131,7 +132,7 @@ class CalendarView : public QWidget {
     events_ = std::move(*read.events);
     selected_ = -1;
     table_->SetRows(RowsOf(events_, CalendarCells));
-    ShowGrid(MonthGrid(month, events_, app_.TimeSource().Today()));
+    ShowGrid(MonthGrid(month, events_, app_.TimeSource().Today(), grid_holder_));
   }
 
   void ShowGrid(QWidget* grid) {
@@ -196,10 +197,11 @@ class CalendarView : public QWidget {
 
 }  // namespace
 
-QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today) {
+QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today,
+                   QWidget* parent) {
   auto ym = ParseMonth(month);
   if (!ym) {
-    QLabel* message = CentredLabel(Q(kMonthFormatMessage), false);
+    QLabel* message = CentredLabel(Q(kMonthFormatMessage), false, parent);
     message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     message->setObjectName(QStringLiteral("monthFormatMessage"));
     return message;
@@ -208,25 +210,28 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
   const std::map<int, int> counts = DayCounts(year, mon, events);
   const bool current = today.year == year && today.month == mon;
 
-  auto* view = new QWidget;
+  // Each part made in its place: about forty labels moved up level by level
+  // would each be walked again at every level.
+  auto* view = new QWidget(parent);
   view->setObjectName(QStringLiteral("monthGrid"));
   auto* column = Column(view, 6);
-  QLabel* title = CentredLabel(Q(monthNamesTR[static_cast<size_t>(mon)]) + ' ' + QString::number(year), true);
+  QLabel* title =
+      CentredLabel(Q(monthNamesTR[static_cast<size_t>(mon)]) + ' ' + QString::number(year), true, view);
   title->setObjectName(QStringLiteral("monthTitle"));
   column->addWidget(title);
 
-  auto* header = new QWidget;
+  auto* header = new QWidget(view);
   QGridLayout* header_grid = SevenColumns(header);
   for (int c = 0; c < 7; ++c)
-    header_grid->addWidget(CentredLabel(Q(weekdayNamesTR[static_cast<size_t>(c)]), true), 0, c);
+    header_grid->addWidget(CentredLabel(Q(weekdayNamesTR[static_cast<size_t>(c)]), true, header), 0, c);
   column->addWidget(header);
 
-  auto* days = new QWidget;
+  auto* days = new QWidget(view);
   days->setObjectName(QStringLiteral("monthDays"));
   QGridLayout* day_grid = SevenColumns(days);
   int cell = 0;
   for (const int blanks = LeadingBlanks(year, mon); cell < blanks; ++cell) {
-    auto* blank = new QLabel;
+    auto* blank = new QLabel(days);
     blank->setObjectName(QStringLiteral("blankDay"));
     day_grid->addWidget(blank, cell / 7, cell % 7);
   }
@@ -234,7 +239,7 @@ QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEven
   for (int d = 1; d <= last; ++d, ++cell) {
     auto found = counts.find(d);
     QLabel* label =
-        CentredLabel(Q(DayCellText(d, found == counts.end() ? 0 : found->second)), current && today.day == d);
+        CentredLabel(Q(DayCellText(d, found == counts.end() ? 0 : found->second)), current && today.day == d, days);
     label->setObjectName(QStringLiteral("day%1").arg(d));
     day_grid->addWidget(label, cell / 7, cell % 7);
   }

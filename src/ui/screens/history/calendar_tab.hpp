@@ -15,8 +15,10 @@ class PageContext;
 
 // The month's name and year, the weekday header and the Monday-first day
 // grid with the number of events per day (today bold in the current month);
-// only the format message for a text that is not "YYYY-MM".
-QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today);
+// only the format message for a text that is not "YYYY-MM". Made under
+// `parent` when given (to be added to its layout).
+QWidget* MonthGrid(std::string_view month, const std::vector<store::CalendarEvent>& events, core::Date today,
+                   QWidget* parent = nullptr);
 
 // The dialog's fields: "Tarih (GG.AA.YYYY)" (today), "Başlık", "Tür", "Hakediş
 // No", "Not" and the line naming the active work file the event is bound to.
