@@ -43,13 +43,18 @@ QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtit
   return card;
 }
 
-QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+QWidget* PlacedCardBody(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
                         int stretch) {
   QWidget* card = PanelCard(p, title, subtitle, nullptr, column->parentWidget());
   column->addWidget(card, stretch);
   auto* body = new QWidget(card);
   static_cast<QVBoxLayout*>(card->layout())->addWidget(body, stretch);
-  auto* box = new QVBoxLayout(body);
+  return body;
+}
+
+QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                        int stretch) {
+  auto* box = new QVBoxLayout(PlacedCardBody(column, p, title, subtitle, stretch));
   box->setContentsMargins(0, 0, 0, 0);
   return box;
 }

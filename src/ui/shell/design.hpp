@@ -30,6 +30,10 @@ QWidget* PanelCard(const Palette& p, const QString& title, const QString& subtit
 // card filled first and added later costs its whole content again.
 QVBoxLayout* PlacedCard(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
                         int stretch = 0);
+// The same card's body, still without a layout, for a caller that lays it
+// out its own way.
+QWidget* PlacedCardBody(QBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
+                        int stretch = 0);
 // A dashboard figure card (at least 150 x 96): upper-cased title, icon,
 // the caller's value text and a caption.
 QWidget* KpiCard(const Palette& p, const QString& title, std::string_view icon, QLabel* value, const QString& caption,

@@ -18,23 +18,27 @@ namespace zorvet::ui {
 
 namespace {
 
-FlexText* PlainWrapped(const QString& text) {
-  auto* label = new FlexText(text);
+FlexText* PlainWrapped(const QString& text, QWidget* parent = nullptr) {
+  auto* label = new FlexText(text, parent);
   label->setTextFormat(Qt::PlainText);
   return label;
 }
 
 // Each row a captioned field holding its value, at most three to a line.
 QWidget* SummaryGrid(const Palette& p, const std::vector<SummaryRow>& rows) {
-  std::vector<QWidget*> fields;
-  fields.reserve(rows.size());
+  QWidget* grid = NewAdaptiveGrid({}, 3, 12, 0);
   for (const auto& row : rows) {
-    FlexText* value = PlainWrapped(Q(row.value));
-    value->setObjectName(Q("summary:" + row.label));
-    value->setAccessibleDescription(Q(row.label));
-    fields.push_back(TopAlignedField(FieldWithHint(p, Q(row.label), QString(), value)));
+    grid->layout()->addWidget(FieldWithHint(p,
+                                            TopAligned({Q(row.label), QString(),
+                                                        [&row](QWidget* at) -> QWidget* {
+                                                          FlexText* value = PlainWrapped(Q(row.value), at);
+                                                          value->setObjectName(Q("summary:" + row.label));
+                                                          value->setAccessibleDescription(Q(row.label));
+                                                          return value;
+                                                        }}),
+                                            grid));
   }
-  return NewAdaptiveGrid(fields, 3, 12, 0);
+  return grid;
 }
 
 std::vector<QWidget*> SummaryWidgets(const Palette& p, const FileSummaryView& view) {
@@ -50,11 +54,6 @@ std::vector<QWidget*> SummaryWidgets(const Palette& p, const FileSummaryView& vi
 }
 
 }  // namespace
-
-QWidget* TopAlignedField(QWidget* field) {
-  if (auto* box = qobject_cast<QVBoxLayout*>(field->layout())) box->addStretch(1);
-  return field;
-}
 
 FileLookupCard::FileLookupCard(PageContext& app, std::function<void()> on_open, QWidget* parent)
     : QWidget(parent), app_(app), on_open_(std::move(on_open)) {

@@ -43,10 +43,6 @@ class FileLookupCard : public QWidget {
   std::optional<store::FileSummary> found_;
 };
 
-// The field keeps its caption and control at the top of a taller grid row
-// (a neighbour with a hint makes the row taller).
-QWidget* TopAlignedField(QWidget* field);
-
 // A new lookup card; `on_open` runs first when the card opens a file (a
 // dialog holding the card closes itself there). Made under `parent` when
 // given (to be added to its layout).

@@ -11,15 +11,6 @@
 
 namespace zorvet::ui {
 
-QWidget* PlacedCardBody(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
-                        int stretch) {
-  QWidget* card = PanelCard(p, title, subtitle, nullptr, column->parentWidget());
-  column->addWidget(card, stretch);
-  auto* body = new QWidget(card);
-  card->layout()->addWidget(body);
-  return body;
-}
-
 QVBoxLayout* PlacedTableCard(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
                              int stretch) {
   return Column(PlacedCardBody(column, p, title, subtitle, stretch), 8);

@@ -15,12 +15,6 @@ class QWidget;
 
 namespace zorvet::ui {
 
-// The body of a card titled `title` (and `subtitle`, may be empty), the card
-// added to `column` before the body is filled (`stretch` 1 for the card that
-// takes the spare height): a card filled first and added later costs its
-// whole content again.
-QWidget* PlacedCardBody(QVBoxLayout* column, const Palette& p, const QString& title, const QString& subtitle,
-                        int stretch);
 // A card titled `title` (and `subtitle`, may be empty) added to `column`
 // before it is filled (`stretch` 1 for the card that takes the spare height).
 // Its body's column takes the row above the table, the table (made with the
