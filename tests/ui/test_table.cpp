@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QTableView>
@@ -76,6 +78,50 @@ TEST_F(TableTest, EmptyStateFollowsRows) {
   EXPECT_TRUE(t.EmptyBox()->isVisible());
   t.SetRows({});
   EXPECT_TRUE(t.EmptyShown());
+}
+
+// The overlay is made only once the table is shown with no rows, with the
+// text set meanwhile, and takes its Tab stop right after the table's.
+TEST_F(TableTest, OverlayMadeWhenFirstShownEmpty) {
+  QWidget window;
+  auto* box_layout = new QVBoxLayout(&window);
+  auto* table = new DataTable({"Dosya No"}, {120}, &window);
+  box_layout->addWidget(table);
+  auto* after = new QPushButton(QStringLiteral("Sonraki"), &window);
+  box_layout->addWidget(after);
+  DataTable& t = *table;
+  t.SetRows({{"2026/1"}});
+  window.resize(400, 260);
+  window.show();
+  QWidget* viewport = t.Table()->viewport();
+  EXPECT_EQ(viewport->findChild<QScrollArea*>(QStringLiteral("emptyState")), nullptr);
+  t.SetEmptyText("Henüz dosya yok.");
+  t.SetRows({});
+  auto* box = viewport->findChild<QScrollArea*>(QStringLiteral("emptyState"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->geometry(), viewport->rect());
+  EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("emptyText"))->text(), "Henüz dosya yok.");
+  // The next Tab stop after the table is the overlay, then the button made after it.
+  QWidget* next = t.Table()->nextInFocusChain();
+  while (next != t.Table() && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  EXPECT_EQ(next, box);
+  next = next->nextInFocusChain();
+  while (next != t.Table() && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  EXPECT_EQ(next, after);
+
+  // Emptied while hidden: made when shown again.
+  DataTable later({"Dosya No"}, {120});
+  later.SetRows({{"2026/1"}});
+  later.show();
+  later.hide();
+  later.SetRows({});
+  EXPECT_EQ(later.Table()->viewport()->findChild<QScrollArea*>(QStringLiteral("emptyState")), nullptr);
+  later.show();
+  auto* made = later.Table()->viewport()->findChild<QScrollArea*>(QStringLiteral("emptyState"));
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->isVisible());
+  EXPECT_EQ(made->findChild<QLabel*>(QStringLiteral("emptyText"))->text(), "Kayıt yok.");
 }
 
 TEST_F(TableTest, TonesInTheForegroundOnly) {

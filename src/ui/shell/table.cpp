@@ -236,7 +236,9 @@ DataTable::DataTable(std::vector<std::string> headers, std::vector<float> widths
     if (marked_ && index.isValid() && index.row() == chosen_) ChooseAgain(chosen_);
   });
   view_->installEventFilter(this);
-  BuildEmptyState();
+  view_->viewport()->installEventFilter(this);
+  // Scrolling the viewport moves its children: keep the overlay in place.
+  QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceOverlay(); });
 }
 
 DataTable::~DataTable() {
@@ -326,7 +328,7 @@ void DataTable::BuildEmptyState() {
   box->setPalette(pal);
   box->viewport()->setPalette(pal);
   box->viewport()->setAutoFillBackground(true);
-  empty_label_ = new QLabel(QStringLiteral("Kayıt yok."));
+  empty_label_ = new QLabel(empty_text_);
   empty_label_->setObjectName(QStringLiteral("emptyText"));
   empty_label_->setAlignment(Qt::AlignCenter);
   empty_label_->setFont(UnitFont(12, false));
@@ -334,12 +336,17 @@ void DataTable::BuildEmptyState() {
   SetLabelColor(empty_label_, p.muted);
   box->setWidget(empty_label_);
   empty_box_ = box;
-  view_->viewport()->installEventFilter(this);
-  // Scrolling the viewport moves its children: keep the overlay in place.
-  QObject::connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceOverlay(); });
-  empty_shown_ = true;
+  // Its Tab stop right after the table's, where it stood when made with it.
+  QWidget::setTabOrder(view_, box);
   PlaceOverlay();
-  box->show();
+  box->setVisible(empty_shown_);
+}
+
+// The overlay is made the first time the table is shown empty: most tables
+// have their rows by then, and it is a scroll area of its own.
+void DataTable::showEvent(QShowEvent* event) {
+  if (empty_shown_ && !empty_box_) BuildEmptyState();
+  QWidget::showEvent(event);
 }
 
 void DataTable::PlaceOverlay() {
@@ -379,11 +386,14 @@ bool DataTable::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DataTable::RefreshEmptyState() {
-  if (!empty_box_) return;
   const bool empty = model_->rowCount() == 0;
   if (empty == empty_shown_) return;
   empty_shown_ = empty;
-  empty_box_->setVisible(empty);
+  if (empty_box_) {
+    empty_box_->setVisible(empty);
+  } else if (empty && isVisible()) {
+    BuildEmptyState();
+  }
 }
 
 void DataTable::SetRows(std::vector<TableRow> rows) {
@@ -412,6 +422,7 @@ void DataTable::SetColumns(std::vector<std::string> headers, std::vector<float> 
 }
 
 void DataTable::SetEmptyText(const QString& text) {
+  empty_text_ = text;
   if (empty_label_ != nullptr) empty_label_->setText(text);
 }
 
@@ -455,8 +466,11 @@ int DataTable::SelectedRow() const {
 
 int DataTable::RowCount() const { return model_->rowCount(); }
 
-QString DataTable::EmptyText() const { return empty_label_ != nullptr ? empty_label_->text() : QString(); }
+QString DataTable::EmptyText() const { return empty_text_; }
 
-QWidget* DataTable::EmptyBox() const { return empty_box_; }
+QWidget* DataTable::EmptyBox() {
+  if (!empty_box_) BuildEmptyState();
+  return empty_box_;
+}
 
 }  // namespace zorvet::ui

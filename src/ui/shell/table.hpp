@@ -108,10 +108,12 @@ class DataTable : public QWidget {
   DataTableModel* Model() const { return model_; }
   bool EmptyShown() const { return empty_shown_; }
   QString EmptyText() const;
-  QWidget* EmptyBox() const;
+  // The empty text's overlay, made now if the table has not been shown empty yet.
+  QWidget* EmptyBox();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildEmptyState();
@@ -127,8 +129,9 @@ class DataTable : public QWidget {
   DataTableModel* model_;
   std::vector<float> widths_;
   std::vector<double> title_widths_;  // measured when first needed, for these headers
-  QPointer<QScrollArea> empty_box_;
+  QPointer<QScrollArea> empty_box_;  // made when first shown empty
   QLabel* empty_label_ = nullptr;
+  QString empty_text_ = QStringLiteral("Kayıt yok.");
   bool empty_shown_ = true;
   bool marking_ = false;  // MarkRow is selecting
   bool walking_ = false;  // an arrow key is held
