@@ -129,7 +129,7 @@ class DataTable : public QWidget {
   DataTableModel* model_;
   std::vector<float> widths_;
   std::vector<double> title_widths_;  // measured when first needed, for these headers
-  QPointer<QScrollArea> empty_box_;  // made when first shown empty
+  QPointer<QScrollArea> empty_box_;   // made when first shown empty
   QLabel* empty_label_ = nullptr;
   QString empty_text_ = QStringLiteral("Kayıt yok.");
   bool empty_shown_ = true;
