@@ -48,6 +48,10 @@ void ShowRefusal(int& argc, char** argv, const std::string& text) {
 }  // namespace
 
 int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::function<void(App&)>& before_run) {
+  // The system's font configuration is read beside everything up to the
+  // toolkit's first text (the lock, the store, the toolkit's own start),
+  // which would otherwise read it on this thread.
+  std::jthread fonts = StartSystemFontRead();
   const core::Clock& clock = core::DefaultClock();
   config::ProcessLog log(clock);
   log.SetupLogFile(paths.LogDir);
@@ -59,6 +63,7 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
     const std::string reason = instance.error().Text();
     log.Write(reason);
     std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    if (fonts.joinable()) fonts.join();
     ShowRefusal(argc, argv, reason);
     InstallQtMessageLog(nullptr);
     return 1;
@@ -71,6 +76,7 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
     const std::string reason = repaired.error().Text();
     log.Write("Yarım kalan geri yükleme tamamlanamadı: " + reason);
     std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    DropSystemFontRead(fonts);
     InstallQtMessageLog(nullptr);
     return 1;
   }
@@ -80,6 +86,7 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
     const std::string reason = opened.error().Text();
     log.Write("Veritabanı açılamadı: " + reason);
     std::fprintf(stderr, "Zorvet başlatılamadı: %s\n", reason.c_str());
+    DropSystemFontRead(fonts);
     InstallQtMessageLog(nullptr);
     return 1;
   }
@@ -89,9 +96,6 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
 
   int rc = 0;
   {
-    // The system's font configuration is read beside the toolkit's start;
-    // the first text would read it on this thread.
-    std::jthread fonts = StartSystemFontRead();
     auto qapp = NewToolkitApplication(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     QTranslator qt_turkish;

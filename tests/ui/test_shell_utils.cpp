@@ -248,3 +248,15 @@ TEST(SystemFonts, TheConfigurationReadBesideTheToolkitLeavesItsFontDatabaseWhole
   const QStringList families = QFontDatabase::families();
   EXPECT_TRUE(families.contains(QStringLiteral("Liberation Sans"))) << families.join(", ").toStdString();
 }
+
+// A start that ends early lets the read go; a toolkit started after it reads
+// the configuration afresh and finds the same fonts.
+TEST(SystemFonts, ADroppedReadLeavesTheToolkitsOwnReadWhole) {
+  std::jthread read = StartSystemFontRead();
+  DropSystemFontRead(read);
+  EXPECT_FALSE(read.joinable());
+  DropSystemFontRead(read);  // nothing left to drop
+  zorvet::testing::TestApplication();
+  const QStringList families = QFontDatabase::families();
+  EXPECT_TRUE(families.contains(QStringLiteral("Liberation Sans"))) << families.join(", ").toStdString();
+}

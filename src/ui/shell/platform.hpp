@@ -33,6 +33,9 @@ std::unique_ptr<Platform> NewSystemPlatform();
 // before the toolkit's font database is first used. No thread (not
 // joinable) where the toolkit reads no such configuration.
 std::jthread StartSystemFontRead();
+// For a start that ends before the toolkit has run: waits for the read and
+// lets go of what it read, as the toolkit's own end would have.
+void DropSystemFontRead(std::jthread& read);
 
 // Only an existing regular file (not a link) with an extension the program
 // writes (.xlsx, .pdf, .csv, .zip, .txt, any case), or an existing folder, is

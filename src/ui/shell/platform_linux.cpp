@@ -69,4 +69,15 @@ std::jthread StartSystemFontRead() {
   return std::jthread([init] { (void)init(); });
 }
 
+void DropSystemFontRead(std::jthread& read) {
+  if (!read.joinable()) return;
+  read.join();
+  // What the toolkit's font database does when it ends.
+  using Current = void* (*)();
+  using Destroy = void (*)(void*);
+  auto current = reinterpret_cast<Current>(dlsym(RTLD_DEFAULT, "FcConfigGetCurrent"));
+  auto destroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "FcConfigDestroy"));
+  if (current && destroy) destroy(current());
+}
+
 }  // namespace zorvet::ui

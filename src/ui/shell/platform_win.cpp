@@ -59,5 +59,8 @@ std::unique_ptr<Platform> NewSystemPlatform() { return std::make_unique<WindowsP
 
 // Windows' fonts come from the system's own font service: nothing to read ahead.
 std::jthread StartSystemFontRead() { return {}; }
+void DropSystemFontRead(std::jthread& read) {
+  if (read.joinable()) read.join();
+}
 
 }  // namespace zorvet::ui
