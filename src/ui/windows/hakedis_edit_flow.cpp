@@ -11,31 +11,12 @@ namespace zorvet::ui::hakedis {
 namespace hk = core::keys::header;
 namespace {
 
-// Stored header keys read back into the form, in this order.
-const std::vector<std::pair<const char*, Field>> kPayloadFields = {
-    {hk::kIdareName, Field::Idare},
-    {hk::kDepartmentName, Field::Department},
-    {hk::kWorkName, Field::WorkName},
-    {hk::kContractDate, Field::ContractDay},
+// Stored header keys read back into the form, in this order; then the
+// invoice and deduction keys.
+const std::pair<const char*, Field> kPayloadFields[] = {
+    {hk::kIdareName, Field::Idare},         {hk::kDepartmentName, Field::Department},
+    {hk::kWorkName, Field::WorkName},       {hk::kContractDate, Field::ContractDay},
     {hk::kReportDate, Field::ReportDate},
-    {hk::kInvoiceNo, Field::InvoiceNo},
-    {hk::kInvoiceDate, Field::InvoiceDate},
-    {hk::kInvoiceAmount, Field::InvoiceAmount},
-    {hk::kAcceptanceNo, Field::AcceptanceNo},
-    {hk::kAcceptanceDate, Field::AcceptanceDay},
-    {hk::kMovableNo, Field::MovableNo},
-    {hk::kMovableDate, Field::MovableDay},
-    {hk::kIncomeTaxRate, Field::IncomeTaxRate},
-    {hk::kStampTaxRate, Field::StampTaxRate},
-    {hk::kVATWithholdingRate, Field::VATWithholdingRate},
-    {hk::kSGKDeduction, Field::SgkDeduction},
-    {hk::kMachineRentalDeduction, Field::MachineRental},
-    {hk::kDelayPenalty, Field::DelayPenalty},
-    {hk::kAdvanceOffset, Field::AdvanceOffset},
-    {hk::kPriceDiffGuaranteeDeduction, Field::GuaranteeDeduction},
-    {hk::kPreviousDeduction, Field::PreviousDeduction},
-    {hk::kOtherDeduction, Field::OtherDeduction},
-    {hk::kDeductionNote, Field::DeductionNote},
 };
 
 void SetWhenGiven(Form& form, Field f, const std::string& text) {
@@ -123,6 +104,7 @@ std::optional<std::string> ApplyRecord(Host& host, const store::HakedisRecordRow
   }
   if (payload->empty()) return std::nullopt;
   for (const auto& [key, field] : kPayloadFields) SetWhenGiven(form, field, MapText(*payload, {key}));
+  for (const auto& [key, field] : InvoiceAndDeductionKeys()) SetWhenGiven(form, field, MapText(*payload, {key}));
   auto rate = payload->find(hk::kVATRate);
   if (rate != payload->end()) {
     core::Decimal fraction = core::DDefault(rate->second, core::Decimal());

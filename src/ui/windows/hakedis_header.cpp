@@ -54,26 +54,6 @@ const std::vector<std::pair<const char*, Field>> kEntryKeys = {
     {hk::kWorkName, Field::WorkName},     {hk::kContractorName, Field::Contractor},
     {hk::kContractNo, Field::ContractNo}, {hk::kContractDate, Field::ContractDay},
 };
-const std::vector<std::pair<const char*, Field>> kInvoiceAndDeductionKeys = {
-    {hk::kInvoiceNo, Field::InvoiceNo},
-    {hk::kInvoiceDate, Field::InvoiceDate},
-    {hk::kInvoiceAmount, Field::InvoiceAmount},
-    {hk::kAcceptanceNo, Field::AcceptanceNo},
-    {hk::kAcceptanceDate, Field::AcceptanceDay},
-    {hk::kMovableNo, Field::MovableNo},
-    {hk::kMovableDate, Field::MovableDay},
-    {hk::kIncomeTaxRate, Field::IncomeTaxRate},
-    {hk::kStampTaxRate, Field::StampTaxRate},
-    {hk::kVATWithholdingRate, Field::VATWithholdingRate},
-    {hk::kSGKDeduction, Field::SgkDeduction},
-    {hk::kMachineRentalDeduction, Field::MachineRental},
-    {hk::kDelayPenalty, Field::DelayPenalty},
-    {hk::kAdvanceOffset, Field::AdvanceOffset},
-    {hk::kPriceDiffGuaranteeDeduction, Field::GuaranteeDeduction},
-    {hk::kPreviousDeduction, Field::PreviousDeduction},
-    {hk::kOtherDeduction, Field::OtherDeduction},
-    {hk::kDeductionNote, Field::DeductionNote},
-};
 
 // Signature and report settings with the text a never-stored one stands for.
 const std::vector<std::pair<const char*, const char*>> kSettingKeys = {
@@ -218,6 +198,30 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
   return {(*setting)->ContractPriceDecimal(), (*setting)->A1NetDecimal()};
 }
 
+const std::vector<std::pair<const char*, Field>>& InvoiceAndDeductionKeys() {
+  static const std::vector<std::pair<const char*, Field>> keys = {
+      {hk::kInvoiceNo, Field::InvoiceNo},
+      {hk::kInvoiceDate, Field::InvoiceDate},
+      {hk::kInvoiceAmount, Field::InvoiceAmount},
+      {hk::kAcceptanceNo, Field::AcceptanceNo},
+      {hk::kAcceptanceDate, Field::AcceptanceDay},
+      {hk::kMovableNo, Field::MovableNo},
+      {hk::kMovableDate, Field::MovableDay},
+      {hk::kIncomeTaxRate, Field::IncomeTaxRate},
+      {hk::kStampTaxRate, Field::StampTaxRate},
+      {hk::kVATWithholdingRate, Field::VATWithholdingRate},
+      {hk::kSGKDeduction, Field::SgkDeduction},
+      {hk::kMachineRentalDeduction, Field::MachineRental},
+      {hk::kDelayPenalty, Field::DelayPenalty},
+      {hk::kAdvanceOffset, Field::AdvanceOffset},
+      {hk::kPriceDiffGuaranteeDeduction, Field::GuaranteeDeduction},
+      {hk::kPreviousDeduction, Field::PreviousDeduction},
+      {hk::kOtherDeduction, Field::OtherDeduction},
+      {hk::kDeductionNote, Field::DeductionNote},
+  };
+  return keys;
+}
+
 core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,
                      const core::Clock& clock) {
   core::Meta m;
@@ -233,7 +237,7 @@ core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const For
   for (const auto& [key, field] : kEntryKeys) m.Set(key, form.Trimmed(field));
   m.Set(hk::kVATRate, VATRate(form[Field::VAT]).PlainText());
   m.Set(hk::kFuelFilter, "Tüm Yakıtlar");
-  for (const auto& [key, field] : kInvoiceAndDeductionKeys) m.Set(key, form.Trimmed(field));
+  for (const auto& [key, field] : InvoiceAndDeductionKeys()) m.Set(key, form.Trimmed(field));
   for (const auto& [key, fallback] : kSettingKeys) m.Set(key, store::GetAppSetting(store, key, fallback));
   for (const auto& [key, member] : kContractKeys) m.Set(key, ctx.contract.*member);
   return m;

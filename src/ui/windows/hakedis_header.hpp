@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -139,6 +140,10 @@ struct FuelPrices {
   core::Decimal a1_net;
 };
 FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_view fuel);
+
+// The header keys of the invoice and the deductions with the fields they are
+// typed in, in the header's order: written from the form, read back into it.
+const std::vector<std::pair<const char*, Field>>& InvoiceAndDeductionKeys();
 
 // The statement header: the 66 keys from the form, the settings (read anew)
 // and the contract, with `period` as the statement's period.
