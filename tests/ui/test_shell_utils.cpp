@@ -6,6 +6,7 @@
 #include <iterator>
 #include <thread>
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 
 #include "support/temp_dir.hpp"
@@ -250,8 +251,10 @@ TEST(SystemFonts, TheConfigurationReadBesideTheToolkitLeavesItsFontDatabaseWhole
 }
 
 // A start that ends early lets the read go; a toolkit started after it reads
-// the configuration afresh and finds the same fonts.
-TEST(SystemFonts, ADroppedReadLeavesTheToolkitsOwnReadWhole) {
+// the configuration afresh and finds the same fonts. A suite of its own, so
+// ctest runs it in a process where no toolkit holds the configuration yet.
+TEST(SystemFontsDropped, ADroppedReadLeavesTheToolkitsOwnReadWhole) {
+  if (QCoreApplication::instance()) GTEST_SKIP() << "the toolkit of an earlier test holds the configuration";
   std::jthread read = StartSystemFontRead();
   DropSystemFontRead(read);
   EXPECT_FALSE(read.joinable());
