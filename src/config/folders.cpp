@@ -1,6 +1,8 @@
 #include "config/folders.hpp"
 
+#include "core/file_copy.hpp"
 #include "core/paths.hpp"
+#include "core/write_errors.hpp"
 
 #include <cctype>
 #include <fstream>
@@ -43,7 +45,7 @@ std::string MigrationNote(const fs::path& legacy) {
 namespace {
 
 core::Status FromErrorCode(const std::error_code& ec, const fs::path& path) {
-  return core::NewError(core::PathText(path) + ": " + ec.message());
+  return core::NewError(core::PathText(path) + ": " + core::FileErrorReason(ec));
 }
 
 void MakeDirs(const fs::path& dir, std::error_code& ec) {
@@ -68,15 +70,7 @@ bool Within(const fs::path& target, const fs::path& boundary) {
 }
 
 core::Status CopyFileWhole(const fs::path& src, const fs::path& dst) {
-  std::ifstream in(src, std::ios::binary);
-  if (!in) return core::NewError(core::PathText(src) + ": okunamadı");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return core::NewError(core::PathText(src) + ": okunamadı");
-  std::ofstream out(dst, std::ios::binary | std::ios::trunc);
-  if (!out) return core::NewError(core::PathText(dst) + ": yazılamadı");
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return core::NewError(core::PathText(dst) + ": yazılamadı");
+  if (auto copied = core::CopyFileTo(src, dst); !copied) return copied;
   std::error_code ec;
   fs::permissions(dst, fs::perms(0644), fs::perm_options::replace, ec);
   return core::Ok();

@@ -61,6 +61,11 @@ std::string DateTime::Timestamp() const {
 }
 std::string DateTime::TimestampMicro() const { return Timestamp() + "." + Pad(micro, 6); }
 
+std::string ArchiveStamp(const DateTime& t) {
+  return Pad(t.date.year, 4) + Pad(t.date.month, 2) + Pad(t.date.day, 2) + "_" + Pad(t.hour, 2) + Pad(t.minute, 2) +
+         Pad(t.second, 2);
+}
+
 DateTime SystemClock::Now() const {
   using namespace std::chrono;
   auto now = system_clock::now();

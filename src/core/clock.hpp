@@ -34,6 +34,9 @@ struct DateTime {
   std::string TimestampMicro() const;
 };
 
+// "20260501_103000": the stamp the names of archive copies and backups begin with.
+std::string ArchiveStamp(const DateTime& t);
+
 class Clock {
  public:
   virtual ~Clock() = default;

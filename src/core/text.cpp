@@ -1,5 +1,7 @@
 #include "core/text.hpp"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 
 #include "core/utf8.hpp"
@@ -67,6 +69,12 @@ std::string LowerGeneral(std::string_view text) {
 
 std::string UpperGeneral(std::string_view text) {
   return utf8::Map(text, [](UChar32 c) -> UChar32 { return u_toupper(c); });
+}
+
+std::string DashedDate(std::string_view text) {
+  std::string s = TrimSpace(text);
+  std::replace(s.begin(), s.end(), '.', '-');
+  return s;
 }
 
 std::string TrimSpace(std::string_view text) {

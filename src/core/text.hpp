@@ -41,6 +41,9 @@ std::string LowerGeneral(std::string_view text);
 std::string UpperGeneral(std::string_view text);
 // Trims Unicode White_Space (including U+00A0) at both ends.
 std::string TrimSpace(std::string_view text);
+// A date as it goes into a file name: trimmed, every "." a "-"
+// ("01.03.2026" -> "01-03-2026"); other text only trimmed.
+std::string DashedDate(std::string_view text);
 // Replaces invalid UTF-8 sequences by U+FFFD.
 std::string ValidUTF8(std::string_view text);
 

@@ -40,9 +40,8 @@ std::string pathKey(const fs::path& p) { return core::PathText(p.lexically_norma
 // other statement holds: the name itself, else "_2", "_3", ... before ".xlsx".
 core::Result<fs::path> freeDocumentPath(const fs::path& folder, const store::HakedisRecordRow& r,
                                         const std::set<std::string>& held) {
-  std::string end = r.PeriodEnd;
-  std::replace(end.begin(), end.end(), '.', '-');
-  const std::string stem = fmt::format("Zorvet_Hakedis_{}_{}", safeNamePart(r.HakedisNo), safeNamePart(end));
+  const std::string stem =
+      fmt::format("Zorvet_Hakedis_{}_{}", safeNamePart(r.HakedisNo), safeNamePart(core::DashedDate(r.PeriodEnd)));
   for (int n = 1; n <= 999; ++n) {
     std::string name = n == 1 ? stem + ".xlsx" : fmt::format("{}_{}.xlsx", stem, n);
     fs::path candidate = folder / core::PathFromText(name);

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "core/statuses.hpp"
 #include "core/keys.hpp"
 #include "core/text.hpp"
 #include "seed/documents.hpp"
@@ -26,7 +27,7 @@ std::string money(const std::string& text) { return core::MoneyTR(dec(text), 2);
 
 bool needsFinalStatus(const std::string& status) {
   std::string s = TrimSpace(status);
-  return s.empty() || s == "Taslak";
+  return s.empty() || s == core::kStatusDraft;
 }
 
 }  // namespace

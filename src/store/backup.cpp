@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/clock.hpp"
 #include "core/decimal.hpp"
 #include "core/text.hpp"
 #include "core/write_errors.hpp"
@@ -22,11 +23,6 @@ namespace zorvet::store {
 namespace {
 
 constexpr int kMaxNameSuffix = 999;
-
-std::string ArchiveStamp(const core::DateTime& t) {
-  return fmt::format("{:04}{:02}{:02}_{:02}{:02}{:02}", t.date.year, t.date.month, t.date.day, t.hour, t.minute,
-                     t.second);
-}
 
 fs::path ArchiveName(const fs::path& dir, const std::string& stamp, int n) {
   const std::string base = "ZORVET_TAM_YEDEK_" + stamp;
@@ -142,7 +138,7 @@ core::Status Archive::RecordBackup(const fs::path& archive, std::string_view not
 }
 
 PathOutcome Archive::CreateBackup(std::string_view note) {
-  const std::string stamp = ArchiveStamp(store_.clock().Now());
+  const std::string stamp = core::ArchiveStamp(store_.clock().Now());
   auto work = WorkDir::Create("zorvet_backup_");
   if (!work) return {{}, work.error()};
   const fs::path root = work->path();

@@ -1,4 +1,5 @@
 // The five counts of the dashboard and the status line.
+#include "core/statuses.hpp"
 #include "core/clock.hpp"
 #include "store/archive.hpp"
 #include "store/store.hpp"
@@ -22,7 +23,7 @@ DashboardFigures Archive::DashboardCounts() {
   return store_.Read([&](Db& db) {
     DashboardFigures f;
     f.AllFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files");
-    f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", "Taslak",
+    f.OpenFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?, ?, ?, ?)", core::kStatusDraft,
                               "Devam Ediyor", "Hesaplandı", "Onay Bekliyor", "Revize Açıldı");
     f.ClosedFiles = CountOrZero(db, "SELECT COUNT(*) FROM work_files WHERE status IN (?, ?)", "Onaylandı", "Kilitli");
     f.StatementsThisMonth = CountOrZero(

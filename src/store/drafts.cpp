@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/statuses.hpp"
 #include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/json.hpp"
@@ -235,7 +236,7 @@ core::Result<std::vector<HakedisDraft>> ListOpenHakedisDrafts(Store& s, int64_t 
                                                               std::string_view contract_no, int64_t limit,
                                                               DraftPayloads payloads) {
   SqlWhere where;
-  where.Add("(d.status IS NULL OR d.status IN ('Taslak', 'Hesaplandı'))");
+  where.Add("(d.status IS NULL OR d.status IN (?, 'Hesaplandı'))", core::kStatusDraft);
   if (contract_id > 0) where.Add("d.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(d.contract_no, '')=?", contract_no);
   std::vector<SqlValue> binds = where.Binds();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/errors.hpp"
+#include "core/file_copy.hpp"
 #include "core/paths.hpp"
 
 namespace zorvet::store {
@@ -49,16 +50,12 @@ class WorkDir {
   std::intptr_t lock_ = -1;  // held while the folder is in use: a descriptor, or a handle on Windows
 };
 
-// A random suffix of hexadecimal digits for temporary names.
-std::string RandomSuffix();
-
-// Every temporary file or folder the backup and the restore leave beside the
-// user's data has a name of this one form: the prefix, a random suffix and
-// an optional extension. The walks pass over such names, so a leftover of a
-// killed run is never packed, and the start-up clean-up recognises them.
-inline constexpr std::string_view kTempPrefix = ".zorvet-tmp-";
-std::string TempName(std::string_view extension = {});
-bool IsTempName(std::string_view name);
+// The temporary names and the file copy are the core's, shared with the
+// folders' migration and the screens.
+using core::IsTempName;
+using core::kTempPrefix;
+using core::RandomSuffix;
+using core::TempName;
 
 // Visits the folder's content, parents before children, each folder's names in
 // UTF-8 byte order; `relative` uses "/" between parts. Regular files (also
@@ -68,17 +65,8 @@ bool IsTempName(std::string_view name);
 using WalkVisitor = std::function<core::Status(const fs::path& full, const std::string& relative, bool is_dir)>;
 core::Status WalkSorted(const fs::path& root, const WalkVisitor& visit);
 
-// Copies source to a new temporary file beside target (target's folder is
-// made); `durable` flushes it to disk. Gives the temporary file's path, whose
-// name is a short TempName whatever the length of target's, so any name the
-// file system takes can be staged. A failed read names source ("dosya
-// okunamadı"), a failed write names target ("dosya kopyalanamadı"); a full
-// disk gives the disk-full text; no temporary file is left.
-core::Result<fs::path> CopyBeside(const fs::path& source, const fs::path& target, bool durable);
-
-// Copies source into target through CopyBeside and a rename, so target is
-// either the old file or the complete copy.
-core::Status CopyFileTo(const fs::path& source, const fs::path& target);
+using core::CopyBeside;
+using core::CopyFileTo;
 
 // Copies every folder and file of source under target at the same relative
 // path; files of target that source lacks stay. `keep`, when given, decides

@@ -1,5 +1,6 @@
 // Saving, listing and loading stored statements, their numbers and the
 // history handed to the summary calculation.
+#include "core/statuses.hpp"
 #include "store/hakedis_records.hpp"
 
 #include <charconv>
@@ -279,7 +280,7 @@ core::Result<std::vector<HakedisRecordRow>> ListHakedisRecords(Store& s, int64_t
   SqlWhere where;
   if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", contract_no);
-  if (!include_drafts) where.Add("COALESCE(r.status, '')<>'Taslak'");
+  if (!include_drafts) where.Add("COALESCE(r.status, '')<>?", core::kStatusDraft);
   std::string sql = std::string(kHakedisRecordSelect) + where.Sql() + " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id";
   auto rows = s.Read([&](Db& db) { return QueryRowsV(db, sql, where.Binds()); });
   if (!rows) return rows.error();
@@ -339,7 +340,7 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
                                                                    std::string_view hakedis_no) {
   int64_t number = WholeNumber(hakedis_no);
   SqlWhere where;
-  where.Add("COALESCE(r.status, '')<>'Taslak'");
+  where.Add("COALESCE(r.status, '')<>?", core::kStatusDraft);
   if (contract_id > 0) where.Add("r.contract_id=?", contract_id);
   if (!contract_no.empty()) where.Add("COALESCE(r.contract_no, '')=?", core::TrimSpace(contract_no));
   if (number > 0) where.Add("CAST(r.hakedis_no AS INTEGER)<?", number);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/statuses.hpp"
 #include "store/db.hpp"
 
 namespace zorvet::store {
@@ -38,16 +39,19 @@ core::Result<int64_t> CountHakedisRecords(Store& s, int64_t contract_id, bool in
     where.push_back("r.contract_id=?");
     binds.emplace_back(contract_id);
   }
-  if (!include_drafts) where.push_back("COALESCE(r.status, '')<>'Taslak'");
+  if (!include_drafts) {
+    where.push_back("COALESCE(r.status, '')<>?");
+    binds.emplace_back(core::kStatusDraft);
+  }
   for (size_t i = 0; i < where.size(); ++i) sql += (i == 0 ? " WHERE " : " AND ") + where[i];
   return Count(s, sql, binds);
 }
 
 core::Result<int64_t> CountOpenHakedisDrafts(Store& s, int64_t contract_id, int64_t limit) {
   std::string sql =
-      "SELECT COUNT(*) FROM (SELECT 1 FROM hakedis_drafts d WHERE (d.status IS NULL OR d.status IN ('Taslak', "
+      "SELECT COUNT(*) FROM (SELECT 1 FROM hakedis_drafts d WHERE (d.status IS NULL OR d.status IN (?, "
       "'Hesaplandı'))";
-  std::vector<SqlValue> binds;
+  std::vector<SqlValue> binds{core::kStatusDraft};
   if (contract_id > 0) {
     sql += " AND d.contract_id=?";
     binds.emplace_back(contract_id);

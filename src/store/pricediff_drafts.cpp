@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/statuses.hpp"
 #include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
@@ -23,9 +24,12 @@ namespace {
 
 constexpr const char* kNeedsFile = "Fiyat farkı çalışmasını kaydetmek için aktif dosya gerekir.";
 
-constexpr std::string_view kDraftColumns =
-    "SELECT id, file_id, start_date, end_date, fuel_filter, COALESCE(firma, ''), COALESCE(contract_price, ''), "
-    "COALESCE(a1_net, ''), COALESCE(kdv_rate, ''), COALESCE(status, 'Taslak'), COALESCE(total_liters, '0'), "
+const std::string kDraftColumns =
+    std::string(
+        "SELECT id, file_id, start_date, end_date, fuel_filter, COALESCE(firma, ''), COALESCE(contract_price, "
+        "''), COALESCE(a1_net, ''), COALESCE(kdv_rate, ''), COALESCE(status, '") +
+    core::kStatusDraft +
+    "'), COALESCE(total_liters, '0'), "
     "COALESCE(price_diff_total, '0'), COALESCE(vat_total, '0'), COALESCE(grand_total, '0'), "
     "COALESCE(report_path, ''), COALESCE(payload, '{}'), created_at, updated_at FROM price_difference_drafts ";
 
@@ -220,7 +224,7 @@ core::Result<std::optional<PriceDifferenceDraft>> SavePriceDifferenceDraft(
   if (file_id <= 0) return core::NewPriceWorkflowError(kNeedsFile);
   DraftKey key = draftKey(start, end, fuel_filter);
   std::string json = encodePriceDraftPayload(payload);
-  std::string st = core::TrimSpace(status).empty() ? "Taslak" : std::string(status);
+  std::string st = core::TrimSpace(status).empty() ? std::string(core::kStatusDraft) : std::string(status);
   {
     auto saved = store.Write([&](Db& db) {
       std::string stamp = store.clock().Now().TimestampMicro();

@@ -1,5 +1,6 @@
 #include "store/pricediff_history.hpp"
 
+#include "core/statuses.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "store/company_documents.hpp"
@@ -16,11 +17,11 @@ core::Result<std::vector<PriceDiffHistoryItem>> ListPriceDifferenceHistory(Store
   if (limit <= 0) limit = 200;
   std::string sql =
       "SELECT d.id, d.file_id, COALESCE(w.file_no, ''), d.start_date, d.end_date, d.fuel_filter, "
-      "COALESCE(d.firma, ''), COALESCE(d.status, 'Taslak'), COALESCE(d.total_liters, '0'), "
+      "COALESCE(d.firma, ''), COALESCE(d.status, ?), COALESCE(d.total_liters, '0'), "
       "COALESCE(d.price_diff_total, '0'), COALESCE(d.vat_total, '0'), COALESCE(d.grand_total, '0'), "
       "COALESCE(d.report_path, ''), d.updated_at "
       "FROM price_difference_drafts d LEFT JOIN work_files w ON w.id = d.file_id ";
-  std::vector<SqlValue> binds;
+  std::vector<SqlValue> binds{core::kStatusDraft};
   if (file_id > 0) {
     sql += "WHERE d.file_id = ? ";
     binds.emplace_back(file_id);

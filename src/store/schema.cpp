@@ -4,11 +4,17 @@
 #include <set>
 #include <string>
 
+#include "core/statuses.hpp"
 #include "store/db.hpp"
 
 namespace zorvet::store {
 
-const std::array<std::string_view, 31> kCreateStatements = {
+namespace {
+// The status columns' default: the draft status, as SQL text.
+const std::string kDraftDefault = std::string("DEFAULT '") + core::kStatusDraft + "'";
+}  // namespace
+
+const std::array<std::string, 31> kCreateStatements = {
     R"(CREATE TABLE IF NOT EXISTS prices (
   tarih TEXT NOT NULL, yakit_tipi TEXT NOT NULL, birim TEXT NOT NULL, fiyat TEXT NOT NULL,
   kaynak TEXT NOT NULL, sorgu_no INTEGER NOT NULL, raw_hash TEXT, updated_at TEXT NOT NULL,
@@ -54,7 +60,8 @@ const std::array<std::string_view, 31> kCreateStatements = {
   FOREIGN KEY (contract_id) REFERENCES contracts(id) ON DELETE CASCADE))",
     R"(CREATE TABLE IF NOT EXISTS hakedis_records (
   id INTEGER PRIMARY KEY AUTOINCREMENT, contract_id INTEGER, contract_no TEXT, hakedis_no TEXT NOT NULL,
-  period_start TEXT, period_end TEXT, report_date TEXT, invoice_no TEXT, status TEXT DEFAULT 'Taslak',
+  period_start TEXT, period_end TEXT, report_date TEXT, invoice_no TEXT, status TEXT )" +
+        kDraftDefault + R"(,
   contractor_name TEXT, contract_total TEXT, price_diff_total TEXT, net_total TEXT, vat_total TEXT,
   gross_total TEXT, deduction_amount TEXT, payable_total TEXT, cumulative_contract_total TEXT,
   cumulative_price_diff_total TEXT, cumulative_net_total TEXT, file_path TEXT, payload TEXT,
@@ -67,12 +74,14 @@ const std::array<std::string_view, 31> kCreateStatements = {
   FOREIGN KEY (record_id) REFERENCES hakedis_records(id) ON DELETE CASCADE))",
     R"(CREATE TABLE IF NOT EXISTS hakedis_drafts (
   id INTEGER PRIMARY KEY AUTOINCREMENT, draft_key TEXT NOT NULL UNIQUE, contract_no TEXT,
-  hakedis_no TEXT, status TEXT DEFAULT 'Taslak', payload TEXT NOT NULL, created_at TEXT NOT NULL,
+  hakedis_no TEXT, status TEXT )" +
+        kDraftDefault + R"(, payload TEXT NOT NULL, created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL))",
     R"(CREATE TABLE IF NOT EXISTS work_files (
   id INTEGER PRIMARY KEY AUTOINCREMENT, file_year INTEGER NOT NULL, file_seq INTEGER NOT NULL,
   file_no TEXT NOT NULL UNIQUE, contract_id INTEGER NOT NULL UNIQUE, file_name TEXT,
-  status TEXT NOT NULL DEFAULT 'Taslak', is_locked INTEGER NOT NULL DEFAULT 0,
+  status TEXT NOT NULL )" +
+        kDraftDefault + R"(, is_locked INTEGER NOT NULL DEFAULT 0,
   revision_no INTEGER NOT NULL DEFAULT 0, current_hakedis_no TEXT, last_section TEXT,
   last_action TEXT, locked_at TEXT, reopened_at TEXT, created_at TEXT NOT NULL,
   updated_at TEXT NOT NULL,
@@ -95,7 +104,8 @@ const std::array<std::string_view, 31> kCreateStatements = {
     R"(CREATE TABLE IF NOT EXISTS price_difference_drafts (
   id INTEGER PRIMARY KEY AUTOINCREMENT, file_id INTEGER NOT NULL, start_date TEXT NOT NULL,
   end_date TEXT NOT NULL, fuel_filter TEXT NOT NULL, firma TEXT, contract_price TEXT, a1_net TEXT,
-  kdv_rate TEXT, status TEXT NOT NULL DEFAULT 'Taslak', total_liters TEXT DEFAULT '0',
+  kdv_rate TEXT, status TEXT NOT NULL )" +
+        kDraftDefault + R"(, total_liters TEXT DEFAULT '0',
   price_diff_total TEXT DEFAULT '0', vat_total TEXT DEFAULT '0', grand_total TEXT DEFAULT '0',
   report_path TEXT, payload TEXT NOT NULL, created_at TEXT NOT NULL, updated_at TEXT NOT NULL,
   UNIQUE (file_id, start_date, end_date, fuel_filter)))",

@@ -3,6 +3,7 @@
 // added to older files and the indexes added since. There is no schema version: every opening runs the
 // create statements and adds the listed columns a table lacks.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/errors.hpp"
@@ -19,7 +20,7 @@ struct UpgradeColumn {
 };
 
 // The 31 create statements: the tables in their order, then the indexes.
-extern const std::array<std::string_view, 31> kCreateStatements;
+extern const std::array<std::string, 31> kCreateStatements;
 // The 47 upgrade entries, in the order they are applied.
 extern const std::array<UpgradeColumn, 47> kUpgradeColumns;
 

@@ -1,5 +1,6 @@
 // Writing work files: creation and renumbering under the conflict rules,
 // events, progress, lock and revision.
+#include "core/statuses.hpp"
 #include "core/text.hpp"
 #include "store/contracts.hpp"
 #include "store/db.hpp"
@@ -109,7 +110,7 @@ core::Result<FileWriteResult> writeTarget(Store& store, MinimalFile target, cons
 core::Result<FileWriteResult> insertFile(Store& store, const FileValues& v) {
   return store.Locked([&](Db& db) -> core::Result<FileWriteResult> {
     std::string stamp = store.NowText();
-    std::string status = v.status.empty() ? "Taslak" : v.status;
+    std::string status = v.status.empty() ? core::kStatusDraft : v.status;
     auto inserted = Exec(db,
                          "INSERT INTO work_files (file_year, file_seq, file_no, contract_id, file_name, status, "
                          "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

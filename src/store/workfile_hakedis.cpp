@@ -3,6 +3,7 @@
 #include <charconv>
 #include <set>
 
+#include "core/statuses.hpp"
 #include "core/keys.hpp"
 #include "core/text.hpp"
 #include "store/db.hpp"
@@ -62,9 +63,9 @@ core::Result<HakedisTransition> DetermineHakedisTransition(Store& store, int64_t
   auto draft = store.Read([&](Db& db) {
     return QueryRow(db,
                     "SELECT hakedis_no FROM hakedis_drafts WHERE contract_id = ? "
-                    "AND COALESCE(status, 'Taslak') IN ('Taslak', 'Hesaplandı') "
+                    "AND (status IS NULL OR status IN (?, 'Hesaplandı')) "
                     "ORDER BY updated_at DESC, id DESC LIMIT 1",
-                    contract_id);
+                    contract_id, core::kStatusDraft);
   });
   if (draft.ok() && draft->has_value()) {
     std::string no = core::TrimSpace((*draft)->Text(0));

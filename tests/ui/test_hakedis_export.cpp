@@ -2,6 +2,7 @@
 // the PDF alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "store/hakedis_records.hpp"
@@ -88,6 +89,28 @@ TEST_F(ExportTest, WorkbookIsArchivedRecordedLoggedVersionedAndPutInTheCalendar)
   EXPECT_EQ(s.text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
   EXPECT_EQ(TestHost().logs.back(), "Hakediş Excel raporu kaydedildi: " + Out(plan->file_name).string());
   EXPECT_EQ(TestHost().store_changes, 1);
+}
+
+TEST_F(ExportTest, AFailedArchiveCopyIsLoggedAndTheWrittenFileIsRecorded) {
+  FuelSession();
+  // A file where the archive folder belongs: the copy cannot make its folder.
+  const std::filesystem::path blocked = dir_ / "history_reports";
+  std::ofstream(blocked) << "not a folder";
+  auto plan = Begin("3");
+  ASSERT_TRUE(plan);
+  const std::filesystem::path written = Out(plan->file_name);
+  auto done = session->WriteWorkbook(*plan, written);
+  ASSERT_TRUE(done);
+
+  EXPECT_EQ(done->recorded_path, written);
+  EXPECT_EQ(SqlOne("SELECT file_path FROM hakedis_records WHERE hakedis_no = '3'"), written.string());
+  EXPECT_EQ(SqlOne("SELECT file_path FROM operations WHERE operation_type = 'hakedis_report'"), written.string());
+  const std::string logged = "Hakediş raporu arşive kopyalanamadı: klasör oluşturulamadı: " + blocked.string() + ": ";
+  const auto& logs = TestHost().logs;
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.rfind(logged, 0) == 0; }))
+      << ::testing::PrintToString(logs);
+  // The copy's failure is not the user's: the export reads as done.
+  EXPECT_EQ(TestHost().Only().text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
 }
 
 TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {

@@ -67,6 +67,11 @@ TEST(PriceCsv, FieldsAreQuotedAndGuardedAgainstFormulas) {
       {"+1+2", "'+1+2"},
       {"-2+3", "'-2+3"},
       {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1+2", "'\t=1+2"},
+      {"\tMotorin", "'\tMotorin"},
+      {"\r=1+2", "\"'\r=1+2\""},
+      {"\r", "\"'\r\""},
+      {"a\t=1", "a\t=1"},
       {"-", "-"},
       {"-12,75", "-12,75"},
       {"-1.234,5", "-1.234,5"},
@@ -97,10 +102,19 @@ TEST(PriceCsv, ReplacingWriteKeepsTheOldFileOnFailure) {
   const auto blocked = dir / "klasor.csv";
   std::filesystem::create_directory(blocked);
   std::ofstream(blocked / "icerik.txt") << "x";
-  EXPECT_FALSE(WriteFileReplacing(blocked, "yeni\n").ok());
+  auto in_the_way = WriteFileReplacing(blocked, "yeni\n");
+  ASSERT_FALSE(in_the_way.ok());
   EXPECT_EQ(ReadAll(blocked / "icerik.txt"), "x");
+  // The reason is ours: Linux refuses a folder, Windows denies the access.
+  const std::string prefix = "Dosya yazılamadı: " + core::PathText(blocked) + ": ";
+  EXPECT_TRUE(in_the_way.error().Text() == prefix + "bu adda bir klasör var" ||
+              in_the_way.error().Text() == prefix + "erişim izni yok")
+      << in_the_way.error().Text();
 
-  EXPECT_FALSE(WriteFileReplacing(dir / "yok" / "liste.csv", "x").ok());
+  auto no_folder = WriteFileReplacing(dir / "yok" / "liste.csv", "x");
+  ASSERT_FALSE(no_folder.ok());
+  EXPECT_EQ(no_folder.error().Text(),
+            "Dosya oluşturulamadı: " + core::PathText(dir / "yok" / "liste.csv") + ": dosya ya da klasör bulunamadı");
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
     (void)e;

@@ -1,9 +1,8 @@
-// Window sizes, liter texts, file copies, the save dialog's extension rule,
+// Window sizes, liter texts, the save dialog's extension rule,
 // what may be opened with the system and the font configuration read ahead.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include <QCoreApplication>
@@ -22,11 +21,6 @@ using namespace zorvet::ui;
 using zorvet::testing::TempDir;
 
 namespace {
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void WriteText(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -107,26 +101,6 @@ TEST(SaveDialog, MissingExtensionIsAppended) {
   };
   for (const auto& c : cases) EXPECT_EQ(CompleteExtension(c.path, ".csv"), c.want) << c.path;
   EXPECT_EQ(CompleteExtension("/x/rapor.XLSX", ".xlsx"), "/x/rapor.XLSX");
-}
-
-TEST(CopyFile, MakesTheFolderAndLeavesNoPartialFile) {
-  TempDir tmp;
-  WriteText(tmp / "a.xlsx", "workbook bytes");
-  ASSERT_TRUE(CopyFile(tmp / "a.xlsx", tmp / "arsiv" / "2026" / "b.xlsx"));
-  EXPECT_EQ(ReadText(tmp / "arsiv" / "2026" / "b.xlsx"), "workbook bytes");
-  int entries = 0;
-  for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp / "arsiv" / "2026")) ++entries;
-  EXPECT_EQ(entries, 1);  // no temporary left behind
-
-  // A copy that fails keeps an existing destination and leaves nothing new.
-  WriteText(tmp / "dst.xlsx", "old");
-  EXPECT_FALSE(CopyFile(tmp / "missing.xlsx", tmp / "dst.xlsx"));
-  EXPECT_EQ(ReadText(tmp / "dst.xlsx"), "old");
-  // The destination cannot be replaced (a folder stands there): the temporary goes too.
-  fs::create_directories(tmp / "taken.xlsx" / "inner");
-  EXPECT_FALSE(CopyFile(tmp / "a.xlsx", tmp / "taken.xlsx"));
-  for (const auto& e : fs::directory_iterator(tmp.path()))
-    EXPECT_EQ(e.path().filename().string().find(".kopyalaniyor"), std::string::npos) << e.path();
 }
 
 TEST(OpenWithSystem, OnlyWrittenFileTypesAndFoldersAreHandedOver) {

@@ -1,7 +1,6 @@
 #include "ui/shell/util.hpp"
 
 #include <cctype>
-#include <fstream>
 #include <system_error>
 
 #include "core/paths.hpp"
@@ -19,33 +18,6 @@ std::string NormalizeLitersForEntry(std::string_view text) {
   const core::Decimal value = core::DDefault(core::Value(trimmed), core::Decimal());
   if (value.IsZero()) return trimmed;
   return core::DecimalTR(value, 5, 0);
-}
-
-core::Status CopyFile(const fs::path& src, const fs::path& dst) {
-  std::error_code ec;
-  if (dst.has_parent_path()) {
-    fs::create_directories(dst.parent_path(), ec);
-    if (ec) return core::NewError(core::PathText(dst.parent_path()) + ": " + ec.message());
-  }
-  std::ifstream in(src, std::ios::binary);
-  if (!in) return core::NewError(core::PathText(src) + ": dosya açılamadı");
-  const fs::path temp = dst.parent_path() / core::PathFromText("." + core::PathText(dst.filename()) + ".kopyalaniyor");
-  auto fail = [&](std::string what) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return core::NewError(std::move(what));
-  };
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(core::PathText(temp) + ": dosya oluşturulamadı");
-    out << in.rdbuf();
-    if (in.bad()) return fail(core::PathText(src) + ": dosya okunamadı");
-    out.close();
-    if (!out) return fail(core::PathText(temp) + ": dosya yazılamadı");
-  }
-  fs::rename(temp, dst, ec);
-  if (ec) return fail(core::PathText(dst) + ": " + ec.message());
-  return core::Ok();
 }
 
 std::string CompleteExtension(std::string_view path, std::string_view extension) {

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers the windows and pages share: liter text for entries, file
-// copies, the save dialog's extension rule, opening with the system.
+// Small helpers the windows and pages share: liter text for entries, the save
+// dialog's extension rule, opening with the system. (File copies are
+// core::CopyFileTo.)
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,10 +15,6 @@ class Platform;
 // Trimmed; a non-zero number rewritten in Turkish notation with at most five
 // decimals ("22279,29" -> "22.279,29"); zero or unreadable text unchanged.
 std::string NormalizeLitersForEntry(std::string_view text);
-
-// Copies the bytes to `dst` (its folder made first) through a temporary file
-// renamed when complete: a failed copy leaves no partial destination.
-core::Status CopyFile(const std::filesystem::path& src, const std::filesystem::path& dst);
 
 // The path with `extension` appended unless its last component already ends
 // with it (compared without case). A "." in a folder name does not count.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/clock.hpp"
+#include "core/file_copy.hpp"
 #include "core/keys.hpp"
 #include "core/paths.hpp"
 #include "core/text.hpp"
@@ -24,26 +26,6 @@ namespace {
 constexpr std::string_view kLockedExport = "Bu dosya kilitlidir. Raporu değiştirmek için önce revize açın.";
 constexpr std::string_view kRecordStatus = "Excel Oluşturuldu";
 constexpr std::string_view kExportAction = "Excel hakediş raporu oluşturuldu";
-
-std::string Dashed(std::string text) {
-  std::replace(text.begin(), text.end(), '.', '-');
-  return text;
-}
-
-// Creates the destination's folder and copies the file over any old copy.
-core::Status CopyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::error_code ec;
-  std::filesystem::create_directories(to.parent_path(), ec);
-  if (ec) return core::NewError(ec.message());
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return core::NewError(ec.message());
-  return core::Ok();
-}
-
-std::string ArchiveStamp(const core::DateTime& t) {
-  return fmt::format("{:04}{:02}{:02}_{:02}{:02}{:02}", t.date.year, t.date.month, t.date.day, t.hour, t.minute,
-                     t.second);
-}
 
 }  // namespace
 
@@ -86,8 +68,9 @@ std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector
   if (!question->empty()) plan.question = std::move(*question);
   plan.rows = engine_rows_;
   plan.summary = std::move(*summary);
-  plan.file_name = fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get(hk::kHakedisNo),
-                               Dashed(plan.header.Get(hk::kStartDate)), Dashed(plan.header.Get(hk::kEndDate)));
+  plan.file_name =
+      fmt::format("hakedis_{}_{}_{}.xlsx", plan.header.Get(hk::kHakedisNo),
+                  core::DashedDate(plan.header.Get(hk::kStartDate)), core::DashedDate(plan.header.Get(hk::kEndDate)));
   return plan;
 }
 
@@ -103,9 +86,14 @@ std::optional<Registration> Session::WriteWorkbook(const WorkbookPlan& plan, con
 Registration Session::Register(const std::filesystem::path& path, core::Meta header, const std::vector<core::Row>& rows,
                                const core::HakedisSummary& summary) {
   Registration out;
-  std::filesystem::path archived = host_.HistoryReportDir() / core::PathFromText(ArchiveStamp(host_.Clock().Now()) +
-                                                                                 "_" + core::PathText(path.filename()));
-  out.recorded_path = CopyFile(path, archived).ok() ? archived : path;
+  const std::filesystem::path archived =
+      host_.HistoryReportDir() /
+      core::PathFromText(core::ArchiveStamp(host_.Clock().Now()) + "_" + core::PathText(path.filename()));
+  // Without its archive copy the statement keeps the written file's path: the
+  // record never names a copy that is not there.
+  auto copied = core::CopyFileTo(path, archived);
+  if (!copied.ok()) host_.Log("Hakediş raporu arşive kopyalanamadı: " + copied.error().Text());
+  out.recorded_path = copied.ok() ? archived : path;
   header.Set(hk::kFilePath, core::PathText(out.recorded_path));
   std::string number = header.Get(hk::kHakedisNo);
 
@@ -180,8 +168,8 @@ std::optional<PdfPlan> Session::BeginPdf(Form& form, const std::vector<std::stri
   PdfPlan plan;
   plan.header = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   plan.summary = std::move(*summary);
-  plan.file_name =
-      fmt::format("hakedis_{}_{}.pdf", plan.header.Get(hk::kHakedisNo), Dashed(plan.header.Get(hk::kEndDate)));
+  plan.file_name = fmt::format("hakedis_{}_{}.pdf", plan.header.Get(hk::kHakedisNo),
+                               core::DashedDate(plan.header.Get(hk::kEndDate)));
   return plan;
 }
 

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/statuses.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "ui/shell/page_context.hpp"
@@ -280,7 +281,9 @@ void HakedisWindow::SaveDraft() {
   hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
   RunTask({"Hakediş taslağı", "Hakediş taslağı kaydediliyor...",
-           [session, form](std::stop_token) { session->SaveDraft(*form, "Kullanıcı taslağı kaydetti", "Taslak"); },
+           [session, form](std::stop_token) {
+             session->SaveDraft(*form, "Kullanıcı taslağı kaydetti", core::kStatusDraft);
+           },
            [self, form] {
              if (self) self->ShowState(*form);
            }});

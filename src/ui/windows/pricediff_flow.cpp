@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "core/file_copy.hpp"
 #include "core/paths.hpp"
 #include "core/pricediff.hpp"
 #include "core/text.hpp"
@@ -24,14 +25,6 @@ using core::Decimal;
 using core::PriceGroup;
 
 namespace {
-
-std::string Dashed(std::string_view text) {
-  std::string s = core::TrimSpace(text);
-  for (char& c : s) {
-    if (c == '.') c = '-';
-  }
-  return s;
-}
 
 std::string TimeText(std::string_view stamp) {
   std::string s(stamp);
@@ -72,18 +65,17 @@ std::string ProposedPriceDiffXlsxName(std::string_view filter, std::string_view 
   for (char& c : fuel) {
     if (c == ' ') c = '_';
   }
-  return "fiyat_farki_" + core::NormalizeText(fuel) + "_" + Dashed(start) + "_" + Dashed(end) + ".xlsx";
+  return "fiyat_farki_" + core::NormalizeText(fuel) + "_" + core::DashedDate(start) + "_" + core::DashedDate(end) +
+         ".xlsx";
 }
 
 std::string ProposedPriceDiffPdfName(std::string_view start, std::string_view end) {
-  return "fiyat_farki_" + Dashed(start) + "_" + Dashed(end) + ".pdf";
+  return "fiyat_farki_" + core::DashedDate(start) + "_" + core::DashedDate(end) + ".pdf";
 }
 
 std::filesystem::path ArchiveCopyPath(const std::filesystem::path& archive_dir, const core::DateTime& now,
                                       const std::filesystem::path& written) {
-  return archive_dir / core::PathFromText(fmt::format("{:04d}{:02d}{:02d}_{:02d}{:02d}{:02d}_{}", now.date.year,
-                                                      now.date.month, now.date.day, now.hour, now.minute, now.second,
-                                                      core::PathText(written.filename())));
+  return archive_dir / core::PathFromText(core::ArchiveStamp(now) + "_" + core::PathText(written.filename()));
 }
 
 Decimal PriceDiffVATRate(std::string_view text) {
@@ -444,7 +436,7 @@ bool PriceDiffSession::ExportPdf(const PriceDiffForm& form, const std::filesyste
 void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std::filesystem::path& written) {
   std::vector<std::string> failed_steps;
   const std::filesystem::path copy = ArchiveCopyPath(archive_dir_, clock_.Now(), written);
-  auto copied = CopyFile(written, copy);
+  auto copied = core::CopyFileTo(written, copy);
   if (!copied.ok()) {
     messages_.Log("Fiyat farkı raporu arşive kopyalanamadı: " + copied.error().Text());
     failed_steps.push_back("Arşiv kopyası alınamadı: " + copied.error().Text());

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/statuses.hpp"
 #include "core/clock.hpp"
 #include "core/decimal.hpp"
 #include "core/errors.hpp"
@@ -35,7 +36,7 @@ inline constexpr std::string_view kNotSaved = "Henüz kaydedilmedi";
 inline constexpr std::string_view kLockedSaveStatus = "Bu dosya kilitli. Değişiklik için önce revize açın.";
 inline constexpr std::string_view kNoGroups = "Seçilen yakıt türü için kullanılabilir EPDK tarih aralığı bulunamadı.";
 inline constexpr std::string_view kBothFuelsPlaceholder = "Satır bazında sözleşme ayarından okunur";
-inline constexpr std::string_view kStatusDraft = "Taslak";
+using core::kStatusDraft;
 inline constexpr std::string_view kStatusCalculated = "Hesaplandı";
 
 // The signature block of the price-difference documents from the settings.

@@ -7,6 +7,7 @@
 
 #include "core/paths.hpp"
 #include "core/text.hpp"
+#include "core/write_errors.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 
 namespace zorvet::ui {
@@ -29,6 +30,9 @@ bool IsNegativeNumber(std::string_view text) {
 bool RunsAsFormula(std::string_view text) {
   if (text.empty() || text == "-") return false;
   const char c = text[0];
+  // A leading TAB or carriage return is dropped by some spreadsheets, which
+  // then read what follows as a formula.
+  if (c == '\t' || c == '\r') return true;
   if (c != '=' && c != '+' && c != '-' && c != '@') return false;
   return !IsNegativeNumber(text);
 }
@@ -41,13 +45,9 @@ void AppendLine(std::string& out, const std::vector<std::string>& fields) {
   out += '\n';
 }
 
-std::string DashedDate(std::string_view text) {
-  std::string s = core::TrimSpace(text);
-  for (char& c : s) {
-    if (c == '.') c = '-';
-  }
-  return s;
-}
+// ": <Turkish reason>" for a failed stream step; nothing when the library
+// left no code to tell.
+std::string ReasonOf(int err) { return err != 0 ? ": " + core::FileErrorReason(err) : std::string(); }
 
 }  // namespace
 
@@ -91,16 +91,18 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
   temp += ".yaziliyor-" + std::to_string(counter.fetch_add(1)) + ".tmp";
   const std::string shown = core::PathText(path);
   {
+    errno = 0;
     std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) return core::NewError("Dosya oluşturulamadı: " + shown + ": " + std::strerror(errno));
+    if (!file) return core::NewError("Dosya oluşturulamadı: " + shown + ReasonOf(errno));
+    errno = 0;
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.flush();
     if (!file) {
-      const std::string reason = std::strerror(errno);
+      const std::string reason = ReasonOf(errno);
       file.close();
       std::error_code ignored;
       std::filesystem::remove(temp, ignored);
-      return core::NewError("Dosya yazılamadı: " + shown + ": " + reason);
+      return core::NewError("Dosya yazılamadı: " + shown + reason);
     }
     file.close();
     if (file.fail()) {
@@ -114,13 +116,13 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
   if (ec) {
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
-    return core::NewError("Dosya yazılamadı: " + shown + ": " + ec.message());
+    return core::NewError("Dosya yazılamadı: " + shown + ": " + core::FileErrorReason(ec));
   }
   return core::Ok();
 }
 
 std::string ProposedCsvName(std::string_view start_text, std::string_view end_text) {
-  return "epdk_fiyatlari_" + DashedDate(start_text) + "_" + DashedDate(end_text) + ".csv";
+  return "epdk_fiyatlari_" + core::DashedDate(start_text) + "_" + core::DashedDate(end_text) + ".csv";
 }
 
 }  // namespace zorvet::ui
