@@ -3,7 +3,8 @@
 #include <atomic>
 
 #ifndef _WIN32
-#include <dlfcn.h>
+#include "core/diagnostics.hpp"
+#include "lazy/library.hpp"
 #endif
 
 namespace zorvet::epdk {
@@ -34,50 +35,55 @@ struct Loaded {
   bool ok = false;
 };
 
+// Kept for the life of the process, like a linked library.
+const lazy::Library& Library() {
+  static const lazy::Library& library = *new lazy::Library(kSoname);
+  return library;
+}
+
 template <class Fn>
-bool Resolve(void* handle, const char* name, Fn& fn, std::string& error) {
-  fn = reinterpret_cast<Fn>(dlsym(handle, name));
+bool Resolve(const char* name, Fn& fn, std::string& error) {
+  fn = reinterpret_cast<Fn>(Library().Find(name));
   if (fn == nullptr && error.empty()) error = std::string(kSoname) + ": no " + name;
   return fn != nullptr;
 }
 
 Loaded Load() {
   Loaded l;
-  // Kept for the life of the process, like a linked library.
-  void* handle = dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* why = dlerror();
-    l.error = why ? why : std::string(kSoname) + " could not be loaded";
+  std::string why;
+  l.error = Library().Missing(&why);
+  if (!l.error.empty()) {
+    core::Diagnostic(why);
     return l;
   }
   loaded = true;
   CurlLibrary& t = l.table;
   std::string& e = l.error;
   bool ok = true;
-  ok &= Resolve(handle, "curl_global_init", t.global_init, e);
-  ok &= Resolve(handle, "curl_easy_init", t.easy_init, e);
-  ok &= Resolve(handle, "curl_easy_cleanup", t.easy_cleanup, e);
-  ok &= Resolve(handle, "curl_easy_setopt", t.easy_setopt, e);
-  ok &= Resolve(handle, "curl_easy_getinfo", t.easy_getinfo, e);
-  ok &= Resolve(handle, "curl_easy_strerror", t.easy_strerror, e);
-  ok &= Resolve(handle, "curl_multi_init", t.multi_init, e);
-  ok &= Resolve(handle, "curl_multi_cleanup", t.multi_cleanup, e);
-  ok &= Resolve(handle, "curl_multi_setopt", t.multi_setopt, e);
-  ok &= Resolve(handle, "curl_multi_add_handle", t.multi_add_handle, e);
-  ok &= Resolve(handle, "curl_multi_remove_handle", t.multi_remove_handle, e);
-  ok &= Resolve(handle, "curl_multi_perform", t.multi_perform, e);
-  ok &= Resolve(handle, "curl_multi_poll", t.multi_poll, e);
-  ok &= Resolve(handle, "curl_multi_wakeup", t.multi_wakeup, e);
-  ok &= Resolve(handle, "curl_multi_info_read", t.multi_info_read, e);
-  ok &= Resolve(handle, "curl_multi_strerror", t.multi_strerror, e);
-  ok &= Resolve(handle, "curl_slist_append", t.slist_append, e);
-  ok &= Resolve(handle, "curl_slist_free_all", t.slist_free_all, e);
-  ok &= Resolve(handle, "curl_url", t.url, e);
-  ok &= Resolve(handle, "curl_url_set", t.url_set, e);
-  ok &= Resolve(handle, "curl_url_get", t.url_get, e);
-  ok &= Resolve(handle, "curl_url_cleanup", t.url_cleanup, e);
-  ok &= Resolve(handle, "curl_url_strerror", t.url_strerror, e);
-  ok &= Resolve(handle, "curl_free", t.free, e);
+  ok &= Resolve("curl_global_init", t.global_init, e);
+  ok &= Resolve("curl_easy_init", t.easy_init, e);
+  ok &= Resolve("curl_easy_cleanup", t.easy_cleanup, e);
+  ok &= Resolve("curl_easy_setopt", t.easy_setopt, e);
+  ok &= Resolve("curl_easy_getinfo", t.easy_getinfo, e);
+  ok &= Resolve("curl_easy_strerror", t.easy_strerror, e);
+  ok &= Resolve("curl_multi_init", t.multi_init, e);
+  ok &= Resolve("curl_multi_cleanup", t.multi_cleanup, e);
+  ok &= Resolve("curl_multi_setopt", t.multi_setopt, e);
+  ok &= Resolve("curl_multi_add_handle", t.multi_add_handle, e);
+  ok &= Resolve("curl_multi_remove_handle", t.multi_remove_handle, e);
+  ok &= Resolve("curl_multi_perform", t.multi_perform, e);
+  ok &= Resolve("curl_multi_poll", t.multi_poll, e);
+  ok &= Resolve("curl_multi_wakeup", t.multi_wakeup, e);
+  ok &= Resolve("curl_multi_info_read", t.multi_info_read, e);
+  ok &= Resolve("curl_multi_strerror", t.multi_strerror, e);
+  ok &= Resolve("curl_slist_append", t.slist_append, e);
+  ok &= Resolve("curl_slist_free_all", t.slist_free_all, e);
+  ok &= Resolve("curl_url", t.url, e);
+  ok &= Resolve("curl_url_set", t.url_set, e);
+  ok &= Resolve("curl_url_get", t.url_get, e);
+  ok &= Resolve("curl_url_cleanup", t.url_cleanup, e);
+  ok &= Resolve("curl_url_strerror", t.url_strerror, e);
+  ok &= Resolve("curl_free", t.free, e);
   l.ok = ok;
   return l;
 }

@@ -37,8 +37,10 @@ struct CurlLibrary {
   decltype(&::curl_free) free;
 };
 
-// The table, loaded once (any thread); null when the library or one of its
-// functions is missing, with the reason in `error`.
+// The table, loaded once (any thread) through lazy::Library; null when the
+// library or one of its functions is missing, with the reason in `error`
+// ("libcurl.so.4 yüklenemedi" for a missing library, whose loader's words go
+// to the log).
 const CurlLibrary* LoadCurl(std::string* error);
 // Whether LoadCurl has loaded the library yet (always true where it is linked in).
 bool CurlLoaded();

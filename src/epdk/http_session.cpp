@@ -27,7 +27,7 @@ const CurlLibrary& Curl() { return *LoadCurl(nullptr); }
 bool CurlReady(std::string& error) {
   static const std::string failure = [] {
     std::string why;
-    if (LoadCurl(&why) == nullptr) return "libcurl could not be loaded: " + why;
+    if (LoadCurl(&why) == nullptr) return why;
     if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::string("curl_global_init failed");
     return std::string();
   }();

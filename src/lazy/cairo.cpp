@@ -1,11 +1,11 @@
-// cairo with its FreeType faces, for the PDF documents. A document cannot be
-// begun without the library, and no call of cairo's has an error value to
-// say so (a failed surface is one of cairo's own), so a missing library
-// stops the program with a message naming it.
+// cairo with its FreeType faces, for the PDF documents. No call of cairo's
+// has an error value to tell a missing library (a failed surface is one of
+// cairo's own), so the PDF writer asks CairoMissing before its first call.
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include "lazy/late.hpp"
 #include "lazy/library.hpp"
 
 namespace {
@@ -13,6 +13,12 @@ namespace {
 ZORVET_LAZY_LIBRARY(Cairo, "libcairo.so.2")
 
 }  // namespace
+
+namespace zorvet::lazy {
+
+std::string CairoMissing(std::string* why) { return Cairo().Missing(why); }
+
+}  // namespace zorvet::lazy
 
 extern "C" {
 

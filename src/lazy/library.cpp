@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 namespace zorvet::lazy {
 
@@ -17,6 +19,40 @@ Library::Library(const char* soname) : soname_(soname) {
   } else {
     why_ = std::string(soname) + " lacks a function the program calls";
   }
+}
+
+namespace {
+
+std::mutex& AbsentMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::set<std::string>& Absent() {
+  static std::set<std::string> absent;
+  return absent;
+}
+
+}  // namespace
+
+void TreatAsMissing(const std::string& soname, bool missing) {
+  std::lock_guard lock(AbsentMutex());
+  if (missing) {
+    Absent().insert(soname);
+  } else {
+    Absent().erase(soname);
+  }
+}
+
+std::string Library::Missing(std::string* why) const {
+  bool absent = handle_ == nullptr;
+  if (!absent) {
+    std::lock_guard lock(AbsentMutex());
+    absent = Absent().count(soname_) > 0;
+  }
+  if (!absent) return std::string();
+  if (why != nullptr) *why = handle_ == nullptr ? why_ : std::string(soname_) + " treated as missing";
+  return std::string(soname_) + " yüklenemedi";
 }
 
 void* Library::Find(const char* name) const {

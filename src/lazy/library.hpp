@@ -22,12 +22,20 @@ class Library {
   void* Need(const char* name) const;
   // What is missing, for a call that fails in words.
   const char* Why() const { return why_.c_str(); }
+  // Empty when the library is open; else "<soname> yüklenemedi", for an
+  // action to report before it calls anything of the library, with Why()
+  // in `why` when given.
+  std::string Missing(std::string* why = nullptr) const;
 
  private:
   const char* soname_;
   void* handle_ = nullptr;
   std::string why_;
 };
+
+// For tests: while set, the library of that ABI name counts as missing in
+// Missing() (its functions still work).
+void TreatAsMissing(const std::string& soname, bool missing);
 
 }  // namespace zorvet::lazy
 

@@ -3,6 +3,7 @@
 // need a workbook.
 #include <xlsxwriter.h>
 
+#include "lazy/late.hpp"
 #include "lazy/library.hpp"
 
 namespace {
@@ -10,6 +11,12 @@ namespace {
 ZORVET_LAZY_LIBRARY(Xlsxwriter, "libxlsxwriter.so.4")
 
 }  // namespace
+
+namespace zorvet::lazy {
+
+std::string XlsxwriterMissing(std::string* why) { return Xlsxwriter().Missing(why); }
+
+}  // namespace zorvet::lazy
 
 extern "C" {
 

@@ -3,6 +3,7 @@
 // other calls need an open archive.
 #include <zip.h>
 
+#include "lazy/late.hpp"
 #include "lazy/library.hpp"
 
 namespace {
@@ -10,6 +11,12 @@ namespace {
 ZORVET_LAZY_LIBRARY(Zip, "libzip.so.4")
 
 }  // namespace
+
+namespace zorvet::lazy {
+
+std::string ZipMissing(std::string* why) { return Zip().Missing(why); }
+
+}  // namespace zorvet::lazy
 
 extern "C" {
 
@@ -59,6 +66,11 @@ void zip_error_fini(zip_error_t* error) {
   if (real != nullptr) real(error);
 }
 
+int zip_error_code_zip(const zip_error_t* error) {
+  ZORVET_LAZY_FIND(Zip(), zip_error_code_zip);
+  return real != nullptr ? real(error) : error->zip_err;
+}
+
 int zip_error_code_system(const zip_error_t* error) {
   ZORVET_LAZY_NEED(Zip(), zip_error_code_system);
   return real(error);
@@ -77,6 +89,11 @@ zip_error_t* zip_get_error(zip_t* za) {
 const char* zip_strerror(zip_t* za) {
   ZORVET_LAZY_NEED(Zip(), zip_strerror);
   return real(za);
+}
+
+zip_error_t* zip_file_get_error(zip_file_t* file) {
+  ZORVET_LAZY_NEED(Zip(), zip_file_get_error);
+  return real(file);
 }
 
 const char* zip_file_strerror(zip_file_t* file) {

@@ -6,6 +6,7 @@
 #include "core/model.hpp"
 #include "core/text.hpp"
 #include "report/detail/pdf_doc.hpp"
+#include "report/detail/pdf_output.hpp"
 #include "report/detail/statement_texts.hpp"
 #include "report/pdf.hpp"
 
@@ -85,6 +86,7 @@ void Signatures(PdfDoc& doc, const core::Meta& meta) {
 
 core::Status ExportHakedisPDF(const std::filesystem::path& path, const core::Meta& meta,
                               const core::HakedisSummary& summary, const core::Clock& clock) {
+  if (auto ready = PdfLibraryReady(path); !ready) return ready;
   PdfDoc doc = NewPdfDoc(PdfOrientation::Portrait);
   doc.pdf.AddPage();
   doc.title("MAL ALIMI İŞLERİ HAKEDİŞ RAPORU", kWidth);

@@ -6,8 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "core/diagnostics.hpp"
 #include "core/paths.hpp"
 #include "core/write_errors.hpp"
+#include "lazy/late.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -52,6 +54,14 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
     return WriteError(path, code);
   }
   return core::Ok();
+}
+
+core::Status PdfLibraryReady(const std::filesystem::path& path) {
+  std::string why;
+  const std::string missing = lazy::CairoMissing(&why);
+  if (missing.empty()) return core::Ok();
+  core::Diagnostic(why);
+  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path) + ": " + missing);
 }
 
 void CreateParentFolder(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 
 #include "core/text.hpp"
 #include "report/detail/pdf_doc.hpp"
+#include "report/detail/pdf_output.hpp"
 #include "report/detail/pricediff_lines.hpp"
 #include "report/pdf.hpp"
 
@@ -102,6 +103,7 @@ core::Status ExportPriceDifferencePDF(const std::vector<core::PriceDiffRow>& row
                                       const PriceDiffOptions& options) {
   const std::vector<core::PriceDiffRow> kept = RowsWithLiters(rows);
   if (kept.empty()) return core::NewUserInputError("PDF oluşturmak için litre girilmiş satır bulunmalı.");
+  if (auto ready = PdfLibraryReady(path); !ready) return ready;
 
   PdfDoc doc = NewPdfDoc(PdfOrientation::Landscape);
   doc.pdf.AddPage();

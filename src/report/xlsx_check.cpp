@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/paths.hpp"
+#include "lazy/late.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -70,7 +71,11 @@ bool wellFormed(const std::string& xml) {
 std::string WorkbookFault(const std::filesystem::path& file, size_t sheets) {
   int code = 0;
   ZipArchive z(zip_open(core::PathText(file).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!z) return "yazılan dosya ZIP arşivi olarak açılamadı";
+  if (!z) {
+    // Read back through libzip: without it, that is the reason.
+    const std::string missing = lazy::ZipMissing();
+    return missing.empty() ? "yazılan dosya ZIP arşivi olarak açılamadı" : missing;
+  }
   const zip_int64_t entries = zip_get_num_entries(z.get(), 0);
   std::string bytes;
   for (zip_int64_t i = 0; i < entries; ++i) {

@@ -21,6 +21,7 @@
 #include "core/text.hpp"
 #include "core/write_errors.hpp"
 #include "report/detail/xlsx_check.hpp"
+#include "report/detail/xlsx_reasons.hpp"
 
 namespace zorvet::report {
 
@@ -254,36 +255,6 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-// The library's own error as a reason the user can read; the system's code
-// of the failed call, where there is one, says more than the library's.
-std::string reasonOf(lxw_error err, int sys_errno) {
-  const std::error_code sys(sys_errno, std::generic_category());
-  if (core::IsDiskFull(sys)) return core::kDiskFullText;
-  switch (err) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
-      return "bellek yetersiz";
-    case LXW_ERROR_CREATING_XLSX_FILE:
-      if (sys_errno != 0) return "dosya oluşturulamadı: " + core::FileErrorReason(sys);
-      return "dosya oluşturulamadı (klasör yok ya da yazma izni yok)";
-    case LXW_ERROR_CREATING_TMPFILE:
-      if (sys_errno != 0) return "geçici dosya oluşturulamadı: " + core::FileErrorReason(sys);
-      return "geçici dosya oluşturulamadı";
-    case LXW_ERROR_READING_TMPFILE:
-      return "geçici dosya okunamadı";
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-    case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-      if (sys_errno != 0) return "dosya diske yazılamadı: " + core::FileErrorReason(sys);
-      return "dosya diske yazılamadı";
-    case LXW_ERROR_ZIP_PARAMETER_ERROR:
-    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
-    case LXW_ERROR_ZIP_INTERNAL_ERROR:
-      return "ZIP arşivi oluşturulamadı";
-    default:
-      return "çalışma kitabı oluşturulamadı";
-  }
-}
-
 #ifdef _WIN32
 // The text in the ANSI code page, when that code page can spell every character.
 std::optional<std::string> ansiText(const std::wstring& wide) {
@@ -346,10 +317,11 @@ XlsxWorkbook::~XlsxWorkbook() {
 }
 
 core::Result<SheetModel*> XlsxWorkbook::addSheet(const std::string& name) {
-  if (!wb_) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  if (!wb_) return failure(XlsxBeginFailureReason());
   lxw_error err = workbook_validate_sheet_name(wb_, name.c_str());
-  if (err != LXW_NO_ERROR) return core::NewError(lxw_strerror(err));
-  if (!workbook_add_worksheet(wb_, name.c_str())) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  if (err != LXW_NO_ERROR) return core::NewError(XlsxErrorReason(err));
+  if (!workbook_add_worksheet(wb_, name.c_str()))
+    return core::NewError(XlsxErrorReason(LXW_ERROR_MEMORY_MALLOC_FAILED));
   sheets_.push_back(std::make_unique<SheetModel>(name));
   return sheets_.back().get();
 }
@@ -366,7 +338,7 @@ int XlsxWorkbook::addStyle(const StyleSpec& spec) {
 }
 
 core::Status XlsxWorkbook::save() {
-  if (!wb_) return core::NewError(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  if (!wb_) return failure(XlsxBeginFailureReason());
   std::vector<lxw_format*> formats;
   formats.reserve(styles_.size());
   for (const StyleSpec& s : styles_) formats.push_back(makeFormat(wb_, s));
@@ -389,7 +361,7 @@ core::Status XlsxWorkbook::save() {
   }
   // Written under a temporary name and renamed only when whole: a failed save
   // never truncates or replaces the workbook already at the path.
-  if (err != LXW_NO_ERROR) return failure(reasonOf(err, close_errno));
+  if (err != LXW_NO_ERROR) return failure(XlsxErrorReason(err, close_errno));
   // The library does not check the writes of its own temporary files, so a
   // full disk can leave a part cut short in a workbook it calls written: the
   // file is read back in full first.

@@ -19,6 +19,7 @@
 #include "core/text.hpp"
 #include "core/write_errors.hpp"
 #include "store/file_steps.hpp"
+#include "store/zip_reasons.hpp"
 
 // libzip takes file names as UTF-8 text on every platform, hence PathText.
 namespace zorvet::store {
@@ -31,14 +32,6 @@ constexpr zip_uint16_t kDosEpochDate = (0 << 9) | (1 << 5) | 1;
 constexpr zip_uint32_t kDeflateLevel = 3;
 constexpr char kBadEntryPath[] = "Yedek arşivinde geçersiz dosya yolu bulundu.";
 constexpr char kEntryTooLarge[] = "Yedek arşivindeki dosya bildirilen boyutundan büyük: ";
-
-std::string ZipCodeText(int code) {
-  zip_error_t ze;
-  zip_error_init_with_code(&ze, code);
-  std::string text = zip_error_strerror(&ze);
-  zip_error_fini(&ze);
-  return text;
-}
 
 core::Error ArchiveError(std::string_view what, const std::filesystem::path& archive, std::string_view cause) {
   return core::NewError(std::string(what) + ": " + PathText(archive) + ": " + std::string(cause));
@@ -54,7 +47,7 @@ core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const st
   zip_error_init(&ze);
   zip_source_t* src = zip_source_file_create(PathText(full).c_str(), 0, -1, &ze);
   if (!src) {
-    std::string cause = zip_error_strerror(&ze);
+    std::string cause = ZipErrorReason(&ze);
     zip_error_fini(&ze);
     return ArchiveError("yedek arşivine dosya eklenemedi", full, cause);
   }
@@ -62,13 +55,13 @@ core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const st
   const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
   if (index < 0) {
     zip_source_free(src);
-    return ArchiveError("yedek arşivine dosya eklenemedi", full, zip_strerror(za));
+    return ArchiveError("yedek arşivine dosya eklenemedi", full, ZipErrorReason(zip_get_error(za)));
   }
   const auto i = static_cast<zip_uint64_t>(index);
   // The earliest DOS stamp (1980-01-01 00:00): the entry records no time of its own.
   if (zip_set_file_compression(za, i, ZIP_CM_DEFLATE, kDeflateLevel) != 0 ||
       zip_file_set_dostime(za, i, 0, kDosEpochDate, 0) != 0) {
-    return ArchiveError("yedek arşivine dosya eklenemedi", full, zip_strerror(za));
+    return ArchiveError("yedek arşivine dosya eklenemedi", full, ZipErrorReason(zip_get_error(za)));
   }
   return core::Ok();
 }
@@ -78,7 +71,7 @@ core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const st
 core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive) {
   int code = 0;
   ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_CREATE | ZIP_EXCL, &code));
-  if (!za) return ArchiveError("yedek arşivi oluşturulamadı", archive, ZipCodeText(code));
+  if (!za) return ArchiveError("yedek arşivi oluşturulamadı", archive, ZipCodeReason(code));
   for (const ZipEntry& e : entries)
     if (auto st = AddFileEntry(za.get(), e.source, e.name); !st) return st;
   // The bytes are read and compressed here, one file after another.
@@ -88,7 +81,7 @@ core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesyste
     if (zip_error_system_type(ze) == ZIP_ET_SYS && core::IsDiskFull(sys)) {
       return core::WriteFailure("yedek arşivi yazılamadı", archive, sys);
     }
-    return ArchiveError("yedek arşivi yazılamadı", archive, zip_strerror(za.get()));
+    return ArchiveError("yedek arşivi yazılamadı", archive, ZipErrorReason(zip_get_error(za.get())));
   }
   za.release();
   return core::Ok();
@@ -145,10 +138,11 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
   zip_stat_t info;
   zip_stat_init(&info);
   if (zip_stat_index(za, index, 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
-    return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_strerror(za));
+    return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + ZipErrorReason(zip_get_error(za)));
   }
   zip_file_t* entry = zip_fopen_index(za, index, 0);
-  if (!entry) return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_strerror(za));
+  if (!entry)
+    return core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + ZipErrorReason(zip_get_error(za)));
 #ifdef _WIN32
   const int fd = ::_wopen(target.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0644);
 #else
@@ -162,7 +156,8 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
   while (!failure) {
     const zip_int64_t n = zip_fread(entry, buffer.data(), buffer.size());
     if (n < 0) {
-      failure = core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " + zip_file_strerror(entry));
+      failure = core::NewError("yedek arşivindeki dosya okunamadı: " + name + ": " +
+                               ZipErrorReason(zip_file_get_error(entry)));
     } else if (n == 0) {
       break;
     } else if ((total += static_cast<zip_uint64_t>(n)) > info.size) {
@@ -189,12 +184,12 @@ core::Status ExtractEntry(zip_t* za, zip_uint64_t index, const std::string& name
 core::Status UnzipTo(const std::filesystem::path& archive, const std::filesystem::path& folder) {
   int code = 0;
   ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!za) return core::NewArchiveError("Yedek dosyası açılamadı: " + ZipCodeText(code));
+  if (!za) return core::NewArchiveError("Yedek dosyası açılamadı: " + ZipCodeReason(code));
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* raw = zip_get_name(za.get(), index, 0);
-    if (!raw) return core::NewError(std::string("yedek arşivi okunamadı: ") + zip_strerror(za.get()));
+    if (!raw) return core::NewError(std::string("yedek arşivi okunamadı: ") + ZipErrorReason(zip_get_error(za.get())));
     const std::string name = raw;
     bool is_dir = false;
     const auto target = EntryTarget(folder, name, is_dir);
@@ -217,14 +212,14 @@ namespace zorvet::store {
 core::Result<std::uintmax_t> DeclaredSize(const std::filesystem::path& archive) {
   int code = 0;
   ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code));
-  if (!za) return core::NewArchiveError("Yedek dosyası açılamadı: " + ZipCodeText(code));
+  if (!za) return core::NewArchiveError("Yedek dosyası açılamadı: " + ZipCodeReason(code));
   std::uintmax_t total = 0;
   const zip_int64_t count = zip_get_num_entries(za.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t info;
     zip_stat_init(&info);
     if (zip_stat_index(za.get(), static_cast<zip_uint64_t>(i), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)) {
-      return core::NewError(std::string("yedek arşivi okunamadı: ") + zip_strerror(za.get()));
+      return core::NewError(std::string("yedek arşivi okunamadı: ") + ZipErrorReason(zip_get_error(za.get())));
     }
     total += info.size;
   }

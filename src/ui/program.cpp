@@ -15,6 +15,7 @@
 #include "config/instance_lock.hpp"
 #include "config/process_log.hpp"
 #include "core/clock.hpp"
+#include "core/diagnostics.hpp"
 #include "core/paths.hpp"
 #include "store/archive.hpp"
 #include "store/store.hpp"
@@ -56,6 +57,13 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
   config::ProcessLog log(clock);
   log.SetupLogFile(paths.LogDir);
   InstallQtMessageLog(&log);
+  // A library's own words for a failure go to the log, never to the user.
+  struct DiagnosticsToLog {
+    explicit DiagnosticsToLog(config::ProcessLog& to) {
+      core::SetDiagnosticSink([&to](std::string_view text) { to.Write(text); });
+    }
+    ~DiagnosticsToLog() { core::SetDiagnosticSink(nullptr); }
+  } diagnostics(log);
 
   // Held until the process ends: a second Zorvet on the same data folder is refused.
   auto instance = config::InstanceLock::Acquire(paths.UserDataRoot);

@@ -138,6 +138,8 @@ TEST_F(ZipTest, ReportsAFileThatIsNoArchive) {
   EXPECT_TRUE(st.error().Is(core::ErrorKind::Archive));
   EXPECT_EQ(st.error().Text().rfind("Yedek dosyası açılamadı: ", 0), 0u) << st.error().Text();
   EXPECT_GT(st.error().Text().size(), std::string("Yedek dosyası açılamadı: ").size());
+  // The reason is ours, not the library's English.
+  EXPECT_EQ(st.error().Text(), "Yedek dosyası açılamadı: dosya bir ZIP arşivi değil");
 }
 
 TEST_F(ZipTest, FailsOnADamagedEntry) {

@@ -12,6 +12,11 @@ namespace zorvet::report {
 // folder must exist.
 core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes);
 
+// Whether the PDF library can be had: the error "PDF dosyası yazılamadı:
+// <path>: libcairo.so.2 yüklenemedi" when it cannot (the loader's words go
+// to the log), asked before a document is begun.
+core::Status PdfLibraryReady(const std::filesystem::path& path);
+
 // Creates the folder of the path with its missing parents; failures are left
 // for the write to report.
 void CreateParentFolder(const std::filesystem::path& path);

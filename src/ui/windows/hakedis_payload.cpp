@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/diagnostics.hpp"
+
 namespace zorvet::ui::hakedis {
 namespace {
 
@@ -39,8 +41,10 @@ class ExactBuilder : public nlohmann::json_sax<Json> {
   bool end_object() override { return Close(); }
   bool start_array(std::size_t) override { return Open(core::Value(core::ValueList())); }
   bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    return Fail(ex.what());
+  // The reader's own (English) words go to the log; the user reads ours.
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    core::Diagnostic(std::string("nlohmann_json: ") + ex.what());
+    return Fail("içerik JSON olarak okunamadı (" + std::to_string(position) + ". bayt)");
   }
 
   core::Result<core::ValueMap> Take() && {

@@ -9,7 +9,8 @@
 
 namespace zorvet::ui::hakedis {
 
-// The JSON object as a map; a failure carries the reader's message.
+// The JSON object as a map; a failure says in Turkish where the text stops
+// being JSON (the reader's own message goes to the log).
 core::Result<core::ValueMap> ReadPayloadExact(std::string_view json);
 
 }  // namespace zorvet::ui::hakedis
