@@ -7,6 +7,7 @@
 
 #include "config/instance_lock.hpp"
 #include "core/paths.hpp"
+#include "core/write_errors.hpp"
 
 namespace zorvet::config {
 
@@ -21,7 +22,7 @@ core::Result<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& da
     const DWORD err = ::GetLastError();
     if (err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION) {
       return core::NewError("kilit dosyası açılamadı: " + core::PathText(file) + ": " +
-                            std::system_category().message(static_cast<int>(err)));
+                            core::FileErrorReason(std::error_code(static_cast<int>(err), std::system_category())));
     }
     if (std::chrono::steady_clock::now() >= deadline) return core::NewError(AlreadyRunningMessage(data_root));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

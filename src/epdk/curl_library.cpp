@@ -44,7 +44,7 @@ const lazy::Library& Library() {
 template <class Fn>
 bool Resolve(const char* name, Fn& fn, std::string& error) {
   fn = reinterpret_cast<Fn>(Library().Find(name));
-  if (fn == nullptr && error.empty()) error = std::string(kSoname) + ": no " + name;
+  if (fn == nullptr && error.empty()) error = std::string(kSoname) + " içinde " + name + " bulunamadı";
   return fn != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "epdk/curl_library.hpp"
+#include "epdk/curl_reasons.hpp"
 #include "epdk/transport.hpp"
 
 namespace zorvet::epdk {
@@ -28,7 +29,7 @@ bool CurlReady(std::string& error) {
   static const std::string failure = [] {
     std::string why;
     if (LoadCurl(&why) == nullptr) return why;
-    if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::string("curl_global_init failed");
+    if (Curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return std::string("bağlantı kitaplığı başlatılamadı");
     return std::string();
   }();
   error = failure;
@@ -189,7 +190,7 @@ struct HttpSession::Handles {
   template <class V>
   void Set(CURLoption option, V value, std::string& error) {
     const CURLcode rc = Curl().easy_setopt(easy, option, value);
-    if (rc != CURLE_OK && error.empty()) error = Curl().easy_strerror(rc);
+    if (rc != CURLE_OK && error.empty()) error = CurlReason(rc);
   }
   template <class V>
   void Set(CURLoption option, V value) {
@@ -221,7 +222,7 @@ struct HttpSession::Handles {
     Set(CURLOPT_NOPROXY, proxy.no_proxy.c_str(), error);
     Set(CURLOPT_HEADERDATA, &ex, error);
     Set(CURLOPT_WRITEDATA, &ex, error);
-    if (error.empty() && Curl().multi_add_handle(multi, easy) != CURLM_OK) error = "curl_multi_add_handle failed";
+    if (error.empty() && Curl().multi_add_handle(multi, easy) != CURLM_OK) error = "bağlantı hazırlanamadı";
     return error;
   }
 
@@ -234,7 +235,7 @@ struct HttpSession::Handles {
     while (true) {
       int running = 0;
       if (CURLMcode mc = Curl().multi_perform(multi, &running); mc != CURLM_OK) {
-        t.aborted = Curl().multi_strerror(mc);
+        t.aborted = CurlMultiReason(mc);
         return t;
       }
       int pending = 0;
@@ -243,7 +244,7 @@ struct HttpSession::Handles {
       }
       if (t.done) return t;
       if (stop.stop_requested()) {
-        t.aborted = "request canceled";
+        t.aborted = "istek iptal edildi";
         return t;
       }
       int wait_ms = 1000;
@@ -258,14 +259,14 @@ struct HttpSession::Handles {
           const auto left =
               std::chrono::duration_cast<std::chrono::milliseconds>(*sent_at + transport.ResponseHeaderTimeout - now);
           if (left.count() <= 0) {
-            t.aborted = "timeout awaiting response headers";
+            t.aborted = "cevap için beklenen süre aşıldı";
             return t;
           }
           wait_ms = static_cast<int>(std::min<long long>(wait_ms, left.count() + 1));
         }
       }
       if (CURLMcode mc = Curl().multi_poll(multi, nullptr, 0, wait_ms, nullptr); mc != CURLM_OK) {
-        t.aborted = Curl().multi_strerror(mc);
+        t.aborted = CurlMultiReason(mc);
         return t;
       }
     }
@@ -290,7 +291,7 @@ struct HttpSession::Handles {
     Set(CURLOPT_HEADERFUNCTION, OnHeader);
     Set(CURLOPT_WRITEFUNCTION, OnBody);
     if (Curl().multi_setopt(multi, CURLMOPT_MAXCONNECTS, transport.MaxIdleConns) != CURLM_OK && setup_error.empty()) {
-      setup_error = "CURLMOPT_MAXCONNECTS";
+      setup_error = "bağlantı ayarı yapılamadı";
     }
   }
 };
@@ -301,7 +302,7 @@ HttpSession::HttpSession(const Transport& transport) : h_(std::make_unique<Handl
   h_->multi = Curl().multi_init();
   h_->easy = Curl().easy_init();
   if (h_->multi == nullptr || h_->easy == nullptr) {
-    h_->setup_error = "curl handles could not be made";
+    h_->setup_error = "bağlantı hazırlanamadı";
     return;
   }
   h_->Configure();
@@ -326,8 +327,7 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
     CURLUcode url_rc = CURLUE_OK;
     std::string scheme = SchemeOf(request.url, &url_rc);
     if (url_rc != CURLUE_OK) {
-      return HttpFailure{HttpFailureKind::Request,
-                         fmt::format("parse \"{}\": {}", request.url, Curl().url_strerror(url_rc))};
+      return HttpFailure{HttpFailureKind::Request, fmt::format("parse \"{}\": {}", request.url, CurlUrlReason(url_rc))};
     }
     h_->last_url = request.url;
     h_->last_scheme = std::move(scheme);
@@ -335,7 +335,7 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
   const std::string& scheme = h_->last_scheme;
   if (!h_->last_headers || request.headers != h_->last_header_lines) {
     h_->last_headers = HeaderList(request.headers);
-    if (!h_->last_headers) return fail(HttpFailureKind::Request, "out of memory");
+    if (!h_->last_headers) return fail(HttpFailureKind::Request, "bellek yetersiz");
     h_->last_header_lines = request.headers;
   }
   curl_slist* headers = h_->last_headers.get();
@@ -356,9 +356,10 @@ HttpOutcome HttpSession::Post(const HttpRequest& request, std::stop_token stop) 
     response.body = std::move(ex.body);
     return response;
   }
+  // libcurl's own words (its error buffer's detail included) go to the log.
   const std::string detail = !transfer.aborted.empty() ? transfer.aborted
-                             : h_->errbuf[0] != '\0'   ? std::string(h_->errbuf)
-                                                       : std::string(Curl().easy_strerror(*transfer.done));
+                             : transfer.done           ? CurlReason(*transfer.done, h_->errbuf)
+                                                       : std::string();
   if (ex.headers_done) return fail(HttpFailureKind::Read, detail);
   if (transfer.done == CURLE_URL_MALFORMAT) return fail(HttpFailureKind::Request, detail);
   if (transfer.done &&

@@ -118,7 +118,8 @@ core::Status Archive::SnapshotDatabase(const fs::path& target) {
   (void)QueryRows(db, "PRAGMA wal_checkpoint(PASSIVE)");
   // The target is a bound value, never part of the SQL text.
   auto done = StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
-  if (!done && done.error().Text().find("database or disk is full") != std::string::npos) {
+  // SQLite's "database or disk is full" reads as our disk-full text.
+  if (!done && done.error().Text() == core::kDiskFullText) {
     return core::WriteFailure("veritabanı kopyalanamadı", target, std::make_error_code(std::errc::no_space_on_device));
   }
   if (!done) return done;

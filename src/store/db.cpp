@@ -7,12 +7,16 @@
 #include <charconv>
 
 #include "core/paths.hpp"
+#include "store/sqlite_reasons.hpp"
 
 namespace zorvet::store {
 
 namespace {
 
-Error DbError(sqlite3* h) { return core::NewError(h ? sqlite3_errmsg(h) : "out of memory"); }
+Error DbError(sqlite3* h) {
+  if (!h) return core::NewError(SqliteReason(SQLITE_NOMEM, 0, "out of memory"));
+  return core::NewError(SqliteReason(sqlite3_extended_errcode(h), sqlite3_system_errno(h), sqlite3_errmsg(h)));
+}
 
 // sqlite3_open_v2 reads a "file:" name as a URI when URI names are enabled
 // process-wide; "./" in front keeps such a relative path a plain file name.
@@ -35,7 +39,7 @@ Status ApplyConnectionSettings(sqlite3* h, bool read_only) {
     if (sqlite3_exec(h, sql, nullptr, nullptr, &err) != SQLITE_OK) {
       std::string text = err ? err : sqlite3_errmsg(h);
       sqlite3_free(err);
-      return core::NewError(text);
+      return core::NewError(SqliteReason(sqlite3_extended_errcode(h), sqlite3_system_errno(h), text));
     }
   }
   return core::Ok();

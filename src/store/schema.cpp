@@ -232,11 +232,18 @@ core::Status AddColumn(Db& db, const UpgradeColumn& e, ColumnsByTable& known) {
   if (!columns) return columns.error();
   if ((*columns)->count(std::string(e.column)) > 0) return core::Ok();
   auto added = Exec(db, UpgradeSql(e, true));
-  if (added || added.error().message.find("duplicate column") != std::string::npos) {
-    known[std::string(e.table)].insert(std::string(e.column));
-    return core::Ok();
+  if (!added) {
+    // A column added behind the check ("duplicate column") is there when the
+    // list is read again: that is no failure. The reason itself is ours, in
+    // Turkish, and says nothing a program could test.
+    known.erase(std::string(e.table));
+    auto again = ColumnsOf(db, e.table, known);
+    if (!again || (*again)->count(std::string(e.column)) == 0) {
+      return core::Wrap(std::string(e.table) + "." + std::string(e.column) + " eklenemedi", added.error());
+    }
   }
-  return core::Wrap(std::string(e.table) + "." + std::string(e.column) + " eklenemedi", added.error());
+  known[std::string(e.table)].insert(std::string(e.column));
+  return core::Ok();
 }
 
 }  // namespace

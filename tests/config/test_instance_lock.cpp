@@ -59,6 +59,11 @@ TEST(InstanceLock, AFolderThatCannotHoldTheFileSaysWhy) {
   TempDir root("zorvet-lock");
   auto lock = InstanceLock::Acquire(root / "missing", 0ms);
   ASSERT_FALSE(lock.ok());
-  EXPECT_EQ(lock.error().Text().rfind("kilit dosyası açılamadı: " + zorvet::core::PathText(root / "missing"), 0), 0u)
-      << lock.error().Text();
+  const std::string prefix = "kilit dosyası açılamadı: " +
+                             zorvet::core::PathText(root / "missing" / std::string(zorvet::config::kInstanceLockName)) +
+                             ": ";
+  EXPECT_EQ(lock.error().Text().rfind(prefix, 0), 0u) << lock.error().Text();
+#ifndef _WIN32  // the reason is ours, not the system's English
+  EXPECT_EQ(lock.error().Text(), prefix + "dosya ya da klasör bulunamadı");
+#endif
 }

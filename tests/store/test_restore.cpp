@@ -321,11 +321,15 @@ INSTANTIATE_TEST_SUITE_P(Paths, RestoreFailure, ::testing::ValuesIn(kFailures),
 
 TEST_F(RestoreTest, ASafetyBackupWhoseHistoryRowFailsStopsTheRestoreWithoutAPath) {
   Exec("DROP TABLE backup_history");
+  const auto backups_before = Backups();
 
   const PathOutcome out = service->RestoreBackup(archive);
 
   ASSERT_FALSE(out.ok());
-  EXPECT_NE(out.status.error().Text().find("backup_history"), std::string::npos) << out.status.error().Text();
+  // The history row was the step that failed: the safety archive itself is there.
+  EXPECT_EQ(Backups().size(), backups_before.size() + 1);
+  // SQLite's "no such table" goes to the log; the user reads our reason.
+  EXPECT_EQ(out.status.error().Text(), "veritabanı komutu çalıştırılamadı");
   EXPECT_TRUE(out.path.empty());
   ExpectUntouched();
 }

@@ -163,6 +163,9 @@ TEST(SchemaOpen, MissingFolderFailsWithTheOpeningMessage) {
   auto store = zs::Store::Open(dir / "yok" / "brevol.db", clock);
   ASSERT_FALSE(store.ok());
   EXPECT_EQ(store.error().Text().rfind("veritabanı açılamadı: ", 0), 0u) << store.error().Text();
+  // SQLite's own words ("unable to open database file") stay in the log.
+  EXPECT_EQ(store.error().Text().rfind("veritabanı açılamadı: veritabanı dosyası açılamadı", 0), 0u)
+      << store.error().Text();
 }
 
 TEST_F(SchemaTest, AfterCloseEveryOperationFailsWithTheClosedMessage) {
@@ -181,6 +184,6 @@ TEST_F(SchemaTest, DuplicateColumnFailuresOfTheUpgradeAreNotFailures) {
   auto again =
       store().Write([&](auto& db) { return zs::Exec(db, "ALTER TABLE operations ADD COLUMN file_id INTEGER"); });
   ASSERT_FALSE(again.ok());
-  EXPECT_NE(again.error().message.find("duplicate column"), std::string::npos);
+  EXPECT_EQ(again.error().Text(), "veritabanı komutu çalıştırılamadı");  // SQLite's words go to the log
   EXPECT_TRUE(store().Locked([&](auto& db) { return zs::ApplySchema(db); }).ok());
 }

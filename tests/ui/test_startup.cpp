@@ -84,10 +84,13 @@ TEST(Startup, UnopenableDatabaseEndsWithStatusOneAndBothMessages) {
   ASSERT_FALSE(log.empty());
   EXPECT_TRUE(std::regex_match(log.filename().string(), std::regex(R"(zorvet_\d{4}-\d{2}\.log)")));
   const std::string text = ReadText(log);
+  // SQLite's own words come first, in the log alone; then our line.
   EXPECT_TRUE(std::regex_match(
-      text, std::regex(R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Veritabanı açılamadı: )" +
+      text, std::regex(R"((\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} SQLite: [^\n]*\n)+)"
+                       R"(\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2} Veritabanı açılamadı: )" +
                        std::regex_replace(reason, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") + "\n")))
       << text;
+  EXPECT_EQ(reason.find("unable to open"), std::string::npos) << reason;
   // The folders were made; no start line was written, no window shown.
   for (const char* name : {"exports", "updates", "history_reports", "tickets"})
     EXPECT_TRUE(fs::is_directory(root / name)) << name;
