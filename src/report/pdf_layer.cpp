@@ -48,7 +48,7 @@ double Pt(double mm) { return mm * kPointsPerMm; }
 
 void SetSource(cairo_t* cr, PdfColor c) { cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0); }
 
-std::string CairoText(cairo_status_t status) { return cairo_status_to_string(status); }
+std::string CairoText(cairo_status_t status) { return PdfStatusReason(status); }
 
 }  // namespace
 

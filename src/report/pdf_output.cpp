@@ -1,5 +1,7 @@
 #include "report/detail/pdf_output.hpp"
 
+#include <cairo.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -54,6 +56,31 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
     return WriteError(path, code);
   }
   return core::Ok();
+}
+
+std::string PdfStatusReason(int status) {
+  const auto s = static_cast<cairo_status_t>(status);
+  core::Diagnostic(std::string("cairo: ") + cairo_status_to_string(s));
+  switch (s) {
+    case CAIRO_STATUS_NO_MEMORY:
+      return "bellek yetersiz";
+    case CAIRO_STATUS_WRITE_ERROR:
+    case CAIRO_STATUS_TEMP_FILE_ERROR:
+      return "PDF verisi yazılamadı";
+    case CAIRO_STATUS_READ_ERROR:
+    case CAIRO_STATUS_FILE_NOT_FOUND:
+      return "PDF için gereken bir dosya okunamadı";
+    case CAIRO_STATUS_INVALID_STRING:
+      return "metin geçerli UTF-8 değil";
+    case CAIRO_STATUS_FONT_TYPE_MISMATCH:
+    case CAIRO_STATUS_FREETYPE_ERROR:
+    case CAIRO_STATUS_USER_FONT_ERROR:
+      return "yazı tipi kullanılamadı";
+    case CAIRO_STATUS_INVALID_SIZE:
+      return "sayfa ya da çizim boyutu geçersiz";
+    default:
+      return "PDF kitaplığı hatası " + std::to_string(status);
+  }
 }
 
 core::Status PdfLibraryReady(const std::filesystem::path& path) {

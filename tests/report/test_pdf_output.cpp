@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cairo.h>
 
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/diagnostics.hpp"
 #include "core/paths.hpp"
 #include "core/write_errors.hpp"
 #include "support/small_disk.hpp"
@@ -59,6 +64,30 @@ TEST(PdfOutput, AMissingFolderIsNamedWithItsReason) {
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().Text(),
             "PDF dosyası yazılamadı: " + core::PathText(file) + ": dosya ya da klasör bulunamadı");
+}
+
+// The PDF library's statuses read as our reasons; its English goes to the log.
+TEST(PdfOutput, TheLibrarysStatusReadsAsOurReason) {
+  struct Case {
+    int status;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {CAIRO_STATUS_NO_MEMORY, "bellek yetersiz"},
+      {CAIRO_STATUS_WRITE_ERROR, "PDF verisi yazılamadı"},
+      {CAIRO_STATUS_INVALID_STRING, "metin geçerli UTF-8 değil"},
+      {CAIRO_STATUS_FREETYPE_ERROR, "yazı tipi kullanılamadı"},
+      {CAIRO_STATUS_INVALID_DASH, "PDF kitaplığı hatası " + std::to_string(CAIRO_STATUS_INVALID_DASH)},
+  };
+  std::vector<std::string> logged;
+  core::SetDiagnosticSink([&](std::string_view text) { logged.emplace_back(text); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(PdfStatusReason(c.status), c.reason);
+  }
+  core::SetDiagnosticSink(nullptr);
+  ASSERT_EQ(logged.size(), std::size(cases));
+  EXPECT_EQ(logged[0], "cairo: out of memory");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a finished document to its file.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/errors.hpp"
@@ -16,6 +17,11 @@ core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_v
 // <path>: libcairo.so.2 yüklenemedi" when it cannot (the loader's words go
 // to the log), asked before a document is begun.
 core::Status PdfLibraryReady(const std::filesystem::path& path);
+
+// The PDF library's status (cairo_status_t) as a reason in Turkish ("bellek
+// yetersiz", "yazı tipi kullanılamadı"...; an unknown one "PDF kitaplığı
+// hatası <code>"); the library's own text goes to the log.
+std::string PdfStatusReason(int status);
 
 // Creates the folder of the path with its missing parents; failures are left
 // for the write to report.
