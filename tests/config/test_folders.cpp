@@ -8,6 +8,7 @@
 
 #include "config/folders.hpp"
 #include "config/paths.hpp"
+#include "core/paths.hpp"
 #include "support/temp_dir.hpp"
 #include "support/windows_skips.hpp"
 
@@ -224,4 +225,6 @@ TEST(CopyPath, CopiesTreesAndReportsTheFirstFailure) {
   auto missing = CopyPath(tmp / "nothing", tmp / "x");
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().message.find("nothing"), std::string::npos);
+  // The reason is ours, not the system's English.
+  EXPECT_EQ(missing.error().Text(), zorvet::core::PathText(tmp / "nothing") + ": dosya ya da klasör bulunamadı");
 }
