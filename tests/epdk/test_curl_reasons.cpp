@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/diagnostics.hpp"
 #include "epdk/curl_library.hpp"
+#include "support/diagnostics_log.hpp"
 
 namespace zorvet::epdk {
 namespace {
@@ -28,18 +28,17 @@ TEST(CurlReasons, EachCodeReadsAsOurTurkishReason) {
       {CURLE_GOT_NOTHING, "sunucu cevap vermeden bağlantıyı kapattı"},
       {CURLE_FTP_WEIRD_PASV_REPLY, "bağlantı hatası " + std::to_string(CURLE_FTP_WEIRD_PASV_REPLY)},
   };
-  std::vector<std::string> logged;
-  core::SetDiagnosticSink([&](std::string_view text) { logged.emplace_back(text); });
+  testing::DiagnosticsLog logged;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     EXPECT_EQ(CurlReason(c.code), c.reason);
   }
   EXPECT_EQ(CurlReason(CURLE_COULDNT_CONNECT, "Failed to connect to 127.0.0.1 port 1"), "sunucuya bağlanılamadı");
   EXPECT_EQ(CurlMultiReason(CURLM_OUT_OF_MEMORY), "bellek yetersiz");
-  core::SetDiagnosticSink(nullptr);
-  ASSERT_EQ(logged.size(), cases.size() + 2);
-  EXPECT_EQ(logged[cases.size()], std::string("libcurl: ") + LoadCurl(nullptr)->easy_strerror(CURLE_COULDNT_CONNECT) +
-                                      " (Failed to connect to 127.0.0.1 port 1)");
+  ASSERT_EQ(logged.lines.size(), cases.size() + 2);
+  EXPECT_EQ(logged.lines[cases.size()], std::string("libcurl: ") +
+                                            LoadCurl(nullptr)->easy_strerror(CURLE_COULDNT_CONNECT) +
+                                            " (Failed to connect to 127.0.0.1 port 1)");
 }
 
 }  // namespace

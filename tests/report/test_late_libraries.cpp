@@ -13,10 +13,10 @@ TEST(LateLibrary, LinkedInOnWindows) { GTEST_SKIP() << "the libraries are linked
 #include <string>
 #include <vector>
 
-#include "core/diagnostics.hpp"
 #include "core/paths.hpp"
 #include "lazy/library.hpp"
 #include "report/pdf.hpp"
+#include "support/diagnostics_log.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::report {
@@ -41,11 +41,14 @@ TEST(LateLibrary, AMissingPdfLibraryIsTheExportsError) {
     SCOPED_TRACE(c.name);
     const fs::path path = dir.path() / c.name;
     std::vector<std::string> logged;
-    core::SetDiagnosticSink([&](std::string_view text) { logged.emplace_back(text); });
-    lazy::TreatAsMissing("libcairo.so.2", true);
-    const core::Status written = c.write(path);
-    lazy::TreatAsMissing("libcairo.so.2", false);
-    core::SetDiagnosticSink(nullptr);
+    core::Status written;
+    {
+      testing::DiagnosticsLog log;
+      lazy::TreatAsMissing("libcairo.so.2", true);
+      written = c.write(path);
+      lazy::TreatAsMissing("libcairo.so.2", false);
+      logged = log.lines;
+    }
 
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().Text(),

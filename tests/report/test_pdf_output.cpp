@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/diagnostics.hpp"
 #include "core/paths.hpp"
 #include "core/write_errors.hpp"
+#include "support/diagnostics_log.hpp"
 #include "support/small_disk.hpp"
 #include "support/temp_dir.hpp"
 
@@ -79,15 +79,13 @@ TEST(PdfOutput, TheLibrarysStatusReadsAsOurReason) {
       {CAIRO_STATUS_FREETYPE_ERROR, "yazı tipi kullanılamadı"},
       {CAIRO_STATUS_INVALID_DASH, "PDF kitaplığı hatası " + std::to_string(CAIRO_STATUS_INVALID_DASH)},
   };
-  std::vector<std::string> logged;
-  core::SetDiagnosticSink([&](std::string_view text) { logged.emplace_back(text); });
+  testing::DiagnosticsLog logged;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     EXPECT_EQ(PdfStatusReason(c.status), c.reason);
   }
-  core::SetDiagnosticSink(nullptr);
-  ASSERT_EQ(logged.size(), std::size(cases));
-  EXPECT_EQ(logged[0], "cairo: out of memory");
+  ASSERT_EQ(logged.lines.size(), std::size(cases));
+  EXPECT_EQ(logged.lines[0], "cairo: out of memory");
 }
 
 }  // namespace

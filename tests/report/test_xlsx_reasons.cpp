@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/diagnostics.hpp"
 #include "core/write_errors.hpp"
+#include "support/diagnostics_log.hpp"
 
 namespace zorvet::report {
 namespace {
@@ -31,15 +31,13 @@ TEST(XlsxReasons, EachCodeReadsAsOurTurkishReason) {
       {LXW_ERROR_IMAGE_DIMENSIONS, 0, "Excel kitaplığı hatası " + std::to_string(LXW_ERROR_IMAGE_DIMENSIONS)},
       {9999, 0, "Excel kitaplığı hatası 9999"},
   };
-  std::vector<std::string> logged;
-  core::SetDiagnosticSink([&](std::string_view text) { logged.emplace_back(text); });
+  testing::DiagnosticsLog logged;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     EXPECT_EQ(XlsxErrorReason(c.code, c.sys_errno), c.reason);
   }
-  core::SetDiagnosticSink(nullptr);
-  ASSERT_EQ(logged.size(), cases.size());
-  EXPECT_EQ(logged[0], std::string("libxlsxwriter: ") + lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+  ASSERT_EQ(logged.lines.size(), cases.size());
+  EXPECT_EQ(logged.lines[0], std::string("libxlsxwriter: ") + lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
 }
 
 }  // namespace

@@ -12,21 +12,13 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "core/diagnostics.hpp"
 #include "core/write_errors.hpp"
+#include "support/diagnostics_log.hpp"
 #include "store/store.hpp"
 #include "support/temp_dir.hpp"
 
 namespace zorvet::store {
 namespace {
-
-struct Logged {
-  std::vector<std::string> lines;
-  Logged() {
-    core::SetDiagnosticSink([this](std::string_view text) { lines.emplace_back(text); });
-  }
-  ~Logged() { core::SetDiagnosticSink(nullptr); }
-};
 
 TEST(SqliteReasons, EachCodeReadsAsOurTurkishReason) {
   struct Case {
@@ -46,7 +38,7 @@ TEST(SqliteReasons, EachCodeReadsAsOurTurkishReason) {
       {SQLITE_READONLY, 0, "attempt to write a readonly database", "veritabanı salt okunur"},
       {99, 0, "", "veritabanı hatası 99"},
   };
-  Logged logged;
+  testing::DiagnosticsLog logged;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.own);
     EXPECT_EQ(SqliteReason(c.code, c.sys_errno, c.own), c.reason);
@@ -59,7 +51,7 @@ TEST(SqliteReasons, AFileThatIsNoDatabaseIsToldInTurkish) {
   testing::TempDir dir;
   std::ofstream(dir / "brevol.db", std::ios::binary) << std::string(4096, 'x');
   core::FixedClock clock(core::DateTime{{2026, 3, 14}, 9, 5, 7});
-  Logged logged;
+  testing::DiagnosticsLog logged;
   auto store = Store::Open(dir / "brevol.db", clock);
   ASSERT_FALSE(store.ok());
   const std::string text = store.error().Text();

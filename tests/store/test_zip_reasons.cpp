@@ -9,22 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/diagnostics.hpp"
 #include "core/write_errors.hpp"
+#include "support/diagnostics_log.hpp"
 #ifndef _WIN32
 #include "lazy/library.hpp"
 #endif
 
 namespace zorvet::store {
 namespace {
-
-struct Logged {
-  std::vector<std::string> lines;
-  Logged() {
-    core::SetDiagnosticSink([this](std::string_view text) { lines.emplace_back(text); });
-  }
-  ~Logged() { core::SetDiagnosticSink(nullptr); }
-};
 
 TEST(ZipReasons, EachErrorReadsAsOurTurkishReason) {
   struct Case {
@@ -40,7 +32,7 @@ TEST(ZipReasons, EachErrorReadsAsOurTurkishReason) {
       {ZIP_ER_WRITE, ENOSPC, core::kDiskFullText},
       {9999, 0, "ZIP kitaplığı hatası 9999"},
   };
-  Logged logged;
+  testing::DiagnosticsLog logged;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     zip_error_t error;
@@ -58,7 +50,7 @@ TEST(ZipReasons, AMissingLibraryIsNamed) {
 #ifdef _WIN32
   GTEST_SKIP() << "libzip is linked in on Windows";
 #else
-  Logged logged;
+  testing::DiagnosticsLog logged;
   lazy::TreatAsMissing("libzip.so.4", true);
   const std::string reason = ZipCodeReason(ZIP_ER_OPEN);
   lazy::TreatAsMissing("libzip.so.4", false);

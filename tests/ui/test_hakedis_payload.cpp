@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/diagnostics.hpp"
+#include "support/diagnostics_log.hpp"
 #include "ui/windows/hakedis_payload.hpp"
 
 namespace zorvet::ui::hakedis {
 namespace {
 
 TEST(HakedisPayload, ADamagedPayloadIsToldInTurkish) {
-  std::vector<std::string> logged;
-  core::SetDiagnosticSink([&](std::string_view text) { logged.emplace_back(text); });
+  zorvet::testing::DiagnosticsLog logged;
   for (const char* damaged : {"{\"hakedis_no\": ", "{\"a\": tru}", "nope"}) {
     SCOPED_TRACE(damaged);
     auto read = ReadPayloadExact(damaged);
@@ -23,9 +22,8 @@ TEST(HakedisPayload, ADamagedPayloadIsToldInTurkish) {
     EXPECT_EQ(text.substr(text.size() - 7), ". bayt)") << text;
     EXPECT_EQ(text.find("json"), std::string::npos) << text;
   }
-  core::SetDiagnosticSink(nullptr);
-  ASSERT_EQ(logged.size(), 3u);
-  EXPECT_EQ(logged[0].rfind("nlohmann_json: [json.exception.parse_error", 0), 0u) << logged[0];
+  ASSERT_EQ(logged.lines.size(), 3u);
+  EXPECT_EQ(logged.lines[0].rfind("nlohmann_json: [json.exception.parse_error", 0), 0u) << logged.lines[0];
 }
 
 }  // namespace
