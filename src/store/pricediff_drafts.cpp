@@ -90,6 +90,7 @@ void writeRow(JsonWriter& w, const PriceDraftRow& r) {
 // Liters as typed in Turkish number text; amounts as plain decimals.
 std::optional<core::Decimal> readField(std::string_view text, DraftField field) {
   if (field == DraftField::Liters) {
+    // Also drafts saved before the typed reader: their totals as they were computed.
     auto value = core::DecimalFromText(text);
     if (!value.ok()) return std::nullopt;
     return *value;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "core/text.hpp"
 #include "flow_fixture.hpp"
 #include "store/contracts.hpp"
 #include "store/settings.hpp"
@@ -229,12 +230,157 @@ TEST_F(PriceDiffFlowTest, SaveTwiceKeepsOneDraftAndRestoreShowsTheTypedLiters) {
   EXPECT_EQ(messages_.Of("info").back(), "Bilgi: Fiyat farkı çalışması aktif dosyaya kaydedildi.");
 
   Window again = Open();
-  EXPECT_EQ(again.form.liters[0], "1.250,5");
+  EXPECT_EQ(again.form.liters[0], "1250,5");
   EXPECT_GT(again->DraftID(), 0);
   EXPECT_EQ(again->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
   // The restore calculated again: the same quantity as typed.
   ASSERT_TRUE(again->HasResults());
   EXPECT_EQ(again->Results()[0].Liters.PlainText(), "1250.5");
+}
+
+// Liters typed the Turkish way come back as typed and give the same figures,
+// also after a second save.
+TEST_F(PriceDiffFlowTest, TypedLitersSurviveSaveAndReopen) {
+  struct Case {
+    const char *typed, *liters, *total;
+  };
+  const Case cases[] = {
+      {"12.500", "12500", "Toplam: 92.857,14 TL"},
+      {"5.000", "5000", "Toplam: 37.142,86 TL"},
+      {"1.250,5", "1250.5", "Toplam: 9.289,43 TL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Sql("DELETE FROM price_difference_drafts");
+    {
+      Window w = Open();
+      w.form.liters[0] = c.typed;
+      ASSERT_TRUE(w->Calculate(w.form, period_));
+      EXPECT_EQ(w->View().total_text, c.total);
+      ASSERT_TRUE(w->Save(w.form, period_));
+    }
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      Window again = Open();
+      EXPECT_EQ(again.form.liters[0], c.typed);
+      ASSERT_TRUE(again->HasResults());
+      EXPECT_EQ(again->Results()[0].Liters.PlainText(), c.liters);
+      EXPECT_EQ(again->View().total_text, c.total);
+      ASSERT_TRUE(again->Save(again.form, period_));
+    }
+    EXPECT_EQ(SqlOne("SELECT total_liters FROM price_difference_drafts"), c.liters);
+  }
+  EXPECT_TRUE(messages_.Of("error").empty());
+}
+
+// What today's window stored (liters as typed, figures computed on them)
+// opens with the same figures.
+TEST_F(PriceDiffFlowTest, StoredDraftsOpenWithTheFiguresTheyWereSavedWith) {
+  struct Case {
+    const char *stored, *liters, *total;
+  };
+  const Case cases[] = {
+      {"12.500", "12500", "Toplam: 92.857,14 TL"},
+      {"5.000", "5000", "Toplam: 37.142,86 TL"},
+      {"12,5", "12.5", "Toplam: 92,86 TL"},
+      {"22.279,29", "22279.29", "Toplam: 165.503,30 TL"},
+      {" 900 ", "900", "Toplam: 6.685,71 TL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Sql("DELETE FROM price_difference_drafts");
+    Window w = Open();
+    w.form.liters[0] = c.liters;  // the figures as that version computed them
+    for (char& ch : w.form.liters[0]) {
+      if (ch == '.') ch = ',';
+    }
+    ASSERT_TRUE(w->Calculate(w.form, period_));
+    store::PriceDraftPayload payload = w->Payload(w.form);
+    payload.Rows[0].Liters = c.stored;
+    ASSERT_TRUE(store::SavePriceDifferenceDraft(store(), file_id_, "01.03.2026", "03.03.2026", "Motorin",
+                                                "Deneme Petrol", "40,00000", "35,00000", *core::Decimal::Parse("0.2"),
+                                                payload, "Hesaplandı", "")
+                    .ok());
+    Window again = Open();
+    EXPECT_EQ(again.form.liters[0], core::TrimSpace(c.stored));
+    ASSERT_TRUE(again->HasResults());
+    EXPECT_EQ(again->Results()[0].Liters.PlainText(), c.liters);
+    EXPECT_EQ(again->View().total_text, c.total);
+  }
+  EXPECT_TRUE(messages_.Of("error").empty());
+}
+
+// An amount that does not read the Turkish way stops every action that would
+// use it; nothing is stored, the entry keeps its text and is named for the focus.
+TEST_F(PriceDiffFlowTest, RefusedAmountsStopTheActionsAndStoreNothing) {
+  using Entry = PriceDiffRefusal::Entry;
+  struct Case {
+    const char *b, *a1, *liters;
+    Entry entry;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"40", "35", "1.5", Entry::Liters,
+       "1. satırın litresi okunamadı: \"1.5\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."},
+      {"40", "35", "12,5O", Entry::Liters,
+       "1. satırın litresi okunamadı: \"12,5O\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."},
+      {"40", "35", "1\xC2\xA0" "250", Entry::Liters,
+       "1. satırın litresi okunamadı: \"1\xC2\xA0" "250\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."},
+      {"49.90", "35", "1000", Entry::ContractPrice,
+       "Sözleşme fiyatı (B) okunamadı: \"49.90\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."},
+      {"40", "35.5", "1000", Entry::A1,
+       "A1 (KDV hariç) okunamadı: \"35.5\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."},
+  };
+  using Action = bool (PriceDiffSession::*)(PriceDiffForm&, const core::Period&);
+  const std::pair<const char*, Action> actions[] = {
+      {"Hesapla", &PriceDiffSession::Calculate},         {"Kaydet", &PriceDiffSession::Save},
+      {"Excel", &PriceDiffSession::PrepareWorkbook},     {"PDF", &PriceDiffSession::PreparePdf},
+      {"Hakediş", &PriceDiffSession::NextStep},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, action] : actions) {
+      SCOPED_TRACE(std::string(c.liters) + " / " + c.b + " / " + name);
+      Window w = Open();
+      messages_.Clear();
+      w.form.contract_price = c.b;
+      w.form.a1_net = c.a1;
+      w.form.liters[0] = c.liters;
+      EXPECT_FALSE(((*w.session).*action)(w.form, period_));
+      EXPECT_EQ(messages_.Dialogs(), (std::vector<std::string>{std::string("error: ") + c.message}));
+      EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM price_difference_drafts"), "0");
+      EXPECT_FALSE(w->HasResults());
+      EXPECT_EQ(w.form.liters[0], c.liters);
+      EXPECT_EQ(w.form.contract_price, c.b);
+      ASSERT_TRUE(w->Refused().has_value());
+      EXPECT_EQ(w->Refused()->entry, c.entry);
+      EXPECT_EQ(w->Refused()->row, 0u);
+    }
+  }
+  // Mended, the same window calculates and the refusal is gone.
+  Window w = Open();
+  w.form.liters[0] = "1.5";
+  EXPECT_FALSE(w->Calculate(w.form, period_));
+  w.form.liters[0] = "1,5";
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  EXPECT_FALSE(w->Refused().has_value());
+  EXPECT_EQ(w->Results()[0].Liters.PlainText(), "1.5");
+}
+
+// In a table of several rows the refusal names the row it was typed in;
+// negative liters and prices still read, as they always did.
+TEST_F(PriceDiffFlowTest, RefusalNamesItsRowAndSignsStillRead) {
+  Window w = Open("Benzin & Motorin");
+  ASSERT_EQ(w.form.liters.size(), 3u);
+  w.form.liters = {"1.000", "", "22279.29"};
+  EXPECT_FALSE(w->Calculate(w.form, period_));
+  EXPECT_EQ(messages_.Of("error").back(),
+            "3. satırın litresi okunamadı: \"22279.29\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75.");
+  ASSERT_TRUE(w->Refused().has_value());
+  EXPECT_EQ(w->Refused()->row, 2u);
+  w.form.liters = {"-1.000", "", "22.279,29"};
+  ASSERT_TRUE(w->Calculate(w.form, period_));
+  EXPECT_EQ(w->Results()[0].Liters.PlainText(), "-1000");
+  EXPECT_EQ(w->Results()[2].Liters.PlainText(), "22279.29");
 }
 
 TEST_F(PriceDiffFlowTest, PayloadCarriesTheRowsAndZerosWithoutResults) {
@@ -464,7 +610,7 @@ TEST_F(PriceDiffFlowTest, AnotherPeriodsDraftLendsLitersButNeverItsIdentity) {
   period_.End = {2026, 3, 4};
   Window wider = Open();
   ASSERT_EQ(wider->Groups().size(), 2u);
-  EXPECT_EQ(wider.form.liters[0], "1.000");  // same group key: liters carried over
+  EXPECT_EQ(wider.form.liters[0], "1000");  // same group key: liters carried over, as typed
   EXPECT_EQ(wider->DraftID(), 0);
   EXPECT_EQ(wider->View().save_status, "Henüz kaydedilmedi");
   ASSERT_TRUE(wider->Calculate(wider.form, period_));
@@ -493,7 +639,7 @@ TEST_F(PriceDiffFlowTest, DraftAndReportKeepThePeriodTheRowsWereBuiltFor) {
   EXPECT_EQ(w->DraftID(), 0);
   EXPECT_NE(w->DraftID(), first);
   ASSERT_EQ(w.form.liters.size(), 2u);
-  EXPECT_EQ(w.form.liters[0], "1.000");
+  EXPECT_EQ(w.form.liters[0], "1000");
   EXPECT_EQ(messages_.Dialogs().back(),
             "info: Bilgi: Dönem değiştiği için tarih aralıkları yenilendi (01.03.2026 - 03.03.2026 yerine "
             "01.03.2026 - 04.03.2026). Satırları kontrol edip işlemi yeniden başlatın.");

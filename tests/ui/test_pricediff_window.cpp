@@ -202,8 +202,56 @@ TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
   EXPECT_EQ(history->size(), 1u);
 
   PriceDifferenceWindow* again = Open();
-  EXPECT_EQ(again->LiterEntries()[0]->text(), "1.250,5");
+  EXPECT_EQ(again->LiterEntries()[0]->text(), "1250,5");
   EXPECT_EQ(again->SaveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+}
+
+// Liters typed with a thousands point come back as typed with the same total,
+// also after a second save; a point as the decimal mark is refused, the
+// entry keeps its text and the focus, and nothing is saved.
+TEST_F(PriceDiffWindowTest, TypedLitersRoundTripAndARefusedEntryKeepsItsText) {
+  struct Case {
+    const char *typed, *total;
+  };
+  for (const Case& c : {Case{"12.500", "Toplam: 92.857,14 TL"}, Case{"5.000", "Toplam: 37.142,86 TL"}}) {
+    SCOPED_TRACE(c.typed);
+    PriceDifferenceWindow* w = Open();
+    w->LiterEntries()[0]->setText(c.typed);
+    Click(w, "Hesapla");
+    EXPECT_EQ(w->TotalLabel()->text(), c.total);
+    Click(w, "Çalışmayı Kaydet");
+    w->close();
+    fx_->Drain();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      PriceDifferenceWindow* again = Open();
+      EXPECT_EQ(again->LiterEntries()[0]->text(), c.typed);
+      EXPECT_EQ(again->TotalLabel()->text(), c.total);
+      Click(again, "Çalışmayı Kaydet");
+      again->close();
+      fx_->Drain();
+    }
+  }
+
+  // The saved 5.000 is in the entry: the refused text replaces it.
+  const auto saved = store::ListPriceDifferenceHistory(fx_->RecordStore(), file_id_, 200);
+  PriceDifferenceWindow* w = Open();
+  fx_->DialogService().Clear();
+  QLineEdit* entry = w->LiterEntries()[0];
+  entry->setText("1.5");
+  Click(w, "Hesapla");
+  fx_->Drain();
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Error),
+            (QStringList{"1. satırın litresi okunamadı: \"1.5\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."}));
+  EXPECT_EQ(entry->text(), "1.5");
+  EXPECT_EQ(w->focusWidget(), entry);
+  EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 37.142,86 TL");  // the restored results stay
+  Click(w, "Çalışmayı Kaydet");
+  fx_->Drain();
+  EXPECT_EQ(fx_->DialogService().Texts(Kind::Error).size(), 2);
+  const auto after = store::ListPriceDifferenceHistory(fx_->RecordStore(), file_id_, 200);
+  ASSERT_EQ(after->size(), saved->size());
+  EXPECT_EQ(after->front().TotalLiters, "5000");
 }
 
 TEST_F(PriceDiffWindowTest, DocumentsArchiveAndHistory) {
@@ -320,7 +368,7 @@ TEST_F(PriceDiffWindowTest, HistoryWithoutSelectionAndReopeningAWork) {
   fx_->Drain();
   EXPECT_EQ(fx_->DialogService().Texts(Kind::Information), QStringList{"Önce listeden bir çalışma seçin."});
   EXPECT_EQ(Shell().Context().Selection().EndText(), "03.03.2026");
-  EXPECT_EQ(w->LiterEntries()[0]->text(), "1.000");
+  EXPECT_EQ(w->LiterEntries()[0]->text(), "1000");  // as typed
   EXPECT_EQ(w->TotalLabel()->text(), "Toplam: 7.428,57 TL");
 }
 

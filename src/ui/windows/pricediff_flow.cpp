@@ -9,6 +9,7 @@
 #include "core/paths.hpp"
 #include "core/pricediff.hpp"
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "core/value.hpp"
 #include "report/pdf.hpp"
 #include "report/pricediff_xlsx.hpp"
@@ -43,7 +44,19 @@ std::string MoneyOf(std::string_view text) {
   return core::MoneyTR(core::DDefault(core::Value(std::string(text)), Decimal()), 2);
 }
 
+// Stored records (settings, the draft's computed figures) are read as they were written, not as typed.
 Decimal ValueOf(std::string_view text) { return core::DDefault(core::Value(std::string(text)), Decimal()); }
+
+// A stored price shown in an entry that the typed reader reads back the same:
+// a plain "48.5" of an older setting becomes "48,50000".
+std::string PriceForEntry(const std::string& stored) {
+  if (core::ReadTypedAmount(stored, {}).ok()) return stored;
+  const Decimal value = ValueOf(stored);
+  return value.IsZero() ? stored : core::DecimalTR(value, 5, 5);
+}
+
+const core::AmountEntry kContractPriceEntry{"Sözleşme fiyatı (B)", 0, true};
+const core::AmountEntry kA1Entry{"A1 (KDV hariç)", 0, true};
 
 }  // namespace
 
@@ -130,19 +143,43 @@ void PriceDiffSession::LoadFuelSettings(PriceDiffForm& form) {
   a1_placeholder_ = "İhale tarihi KDV hariç fiyat (A1)";
   auto setting = store::ResolveFuelSetting(store_, opening_.contract_id, canonical);
   if (setting.ok() && setting->has_value()) {
-    form.contract_price = (*setting)->ContractPrice;
-    form.a1_net = (*setting)->A1Net;
+    form.contract_price = PriceForEntry((*setting)->ContractPrice);
+    form.a1_net = PriceForEntry((*setting)->A1Net);
   }
 }
 
-core::Result<std::pair<Decimal, Decimal>> PriceDiffSession::FuelValuesForGroup(const PriceDiffForm& form,
+std::optional<PriceDiffAmounts> PriceDiffSession::ReadAmounts(const PriceDiffForm& form) {
+  refused_.reset();
+  PriceDiffAmounts out;
+  auto refuse = [this](const core::Error& error, PriceDiffRefusal::Entry entry, std::size_t row) {
+    refused_ = PriceDiffRefusal{entry, row};
+    messages_.ShowError(error);
+    return std::nullopt;
+  };
+  auto b = core::ReadTypedAmountOr(form.contract_price, kContractPriceEntry, Decimal());
+  if (!b.ok()) return refuse(b.error(), PriceDiffRefusal::Entry::ContractPrice, 0);
+  auto a1 = core::ReadTypedAmountOr(form.a1_net, kA1Entry, Decimal());
+  if (!a1.ok()) return refuse(a1.error(), PriceDiffRefusal::Entry::A1, 0);
+  out.contract_price = *b;
+  out.a1_net = *a1;
+  out.liters.reserve(groups_.size());
+  for (std::size_t i = 0; i < groups_.size(); ++i) {
+    const core::AmountEntry entry{"litresi", static_cast<int>(i) + 1, true};
+    auto liters = core::ReadTypedAmountOr(i < form.liters.size() ? form.liters[i] : "", entry, Decimal());
+    if (!liters.ok()) return refuse(liters.error(), PriceDiffRefusal::Entry::Liters, i);
+    out.liters.push_back(*liters);
+  }
+  return out;
+}
+
+core::Result<std::pair<Decimal, Decimal>> PriceDiffSession::FuelValuesForGroup(const PriceDiffAmounts& amounts,
                                                                                const PriceGroup& group) const {
   auto setting = store::ResolveFuelSetting(store_, opening_.contract_id, group.YakitTipi);
   if (setting.ok() && setting->has_value()) {
     return std::pair{ValueOf((*setting)->ContractPrice), ValueOf((*setting)->A1Net)};
   }
-  const Decimal b = core::MustDecimalFromText(core::TrimSpace(form.contract_price));
-  const Decimal a1 = core::MustDecimalFromText(core::TrimSpace(form.a1_net));
+  const Decimal& b = amounts.contract_price;
+  const Decimal& a1 = amounts.a1_net;
   if (!b.IsZero() && !a1.IsZero()) return std::pair{b, a1};
   return core::NewUserInputError(group.YakitTipi +
                                  " için Sözleşme Fiyatı (B) / A1 ayarı bulunamadı. Önce Sözleşme ve Fiyat Ayarları "
@@ -209,6 +246,8 @@ bool PriceDiffSession::Save(PriceDiffForm& form, const core::Period& period) {
 
 bool PriceDiffSession::NextStep(PriceDiffForm& form, const core::Period& period) {
   if (!FollowPeriod(form, period)) return false;
+  // A refused amount keeps the user here to mend it.
+  if (!opening_.read_only && !ReadAmounts(form)) return false;
   if (!opening_.read_only) SaveWork(form, false, kStatusCalculated);
   return true;
 }
@@ -218,31 +257,32 @@ bool PriceDiffSession::PrepareWorkbook(PriceDiffForm& form, const core::Period& 
     messages_.ShowWarning("Kilitli dosyada yeni rapor oluşturulamaz. Mevcut rapor arşivden açılabilir.");
     return false;
   }
-  return FollowPeriod(form, period) && EnsureResults(form);
+  return FollowPeriod(form, period) && ReadAmounts(form) && EnsureResults(form);
 }
 
 bool PriceDiffSession::PreparePdf(PriceDiffForm& form, const core::Period& period) {
-  return FollowPeriod(form, period) && EnsureResults(form);
+  return FollowPeriod(form, period) && ReadAmounts(form) && EnsureResults(form);
 }
 
 bool PriceDiffSession::Compute(const PriceDiffForm& form, bool save) {
   if (opening_.read_only) return false;
+  const std::optional<PriceDiffAmounts> amounts = ReadAmounts(form);
+  if (!amounts) return false;
   const Decimal rate = PriceDiffVATRate(form.vat_rate);
   std::vector<core::PriceDiffRow> rows;
   rows.reserve(groups_.size());
   for (std::size_t i = 0; i < groups_.size(); ++i) {
-    const Decimal amount = core::MustDecimalFromText(core::TrimSpace(i < form.liters.size() ? form.liters[i] : ""));
-    auto values = FuelValuesForGroup(form, groups_[i]);
+    auto values = FuelValuesForGroup(*amounts, groups_[i]);
     if (!values.ok()) {
       messages_.ShowError(values.error());
       return false;
     }
-    rows.push_back(core::CalculatePriceDiffRow(groups_[i], amount, values->first, values->second, rate));
+    rows.push_back(core::CalculatePriceDiffRow(groups_[i], amounts->liters[i], values->first, values->second, rate));
   }
   results_ = std::move(rows);
   has_results_ = true;
-  calc_b_ = core::MustDecimalFromText(core::TrimSpace(form.contract_price));
-  calc_a1_ = core::MustDecimalFromText(core::TrimSpace(form.a1_net));
+  calc_b_ = amounts->contract_price;
+  calc_a1_ = amounts->a1_net;
   calc_rate_ = rate;
   Decimal total;
   for (const core::PriceDiffRow& row : results_) total += LineOf(row).Total;
@@ -337,6 +377,8 @@ bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::str
     if (!silent) messages_.ShowWarning("Fiyat farkı çalışmasını kaydetmek için önce bir dosya seçin.");
     return false;
   }
+  // The draft keeps the texts as typed; a text the reader refuses is never stored.
+  if (!ReadAmounts(form)) return false;
   auto saved = store::SavePriceDifferenceDraft(store_, opening_.file_id, BuiltStart(), BuiltEnd(), built_filter_,
                                                core::TrimSpace(form.company), core::TrimSpace(form.contract_price),
                                                core::TrimSpace(form.a1_net), PriceDiffVATRate(form.vat_rate),
@@ -377,7 +419,8 @@ bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
   }
   for (std::size_t i = 0; i < groups_.size() && i < form.liters.size(); ++i) {
     if (auto it = saved.find(groups_[i].Key()); it != saved.end()) {
-      form.liters[i] = NormalizeLitersForEntry(it->second);
+      // As typed, so the typed reader reads it as it read it at the save.
+      form.liters[i] = core::TrimSpace(it->second);
     }
   }
   if (!core::TrimSpace(draft.Firma).empty()) form.company = draft.Firma;

@@ -72,6 +72,19 @@ struct PriceDiffForm {
   std::vector<std::string> liters;  // one per group row, in row order
 };
 
+// Where an action's refused amount was typed, so the window puts the focus there.
+struct PriceDiffRefusal {
+  enum class Entry { ContractPrice, A1, Liters };
+  Entry entry = Entry::Liters;
+  std::size_t row = 0;  // the liters row, from 0
+};
+
+// The form's amounts as read by the typed reader; blank entries are zero.
+struct PriceDiffAmounts {
+  core::Decimal contract_price, a1_net;
+  std::vector<core::Decimal> liters;  // one per group row
+};
+
 // The VAT entry as a fraction; 0.20 for a blank or unusable text.
 core::Decimal PriceDiffVATRate(std::string_view text);
 
@@ -156,13 +169,18 @@ class PriceDiffSession {
   const std::optional<core::Period>& BuiltPeriod() const { return built_period_; }
   const std::string& BuiltFilter() const { return built_filter_; }
   int64_t DraftID() const { return draft_id_; }
+  // The entry whose amount the last action refused; absent when none was.
+  const std::optional<PriceDiffRefusal>& Refused() const { return refused_; }
   // The draft of the work as it would be saved with this form.
   store::PriceDraftPayload Payload(const PriceDiffForm& form) const;
 
  private:
   void LoadFuelSettings(PriceDiffForm& form);
+  // B, A1 and every row's liters of the form; on a refusal shows it, notes
+  // the entry for the focus and gives nothing.
+  std::optional<PriceDiffAmounts> ReadAmounts(const PriceDiffForm& form);
   // B and A1 of a group: its product's setting, else both entries when non-zero.
-  core::Result<std::pair<core::Decimal, core::Decimal>> FuelValuesForGroup(const PriceDiffForm& form,
+  core::Result<std::pair<core::Decimal, core::Decimal>> FuelValuesForGroup(const PriceDiffAmounts& amounts,
                                                                            const core::PriceGroup& group) const;
   // Rebuilds for the shared period when it moved, restores that period's work
   // and says so; false then.
@@ -203,6 +221,7 @@ class PriceDiffSession {
   std::string save_status_{kNotSaved};
   std::string total_text_ = "Toplam: 0,00 TL";
   std::string b_placeholder_, a1_placeholder_;
+  std::optional<PriceDiffRefusal> refused_;
 };
 
 // ---- history ----

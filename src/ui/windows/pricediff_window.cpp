@@ -253,6 +253,25 @@ void PriceDifferenceWindow::ShowState(const PriceDiffForm& form) {
     rows_host_->update();
   }
   ShowLabels(view);
+  FocusRefused();
+}
+
+void PriceDifferenceWindow::FocusRefused() {
+  const std::optional<PriceDiffRefusal>& refused = session_.Refused();
+  if (!refused) return;
+  QLineEdit* entry = nullptr;
+  switch (refused->entry) {
+    case PriceDiffRefusal::Entry::ContractPrice:
+      entry = b_;
+      break;
+    case PriceDiffRefusal::Entry::A1:
+      entry = a1_;
+      break;
+    case PriceDiffRefusal::Entry::Liters:
+      if (refused->row < liters_.size()) entry = liters_[refused->row];
+      break;
+  }
+  if (entry != nullptr) entry->setFocus();
 }
 
 void PriceDifferenceWindow::RenderRows(const PriceDiffForm& form, const PriceDiffView& view) {

@@ -63,6 +63,8 @@ class PriceDifferenceWindow : public QWidget {
   void ShowState(const PriceDiffForm& form);
   void RenderRows(const PriceDiffForm& form, const PriceDiffView& view);
   void ShowLabels(const PriceDiffView& view);
+  // The entry of an amount the last action refused gets the focus, its text kept.
+  void FocusRefused();
   // What a document needs before its save dialog, made ready off the UI
   // thread; `then` runs on it when the document may follow.
   using Prepare = bool (PriceDiffSession::*)(PriceDiffForm&, const core::Period&);
