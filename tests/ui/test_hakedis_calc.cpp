@@ -115,13 +115,13 @@ TEST_F(CalcTest, LitersAsTyped) {
     const char* typed;
     const char* liters;  // "" when the row is skipped
   };
-  for (const Case& c : std::vector<Case>{{"1.250,5", "1250.5"}, {"1.5", "15"}, {"-20", "-20"}}) {
+  for (const Case& c : std::vector<Case>{{"1.250,5", "1250.5"}, {"12.500", "12500"}, {"-20", "-20"}}) {
     SCOPED_TRACE(c.typed);
     entries[0] = c.typed;
     ASSERT_TRUE(session->Calculate(form, entries, false));
     EXPECT_EQ(session->EngineRows().at(0).Get("liters"), c.liters);
   }
-  for (const char* skipped : {"0", "", "abc"}) {
+  for (const char* skipped : {"0", ""}) {
     SCOPED_TRACE(skipped);
     entries[0] = skipped;
     EXPECT_FALSE(session->Calculate(form, entries, false));
@@ -198,6 +198,94 @@ TEST_F(CalcTest, EveryStopShowsItsMessageAndStoresNothing) {
     EXPECT_EQ(session->TotalText(), "Hakediş Toplamı: 0,00 TL");
     EXPECT_TRUE(session->Summary().empty());
   }
+}
+
+// A typed amount that does not read the Turkish way stops the calculation
+// and the draft with the refusal: no row is left out, nothing is stored, and
+// the entry it was typed in is named for the focus.
+TEST_F(CalcTest, RefusedAmountsStopTheCalculationAndStoreNothing) {
+  const std::string how = " Tutarları Türkçe yazın: 12.500 ya da 12.500,75.";
+  struct Case {
+    std::string name;
+    bool fuel;
+    std::optional<Field> field;  // else the first row
+    std::string typed;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"liters", true, std::nullopt, "12,5O", "1. satırın litresi okunamadı: \"12,5O\"." + how},
+      {"liters with a point", true, std::nullopt, "1.5", "1. satırın litresi okunamadı: \"1.5\"." + how},
+      {"quantity", false, std::nullopt, "1 250", "1. satırın miktarı okunamadı: \"1 250\"." + how},
+      {"deduction", true, Field::MachineRental, "1.250.00",
+       "İdare Makinesi / Araç Kirası okunamadı: \"1.250.00\"." + how},
+      {"invoice", false, Field::InvoiceAmount, "₺1.200", "Fatura Tutarı okunamadı: \"₺1.200\"." + how},
+      {"rate", true, Field::StampTaxRate, "0.948", "Damga Vergisi (%) okunamadı: \"0.948\"." + how},
+      {"negative rate", true, Field::IncomeTaxRate, "-3", "Gelir/Kurumlar Vergisi (%) okunamadı: \"-3\"." + how},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store::testing::Raw(path(), "DELETE FROM contract_work_items; DELETE FROM hakedis_drafts");
+    if (c.fuel) {
+      FuelSession(true, "R-" + std::to_string(++n));
+    } else {
+      WorkSession();
+    }
+    ASSERT_EQ(entries.size(), 1u);
+    entries[0] = "100";
+    if (c.field) {
+      form[*c.field] = c.typed;
+    } else {
+      entries[0] = c.typed;
+    }
+    TestHost().shown.clear();
+    EXPECT_FALSE(session->Calculate(form, entries, true));
+    Shown s = TestHost().Only();
+    EXPECT_EQ(s.kind, "error");
+    EXPECT_EQ(s.text, c.text);
+    EXPECT_EQ(Drafts(), 0);
+    EXPECT_TRUE(session->EngineRows().empty());
+    EXPECT_TRUE(session->Summary().empty());
+    ASSERT_TRUE(session->Refused().has_value());
+    EXPECT_EQ(session->Refused()->field, c.field);
+    EXPECT_EQ(session->Refused()->row, 0u);
+    EXPECT_EQ(c.field ? form[*c.field] : entries[0], c.typed);  // kept as typed
+
+    // "Taslağı Kaydet" refuses a header amount the same way.
+    if (c.field) {
+      session->SaveDraft(form, "Kullanıcı taslağı kaydetti", "Taslak");
+      EXPECT_EQ(TestHost().Only().text, c.text);
+      EXPECT_EQ(Drafts(), 0);
+    }
+  }
+}
+
+// Header amounts typed the Turkish way count in full in the summary, the
+// header the engine reads and the draft.
+TEST_F(CalcTest, HeaderAmountsTypedWithGroupsCountInFull) {
+  WorkSession();
+  entries[0] = "1.000";  // 10 000 TL, 12 000 TL with VAT
+  form[Field::MachineRental] = "1.250";
+  form[Field::DelayPenalty] = "1.250,5";
+  form[Field::OtherDeduction] = "";
+  form[Field::StampTaxRate] = "1,5";
+  auto summary = session->Calculate(form, entries, true);
+  ASSERT_TRUE(summary) << (TestHost().shown.empty() ? "" : TestHost().shown.back().text);
+  EXPECT_TRUE(TestHost().shown.empty());
+  std::map<std::string, std::string> lines;
+  for (const SummaryLine& l : session->Summary()) lines[l.label] = l.amount;
+  EXPECT_EQ(lines["H - İdare Makinesi / Araç Kirası"], "1.250,00 TL");
+  EXPECT_EQ(lines["H - Gecikme Cezası"], "1.250,50 TL");
+  EXPECT_EQ(lines["H - Damga Vergisi"], "150,00 TL");
+  EXPECT_EQ(lines["H - Toplam Kesintiler / Mahsuplar"], "2.650,50 TL");
+  EXPECT_EQ(lines["NET - Yükleniciye ödenecek"], "9.349,50 TL");
+  // The header hands on a text that every reader of it reads the same.
+  auto draft = store::LoadHakedisAutosaveDraft(store(), contract_id, "S-1", "1");
+  ASSERT_TRUE(draft.ok() && draft->has_value());
+  core::Meta stored((*draft)->Payload);
+  EXPECT_EQ(stored.Get("machine_rental_deduction"), "1.250,00");
+  EXPECT_EQ(core::DDefault(core::Value(stored.Get("machine_rental_deduction")), core::Decimal()), core::Decimal(1250));
+  EXPECT_EQ(form[Field::MachineRental], "1.250");  // the entry keeps what was typed
 }
 
 TEST_F(CalcTest, FailedSummaryIsLoggedAndMarksTheTotal) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "store/hakedis_records.hpp"
+#include "support/xlsx_reader.hpp"
 #include "ui/hakedis_fixture.hpp"
 
 namespace zorvet::ui::hakedis::testing {
@@ -111,6 +112,30 @@ TEST_F(ExportTest, AFailedArchiveCopyIsLoggedAndTheWrittenFileIsRecorded) {
       << ::testing::PrintToString(logs);
   // The copy's failure is not the user's: the export reads as done.
   EXPECT_EQ(TestHost().Only().text, "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
+}
+
+// A deduction typed "1.250" is one thousand two hundred fifty lira in the
+// written workbook as in the summary.
+TEST_F(ExportTest, DeductionTypedWithAGroupReachesTheWorkbookInFull) {
+  FuelSession();
+  form[Field::MachineRental] = "1.250";
+  auto plan = Begin("4");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->summary.DeductionAmount, core::Decimal(1250));
+  ASSERT_TRUE(session->WriteWorkbook(*plan, Out(plan->file_name)));
+  std::string error;
+  auto book = zorvet::testing::ReadXlsx(Out(plan->file_name), &error);
+  ASSERT_TRUE(book) << error;
+  int found = 0;
+  for (const auto& sheet : book->sheets) {
+    for (const auto& [ref, cell] : sheet.cells) {
+      if (cell.text != "Toplam Kesinti Tutarı") continue;
+      ++found;
+      const std::string row = ref.substr(ref.find_first_of("0123456789"));
+      EXPECT_DOUBLE_EQ(sheet.number("E" + row), 1250.0) << sheet.name;
+    }
+  }
+  EXPECT_GT(found, 0);
 }
 
 TEST_F(ExportTest, WithoutArchiveServiceOrWorkFile) {

@@ -78,6 +78,38 @@ TEST_F(RowsTest, SavedLitersShownInTurkishNumberText) {
   }
 }
 
+// What today's drafts hold (the statement's rows in plain decimals, the price
+// work's liters as typed there) is calculated on the same liters again.
+TEST_F(RowsTest, StoredLitersAreCalculatedOnTheLitersTheyWereSavedWith) {
+  struct Case {
+    bool price_work;
+    const char* stored;
+    const char* liters;
+  };
+  int n = 0;
+  for (const Case& c : std::vector<Case>{{false, "12500", "12500"},
+                                         {false, "12.5", "12.5"},
+                                         {false, "1250.5", "1250.5"},
+                                         {true, "12.500", "12500"},
+                                         {true, "5.000", "5000"},
+                                         {true, "12,5", "12.5"},
+                                         {true, "1.234,567", "1234.567"}}) {
+    SCOPED_TRACE(c.stored);
+    FuelContract("T-" + std::to_string(++n));
+    MarchMotorin();
+    store::WorkFile file = MakeFile(contract_id);
+    if (c.price_work) {
+      PriceWorkLiters(file.ID, "01.03.2026", "31.03.2026", c.stored);
+    } else {
+      SavedDraftLiters(c.stored);
+    }
+    Open(file);
+    ASSERT_EQ(entries.size(), 1u);
+    ASSERT_TRUE(session->Calculate(form, entries, false));
+    EXPECT_EQ(session->EngineRows().at(0).Get("liters"), c.liters);
+  }
+}
+
 TEST(LitersTextTest, PriceWorkLitersReadAsTypedThere) {
   struct Case {
     const char* typed;

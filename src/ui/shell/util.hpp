@@ -14,6 +14,8 @@ class Platform;
 
 // Trimmed; a non-zero number rewritten in Turkish notation with at most five
 // decimals ("22279,29" -> "22.279,29"); zero or unreadable text unchanged.
+// Read loosely, for the plain decimals the program stored; typed liters are
+// read by ReadTypedAmount instead.
 std::string NormalizeLitersForEntry(std::string_view text);
 
 // The path with `extension` appended unless its last component already ends

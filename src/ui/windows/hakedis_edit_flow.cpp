@@ -104,7 +104,11 @@ std::optional<std::string> ApplyRecord(Host& host, const store::HakedisRecordRow
   }
   if (payload->empty()) return std::nullopt;
   for (const auto& [key, field] : kPayloadFields) SetWhenGiven(form, field, MapText(*payload, {key}));
-  for (const auto& [key, field] : InvoiceAndDeductionKeys()) SetWhenGiven(form, field, MapText(*payload, {key}));
+  for (const auto& [key, field] : InvoiceAndDeductionKeys()) {
+    std::string text = MapText(*payload, {key});
+    // The record was calculated on the amount as stored: the entry shows that value.
+    SetWhenGiven(form, field, IsTypedAmountField(field) ? StoredAmountForEntry(text) : text);
+  }
   auto rate = payload->find(hk::kVATRate);
   if (rate != payload->end()) {
     core::Decimal fraction = core::DDefault(rate->second, core::Decimal());

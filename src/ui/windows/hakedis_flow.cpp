@@ -6,11 +6,13 @@
 
 #include "core/keys.hpp"
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "store/drafts.hpp"
 #include "store/hakedis_records.hpp"
 #include "store/pricediff_drafts.hpp"
 #include "store/store.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/util.hpp"
 #include "ui/windows/hakedis_payload.hpp"
 
 namespace zorvet::ui::hakedis {
@@ -47,6 +49,13 @@ class PriceCache {
   int64_t contract_id_;
   std::map<std::string, FuelPrices> prices_;
 };
+
+// A work item's stored typed amount in its cell: a text the typed reader
+// refuses is shown as stored, to be mended on the contracts page.
+std::string TypedCell(const std::string& stored, int places) {
+  auto read = core::ReadTypedAmountOr(stored, {}, core::Decimal());
+  return read.ok() ? core::DecimalTR(*read, places, 2) : core::TrimSpace(stored);
+}
 
 std::string Entry(const std::vector<std::string>& entries, size_t i) {
   return i < entries.size() ? core::TrimSpace(entries[i]) : std::string();
@@ -110,17 +119,14 @@ std::vector<SummaryLine> SummaryLines(const core::HakedisSummary& s) {
   return out;
 }
 
-std::string LitersForEntry(std::string_view text) {
-  std::string trimmed = core::TrimSpace(text);
-  if (trimmed.empty()) return trimmed;
-  core::Decimal value = core::DDefault(core::Value(trimmed), core::Decimal());
-  return value.IsZero() ? trimmed : core::DecimalTR(value, 5, 0);
-}
+// A statement's rows hold the plain decimals the program wrote, not typed text.
+std::string LitersForEntry(std::string_view text) { return NormalizeLitersForEntry(text); }
 
 std::string TypedLitersForEntry(std::string_view text) {
   std::string trimmed = core::TrimSpace(text);
-  core::Decimal value = core::MustDecimalFromText(trimmed);
-  return value.IsZero() ? trimmed : core::DecimalTR(value, 5, 0);
+  auto value = core::ReadTypedAmount(trimmed, {"litresi", 0, true});
+  if (!value.ok() || !value->has_value() || (*value)->IsZero()) return trimmed;
+  return core::DecimalTR(**value, 5, 0);
 }
 
 StatementContext MakeContext(store::Store& store, store::Contract contract, std::optional<store::WorkFile> file) {
@@ -259,8 +265,7 @@ RowsView Session::BuildWorkItemRows(const Form& form) {
     view.entries.push_back(found != saved.end() && first ? LitersForEntry(found->second) : "");
     view.locked.push_back(ctx_.read_only);
     view.cells.push_back({DashIfBlank(item.PozNo), item.ItemName, DashIfBlank(item.Unit),
-                          core::DecimalTR(core::MustDecimalFromText(item.ContractQuantity), 3, 2),
-                          core::DecimalTR(core::MustDecimalFromText(item.UnitPrice), 5, 2)});
+                          TypedCell(item.ContractQuantity, 3), TypedCell(item.UnitPrice, 5)});
   }
   if (work_items_.empty()) {
     view.empty_text =
@@ -279,9 +284,27 @@ std::optional<core::HakedisSummary> Session::Calculate(Form& form, const std::ve
     host_.ShowWarning(kLockedCalc);
     return std::nullopt;
   }
+  if (!HeaderAmountsRead(form)) return std::nullopt;
   bool made = uses_fuel_ ? MakeFuelRows(form, entries) : MakeWorkItemRows(form, entries);
   if (!made) return std::nullopt;
   return Summarise(form, save);
+}
+
+bool Session::HeaderAmountsRead(const Form& form) {
+  refused_.reset();
+  auto refused = RefusedHeaderAmount(form);
+  if (!refused) return true;
+  refused_ = RefusedEntry{refused->first, 0};
+  host_.ShowError(refused->second);
+  return false;
+}
+
+std::optional<core::Decimal> Session::RowAmount(const std::vector<std::string>& entries, size_t i, const char* name) {
+  auto read = core::ReadTypedAmountOr(Entry(entries, i), {name, static_cast<int>(i) + 1, true}, core::Decimal());
+  if (read.ok()) return *read;
+  refused_ = RefusedEntry{std::nullopt, i};
+  host_.ShowError(read.error());
+  return std::nullopt;
 }
 
 bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& entries) {
@@ -290,7 +313,9 @@ bool Session::MakeFuelRows(const Form& form, const std::vector<std::string>& ent
   PriceCache cache(store_, ctx_.contract.ID);
   for (size_t i = 0; i < groups_.size(); ++i) {
     const core::PriceGroup& g = groups_[i];
-    core::Decimal liters = core::MustDecimalFromText(Entry(entries, i));
+    std::optional<core::Decimal> read = RowAmount(entries, i, "litresi");
+    if (!read) return false;
+    const core::Decimal& liters = *read;
     if (liters.IsZero()) continue;
     const FuelPrices& prices = cache.For(g.YakitTipi);
     if (prices.contract_price.IsZero() || prices.a1_net.IsZero()) {
@@ -317,9 +342,19 @@ bool Session::MakeWorkItemRows(const Form& form, const std::vector<std::string>&
   std::vector<core::Row> rows;
   for (size_t i = 0; i < work_items_.size(); ++i) {
     const store::ContractWorkItem& item = work_items_[i];
-    core::Decimal q = core::MustDecimalFromText(Entry(entries, i));
+    std::optional<core::Decimal> read = RowAmount(entries, i, "miktarı");
+    if (!read) return false;
+    const core::Decimal& q = *read;
     if (q.IsZero()) continue;
-    core::Decimal p = core::MustDecimalFromText(item.UnitPrice);
+    // The unit price is stored as typed on the contracts page: the same reader.
+    auto price = core::ReadTypedAmountOr(item.UnitPrice, {"birim fiyatı", static_cast<int>(i) + 1, false},
+                                         core::Decimal());
+    if (!price.ok()) {
+      refused_ = RefusedEntry{std::nullopt, i};
+      host_.ShowError(price.error());
+      return false;
+    }
+    const core::Decimal& p = *price;
     if (p.IsZero()) {
       host_.ShowError(core::NewUserInputError(item.ItemName +
                                               " için sözleşme birim fiyatı tanımlı değil. Firma ve Sözleşmeler "
@@ -355,6 +390,7 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
 
 void Session::SaveDraft(const Form& form, std::string_view action, std::string_view status) {
   if (ctx_.read_only) return;
+  if (!HeaderAmountsRead(form)) return;
   core::ValueMap payload = BuildMeta(store_, ctx_, form, StatementPeriod(form), host_.Clock());
   payload[hk::kRows] = core::Value(core::MapList(engine_rows_.begin(), engine_rows_.end()));
   std::string number = form.Trimmed(Field::HakedisNo);

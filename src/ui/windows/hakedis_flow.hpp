@@ -73,9 +73,17 @@ std::vector<SummaryLine> SummaryLines(const core::HakedisSummary& summary);
 // A stored liters text as the entry shows it: Turkish number text with up to
 // five decimals; blank, zero or unreadable text unchanged (trimmed).
 std::string LitersForEntry(std::string_view text);
-// Liters of the price-difference work, kept as the user typed them there
-// (every "." a thousands mark, as that window read them): "1.200" is 1200.
+// Liters of the price-difference work, kept as the user typed them there and
+// read by the typed reader, as that window read them: "1.200" is 1200; a text
+// the reader refuses is shown unchanged, and refused at the calculation.
 std::string TypedLitersForEntry(std::string_view text);
+
+// Where the amount a calculation or save refused was typed: a header field,
+// or else the entry of a row.
+struct RefusedEntry {
+  std::optional<Field> field;
+  std::size_t row = 0;  // from 0
+};
 
 // The workbook about to be written: everything the calculation gave, so the
 // file, the record and the report operation carry the same statement.
@@ -144,11 +152,17 @@ class Session {
   const std::vector<core::HakedisCalcRow>& ResultRows() const { return result_rows_; }
   const std::vector<core::PriceGroup>& Groups() const { return groups_; }
   const std::vector<store::ContractWorkItem>& WorkItems() const { return work_items_; }
+  // The entry whose amount the last calculation or save refused; absent when none was.
+  const std::optional<RefusedEntry>& Refused() const { return refused_; }
 
  private:
   RowsView BuildFuelRows(const Form& form);
   RowsView BuildWorkItemRows(const Form& form);
   std::vector<core::ValueMap> SavedRows(const std::string& number);
+  // False, with the refusal shown and noted, when a typed header amount does not read.
+  bool HeaderAmountsRead(const Form& form);
+  // The row's amount; absent, with the refusal shown and noted, when it does not read.
+  std::optional<core::Decimal> RowAmount(const std::vector<std::string>& entries, size_t i, const char* name);
   bool MakeFuelRows(const Form& form, const std::vector<std::string>& entries);
   bool MakeWorkItemRows(const Form& form, const std::vector<std::string>& entries);
   std::optional<core::HakedisSummary> Summarise(Form& form, bool save);
@@ -170,6 +184,7 @@ class Session {
   std::string total_ = "Hakediş Toplamı: 0,00 TL";
   std::string autosave_ = "Henüz kaydedilmedi";
   std::vector<SummaryLine> summary_;
+  std::optional<RefusedEntry> refused_;
 };
 
 // The context of a window over the contract and its work file (none: 0):

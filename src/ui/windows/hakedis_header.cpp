@@ -1,11 +1,13 @@
 #include "ui/windows/hakedis_header.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/hakedis_types.hpp"
 #include "core/keys.hpp"
 #include "core/model.hpp"
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "store/hakedis_records.hpp"
 #include "store/settings.hpp"
 
@@ -174,9 +176,9 @@ Form InitialForm(store::Store& store, const StatementContext& ctx, const std::st
   f[Field::WorkName] = c.WorkName;
   f[Field::Contractor] = c.CompanyName;
   f[Field::ContractDay] = c.ContractDate;
-  f[Field::IncomeTaxRate] = c.IncomeTaxRate;
-  f[Field::StampTaxRate] = c.StampTaxRate;
-  f[Field::VATWithholdingRate] = c.VATWithholdingRate;
+  f[Field::IncomeTaxRate] = StoredAmountForEntry(c.IncomeTaxRate);
+  f[Field::StampTaxRate] = StoredAmountForEntry(c.StampTaxRate);
+  f[Field::VATWithholdingRate] = StoredAmountForEntry(c.VATWithholdingRate);
   for (Field z : {Field::SgkDeduction, Field::MachineRental, Field::DelayPenalty, Field::AdvanceOffset,
                   Field::GuaranteeDeduction, Field::PreviousDeduction, Field::OtherDeduction}) {
     f[z] = "0,00";
@@ -222,6 +224,56 @@ const std::vector<std::pair<const char*, Field>>& InvoiceAndDeductionKeys() {
   return keys;
 }
 
+const std::vector<Field>& TypedAmountFields() {
+  static const std::vector<Field> fields = {
+      Field::InvoiceAmount,  Field::IncomeTaxRate,     Field::StampTaxRate,  Field::VATWithholdingRate,
+      Field::SgkDeduction,   Field::MachineRental,     Field::DelayPenalty,  Field::AdvanceOffset,
+      Field::GuaranteeDeduction, Field::PreviousDeduction, Field::OtherDeduction,
+  };
+  return fields;
+}
+
+bool IsTypedAmountField(Field f) {
+  const std::vector<Field>& fields = TypedAmountFields();
+  return std::find(fields.begin(), fields.end(), f) != fields.end();
+}
+
+namespace {
+
+bool IsRate(Field f) {
+  return f == Field::IncomeTaxRate || f == Field::StampTaxRate || f == Field::VATWithholdingRate;
+}
+
+// Named by the entry's label; amounts keep the sign they were always read with, a rate has none.
+core::AmountEntry HeaderEntry(Field f) { return {std::string(SpecOf(f).label), 0, !IsRate(f)}; }
+
+// The typed amount as the engine and every later reader of the header read
+// it the same; blank stays blank, a refused text (never calculated) as typed.
+std::string HandedOnAmount(const Form& form, Field f) {
+  auto text = core::TypedAmountToText(form[f], HeaderEntry(f));
+  return text.ok() ? *text : form.Trimmed(f);
+}
+
+}  // namespace
+
+std::optional<std::pair<Field, core::Error>> RefusedHeaderAmount(const Form& form) {
+  for (Field f : TypedAmountFields()) {
+    auto read = core::ReadTypedAmount(form[f], HeaderEntry(f));
+    if (!read.ok()) return std::pair{f, read.error()};
+  }
+  return std::nullopt;
+}
+
+std::string StoredAmountForEntry(std::string_view stored) {
+  std::string trimmed = core::TrimSpace(stored);
+  if (trimmed.empty()) return trimmed;
+  // The stored header is read with the core's loose reader, as the engine read it.
+  core::Decimal value = core::DDefault(core::Value(trimmed), core::Decimal());
+  auto typed = core::ReadTypedAmount(trimmed, {"", 0, true});
+  if (typed.ok() && typed->has_value() && **typed == value) return trimmed;
+  return core::TypedAmountText(value);
+}
+
 core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,
                      const core::Clock& clock) {
   core::Meta m;
@@ -237,7 +289,8 @@ core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const For
   for (const auto& [key, field] : kEntryKeys) m.Set(key, form.Trimmed(field));
   m.Set(hk::kVATRate, VATRate(form[Field::VAT]).PlainText());
   m.Set(hk::kFuelFilter, "Tüm Yakıtlar");
-  for (const auto& [key, field] : InvoiceAndDeductionKeys()) m.Set(key, form.Trimmed(field));
+  for (const auto& [key, field] : InvoiceAndDeductionKeys())
+    m.Set(key, IsTypedAmountField(field) ? HandedOnAmount(form, field) : form.Trimmed(field));
   for (const auto& [key, fallback] : kSettingKeys) m.Set(key, store::GetAppSetting(store, key, fallback));
   for (const auto& [key, member] : kContractKeys) m.Set(key, ctx.contract.*member);
   return m;

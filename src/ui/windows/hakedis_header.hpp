@@ -145,6 +145,16 @@ FuelPrices SettingsFor(store::Store& store, int64_t contract_id, std::string_vie
 // typed in, in the header's order: written from the form, read back into it.
 const std::vector<std::pair<const char*, Field>>& InvoiceAndDeductionKeys();
 
+// The header entries typed as amounts or deduction rates, in the form's order.
+const std::vector<Field>& TypedAmountFields();
+bool IsTypedAmountField(Field f);
+// The first typed header amount that does not read, with its refusal; absent when all read.
+std::optional<std::pair<Field, core::Error>> RefusedHeaderAmount(const Form& form);
+// A stored amount or rate as its entry shows it: read as it was stored, then
+// written so that the typed reader reads the same value ("1.250" stored by an
+// older version, read then as 1,25, shows as "1,25").
+std::string StoredAmountForEntry(std::string_view stored);
+
 // The statement header: the 66 keys from the form, the settings (read anew)
 // and the contract, with `period` as the statement's period.
 core::Meta BuildMeta(store::Store& store, const StatementContext& ctx, const Form& form, const StatementDates& period,

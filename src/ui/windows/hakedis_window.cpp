@@ -256,6 +256,17 @@ void HakedisWindow::ShowState(const hakedis::Form& form) {
   if (invoice->text().toStdString() != form[Field::InvoiceAmount]) invoice->setText(Q(form[Field::InvoiceAmount]));
   total_label_->setText(Q(session_->TotalText()));
   autosave_info_->setText(Q(session_->AutosaveText()));
+  FocusRefused();
+}
+
+void HakedisWindow::FocusRefused() {
+  const std::optional<hakedis::RefusedEntry>& refused = session_->Refused();
+  if (!refused) return;
+  if (refused->field) {
+    Entry(*refused->field)->setFocus();
+  } else {
+    rows_->EditEntry(static_cast<int>(refused->row));
+  }
 }
 
 // A statement of many rows takes longer than a frame to calculate and to

@@ -70,6 +70,8 @@ class HakedisWindow : public QWidget {
   std::vector<std::string> ReadEntries() const;
   // Shows what the last action left: the invoice amount, the total, the draft label.
   void ShowState(const hakedis::Form& form);
+  // The entry of an amount the last action refused gets the focus, its text kept.
+  void FocusRefused();
   void ChooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> plan);
   // Computes or writes a document off the UI thread with the window's buttons disabled.
   void RunTask(WindowTask task);
