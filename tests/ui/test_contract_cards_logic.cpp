@@ -76,7 +76,6 @@ TEST_F(FuelCardTest, EachRefusalStopsTheSaveAfterTheFuelsAlreadySaved) {
   } cases[] = {
       {"only B", {"49,9", " "}, "Motorin A1 değeri okunamadı: "},
       {"only A1", {"", "48,05"}, "Motorin sözleşme fiyatı (B) okunamadı: "},
-      {"unreadable B", {"49,9x", "48,05"}, "Motorin sözleşme fiyatı (B) okunamadı: 49,9x"},
       {"zero B", {"0", "48,05"}, "Motorin için B ve A1 sıfırdan büyük olmalıdır."},
       {"negative A1", {"49,9", "-1"}, "Motorin için B ve A1 sıfırdan büyük olmalıdır."},
   };
@@ -92,6 +91,42 @@ TEST_F(FuelCardTest, EachRefusalStopsTheSaveAfterTheFuelsAlreadySaved) {
     EXPECT_EQ(Count("contract_fuel_items WHERE fuel_name = 'Motorin'"), 0);
     EXPECT_EQ(Count("contract_fuel_items WHERE fuel_name = 'Kurşunsuz Benzin 95 Oktan'"), 1);
   }
+}
+
+// A price that does not read the Turkish way is refused before any fuel is
+// saved, and names its entry; "49,90" is stored and shown as before.
+TEST_F(FuelCardTest, APriceTypedAnotherWayIsRefusedBeforeAnythingIsSaved) {
+  int64_t c = AddContract("Akaryakıt", "Akaryakıt Mal Alımı", AddCompany("Alfa"), "");
+  const std::string how = " Tutarları Türkçe yazın: 12.500 ya da 12.500,75.";
+  struct Case {
+    const char* name;
+    FuelPriceTexts motorin;
+    bool a1;
+    std::string error;
+  } cases[] = {
+      {"point as decimal mark", {"49.90", "48,05"}, false, "Motorin sözleşme fiyatı (B) okunamadı: \"49.90\"." + how},
+      {"unreadable B", {"49,9x", "48,05"}, false, "Motorin sözleşme fiyatı (B) okunamadı: \"49,9x\"." + how},
+      {"space in A1", {"49,9", "48 05"}, true, "Motorin A1 değeri okunamadı: \"48 05\"." + how},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Run("DELETE FROM contract_fuel_items");
+    Run("UPDATE fuel_settings SET contract_price = '1,00000', a1_net = '1,00000'");
+    std::optional<RefusedFuelEntry> refused;
+    Feedbacks out = SaveFuelSettings(store(), c, {{kBenzin, {"48", "46,15"}}, {kMotorin, tc.motorin}}, &refused);
+    EXPECT_EQ(out.Items(), (Expected{{K::Error, tc.error}}));
+    EXPECT_EQ(General(), (store::testing::RawRows{{kBenzin, "1,00000", "1,00000"}, {kMotorin, "1,00000", "1,00000"}}));
+    EXPECT_EQ(Count("contract_fuel_items"), 0);
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->fuel, kMotorin);
+    EXPECT_EQ(refused->a1, tc.a1);
+  }
+  std::optional<RefusedFuelEntry> refused;
+  Feedbacks out = SaveFuelSettings(store(), c, {{kBenzin, {"", ""}}, {kMotorin, {"49,90", "48,05"}}}, &refused);
+  EXPECT_FALSE(out.HasProblem());
+  EXPECT_FALSE(refused.has_value());
+  EXPECT_EQ(General()[1], (std::vector<std::string>{kMotorin, "49,90000", "48,05000"}));
+  EXPECT_EQ(ReadFuelCard(store(), Contract(c)).entries.at(kMotorin), (FuelPriceTexts{"49,90000", "48,05000"}));
 }
 
 TEST_F(FuelCardTest, AStoreFailureOnTheSecondFuelShowsTheStoresErrorAndNoSummary) {
@@ -167,6 +202,33 @@ TEST_F(WorkItemsCardTest, SaveSkipsBlankNamesRenumbersAndStoresTextsAsTyped) {
   WorkItemsSave cleared = SaveWorkItems(store(), Active(), {{"", "", "", "", ""}});
   EXPECT_EQ(cleared.messages.Items()[1], (Feedback{K::Status, "0 iş kalemi kaydedildi."}));
   EXPECT_EQ(Count("contract_work_items"), 0);
+}
+
+TEST_F(WorkItemsCardTest, AQuantityOrPriceTypedAnotherWayIsRefusedBeforeAnythingIsWritten) {
+  ASSERT_TRUE(store::ReplaceContractWorkItems(store(), contract_, {{0, 0, "", "Eski", "", "", ""}}).ok());
+  const auto before = Stored();
+  const std::string how = " Tutarları Türkçe yazın: 12.500 ya da 12.500,75.";
+  struct Case {
+    WorkItemRowTexts second;
+    bool unit_price;
+    std::string error;
+  } cases[] = {
+      {{"", "Dolgu", "", "1.5", "20,5"}, false, "2. satırın miktarı okunamadı: \"1.5\"." + how},
+      {{"", "Dolgu", "", "10", "845.75"}, true, "2. satırın birim fiyatı okunamadı: \"845.75\"." + how},
+      {{"", "Dolgu", "", "10", "-5"}, true, "2. satırın birim fiyatı okunamadı: \"-5\"." + how},
+  };
+  for (const auto& tc : cases) {
+    SCOPED_TRACE(tc.error);
+    WorkItemsSave out = SaveWorkItems(store(), Active(), {{"", "Kazı", "m³", "1.250", "845,75"}, tc.second});
+    EXPECT_EQ(out.messages.Items(), (Expected{{K::Error, tc.error}}));
+    EXPECT_FALSE(out.rebuild);
+    ASSERT_TRUE(out.refused.has_value());
+    EXPECT_EQ(out.refused->row, 1u);
+    EXPECT_EQ(out.refused->unit_price, tc.unit_price);
+    EXPECT_EQ(Stored(), before);
+  }
+  // A row without a name is no item: what it holds is not read.
+  EXPECT_TRUE(SaveWorkItems(store(), Active(), {{"", "Kazı", "", "1.250", "845,75"}, {"", "", "", "x", "y"}}).rebuild);
 }
 
 TEST_F(WorkItemsCardTest, ANameRepeatedTheTurkishWayIsRefusedBeforeAnythingIsWritten) {

@@ -285,6 +285,36 @@ TEST_F(ContractsLogicTest, ContractFormReadsTheVATEntryAsAPercentage) {
   }
 }
 
+// The contract amount is read the Turkish way and stored in the form every
+// reader of the statement header reads the same; another writing is refused.
+TEST_F(ContractsLogicTest, ContractAmountIsReadAsTypedAndStoredWithItsDecimals) {
+  struct Case {
+    const char *typed, *stored;
+  } stored[] = {{"1.250.000", "1.250.000,00"}, {"1250000,5", "1250000,5"}, {"1.250", "1.250,00"}, {" ", ""}};
+  for (const auto& c : stored) {
+    SCOPED_TRACE(c.typed);
+    ContractFormValues f = Form("Alfa", "Yol Bakımı", "2026/4");
+    f.contract_amount = c.typed;
+    ContractSave saved = SaveContract(store(), f, false);
+    ASSERT_TRUE(saved.contract_id);
+    EXPECT_FALSE(saved.amount_refused);
+    EXPECT_EQ((**store::GetContract(store(), *saved.contract_id)).ContractAmount, c.stored);
+  }
+  const int64_t before = Count("contracts");
+  for (const char* typed : {"1.250.000.00", "1250000.00", "1,250,000"}) {
+    SCOPED_TRACE(typed);
+    ContractFormValues f = Form("Alfa", "Başka İş", "2026/5");
+    f.contract_amount = typed;
+    ContractSave refused = SaveContract(store(), f, false);
+    EXPECT_EQ(refused.messages.Items(),
+              (Expected{{K::Error, std::string("Sözleşme Bedeli okunamadı: \"") + typed +
+                                       "\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."}}));
+    EXPECT_TRUE(refused.amount_refused);
+    EXPECT_FALSE(refused.contract_id);
+    EXPECT_EQ(Count("contracts"), before);
+  }
+}
+
 TEST_F(ContractsLogicTest, ContractSaveStoresTrimmedTextsAsTypedAndFindsTheContractByIdentity) {
   ContractFormValues blank = Form("Alfa", "  ");
   EXPECT_EQ(SaveContract(store(), blank, false).messages.Items(), (Expected{{K::Error, "İşin adı boş bırakılamaz."}}));

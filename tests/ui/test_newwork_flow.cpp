@@ -99,6 +99,10 @@ TEST_F(NewWorkTest, EachRefusalShowsItsMessageAndWritesNothing) {
       {"code 0",
        [](NewWorkInput& in) { in.file_code = "0"; },
        {K::Error, "Dosya sıra numarası 1 veya daha büyük olmalıdır."}},
+      {"amount with a decimal point",
+       [](NewWorkInput& in) { in.contract_amount = "12500000.50"; },
+       {K::Error,
+        "Sözleşme Bedeli okunamadı: \"12500000.50\". Tutarları Türkçe yazın: 12.500 ya da 12.500,75."}},
   };
   for (const auto& tc : cases) {
     SCOPED_TRACE(tc.name);
@@ -109,6 +113,7 @@ TEST_F(NewWorkTest, EachRefusalShowsItsMessageAndWritesNothing) {
     EXPECT_FALSE(out.done);
     EXPECT_EQ(Written(), 0);
     EXPECT_EQ(Count("app_settings WHERE key LIKE 'active_%'"), 0);
+    EXPECT_EQ(out.amount_refused, std::string(tc.name) == "amount with a decimal point");
   }
 }
 

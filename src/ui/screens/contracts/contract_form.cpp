@@ -194,6 +194,11 @@ QLineEdit* ContractForm::ContractorEntry() {
   return company_;
 }
 
+QLineEdit* ContractForm::AmountEntry() {
+  Build();
+  return amount_;
+}
+
 ContractFormValues ContractForm::Values() {
   Build();
   ContractFormValues v;

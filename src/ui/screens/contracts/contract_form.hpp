@@ -41,6 +41,8 @@ class ContractForm : public QWidget {
   std::function<void()> on_cleared;
   // The "Yüklenici Firma" entry, which a company save fills when blank.
   QLineEdit* ContractorEntry();
+  // The "Sözleşme Bedeli" entry, focused when its amount was refused.
+  QLineEdit* AmountEntry();
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

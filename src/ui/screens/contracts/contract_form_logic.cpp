@@ -5,6 +5,7 @@
 #include "core/decimal.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "ui/screens/contracts/contracts_logic.hpp"
 
 namespace zorvet::ui {
@@ -75,6 +76,12 @@ ContractSave SaveContract(store::Store& store, const ContractFormValues& form, b
     out.messages.Error(rate.error().Text());
     return out;
   }
+  auto amount = core::TypedAmountToText(form.contract_amount, {"Sözleşme Bedeli", 0, false});
+  if (!amount.ok()) {
+    out.amount_refused = true;
+    out.messages.Error(amount.error().Text());
+    return out;
+  }
   auto t = [](const std::string& s) { return core::TrimSpace(s); };
   store::Contract c;
   c.CompanyName = t(form.company_name);
@@ -93,7 +100,7 @@ ContractSave SaveContract(store::Store& store, const ContractFormValues& form, b
   c.DurationText = t(form.duration_text);
   c.FinishDate = t(form.finish_date);
   c.RevisedFinishDate = t(form.revised_finish_date);
-  c.ContractAmount = t(form.contract_amount);
+  c.ContractAmount = *amount;
   c.ContractAmountVATMode = form.contract_vat_mode;
   c.KDVRate = *rate;
   c.Status = form.status;

@@ -48,6 +48,7 @@ std::string ContractAmountHint();
 
 struct ContractSave {
   std::optional<int64_t> contract_id;  // set once the contract is stored
+  bool amount_refused = false;         // the contract amount did not read: its entry gets the focus
   Feedbacks messages;
 };
 // Saves the contract by its identity (number, work name, company) and, when

@@ -291,6 +291,7 @@ void ContractsScreen::SaveCompanyForm() {
 void ContractsScreen::SaveContractForm(bool activate) {
   ContractSave out = SaveContract(app_.RecordStore(), contract_form_->Values(), activate);
   Replay(app_, out.messages);
+  if (out.amount_refused) contract_form_->AmountEntry()->setFocus();
   if (!out.contract_id) return;
   RefreshRegistry();
   app_.StoreChanged();

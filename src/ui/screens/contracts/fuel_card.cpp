@@ -71,7 +71,13 @@ FuelPriceEntries FuelPricesCard::Entries() const {
 void FuelPricesCard::Save() {
   // The work active now, not when the card was built.
   auto active = app_.ActiveContract();
-  Replay(app_, SaveFuelSettings(app_.RecordStore(), active ? active->ID : 0, Entries()));
+  std::optional<RefusedFuelEntry> refused;
+  Replay(app_, SaveFuelSettings(app_.RecordStore(), active ? active->ID : 0, Entries(), &refused));
+  // A refused price keeps its text and gets the focus.
+  if (refused) {
+    if (auto it = entries_.find(refused->fuel); it != entries_.end())
+      (refused->a1 ? it->second.second : it->second.first)->setFocus();
+  }
 }
 
 void FuelPricesCard::FillDefaults() {

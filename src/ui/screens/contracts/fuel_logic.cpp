@@ -4,6 +4,7 @@
 
 #include "core/decimal.hpp"
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "store/settings.hpp"
 #include "ui/screens/contracts/contracts_logic.hpp"
 
@@ -40,8 +41,46 @@ FuelPriceEntries DefaultFuelPrices() {
   return {{"Kurşunsuz Benzin 95 Oktan", {"48,00000", "46,15000"}}, {"Motorin", {"49,90000", "48,05000"}}};
 }
 
-Feedbacks SaveFuelSettings(store::Store& store, int64_t contract_id, const FuelPriceEntries& entries) {
+namespace {
+
+struct FuelPrices {
+  core::Decimal b, a1;
+};
+
+// Both prices of a fuel by the typed reader; blank is zero here.
+core::Result<FuelPrices> ReadFuelPrices(const std::string& fuel, const FuelPriceTexts& texts,
+                                        std::optional<RefusedFuelEntry>* refused) {
+  auto b = core::ReadTypedAmountOr(texts.b, {fuel + " sözleşme fiyatı (B)", 0, true}, core::Decimal());
+  if (!b.ok()) {
+    if (refused) *refused = RefusedFuelEntry{fuel, false};
+    return b.error();
+  }
+  auto a1 = core::ReadTypedAmountOr(texts.a1, {fuel + " A1 değeri", 0, true}, core::Decimal());
+  if (!a1.ok()) {
+    if (refused) *refused = RefusedFuelEntry{fuel, true};
+    return a1.error();
+  }
+  return FuelPrices{*b, *a1};
+}
+
+}  // namespace
+
+Feedbacks SaveFuelSettings(store::Store& store, int64_t contract_id, const FuelPriceEntries& entries,
+                           std::optional<RefusedFuelEntry>* refused) {
   Feedbacks out;
+  if (refused) refused->reset();
+  // Every typed price is read before the first is saved.
+  std::map<std::string, FuelPrices> read;
+  for (std::string_view fuel_view : kOfficialFuels) {
+    auto it = entries.find(fuel_view);
+    if (it == entries.end()) continue;
+    auto prices = ReadFuelPrices(std::string(fuel_view), it->second, refused);
+    if (!prices.ok()) {
+      out.Error(prices.error().Text());
+      return out;
+    }
+    read.emplace(std::string(fuel_view), *prices);
+  }
   std::vector<std::string> summary;
   int64_t row_no = 0;
   for (std::string_view fuel_view : kOfficialFuels) {
@@ -52,16 +91,17 @@ Feedbacks SaveFuelSettings(store::Store& store, int64_t contract_id, const FuelP
     std::string b_text = core::TrimSpace(it->second.b);
     std::string a1_text = core::TrimSpace(it->second.a1);
     if (b_text.empty() && a1_text.empty()) continue;
-    auto b = core::DecimalFromText(b_text);
-    if (!b.ok()) {
-      out.Error(fuel + " sözleşme fiyatı (B) okunamadı: " + b_text);
+    // One of the two left blank.
+    if (b_text.empty()) {
+      out.Error(fuel + " sözleşme fiyatı (B) okunamadı: ");
       return out;
     }
-    auto a1 = core::DecimalFromText(a1_text);
-    if (!a1.ok()) {
-      out.Error(fuel + " A1 değeri okunamadı: " + a1_text);
+    if (a1_text.empty()) {
+      out.Error(fuel + " A1 değeri okunamadı: ");
       return out;
     }
+    const core::Decimal* b = &read.at(fuel).b;
+    const core::Decimal* a1 = &read.at(fuel).a1;
     if (b->Sign() <= 0 || a1->Sign() <= 0) {
       out.Error(fuel + " için B ve A1 sıfırdan büyük olmalıdır.");
       return out;

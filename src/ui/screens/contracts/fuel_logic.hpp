@@ -39,8 +39,17 @@ std::string FuelSectionTitle(std::string_view fuel);
 FuelPriceEntries DefaultFuelPrices();
 inline constexpr std::string_view kFuelDefaultsStatus = "Varsayılan değerler forma yazıldı. Kaydetmeyi unutmayın.";
 
+// The entry whose typed price was refused.
+struct RefusedFuelEntry {
+  std::string fuel;
+  bool a1 = false;  // else B
+};
+
 // Saves the filled fuels in the official order, stopping at the first
 // failure (fuels before it stay saved). contract_id 0: general settings only.
-Feedbacks SaveFuelSettings(store::Store& store, int64_t contract_id, const FuelPriceEntries& entries);
+// A price that does not read the Turkish way stops it before anything is
+// saved, and names its entry in `refused`.
+Feedbacks SaveFuelSettings(store::Store& store, int64_t contract_id, const FuelPriceEntries& entries,
+                           std::optional<RefusedFuelEntry>* refused = nullptr);
 
 }  // namespace zorvet::ui

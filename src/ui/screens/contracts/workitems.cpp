@@ -91,6 +91,7 @@ std::vector<WorkItemRowTexts> WorkItemsCard::Rows() const {
 void WorkItemsCard::Save() {
   WorkItemsSave out = SaveWorkItems(app_.RecordStore(), app_.ActiveContract(), Rows());
   Replay(app_, out.messages);
+  if (out.refused && out.refused->row < rows_.size()) rows_[out.refused->row][out.refused->unit_price ? 4 : 3]->setFocus();
   if (out.rebuild && on_saved_) on_saved_();
 }
 

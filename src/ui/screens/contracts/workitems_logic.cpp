@@ -3,6 +3,7 @@
 #include <set>
 
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "ui/screens/contracts/contracts_logic.hpp"
 
 namespace zorvet::ui {
@@ -33,10 +34,21 @@ WorkItemsSave SaveWorkItems(store::Store& store, const std::optional<store::Cont
   }
   std::vector<store::ContractWorkItem> items;
   std::set<std::string> seen;
-  for (const auto& row : rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WorkItemRowTexts& row = rows[i];
     store::ContractWorkItem item;
     item.ItemName = core::TrimSpace(row.item_name);
     if (item.ItemName.empty()) continue;
+    const int place = static_cast<int>(i) + 1;
+    for (bool price : {false, true}) {
+      auto read = core::ReadTypedAmount(price ? row.unit_price : row.quantity,
+                                        {price ? "birim fiyatı" : "miktarı", place, false});
+      if (!read.ok()) {
+        out.refused = RefusedWorkItemEntry{i, price};
+        out.messages.Error(read.error().Text());
+        return out;
+      }
+    }
     if (!seen.insert(core::LowerTR(item.ItemName)).second) {
       out.messages.Error(item.ItemName + " iş kalemi cetvelde birden fazla kez var. Adlar benzersiz olmalıdır.");
       return out;

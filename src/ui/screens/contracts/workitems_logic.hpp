@@ -29,14 +29,22 @@ WorkItemsStart ReadWorkItems(store::Store& store, const std::optional<store::Con
 // "%d. İŞ KALEMİ" for the row's 1-based place.
 std::string WorkItemSectionTitle(int place);
 
+// The entry of a row whose typed amount was refused.
+struct RefusedWorkItemEntry {
+  std::size_t row = 0;     // from 0, among all the card's rows
+  bool unit_price = false;  // else the quantity
+};
+
 struct WorkItemsSave {
   bool rebuild = false;  // the page is built again after a successful save
   int saved = 0;
+  std::optional<RefusedWorkItemEntry> refused;
   Feedbacks messages;
 };
 // Replaces the active contract's items by the named rows, in one store
-// transaction; a name repeated (compared the Turkish way) stops the save
-// before anything is written.
+// transaction; a name repeated (compared the Turkish way) or a quantity or
+// unit price that does not read the Turkish way stops the save before
+// anything is written. Both are stored as typed.
 WorkItemsSave SaveWorkItems(store::Store& store, const std::optional<store::Contract>& active,
                             const std::vector<WorkItemRowTexts>& rows);
 

@@ -5,6 +5,7 @@
 #include "core/decimal.hpp"
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
+#include "core/typed_amount.hpp"
 #include "store/settings.hpp"
 
 namespace zorvet::ui {
@@ -90,6 +91,12 @@ NewWorkResult CreateNewWork(store::Store& store, const core::Clock& clock, const
     out.messages.Warning("İşin adı boş bırakılamaz.");
     return out;
   }
+  // Read before anything is stored, so a refusal leaves no half-made work.
+  auto amount = core::TypedAmountToText(in.contract_amount, {"Sözleşme Bedeli", 0, false});
+  if (!amount.ok()) {
+    out.amount_refused = true;
+    return fail(amount.error().Text());
+  }
   std::string file_no = FileNoText(in.file_year, in.file_code);
   if (auto checked = store::NormalizeFileNo(file_no, 0, clock); !checked.ok()) return fail(checked.error().Text());
 
@@ -113,7 +120,7 @@ NewWorkResult CreateNewWork(store::Store& store, const core::Clock& clock, const
   contract.IdareName = core::TrimSpace(in.idare_name);
   contract.DepartmentName = core::TrimSpace(in.department);
   contract.ContractDate = core::TrimSpace(in.contract_date);
-  contract.ContractAmount = core::TrimSpace(in.contract_amount);
+  contract.ContractAmount = *amount;
   contract.HakedisType = core::NormalizeHakedisType(in.hakedis_type);
   contract.KDVRate = rate.ok() ? rate->PlainText() : core::DefaultKDVRate().PlainText();
   contract.Status = "Devam Ediyor";

@@ -49,6 +49,7 @@ NewWorkStart ReadNewWorkStart(store::Store& store, const core::Clock& clock);
 
 struct NewWorkResult {
   bool done = false;  // the work is active; the page goes on to its workflow
+  bool amount_refused = false;  // the contract amount did not read: its entry gets the focus
   std::optional<store::WorkFile> file;
   Feedbacks messages;
 };

@@ -169,6 +169,7 @@ void NewWorkScreen::CreateFromForm() {
   NewWorkResult out = CreateNewWork(app_.RecordStore(), app_.TimeSource(), Input());
   if (!out.done) {
     Replay(app_, out.messages);
+    if (out.amount_refused) amount_->setFocus();
     return;
   }
   // The log line, then the status line over the one the log put there.
