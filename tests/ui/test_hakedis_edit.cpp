@@ -2,6 +2,8 @@
 // that contract, the form filled from the record, and its export.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "store/hakedis_records.hpp"
 #include "ui/hakedis_fixture.hpp"
 
@@ -73,6 +75,32 @@ TEST_F(EditTest, FuelRecordSetsTheSharedPeriodTitleFormAndRows) {
   EXPECT_EQ(autosave.value_or(""), "Kayıtlı hakediş düzenleniyor: 3 (01.03.2026 - 31.03.2026)");
   EXPECT_EQ(rows.entries, (std::vector<std::string>{"750"}));
   EXPECT_EQ(TestHost().logs.back(), "Hakediş düzenlemeye açıldı: 3");
+}
+
+// A record stored before the typed reader opens with the amounts it was
+// calculated on: "1.250" then counted 1,25 TL, and a calculation now does too.
+TEST_F(EditTest, StoredHeaderAmountsOpenWithTheFiguresTheyWereCalculatedOn) {
+  FuelContract();
+  MarchMotorin();
+  store::WorkFile file = MakeFile(contract_id);
+  int64_t id = Record("4", "01.03.2026", "31.03.2026",
+                      R"({"kdv_rate":"0.2","machine_rental_deduction":"1.250","delay_penalty":"1.250.000",)"
+                      R"("sgk_deduction":"1.250,00","other_deduction":"12.5","stamp_tax_rate":"0.948",)"
+                      R"("rows":[{"start_date":"2026-03-01","end_date":"2026-03-31","yakit_tipi":"Motorin",)"
+                      R"("liters":"750"}]})");
+  Edit(id, file);
+  EXPECT_EQ(form[Field::MachineRental], "1,25");
+  EXPECT_EQ(form[Field::DelayPenalty], "0,00");  // read then as nothing
+  EXPECT_EQ(form[Field::SgkDeduction], "1.250,00");
+  EXPECT_EQ(form[Field::OtherDeduction], "12,50");
+  EXPECT_EQ(form[Field::StampTaxRate], "0,948");
+  auto summary = session->Calculate(form, entries, false);
+  ASSERT_TRUE(summary) << (TestHost().shown.empty() ? "" : TestHost().shown.back().text);
+  std::map<std::string, std::string> lines;
+  for (const SummaryLine& l : session->Summary()) lines[l.label] = l.amount;
+  EXPECT_EQ(lines["H - İdare Makinesi / Araç Kirası"], "1,25 TL");
+  EXPECT_EQ(lines["H - SGK Kesintisi"], "1.250,00 TL");
+  EXPECT_EQ(lines.count("H - Gecikme Cezası"), 0u);
 }
 
 TEST_F(EditTest, EmptyOrBrokenPayloadKeepsColumnsAndDefaults) {
