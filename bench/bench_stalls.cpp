@@ -1,11 +1,14 @@
 // The UI thread's longest silence on the ten-year store, measured by a 2 ms
 // heartbeat timer: while a full backup runs and the user switches pages;
+// while the price-difference window over 1,000 days of one fuel opens,
+// calculates and closes, and the hakediş window over the same days opens;
 // while the hakediş window calculates, saves its draft, writes its workbook
 // and its PDF, rebuilds its rows, and closes; while the price list is written
 // as CSV; while the chain check of the active contract runs; and over a round
 // of every page key. Goal: no gap over 50 ms. Offscreen, 1366 x 768.
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -34,6 +38,8 @@
 #include "ui/shell/icons.hpp"
 #include "ui/windows/hakedis_rows_model.hpp"
 #include "ui/windows/hakedis_window.hpp"
+#include "ui/windows/pricediff_rows_model.hpp"
+#include "ui/windows/pricediff_window.hpp"
 
 #include "bench_store_fill.hpp"
 #include "bench_ui_support.hpp"
@@ -88,6 +94,26 @@ Gap GapOf(const std::function<void()>& start, const std::function<bool()>& done)
   const double before = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   Gap after = LongestGap(done);
   return before > after.ms ? Gap{before, "its start"} : after;
+}
+
+// The heartbeat runs from before `start`, which the event loop runs as the
+// user's click would; then the loop runs until `done`.
+Gap GapAround(const std::function<void()>& start, const std::function<bool()>& done) {
+  bool started = false;
+  QTimer::singleShot(0, [&] {
+    start();
+    started = true;
+  });
+  return LongestGap([&] { return started && done(); });
+}
+
+// Holds once `ms` have passed since it was first asked: what a step posts,
+// lays out and paints after it returned counts too.
+std::function<bool()> After(int ms) {
+  return [ms, until = std::optional<Clock::time_point>()]() mutable {
+    if (!until) until = Clock::now() + std::chrono::milliseconds(ms);
+    return Clock::now() >= *until;
+  };
 }
 
 void Print(const char* what, const Gap& gap, bool name_step = false) {
@@ -166,7 +192,48 @@ int main(int argc, char** argv) {
       std::printf("backup: no archive service\n");
     }
 
+    // About 1,000 days of Motorin, whose price changes every day: a row per day.
     bench::OpenByKey(*app, "epdk");
+    app->Context().Selection().SetFuel("Motorin");
+    app->Context().Selection().SetPeriod({{2016, 3, 1}, core::Date{2016, 3, 1}.AddDays(999)});
+    QCoreApplication::processEvents();
+    {
+      ui::PriceDifferenceWindow* pw = nullptr;
+      Print("opening the price-difference window",
+            GapAround([&] { pw = ui::OpenPriceDifferenceWindow(*app); }, After(400)));
+      if (pw) {
+        ui::PriceDiffRowsModel* rows = pw->RowsTable()->Rows();
+        std::printf("price-difference window: %d periods\n", rows->rowCount());
+        for (int r = 0; r < rows->rowCount(); ++r)
+          rows->setData(rows->index(r, rows->kLitersColumn), QStringLiteral("1.000"), Qt::EditRole);
+        dialogs->Clear();
+        Print("price-difference \"Hesapla\" (and its draft)", GapAround([&] { pw->Calculate(); },
+                                                                          [&, settled = After(300)] {
+                                                                            return idle() && settled();
+                                                                          }));
+        std::printf("  %s\n", pw->TotalLabel()->text().toLocal8Bit().constData());
+        PrintSaid(*dialogs);
+        QPointer<QWidget> gone(pw);
+        Print("closing the price-difference window", GapAround([&] { pw->close(); }, [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return gone.isNull();
+              }));
+      } else {
+        std::printf("the price-difference window did not open\n");
+      }
+      ui::HakedisWindow* hw = nullptr;
+      Print("hakediş window opened over the same days",
+            GapAround([&] { hw = ui::OpenHakedisWindow(*app); }, [&, settled = After(400)] {
+              return idle() && settled();
+            }));
+      if (hw) {
+        std::printf("hakediş window: %d rows\n", hw->RowsTable()->Rows()->rowCount());
+        QPointer<QWidget> gone(hw);
+        hw->close();
+        while (gone) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      }
+    }
+
     app->Context().Selection().SetPeriod({{2024, 1, 1}, {2025, 12, 31}});
     if (ui::HakedisWindow* w = ui::OpenHakedisWindow(*app)) {
       QCoreApplication::processEvents();

@@ -63,6 +63,7 @@
 #include "ui/support/hakedis_rows.hpp"
 #include "ui/screens/prices/epdk_screen.hpp"
 #include "ui/windows/pricediff_history.hpp"
+#include "ui/windows/pricediff_rows_model.hpp"
 #include "ui/windows/pricediff_window.hpp"
 #include "ui/windows/hakedis_window.hpp"
 #include "store/contracts.hpp"
@@ -430,8 +431,13 @@ PriceDifferenceWindow* CalculatedWindow(testing::AppFixture& f) {
   FuelWorkWithPrices(f);
   PriceDifferenceWindow* w = OpenPriceDifferenceWindow(f.Shell());
   const char* liters[] = {"12500", "8.250,5", "9100", "6400", "7300"};
-  for (std::size_t i = 0; i < w->LiterEntries().size() && i < 5; ++i) w->LiterEntries()[i]->setText(liters[i]);
+  PriceDiffRowsModel* rows = w->RowsTable()->Rows();
+  for (int i = 0; i < rows->rowCount() && i < 5; ++i)
+    rows->setData(rows->index(i, PriceDiffRowsModel::kLitersColumn), QString(liters[i]), Qt::EditRole);
+  // The calculation runs on the window's task.
   w->Calculate();
+  testing::AppFixture::WaitUntil([&f] { return f.Shell().Context().RunningLongJob().empty(); });
+  f.Drain();
   return w;
 }
 

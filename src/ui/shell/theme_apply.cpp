@@ -122,12 +122,12 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " border-right: 1px solid %4; padding: %8 %9; }")
            .arg(c(p.tree_bg), c(p.tree_odd), c(p.tree_fg), c(p.border), c(p.tree_sel_bg), c(p.tree_sel_fg),
                 c(p.card_alt), px(6), px(8));
-  // The hakediş rows look like the card's other tables: no frame, the dark header band.
+  // The calculation windows' rows look like the card's other tables: no frame, the dark header band.
   s += QStringLiteral(
-           "QTableView#hakedisRows { background: %1; alternate-background-color: %2; color: %3; border: none;"
-           " border-radius: 0px; }"
-           "QTableView#hakedisRows QHeaderView::section { background: %4; color: %5; border: none; padding: 0px %6;"
-           " font-weight: bold; font-size: 11px; }")
+           "QTableView#hakedisRows, QTableView#pricediffRows { background: %1; alternate-background-color: %2;"
+           " color: %3; border: none; border-radius: 0px; }"
+           "QTableView#hakedisRows QHeaderView::section, QTableView#pricediffRows QHeaderView::section {"
+           " background: %4; color: %5; border: none; padding: 0px %6; font-weight: bold; font-size: 11px; }")
            .arg(c(p.card_bg), c(p.card_alt), c(p.text), c(Darken(p.hero_bg, -0.15f)), c(p.hero_text),
                 px(ThemeSize("padding", 1) / 2));
   s += QStringLiteral(

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include <QAbstractTableModel>
-#include <QStyledItemDelegate>
-#include <QTableView>
 
 #include "ui/shell/theme.hpp"
+#include "ui/windows/entry_rows.hpp"
 #include "ui/windows/hakedis_flow.hpp"
 
 namespace zorvet::ui {
@@ -39,55 +38,21 @@ class HakedisRowsModel : public QAbstractTableModel {
   hakedis::RowsView view_;
 };
 
-// Paints each entry as the line it is edited in and edits it with a line
-// edit; Enter moves on to the next entry as Tab does.
-class HakedisEntryDelegate : public QStyledItemDelegate {
- public:
-  HakedisEntryDelegate(Palette palette, QObject* parent);
-
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
-                            const QModelIndex& index) const override;
-  // The entry's box within its cell.
-  static QRect EntryRect(const QRect& cell);
-
- protected:
-  bool eventFilter(QObject* object, QEvent* event) override;
-
- private:
-  Palette palette_;
-};
-
 // The rows as one table as high as its rows (the window scrolls, the table
-// never does). Only the entries take the focus: Tab, Shift+Tab and Enter go
-// from entry to entry over the locked rows and leave the table after the last.
-class HakedisRowsView : public QTableView {
+// never does); Tab and Enter pass over the locked rows.
+class HakedisRowsView : public EntryRowsView {
  public:
   HakedisRowsView(const Palette& palette, QWidget* parent = nullptr);
 
   HakedisRowsModel* Rows() const { return model_; }
   // Shows the rows and takes the height they need.
   void SetRows(hakedis::RowsView view);
-  // Puts the text of an entry still being edited into the model.
-  void CommitOpenEditor();
-  // Starts editing a row's entry (false for a locked or missing row).
-  bool EditEntry(int row);
-  // The line edit of the entry being edited, nullptr when none is.
-  QWidget* OpenEditor() const;
+  int EntryColumn() const override { return model_->EntryColumn(); }
 
  protected:
-  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
 
  private:
-  // The next (or previous) unlocked row's entry after `row`; invalid when none.
-  QModelIndex NextEntry(int row, bool forward) const;
   void FitHeight();
   // Brings the edited entry into sight in the window's scrolling page.
   void Reveal(const QModelIndex& index);

@@ -19,6 +19,7 @@
 #include "ui/shell/window_size.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 #include "ui/windows/pricediff_history.hpp"
+#include "ui/windows/pricediff_rows_model.hpp"
 
 namespace zorvet::ui {
 
@@ -26,13 +27,6 @@ namespace {
 
 constexpr const char* kXlsxJob = "Fiyat farkı Excel raporu";
 constexpr const char* kPdfJob = "Fiyat farkı PDF raporu";
-
-QLabel* Cell(const std::string& text, Qt::Alignment align) {
-  auto* label = new QLabel(Q(text));
-  label->setAlignment(align | Qt::AlignVCenter);
-  label->setMinimumWidth(110);
-  return label;
-}
 
 QLabel* NamedLabel(const QString& name, const QString& caption) {
   auto* label = new QLabel;
@@ -44,16 +38,6 @@ QLabel* NamedLabel(const QString& name, const QString& caption) {
 void SetIfChanged(QLineEdit* entry, const std::string& text) {
   const QString shown = Q(text);
   if (entry->text() != shown) entry->setText(shown);
-}
-
-void ClearLayout(QVBoxLayout* box) {
-  while (QLayoutItem* item = box->takeAt(0)) {
-    if (QWidget* w = item->widget()) {
-      w->hide();
-      w->deleteLater();
-    }
-    delete item;
-  }
 }
 
 }  // namespace
@@ -86,10 +70,6 @@ void PriceDifferenceWindow::Build() {
     content_->hide();
     content_->deleteLater();
   }
-  liters_.clear();
-  diff_.clear();
-  vat_.clear();
-  total_.clear();
 
   row_status_ = NamedLabel("rowStatus", "Dönem tanısı");
   // Elided: a long "Son kayıt" line keeps to its row.
@@ -119,17 +99,24 @@ void PriceDifferenceWindow::Build() {
     for (QPushButton* b : {calc, save, excel, pdf}) b->setEnabled(false);
   }
 
-  auto* content = new QScrollArea(this);
-  content->setWidgetResizable(true);
-  content->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // The grand total stays under the scrolling part, always in view.
+  auto* content = new QWidget(this);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  content_ = content;
+  layout()->addWidget(content);
+  auto* scroll = new QScrollArea(content);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  column->addWidget(scroll, 1);
   auto* inner = new QWidget;
   auto* box = new QVBoxLayout(inner);
   box->setContentsMargins(0, 0, 0, 0);
   // In the window before it is filled, and each part in its place before
   // its own parts: each level a filled widget is added to walks all of it again.
-  content->setWidget(inner);
-  content_ = content;
-  layout()->addWidget(content);
+  scroll->setWidget(inner);
   box->addWidget(WindowHeader(p, "Fiyat Farkı Hesabı",
                               "F = (M × B) × [(A2 / A1) − 1]   •   A2 = EPDK güncel tutar / (1 + KDV)",
                               {Q(file_line), Q(period_line)}));
@@ -193,24 +180,22 @@ void PriceDifferenceWindow::Build() {
   rcbox->setContentsMargins(Pad(), Pad(), Pad(), 0);
   box->addWidget(rows_card, 1);
   QVBoxLayout* cbox = PlacedCard(rcbox, p, "Fiyat Farkı Satırları",
-                                 "Litre (M) alanlarını doldurun. Boş veya 0 litreli satırlar resmî çıktıya basılmaz.");
+                                 "Litre (M) alanlarını doldurun. Boş veya 0 litreli satırlar resmî çıktıya basılmaz.", 1);
   cbox->addWidget(row_status_);
-  rows_host_ = new QWidget;
-  rows_box_ = new QVBoxLayout(rows_host_);
-  rows_box_->setContentsMargins(0, 0, 0, 0);
-  rows_box_->setSpacing(0);
-  auto* rows_scroll = new QScrollArea(cbox->parentWidget());
-  rows_scroll->setWidgetResizable(true);
-  rows_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  rows_scroll->setFrameShape(QFrame::NoFrame);
-  rows_scroll->setWidget(rows_host_);
-  rows_scroll->setMinimumHeight(220);
-  cbox->addWidget(rows_scroll, 1);
+  // One table for every group; it scrolls its rows itself.
+  rows_ = new PriceDiffRowsView(p, cbox->parentWidget());
+  rows_->setMinimumHeight(220);
+  cbox->addWidget(rows_, 1);
+  rows_empty_ = new QLabel(Q(kNoGroups), cbox->parentWidget());
+  rows_empty_->setObjectName("rowsEmpty");
+  rows_empty_->setWordWrap(true);
+  rows_empty_->hide();
+  cbox->addWidget(rows_empty_);
 
-  auto* totals = new QWidget(inner);
+  auto* totals = new QWidget(content);
   auto* tbox = new QVBoxLayout(totals);
   tbox->setContentsMargins(Pad(), Pad(), Pad(), Pad());
-  box->addWidget(totals);
+  column->addWidget(totals);
   tbox->addWidget(TotalsBar(p, total_label_));
 
   shown_rows_build_ = -1;  // the rows card is new
@@ -226,14 +211,14 @@ PriceDiffForm PriceDifferenceWindow::ReadForm() const {
   form.contract_price = b_->text().toStdString();
   form.a1_net = a1_->text().toStdString();
   form.vat_rate = vat_rate_->text().toStdString();
-  form.liters.reserve(liters_.size());
-  for (QLineEdit* entry : liters_) form.liters.push_back(entry->text().toStdString());
+  rows_->CommitOpenEditor();
+  form.liters = rows_->Rows()->Liters();
   return form;
 }
 
 core::Period PriceDifferenceWindow::SharedPeriod() const { return app_.Selection().Period(); }
 
-void PriceDifferenceWindow::ShowState(const PriceDiffForm& form) {
+void PriceDifferenceWindow::ShowState(const PriceDiffForm& form, const PriceDiffForm* read) {
   const PriceDiffView view = session_.View();
   SetIfChanged(company_, form.company);
   SetIfChanged(b_, form.contract_price);
@@ -241,16 +226,15 @@ void PriceDifferenceWindow::ShowState(const PriceDiffForm& form) {
   SetIfChanged(vat_rate_, form.vat_rate);
   b_->setPlaceholderText(Q(view.contract_price_placeholder));
   a1_->setPlaceholderText(Q(view.a1_placeholder));
+  PriceDiffRowsModel* rows = rows_->Rows();
   if (view.rows_build != shown_rows_build_) {
-    RenderRows(form, view);
+    rows->SetReadOnly(session_.ReadOnly());
+    rows->SetRows(view.rows, form.liters);
+    rows_empty_->setVisible(view.rows.empty());
+    shown_rows_build_ = view.rows_build;
   } else {
-    for (std::size_t i = 0; i < liters_.size() && i < form.liters.size(); ++i) SetIfChanged(liters_[i], form.liters[i]);
-    for (std::size_t i = 0; i < diff_.size() && i < view.rows.size(); ++i) {
-      diff_[i]->setText(Q(view.rows[i].price_diff));
-      vat_[i]->setText(Q(view.rows[i].vat));
-      total_[i]->setText(Q(view.rows[i].total));
-    }
-    rows_host_->update();
+    // The same rows: the figures change in place, an entry being typed in stays.
+    rows->Update(view.rows, form.liters, read ? &read->liters : nullptr);
   }
   ShowLabels(view);
   FocusRefused();
@@ -268,45 +252,11 @@ void PriceDifferenceWindow::FocusRefused() {
       entry = a1_;
       break;
     case PriceDiffRefusal::Entry::Liters:
-      if (refused->row < liters_.size()) entry = liters_[refused->row];
-      break;
+      // The row's entry opens with the text as typed.
+      rows_->EditEntry(static_cast<int>(refused->row));
+      return;
   }
   if (entry != nullptr) entry->setFocus();
-}
-
-void PriceDifferenceWindow::RenderRows(const PriceDiffForm& form, const PriceDiffView& view) {
-  const Palette p = app_.Palette();
-  ClearLayout(rows_box_);
-  liters_.clear();
-  diff_.clear();
-  vat_.clear();
-  total_.clear();
-  QStringList titles;
-  for (const std::string& t : PriceDiffSession::HeaderRow()) titles << Q(t);
-  rows_box_->addWidget(TableHeaderRow(p, titles));
-  for (std::size_t i = 0; i < view.rows.size(); ++i) {
-    const PriceDiffRowView& row = view.rows[i];
-    auto* entry = EntryWith(i < form.liters.size() ? form.liters[i] : std::string());
-    entry->setPlaceholderText("0");
-    entry->setEnabled(!session_.ReadOnly());
-    NameControl(entry, Q("Litre " + row.key));
-    entry->setMinimumWidth(120);
-    liters_.push_back(entry);
-    QLabel* diff = Cell(row.price_diff, Qt::AlignRight);
-    QLabel* vat = Cell(row.vat, Qt::AlignRight);
-    QLabel* total = Cell(row.total, Qt::AlignRight);
-    diff_.push_back(diff);
-    vat_.push_back(vat);
-    total_.push_back(total);
-    rows_box_->addWidget(
-        TableDataRow(p,
-                     {Cell(row.cells[0], Qt::AlignLeft), Cell(row.cells[1], Qt::AlignLeft),
-                      Cell(row.cells[2], Qt::AlignRight), Cell(row.cells[3], Qt::AlignRight), entry, diff, vat, total},
-                     i % 2 == 1));
-  }
-  if (view.rows.empty()) rows_box_->addWidget(new QLabel(Q(kNoGroups)));
-  rows_box_->addStretch(1);
-  shown_rows_build_ = view.rows_build;
 }
 
 void PriceDifferenceWindow::ShowLabels(const PriceDiffView& view) {
@@ -327,11 +277,20 @@ void PriceDifferenceWindow::BuildGroupRows() {
   ShowState(form);
 }
 
+// A thousand groups take longer than a frame to calculate and to save as the
+// draft: both run on the task's thread.
 bool PriceDifferenceWindow::Calculate() {
-  PriceDiffForm form = ReadForm();
-  const bool ok = session_.Calculate(form, SharedPeriod());
-  ShowState(form);
-  return ok;
+  if (session_.ReadOnly()) return false;
+  auto form = std::make_shared<PriceDiffForm>(ReadForm());
+  auto read = std::make_shared<const PriceDiffForm>(*form);
+  PriceDiffSession* session = &session_;
+  QPointer<PriceDifferenceWindow> self(this);
+  return RunTask({"Fiyat farkı hesabı", "Fiyat farkı hesaplanıyor...",
+                  [session, form, period = SharedPeriod()](std::stop_token) { session->Calculate(*form, period); },
+                  [self, form, read] {
+                    if (!self) return;
+                    self->ShowState(*form, read.get());
+                  }});
 }
 
 void PriceDifferenceWindow::SaveWork() {
@@ -345,6 +304,7 @@ void PriceDifferenceWindow::SaveWork() {
 // and shows what came after, then `then` runs when the document may follow.
 void PriceDifferenceWindow::PrepareExport(const char* job, Prepare prepare, std::function<void()> then) {
   auto form = std::make_shared<PriceDiffForm>(ReadForm());
+  auto read = std::make_shared<const PriceDiffForm>(*form);
   auto ready = std::make_shared<bool>(false);
   PriceDiffSession* session = &session_;
   QPointer<PriceDifferenceWindow> self(this);
@@ -352,9 +312,9 @@ void PriceDifferenceWindow::PrepareExport(const char* job, Prepare prepare, std:
            [session, prepare, form, period = SharedPeriod(), ready](std::stop_token) {
              *ready = (session->*prepare)(*form, period);
            },
-           [self, form, ready, then = std::move(then)] {
+           [self, form, read, ready, then = std::move(then)] {
              if (!self) return;
-             self->ShowState(*form);
+             self->ShowState(*form, read.get());
              if (*ready) then();
            }});
 }
@@ -391,12 +351,12 @@ void PriceDifferenceWindow::ExportPDF() {
   });
 }
 
-void PriceDifferenceWindow::RunTask(WindowTask task) {
+bool PriceDifferenceWindow::RunTask(WindowTask task) {
   // Every control of the window reaches the work the task is using.
   std::vector<QPointer<QWidget>> controls;
   for (QPushButton* b : findChildren<QPushButton*>()) controls.emplace_back(b);
   if (fuel_) controls.emplace_back(fuel_);
-  RunWindowTask(app_, this, std::move(controls), std::move(task));
+  return RunWindowTask(app_, this, std::move(controls), std::move(task));
 }
 
 void PriceDifferenceWindow::GoToHakedis() {

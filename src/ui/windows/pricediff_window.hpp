@@ -16,11 +16,11 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace zorvet::ui {
 
 class PageContext;
+class PriceDiffRowsView;
 
 class PriceDifferenceWindow : public QWidget {
  public:
@@ -33,6 +33,7 @@ class PriceDifferenceWindow : public QWidget {
 
   // The buttons' actions.
   void BuildGroupRows();
+  // "Hesapla" runs on the window's task; false when it did not start.
   bool Calculate();
   void SaveWork();
   void ExportExcel();
@@ -47,21 +48,23 @@ class PriceDifferenceWindow : public QWidget {
   QLineEdit* BEntry() const { return b_; }
   QLineEdit* A1Entry() const { return a1_; }
   QLineEdit* VATEntry() const { return vat_rate_; }
-  const std::vector<QLineEdit*>& LiterEntries() const { return liters_; }
-  QLabel* DiffLabel(std::size_t i) const { return i < diff_.size() ? diff_[i] : nullptr; }
+  PriceDiffRowsView* RowsTable() const { return rows_; }
   QLabel* TotalLabel() const { return total_label_; }
   QLabel* RowStatus() const { return row_status_; }
   QLabel* SaveStatus() const { return save_status_; }
 
  private:
+  // The entries as they are, a liters figure still being typed included.
   PriceDiffForm ReadForm() const;
   // The shell's selected period, read anew at every action.
   core::Period SharedPeriod() const;
   void ChangeFuel();
   // Shows what the last action left: the form's entries where they changed,
-  // the rows (made anew only after a rebuild), their results and the labels.
-  void ShowState(const PriceDiffForm& form);
-  void RenderRows(const PriceDiffForm& form, const PriceDiffView& view);
+  // the rows (reset only after a rebuild, else changed in place), their
+  // results and the labels. After a task, `read` is the form it was given:
+  // only the liters the action itself changed are shown, so what the user
+  // typed meanwhile stays.
+  void ShowState(const PriceDiffForm& form, const PriceDiffForm* read = nullptr);
   void ShowLabels(const PriceDiffView& view);
   // The entry of an amount the last action refused gets the focus, its text kept.
   void FocusRefused();
@@ -70,7 +73,7 @@ class PriceDifferenceWindow : public QWidget {
   using Prepare = bool (PriceDiffSession::*)(PriceDiffForm&, const core::Period&);
   void PrepareExport(const char* job, Prepare prepare, std::function<void()> then);
   // Computes or writes a document off the UI thread with the window's controls disabled.
-  void RunTask(WindowTask task);
+  bool RunTask(WindowTask task);
 
   PageContext& app_;
   PriceDiffSession session_;
@@ -81,10 +84,8 @@ class PriceDifferenceWindow : public QWidget {
   QLineEdit* b_ = nullptr;
   QLineEdit* a1_ = nullptr;
   QLineEdit* vat_rate_ = nullptr;
-  QVBoxLayout* rows_box_ = nullptr;
-  QWidget* rows_host_ = nullptr;
-  std::vector<QLineEdit*> liters_;
-  std::vector<QLabel*> diff_, vat_, total_;
+  PriceDiffRowsView* rows_ = nullptr;
+  QLabel* rows_empty_ = nullptr;
   QLabel* row_status_ = nullptr;
   QLabel* save_status_ = nullptr;
   QLabel* total_label_ = nullptr;
