@@ -17,7 +17,8 @@ std::string DecimalTR(const Decimal& value, int max_places, int min_places);
 // "1234567.5" -> "1.234.567,5" (fixed-point text with "." as decimal point).
 std::string GroupThousands(std::string_view fixed_text);
 
-// Parser of typed numbers (every "." a thousands mark). Fails with
+// Parser of number texts (every "." a thousands mark), for stored texts read as
+// they were computed; what the user types goes through ReadTypedAmount. Fails with
 // UserInputError "Sayısal alan boş bırakılamaz." (blank, no default) or
 // "Geçersiz sayı: <text as typed>".
 Result<Decimal> DecimalFromText(std::string_view text, std::optional<Decimal> fallback = std::nullopt);
