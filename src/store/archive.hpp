@@ -111,6 +111,11 @@ class Archive {
                                                              const std::string& source_action);
   // Versions newest first; a blank search lists all, a limit below 1 means 500.
   core::Result<std::vector<HakedisVersion>> ListVersions(std::string_view search, int limit);
+  // The ids of the versions ListVersions lists, in its order, or the query's error.
+  core::Result<std::vector<int64_t>> ListVersionIds(std::string_view search, int limit);
+  // The versions of these ids in their order (one no longer stored is left
+  // out), or the query's error.
+  core::Result<std::vector<HakedisVersion>> GetVersions(const std::vector<int64_t>& ids);
 
   // The id of the new event; ArchiveError for a blank title or a bad date.
   core::Result<int64_t> AddCalendarEvent(std::string_view date, std::string_view title, std::string_view event_type,

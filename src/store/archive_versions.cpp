@@ -4,6 +4,7 @@
 #include "core/sha256.hpp"
 #include "core/text.hpp"
 #include "store/archive.hpp"
+#include "store/rows_in_order.hpp"
 #include "store/store.hpp"
 
 namespace zorvet::store {
@@ -145,16 +146,21 @@ std::string EscapeLike(std::string_view text) {
 
 }  // namespace
 
-core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view search, int limit) {
-  std::string sql =
-      "SELECT v.id, v.record_id, COALESCE(v.file_id, 0), COALESCE(v.contract_id, 0), COALESCE(v.hakedis_no, ''), "
-      "v.version_no, COALESCE(v.status, ''), COALESCE(v.payload_hash, ''), COALESCE(v.report_path, ''), "
-      "COALESCE(v.source_action, ''), v.created_at, COALESCE(w.file_no, ''), COALESCE(c.work_name, ''), "
-      "COALESCE(co.name, '') FROM hakedis_versions v "
-      "LEFT JOIN work_files w ON w.id = v.file_id "
-      "LEFT JOIN contracts c ON c.id = v.contract_id "
-      "LEFT JOIN companies co ON co.id = c.company_id ";
-  std::vector<SqlValue> binds;
+namespace {
+
+constexpr std::string_view kSelectVersion =
+    "SELECT v.id, v.record_id, COALESCE(v.file_id, 0), COALESCE(v.contract_id, 0), COALESCE(v.hakedis_no, ''), "
+    "v.version_no, COALESCE(v.status, ''), COALESCE(v.payload_hash, ''), COALESCE(v.report_path, ''), "
+    "COALESCE(v.source_action, ''), v.created_at, COALESCE(w.file_no, ''), COALESCE(c.work_name, ''), "
+    "COALESCE(co.name, '') FROM hakedis_versions v "
+    "LEFT JOIN work_files w ON w.id = v.file_id "
+    "LEFT JOIN contracts c ON c.id = v.contract_id "
+    "LEFT JOIN companies co ON co.id = c.company_id ";
+
+// The versions list after `select` (which names its columns and ends with
+// the joins): its search, order and limit, and their values.
+std::string VersionsListSql(std::string_view select, std::string_view search, int limit, std::vector<SqlValue>& binds) {
+  std::string sql(select);
   const std::string text = core::TrimSpace(search);
   if (!text.empty()) {
     sql +=
@@ -165,12 +171,40 @@ core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view
   }
   sql += "ORDER BY v.created_at DESC, v.id DESC LIMIT ?";
   binds.emplace_back(limit < 1 ? 500 : limit);
+  return sql;
+}
+
+}  // namespace
+
+core::Result<std::vector<HakedisVersion>> Archive::ListVersions(std::string_view search, int limit) {
+  std::vector<SqlValue> binds;
+  const std::string sql = VersionsListSql(kSelectVersion, search, limit, binds);
   auto rows = store_.Read([&](Db& db) { return QueryRowsV(db, sql, binds); });
   if (!rows) return rows.error();
   std::vector<HakedisVersion> out;
   out.reserve(rows->size());
   for (const auto& r : *rows) out.push_back(ScanVersion(r));
   return out;
+}
+
+core::Result<std::vector<int64_t>> Archive::ListVersionIds(std::string_view search, int limit) {
+  // The joins only where the search looks at them.
+  const bool searched = !core::TrimSpace(search).empty();
+  std::vector<SqlValue> binds;
+  const std::string sql = VersionsListSql(
+      searched ? "SELECT v.id FROM hakedis_versions v LEFT JOIN work_files w ON w.id = v.file_id "
+                 "LEFT JOIN contracts c ON c.id = v.contract_id LEFT JOIN companies co ON co.id = c.company_id "
+               : "SELECT v.id FROM hakedis_versions v ",
+      search, limit, binds);
+  std::vector<int64_t> ids;
+  auto read =
+      store_.Read([&](Db& db) { return QueryEachV(db, sql, binds, [&](const RowView& r) { ids.push_back(r.Int(0)); }); });
+  if (!read.ok()) return read.error();
+  return ids;
+}
+
+core::Result<std::vector<HakedisVersion>> Archive::GetVersions(const std::vector<int64_t>& ids) {
+  return RowsInOrder<HakedisVersion>(store_, std::string(kSelectVersion) + "WHERE v.id IN (", ids, ScanVersion);
 }
 
 }  // namespace zorvet::store

@@ -189,7 +189,7 @@ const std::array<UpgradeColumn, 47> kUpgradeColumns = {{
 
 // Each serves a page's query on a large store; existing files get them on
 // their next opening.
-const std::array<std::string_view, 3> kUpgradeIndexes = {
+const std::array<std::string_view, 4> kUpgradeIndexes = {
     // The statements' listing reads its order from this index alone.
     "CREATE INDEX IF NOT EXISTS idx_hakedis_records_listing ON hakedis_records(contract_id, hakedis_no, "
     "contractor_name)",
@@ -198,6 +198,8 @@ const std::array<std::string_view, 3> kUpgradeIndexes = {
     "created_at), 1, 7))",
     // A period's prices of a few products among many, without the others' rows.
     "CREATE INDEX IF NOT EXISTS idx_prices_product_day ON prices(yakit_tipi, tarih)",
+    // The versions' list, newest first, without reading each version's payload.
+    "CREATE INDEX IF NOT EXISTS idx_hakedis_versions_created ON hakedis_versions(created_at)",
 };
 
 namespace {

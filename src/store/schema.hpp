@@ -25,7 +25,7 @@ extern const std::array<std::string, 31> kCreateStatements;
 extern const std::array<UpgradeColumn, 47> kUpgradeColumns;
 
 // The indexes added to every file after its upgrade columns, in order.
-extern const std::array<std::string_view, 3> kUpgradeIndexes;
+extern const std::array<std::string_view, 4> kUpgradeIndexes;
 
 // Runs the create statements and the upgrade, each statement by itself.
 // Fails with "şema oluşturulamadı: <cause>", "<table>.<column> eklenemedi:

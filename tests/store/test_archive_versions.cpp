@@ -51,6 +51,11 @@ class VersionsTest : public ArchiveFixture {
         [&](auto& db) { return QueryRow(db, "SELECT payload FROM hakedis_records WHERE id = ?", record_id); });
     return row.ok() && *row ? (*row)->Text(0) : "";
   }
+  static std::vector<int64_t> IdsOf(const std::vector<HakedisVersion>& versions) {
+    std::vector<int64_t> ids;
+    for (const auto& v : versions) ids.push_back(v.ID);
+    return ids;
+  }
   int64_t VersionRows() {
     auto row = store->Read([&](auto& db) { return QueryRow(db, "SELECT COUNT(*) FROM hakedis_versions"); });
     return row.ok() && *row ? (*row)->Int(0) : -1;
@@ -167,6 +172,10 @@ TEST_F(VersionsTest, SearchMatchesFileCompanyWorkOrStatementNumber) {
     auto list = service->ListVersions(c.search, 500);
     ASSERT_TRUE(list.ok()) << list.error().Text();
     EXPECT_EQ(list->size(), c.found);
+    // The ids alone are the same list in the same order.
+    auto ids = service->ListVersionIds(c.search, 500);
+    ASSERT_TRUE(ids.ok()) << ids.error().Text();
+    EXPECT_EQ(*ids, IdsOf(*list));
   }
 }
 
@@ -186,6 +195,37 @@ TEST_F(VersionsTest, LimitBelowOneListsAtMost500NewestFirst) {
   EXPECT_EQ(list->front().VersionNo, 505);
   EXPECT_EQ(list->back().VersionNo, 6);
   EXPECT_EQ(service->ListVersions("", 3)->size(), 3u);
+  auto ids = service->ListVersionIds("", 0);
+  ASSERT_TRUE(ids.ok());
+  EXPECT_EQ(*ids, IdsOf(*list));
+}
+
+TEST_F(VersionsTest, VersionsReadByIdsInTheirOrderWithoutThoseGone) {
+  Save("3", "1.000");
+  Save("14", "1.000");
+  ASSERT_TRUE(service->EnsureInitialVersions().ok());
+  auto list = service->ListVersions("", 0);
+  ASSERT_TRUE(list.ok());
+  ASSERT_EQ(list->size(), 2u);
+  const std::vector<int64_t> asked = {list->back().ID, 999999, list->front().ID};
+  auto read = service->GetVersions(asked);
+  ASSERT_TRUE(read.ok()) << read.error().Text();
+  ASSERT_EQ(read->size(), 2u);
+  // Every field as the list reads it, the joined ones included.
+  for (size_t i = 0; i < 2; ++i) {
+    const HakedisVersion& got = (*read)[i];
+    const HakedisVersion& listed = (*list)[1 - i];
+    SCOPED_TRACE(listed.HakedisNo);
+    EXPECT_EQ(got.ID, listed.ID);
+    EXPECT_EQ(got.HakedisNo, listed.HakedisNo);
+    EXPECT_EQ(got.PayloadHash, listed.PayloadHash);
+    EXPECT_EQ(got.CreatedAt, listed.CreatedAt);
+    EXPECT_EQ(got.FileNo, listed.FileNo);
+    EXPECT_EQ(got.CompanyName, listed.CompanyName);
+    EXPECT_EQ(got.WorkName, listed.WorkName);
+    EXPECT_EQ(got.CompanyName, "Akdeniz Petrol");
+  }
+  EXPECT_TRUE(service->GetVersions({})->empty());
 }
 
 TEST_F(VersionsTest, SearchWildcardsAreMatchedLiterally) {

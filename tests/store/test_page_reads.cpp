@@ -265,6 +265,9 @@ TEST_F(PageReads, TheListingAndTheMonthCountReadIndexesOnly) {
       // The archive's "this month" count: the index is on this very expression.
       {"SELECT COUNT(*) FROM hakedis_records WHERE substr(COALESCE(updated_at, created_at), 1, 7) = '2026-03'",
        "SEARCH hakedis_records USING INDEX idx_hakedis_records_month"},
+      // The versions' list without a search: its order from the index, no payload read.
+      {"SELECT v.id FROM hakedis_versions v ORDER BY v.created_at DESC, v.id DESC LIMIT 500",
+       "COVERING INDEX idx_hakedis_versions_created"},
   };
   for (const Case& c : cases) {
     std::string sql = c.sql;

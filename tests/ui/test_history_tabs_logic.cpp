@@ -84,10 +84,14 @@ TEST_F(HistoryTabsLogicTest, UnreadableListsAreLoggedAndEmpty) {
   EXPECT_EQ(calendar.messages.Items()[0].text.rfind("Takvim okunamadı: ", 0), 0u);
 
   Sql("DROP TABLE hakedis_versions");
-  VersionsRead versions = SearchVersions(VersionArchive(), "");
-  EXPECT_FALSE(versions.versions);
+  VersionIdsRead versions = SearchVersionIds(VersionArchive(), "");
+  EXPECT_FALSE(versions.ids);
   ASSERT_EQ(versions.messages.Items().size(), 1u);
   EXPECT_EQ(versions.messages.Items()[0].text.rfind("Sürüm arşivi okunamadı: ", 0), 0u);
+  Feedbacks version_block;
+  EXPECT_TRUE(ReadVersions(VersionArchive(), {1, 2}, version_block).empty());
+  ASSERT_EQ(version_block.Items().size(), 1u);
+  EXPECT_EQ(version_block.Items()[0].text.rfind("Sürüm arşivi okunamadı: ", 0), 0u);
 }
 
 TEST_F(HistoryTabsLogicTest, OpeningTheSelectedOperationsFile) {

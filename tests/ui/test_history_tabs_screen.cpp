@@ -13,6 +13,7 @@
 
 #include "core/paths.hpp"
 #include "store/archive.hpp"
+#include "store/db.hpp"
 #include "ui/screen_helpers.hpp"
 #include "ui/screens/history/history_tabs.hpp"
 #include "ui/shell/table.hpp"
@@ -179,8 +180,38 @@ TEST_F(HistoryTabsTest, VersionSearchFiltersByFileCompanyWorkOrNumber) {
     } else {
       Click(tab.get(), "Ara");
     }
+    f_.Drain();  // read beside the UI thread
     EXPECT_EQ(Column(t, 2), c.numbers);
   }
+}
+
+// The listed ids are kept for the next visit while the store stays as it
+// was; a write through the store makes the next visit read them again.
+TEST_F(HistoryTabsTest, VersionsListKeptUntilTheStoreChanges) {
+  const int64_t file = AddFile("Araç Akaryakıt", 7);
+  const std::string contract = SqlOne("SELECT contract_id FROM work_files WHERE id = " + std::to_string(file));
+  Sql("INSERT INTO hakedis_records (contract_id, hakedis_no, payload, created_at, updated_at) VALUES (" + contract +
+      ", '3', '{}', 'x', 'x')");
+  const std::string record = SqlOne("SELECT MAX(id) FROM hakedis_records");
+  auto add_version = [&](int no) {
+    return "INSERT INTO hakedis_versions (record_id, hakedis_no, version_no, created_at) VALUES (" + record +
+           ", '3', " + std::to_string(no) + ", '2026-03-0" + std::to_string(no) + "T08:00:00')";
+  };
+  Sql(add_version(1));
+  auto first = Build(VersionsTab);
+  ASSERT_EQ(Table(first.get(), "versionsTable")->RowCount(), 1);
+
+  // Shown at once, nothing read beside.
+  std::unique_ptr<QWidget> again(VersionsTab(Shell(), nullptr));
+  EXPECT_EQ(Shell().ReadsBesideRunning(), 0);
+  EXPECT_EQ(Table(again.get(), "versionsTable")->RowCount(), 1);
+
+  auto wrote = RecordStore().Write([&](store::Db& db) { return store::Exec(db, add_version(2)); });
+  ASSERT_TRUE(wrote.ok()) << wrote.error().Text();
+  auto later = Build(VersionsTab);
+  DataTable* t = Table(later.get(), "versionsTable");
+  ASSERT_EQ(t->RowCount(), 2);
+  EXPECT_EQ(Column(t, 3), (std::vector<std::string>{"v2", "v1"}));
 }
 
 class CalendarTabTest : public HistoryTabsTest {

@@ -15,6 +15,7 @@ namespace {
 constexpr int kOperationLimit = 500;
 constexpr int kEventLimit = 200;
 constexpr int kVersionLimit = 500;
+constexpr std::string_view kVersionsUnread = "Sürüm arşivi okunamadı";
 
 bool Blank(std::string_view text) { return core::TrimSpace(text).empty(); }
 
@@ -143,10 +144,17 @@ Cells VersionCells(const store::HakedisVersion& v) {
           v.PayloadHash.substr(0, std::min<size_t>(12, v.PayloadHash.size()))};
 }
 
-VersionsRead SearchVersions(store::Archive& archive, std::string_view text) {
-  VersionsRead out;
-  TakeOrLog(archive.ListVersions(core::TrimSpace(text), kVersionLimit), out.versions, out.messages,
-            "Sürüm arşivi okunamadı");
+VersionIdsRead SearchVersionIds(store::Archive& archive, std::string_view text) {
+  VersionIdsRead out;
+  TakeOrLog(archive.ListVersionIds(core::TrimSpace(text), kVersionLimit), out.ids, out.messages,
+            kVersionsUnread);
+  return out;
+}
+
+std::vector<store::HakedisVersion> ReadVersions(store::Archive& archive, const std::vector<int64_t>& ids,
+                                                Feedbacks& messages) {
+  std::vector<store::HakedisVersion> out;
+  TakeOrLog(archive.GetVersions(ids), out, messages, kVersionsUnread);
   return out;
 }
 

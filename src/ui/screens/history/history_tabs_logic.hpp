@@ -66,12 +66,16 @@ std::string FileEventsSubtitle(const std::optional<store::WorkFile>& file);
 // ---- version archive ----
 inline constexpr std::string_view kVersionsEmpty = "Henüz sürüm arşivi oluşmadı.";
 Cells VersionCells(const store::HakedisVersion& version);
-struct VersionsRead {
-  std::optional<std::vector<store::HakedisVersion>> versions;  // absent when the read failed
+struct VersionIdsRead {
+  std::optional<std::vector<int64_t>> ids;  // absent when the read failed
   Feedbacks messages;
 };
-// At most 500 versions matching the trimmed text, newest first.
-VersionsRead SearchVersions(store::Archive& archive, std::string_view text);
+// The ids of at most 500 versions matching the trimmed text, newest first.
+// The table reads the rows it shows (ReadVersions).
+VersionIdsRead SearchVersionIds(store::Archive& archive, std::string_view text);
+// The versions of `ids` in that order; a failed read is logged and gives none.
+std::vector<store::HakedisVersion> ReadVersions(store::Archive& archive, const std::vector<int64_t>& ids,
+                                                Feedbacks& messages);
 
 // ---- calendar ----
 inline constexpr std::string_view kCalendarEmpty = "Seçilen ay ve duruma uygun takvim kaydı yok.";
