@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -112,6 +113,7 @@ std::unique_ptr<QApplication> NewToolkitApplication(int& argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("Zorvet"));
   QCoreApplication::setApplicationVersion(Q(kVersion));
   QGuiApplication::setDesktopFileName(Q(kAppId));
+  QPixmapCache::setCacheLimit(kPixmapCacheKb);
   return app;
 }
 

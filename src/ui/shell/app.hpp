@@ -67,6 +67,12 @@ inline constexpr std::size_t kLogLimit = 500;
 inline constexpr int kInlineFirstVersions = 200;
 inline constexpr std::string_view kArchivePreparationJob = "Sürüm arşivi hazırlığı";
 
+// The toolkit's shared pixmap cache, in KB. The style keeps the frames and
+// arrows it draws there under the widget's palette, and styled widgets each
+// get a palette of their own, so a page built again never finds the old
+// ones: at the toolkit's 10 MB the cache grew with every visit of a page.
+inline constexpr int kPixmapCacheKb = 1024;
+
 // What opens a destination (see App::SetOpener).
 using Action = std::function<void(App&)>;
 
