@@ -1,6 +1,7 @@
 #include "ui/screens/history/history_screen.hpp"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,15 +34,24 @@ constexpr TabSpec kTabs[] = {
     {"backup", "Yedekleme", BackupTab, true},
 };
 
-// The archive's five figures on the status line.
-void LogArchiveCounts(PageContext& app) {
-  store::DashboardFigures f = app.VersionArchive()->DashboardCounts();
+// The archive's five figures as the status line shows them.
+std::string ArchiveCountsText(const store::DashboardFigures& f) {
   char text[256];
   std::snprintf(
       text, sizeof text, "Dosya: %lld (aktif %lld, onaylı %lld)  |  Bu ay hakediş: %lld  |  Bekleyen takvim: %lld",
       static_cast<long long>(f.AllFiles), static_cast<long long>(f.OpenFiles), static_cast<long long>(f.ClosedFiles),
       static_cast<long long>(f.StatementsThisMonth), static_cast<long long>(f.PendingEvents));
-  app.SetStatus(text);
+  return text;
+}
+
+// They count the whole store: a ten-year one takes them longer than a frame,
+// so they are read beside the UI thread and shown while the page stays.
+void LogArchiveCounts(PageContext& app, QObject* page) {
+  store::Archive* archive = app.VersionArchive();
+  app.ReadBeside(page, [&app, archive]() -> std::function<void()> {
+    const store::DashboardFigures figures = archive->DashboardCounts();
+    return [&app, figures] { app.SetStatus(ArchiveCountsText(figures)); };
+  });
 }
 
 }  // namespace
@@ -79,7 +89,7 @@ void ShowHistoryScreen(PageContext& app, std::string_view tab) {
   app.SetContentFixed(Destination::History, tabs);
   build(tabs->currentIndex());
   QObject::connect(tabs, &QTabWidget::currentChanged, tabs, build);
-  if (archive) LogArchiveCounts(app);
+  if (archive) LogArchiveCounts(app, tabs);
 }
 
 }  // namespace zorvet::ui
