@@ -25,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "config/paths.hpp"
@@ -67,16 +66,9 @@ bool Wanted(const char* part) {
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // With TOUR_PERF_FIFO naming the control fifo of `perf record -D -1
-// --control=fifo:...`, the first open of the page TOUR_PERF_KEY is profiled
-// alone.
+// --control=fifo:...`, only the first open of the page TOUR_PERF_KEY ("all":
+// of every page), or the versions tab's ("versions"), is profiled.
 void PerfControl(const char* what) {
   if (const char* fifo = std::getenv("TOUR_PERF_FIFO")) {
     std::ofstream(fifo) << what << "\n" << std::flush;
@@ -179,7 +171,7 @@ void FirstOpens(QApplication& qapp, store::Store& store, const config::Paths& pa
       bench::RunLoopFor(20);
       beat.Take();
       const char* perf_key = std::getenv("TOUR_PERF_KEY");
-      const bool profiled = perf_key && std::string_view(perf_key) == key;
+      const bool profiled = perf_key && (std::string_view(perf_key) == key || std::string_view(perf_key) == "all");
       if (profiled) PerfControl("enable");
       bench::InLoop(
           [&] { bench::OpenByKey(*s.app, key); },
@@ -209,6 +201,9 @@ void VersionsTab(ui::App& app) {
     bench::Heartbeat beat;
     bench::RunLoopFor(20);
     beat.Take();
+    const char* perf_key = std::getenv("TOUR_PERF_KEY");
+    const bool profiled = perf_key && std::string_view(perf_key) == "versions";
+    if (profiled) PerfControl("enable");
     const Clock::time_point t0 = Clock::now();
     QTimer::singleShot(0, tabs, [tabs, index] { tabs->setCurrentIndex(index); });
     ui::DataTable* table = nullptr;
@@ -220,6 +215,7 @@ void VersionsTab(ui::App& app) {
         3000);
     shown.ms.push_back(MsSince(t0));
     bench::RunLoopFor(50);
+    if (profiled) PerfControl("disable");
     gaps.ms.push_back(beat.Take());
   }
   std::printf("\nversions tab chosen: longest gap %.1f / %.1f / %.1f ms (goal <= %.1f ms)%s\n", gaps.Min(),
@@ -258,7 +254,7 @@ void Memory(ui::App& app, ui::ScriptedDialogs& dialogs) {
   std::vector<long> kb;
   for (int round = 1; round <= kMemoryRounds; ++round) {
     VisitRound(app, dialogs);
-    kb.push_back(ResidentKb());
+    kb.push_back(bench::ResidentKb());
     // What is alive beside the figure: widgets, and the heap in use (not
     // what the allocator keeps).
     const struct mallinfo2 heap = mallinfo2();

@@ -12,11 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <string>
-#include <unistd.h>
 
 #include "config/paths.hpp"
 #include "core/clock.hpp"
@@ -101,13 +99,6 @@ void BM_Window(benchmark::State& state, const char* key) {
   }
 }
 
-long ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 void VisitAll() {
   for (const char* key : kPageKeys) {
     ShowPage(key);
@@ -153,9 +144,9 @@ int main(int argc, char** argv) {
     g_app = app.get();
 
     VisitAll();
-    const long first = ResidentKb();
+    const long first = bench::ResidentKb();
     VisitAll();
-    const long second = ResidentKb();
+    const long second = bench::ResidentKb();
 
     for (const char* key : kPageKeys) {
       benchmark::RegisterBenchmark((std::string("BM_Page/") + key).c_str(), BM_Page, key)

@@ -1,17 +1,19 @@
 #pragma once
 // What the interface benches share: opening a page by its stored key, waiting
-// for what a page reads beside the UI thread, a quiet Qt message handler, and
-// a data root filled with the ten-year store.
+// for what a page reads beside the UI thread, a quiet Qt message handler, the
+// resident memory, and a data root filled with the ten-year store.
 #include <QCoreApplication>
 #include <QString>
 #include <QtGlobal>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unistd.h>
 
 #include "bench_store_fill.hpp"
 #include "config/paths.hpp"
@@ -41,6 +43,14 @@ inline void AwaitReadsBeside(ui::App& app) {
 inline void QuietMessages(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (text.contains(QStringLiteral("propagateSizeHints"))) return;
   std::fprintf(stderr, "%s%s\n", type == QtDebugMsg ? "" : "Qt: ", text.toLocal8Bit().constData());
+}
+
+// The process's resident memory in KB.
+inline long ResidentKb() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 // A fresh data root under the temporary folder, its store filled to `sizes`.
