@@ -285,6 +285,8 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
 
   std::vector<core::LiterRow> merged;
   std::map<std::tuple<std::string, std::string, std::string>, size_t> place;
+  // Many rows, one or two fuels: each name folded once.
+  std::map<std::string, std::string, std::less<>> folded;
   for (const auto& row : *rows) {
     PriceDifferenceDraft d = scanPriceDraft(row);
     for (const auto& r : d.Payload.Rows) {
@@ -296,7 +298,9 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
       std::string fuel = core::TrimSpace(r.YakitTipi);
       if (rs.empty() || re.empty() || fuel.empty()) continue;
       core::LiterRow lr{rs, re, fuel, liters};
-      auto [it, inserted] = place.emplace(std::make_tuple(rs, re, core::LowerGeneral(fuel)), merged.size());
+      auto fold = folded.find(fuel);
+      if (fold == folded.end()) fold = folded.emplace(fuel, core::LowerGeneral(fuel)).first;
+      auto [it, inserted] = place.emplace(std::make_tuple(rs, re, fold->second), merged.size());
       if (inserted) {
         merged.push_back(std::move(lr));
       } else {

@@ -211,11 +211,28 @@ RowsView Session::BuildFuelRows(const Form& form) {
   view.headers = {"Tarih Aralığı", "Yakıt", "Güncel Tutar", "A2 KDV Hariç", "B", "A1", "Litre (Fiyat Farkı)"};
   view.trailing = {false, false, true, true, true, true, false};
   core::Decimal rate = VATRate(form[Field::VAT]);
+  // What is the same on every row of a fuel is read and written once per fuel.
+  struct FuelTexts {
+    std::string key, contract_price, a1_net;
+  };
   PriceCache cache(store_, ctx_.contract.ID);
+  std::map<std::string, FuelTexts, std::less<>> fuels;
+  view.cells.reserve(groups_.size());
+  view.entries.reserve(groups_.size());
+  view.locked.reserve(groups_.size());
   int taken = 0;
   for (const core::PriceGroup& g : groups_) {
-    const FuelPrices& prices = cache.For(g.YakitTipi);
-    core::LiterKey key = core::LiterRowKey(g.StartDate.ISO(), g.EndDate.ISO(), g.YakitTipi);
+    auto fuel = fuels.find(g.YakitTipi);
+    if (fuel == fuels.end()) {
+      const FuelPrices& prices = cache.For(g.YakitTipi);
+      fuel = fuels
+                 .emplace(g.YakitTipi, FuelTexts{std::get<2>(core::LiterRowKey({}, {}, g.YakitTipi)),
+                                                 core::DecimalTR(prices.contract_price, 5, 2),
+                                                 core::DecimalTR(prices.a1_net, 5, 2)})
+                 .first;
+    }
+    const FuelTexts& texts = fuel->second;
+    core::LiterKey key{g.StartDate.ISO(), g.EndDate.ISO(), texts.key};
     auto found = merged.liters.find(key);
     bool from_price_work = merged.overriding.count(key) > 0;
     if (from_price_work) ++taken;
@@ -223,11 +240,11 @@ RowsView Session::BuildFuelRows(const Form& form) {
     if (found != merged.liters.end()) {
       liters = from_price_work ? TypedLitersForEntry(found->second) : LitersForEntry(found->second);
     }
-    view.entries.push_back(liters);
+    view.entries.push_back(std::move(liters));
     view.locked.push_back(ctx_.read_only || from_price_work);
     view.cells.push_back({g.TarihAraligi(), g.YakitTipi, g.EpdkGrossTR(),
-                          core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 2),
-                          core::DecimalTR(prices.contract_price, 5, 2), core::DecimalTR(prices.a1_net, 5, 2)});
+                          core::DecimalTR(core::NetPriceFromGross(g.EpdkGross, rate), 5, 2), texts.contract_price,
+                          texts.a1_net});
   }
   if (groups_.empty()) {
     view.empty_text = "Dönem için EPDK fiyat kaydı bulunamadı. Önce EPDK sorgusu yapın veya yerel veriyi yükleyin.";
