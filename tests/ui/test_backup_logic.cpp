@@ -47,10 +47,12 @@ TEST(BackupRows, ShowEachBackupAsTheTableWantsIt) {
   };
   const Case cases[] = {
       {{1, "/y/ZORVET_TAM_YEDEK_1.zip", "Tam Yedek", 1536, "Ay sonu", "2026-03-01T09:05:07"},
-       {"2026-03-01 09:05:07", "Tam Yedek", "1,5 KB", "Ay sonu", "/y/ZORVET_TAM_YEDEK_1.zip"}},
-      {{2, "/y/b.zip", "Tam Yedek", 512, "", "2026-03-02T10:00:00"},
-       {"2026-03-02 10:00:00", "Tam Yedek", "512 B", "-", "/y/b.zip"}},
-      {{3, "/y/c.zip", "Tam Yedek", 0, "   ", ""}, {"", "Tam Yedek", "0 B", "-", "/y/c.zip"}},
+       {"01.03.2026 09:05", "Tam Yedek", "1,5 KB", "Ay sonu", "ZORVET_TAM_YEDEK_1.zip", "/y"}},
+      {{2, "C:\\Yedek\\b.zip", "Tam Yedek", 512, "", "2026-03-02T10:00:00"},
+       {"02.03.2026 10:00", "Tam Yedek", "512 B", "-", "b.zip", "C:\\Yedek"}},
+      {{3, "/c.zip", "Tam Yedek", 0, "   ", ""}, {"", "Tam Yedek", "0 B", "-", "c.zip", "/"}},
+      {{4, "D:\\d.zip", "Tam Yedek", 0, "", ""}, {"", "Tam Yedek", "0 B", "-", "d.zip", "D:\\"}},
+      {{5, "", "Tam Yedek", 0, "", ""}, {"", "Tam Yedek", "0 B", "-", "-", "-"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.record.BackupPath);

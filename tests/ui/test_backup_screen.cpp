@@ -134,7 +134,7 @@ TEST_F(BackupScreen, ShowsItsCardButtonsAndTheEmptyHistory) {
         "gerekir."})
     EXPECT_TRUE(labels.contains(QString::fromUtf8(text))) << text;
   EXPECT_EQ(tab_->Table()->Model()->Headers(),
-            (std::vector<std::string>{"Tarih", "Tür", "Boyut", "Açıklama", "Dosya"}));
+            (std::vector<std::string>{"Tarih", "Tür", "Boyut", "Açıklama", "Dosya", "Klasör"}));
   EXPECT_TRUE(tab_->Table()->EmptyShown());
   EXPECT_EQ(tab_->Table()->EmptyText(), "Henüz tam yedek alınmadı.");
 }
@@ -159,17 +159,18 @@ TEST_F(BackupScreen, AFullBackupKeepsItsNoteEmptiesTheEntryAndIsListed) {
   EXPECT_TRUE(tab_->NoteEntry()->text().isEmpty());
   ASSERT_EQ(tab_->Table()->RowCount(), 1);
   const auto& row = tab_->Table()->Model()->Rows()[0];
-  EXPECT_EQ(row[0], "2026-03-01 09:05:07");
+  EXPECT_EQ(row[0], "01.03.2026 09:05");
   EXPECT_EQ(row[1], "Tam Yedek");
   EXPECT_EQ(row[3], "Ay sonu yedeği");
-  EXPECT_EQ(row[4], path);
+  EXPECT_EQ(row[4], PathText(archives[0].filename()));
+  EXPECT_EQ(row[5], PathText(archives[0].parent_path()));
 
   // An empty note shows as "-", the newest first.
   f_.TimeSource().Set(core::DateTime{{2026, 3, 1}, 10, 0, 0, 0});
   Click("Tam Yedek Al");
   Finish();
   ASSERT_EQ(tab_->Table()->RowCount(), 2);
-  EXPECT_EQ(tab_->Table()->Model()->Rows()[0][0], "2026-03-01 10:00:00");
+  EXPECT_EQ(tab_->Table()->Model()->Rows()[0][0], "01.03.2026 10:00");
   EXPECT_EQ(tab_->Table()->Model()->Rows()[0][3], "-");
   EXPECT_EQ(tab_->Selected(), -1);
 }

@@ -32,9 +32,9 @@ TEST_F(DraftsLogicTest, RowsShowDashesForBlanksAndTheTimeWithASpace) {
   OpenDrafts open = LoadOpenDrafts(store());
   ASSERT_EQ(open.drafts.size(), 2u);
   EXPECT_EQ(DraftRow(open.drafts[0]), (TableRow{"4", "01.02.2026 - 28.02.2026", "Yakıt Alımı", "Yıldız Petrol",
-                                                "Hesapla", "2026-03-08 10:11:12"}));
+                                                "Hesapla", "08.03.2026 10:11"}));
   // A draft whose contract is gone.
-  EXPECT_EQ(DraftRow(open.drafts[1]), (TableRow{"-", "-", "-", "-", "-", "2026-03-01 08:00:00"}));
+  EXPECT_EQ(DraftRow(open.drafts[1]), (TableRow{"-", "-", "-", "-", "-", "01.03.2026 08:00"}));
 }
 
 TEST_F(DraftsLogicTest, AFailedReadIsOnlyLoggedAndGivesAnEmptyList) {

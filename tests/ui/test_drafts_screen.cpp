@@ -67,7 +67,7 @@ TEST_F(DraftsScreenTest, ContinuingSwitchesContractAndFileTogether) {
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(HasLabel(page, QStringLiteral("Kaydedilmiş fakat henüz kesinleşmemiş hakedişler.")));
   ASSERT_EQ(page->Table()->RowCount(), 2);
-  EXPECT_EQ(page->Table()->Model()->Rows()[0], (TableRow{"5", "-", "Başka İş", "Beta", "-", "2026-03-12 10:00:00"}));
+  EXPECT_EQ(page->Table()->Model()->Rows()[0], (TableRow{"5", "-", "Başka İş", "Beta", "-", "12.03.2026 10:00"}));
 
   page->Table()->SelectRow(0);
   Click(page, "Seçili Taslağa Devam Et");

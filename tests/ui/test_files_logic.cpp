@@ -275,7 +275,7 @@ TEST_F(FilesLogic, CellsDetailAndChoiceTexts) {
   EXPECT_EQ(FileCells(f), (std::array<std::string, 7>{"2026/4", "Yol", "Kuzey", "Devam Ediyor", "Evet", "2", "-"}));
   EXPECT_EQ(FileDetailText(f),
             "Dosya No: 2026/4   |   İş: Yol   |   Yüklenici: Kuzey   |   Durum: Devam Ediyor   |   "
-            "Bulunulan Bölüm: -   |   Hakediş No: -   |   Son Güncelleme: 2026-03-14 09:05:07");
+            "Bulunulan Bölüm: -   |   Hakediş No: -   |   Son Güncelleme: 14.03.2026 09:05");
   f.IsLocked = false;
   f.LastAction = "Hakediş kaydedildi";
   f.LastSection = "hakedis";

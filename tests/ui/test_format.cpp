@@ -27,6 +27,29 @@ TEST(FormatISODate, ConvertsOnlyValidYearMonthDay) {
   }
 }
 
+TEST(StampTR, DayMonthYearAndHoursMinutes) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2026-12-17T18:00:18", "17.12.2026 18:00"},
+      {"2026-12-17 18:22:27.446560", "17.12.2026 18:22"},
+      {" 2026-01-02T09:05 ", "02.01.2026 09:05"},
+      {"2026-12-17", "17.12.2026"},
+      {"2026-12-17T24:00:00", "2026-12-17T24:00:00"},
+      {"2026-12-17T18:61:00", "2026-12-17T18:61:00"},
+      {"2026-12-17X18:00:00", "2026-12-17X18:00:00"},
+      {"2026-12-17T1800", "2026-12-17T1800"},
+      {"2026-02-30T10:00:00", "2026-02-30T10:00:00"},
+      {"17.12.2026", "17.12.2026"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(StampTR(c.in), c.out);
+  }
+}
+
 TEST(FmtPeriod, DashOnlyWhenBothBlank) {
   EXPECT_EQ(FmtPeriod("", ""), "-");
   EXPECT_EQ(FmtPeriod("  ", "\t"), "-");

@@ -55,7 +55,7 @@ TEST_F(CalcTest, WorkItemExampleGivesTheSummaryAndFillsTheInvoice) {
   EXPECT_EQ((*draft)->Status, "Hesaplandı");
   EXPECT_EQ((*draft)->LastAction, "Hakediş hesaplandı");
   EXPECT_EQ(core::Meta((*draft)->Payload).Get("invoice_amount"), "1.200,00");
-  EXPECT_EQ(session->AutosaveText(), "Son kayıt: 2026-03-14 09:05:07 / Hesaplandı");
+  EXPECT_EQ(session->AutosaveText(), "Son kayıt: 14.03.2026 09:05 / Hesaplandı");
   EXPECT_EQ(SqlOne("SELECT last_section || '|' || current_hakedis_no || '|' || last_action FROM work_files"),
             "Hakediş|1|Hakediş hesaplandı");
   EXPECT_EQ(Records(), 0);

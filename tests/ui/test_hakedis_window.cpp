@@ -160,7 +160,7 @@ TEST_F(HakedisWindowTest, WorkItemStatementCalculatedThroughTheButtons) {
   EXPECT_EQ(Label(w, "summaryLabel5"), "F - KDV (%20)");
   EXPECT_EQ(Label(w, "summaryLabel8"), "NET - Yükleniciye ödenecek");
   EXPECT_EQ(Label(w, "summaryAmount8"), "1.200,00 TL");
-  EXPECT_TRUE(Label(w, "autosaveInfo").startsWith("Son kayıt: 2026-03-14 09:05:07 / Hesaplandı"));
+  EXPECT_TRUE(Label(w, "autosaveInfo").startsWith("Son kayıt: 14.03.2026 09:05 / Hesaplandı"));
   EXPECT_EQ(Count("hakedis_drafts WHERE status = 'Hesaplandı'"), 1);
 }
 

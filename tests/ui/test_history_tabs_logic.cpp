@@ -51,10 +51,10 @@ TEST_F(HistoryTabsLogicTest, ReportArchiveRowsNewestFirst) {
   }
   EXPECT_TRUE(messages.Empty());
   const std::vector<Cells> want = {
-      {"2026-03-05 14:02:11", "backup_note", "Başlık", "7", "0,00", "-"},
-      {"2026-03-03 08:00:00", "Hakediş Raporu", "Başlık", "7", "-12,00", "/x/h.pdf"},
-      {"2026-03-02 08:00:00", "Fiyat Farkı Raporu", "Başlık", "7", "1.234,57", "/x/ff.xlsx"},
-      {"2026-03-01 08:00:00", "EPDK Sorgusu", "Başlık", "7", "0,00", "-"},
+      {"05.03.2026 14:02", "backup_note", "Başlık", "7", "0,00", "-", "-"},
+      {"03.03.2026 08:00", "Hakediş Raporu", "Başlık", "7", "-12,00", "h.pdf", "/x"},
+      {"02.03.2026 08:00", "Fiyat Farkı Raporu", "Başlık", "7", "1.234,57", "ff.xlsx", "/x"},
+      {"01.03.2026 08:00", "EPDK Sorgusu", "Başlık", "7", "0,00", "-", "-"},
   };
   EXPECT_EQ(rows, want);
 }
@@ -136,8 +136,8 @@ TEST_F(HistoryTabsLogicTest, FileEventsOfTheFileNewestFirst) {
   EventsRead read = ReadFileEvents(store(), file);
   std::vector<Cells> rows;
   for (const auto& e : read.events) rows.push_back(FileEventCells(e));
-  EXPECT_EQ(rows, (std::vector<Cells>{{"2026-03-05 14:02:11", "Kilitlendi", "<b>son</b>"},
-                                      {"2026-03-01 09:00:00", "Açıldı", ""}}));
+  EXPECT_EQ(rows, (std::vector<Cells>{{"05.03.2026 14:02", "Kilitlendi", "<b>son</b>"},
+                                      {"01.03.2026 09:00", "Açıldı", ""}}));
   store::WorkFile wf;
   wf.FileNo = "2026/4";
   EXPECT_EQ(FileEventsSubtitle(wf), "Dosya 2026/4 hareketleri");
@@ -152,7 +152,7 @@ TEST(VersionCells, ShowVersionShortDigestAndDashes) {
   v.Status = "Excel Oluşturuldu";
   v.SourceAction = "Excel hakediş raporu oluşturuldu";
   v.PayloadHash = std::string(64, 'a').replace(0, 12, "0123456789ab");
-  EXPECT_EQ(VersionCells(v), (Cells{"2026-03-05 14:02:11", "-", "3", "v3", "Excel Oluşturuldu",
+  EXPECT_EQ(VersionCells(v), (Cells{"05.03.2026 14:02", "-", "3", "v3", "Excel Oluşturuldu",
                                     "Excel hakediş raporu oluşturuldu", "0123456789ab"}));
   store::HakedisVersion bare;
   bare.PayloadHash = "abc";
@@ -234,15 +234,16 @@ TEST_F(HistoryTabsLogicTest, CalendarAddListChangeAndDelete) {
 
   const store::CalendarEvent april = LoadCalendar(VersionArchive(), "2026-04", "").events->front();
   EXPECT_EQ(CalendarCells(april)[4], "-");
-  EXPECT_TRUE(SetEventStatus(VersionArchive(), april.ID, "Tamamlandı").Empty());
+  EXPECT_EQ(SetEventStatus(VersionArchive(), april, "Tamamlandı").Items(),
+            (Expected{{K::Log, "Takvim kaydı güncellendi: Nisan — Tamamlandı"}}));
   EXPECT_EQ(LoadCalendar(VersionArchive(), "", "Tamamlandı").events->size(), 1u);
   EXPECT_EQ(LoadCalendar(VersionArchive(), "", "Bekliyor").events->size(), 1u);
   EXPECT_EQ(DeleteEventQuestion(april), "\"Nisan\" kaydı silinsin mi?");
-  EXPECT_TRUE(DeleteEvent(VersionArchive(), april.ID).Empty());
+  EXPECT_EQ(DeleteEvent(VersionArchive(), april).Items(), (Expected{{K::Log, "Takvim kaydı silindi: Nisan"}}));
   EXPECT_EQ(Count("calendar_events"), 1);
 
   RefuseUpdates("calendar_events");
-  EXPECT_EQ(SetEventStatus(VersionArchive(), march.events->front().ID, "İptal").Items().at(0).kind, K::Error);
+  EXPECT_EQ(SetEventStatus(VersionArchive(), march.events->front(), "İptal").Items().at(0).kind, K::Error);
   EXPECT_EQ(SqlOne("SELECT status FROM calendar_events"), "Bekliyor");
 }
 

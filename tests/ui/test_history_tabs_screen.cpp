@@ -15,7 +15,9 @@
 #include "store/archive.hpp"
 #include "store/db.hpp"
 #include "ui/screen_helpers.hpp"
+#include "ui/screens/history/calendar_tab.hpp"
 #include "ui/screens/history/history_tabs.hpp"
+#include "ui/shell/main_frame.hpp"
 #include "ui/shell/table.hpp"
 
 namespace zorvet::ui::testing {
@@ -77,11 +79,15 @@ TEST_F(HistoryTabsTest, ReportArchiveListsTheLogAndOpensOnlyStoredDocuments) {
   DataTable* t = Table(tab.get(), "reportArchiveTable");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->RowCount(), 4);
-  EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"2026-03-05 14:02:11", "Hakediş Raporu", "Hakediş 3", "2", "1.234,57",
-                                                 report_text}));
-  EXPECT_EQ(Row(t, 1)[4], "250,50");
-  EXPECT_EQ(Row(t, 3), (std::vector<std::string>{"2026-03-01 08:00:00", "EPDK Sorgusu", "EPDK <b>sorgusu</b>", "31",
-                                                 "0,00", "-"}));
+  EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"05.03.2026 14:02", "Hakediş Raporu", "Hakediş 3", "2", "1.234,57",
+                                                 "20260305_140211_hakedis.xlsx",
+                                                 core::PathText(f_.Folders().HistoryReportDir)}));
+  EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"04.03.2026 10:00", "Fiyat Farkı Raporu", "Fark", "4", "250,50",
+                                                 "fark.xlsx", "/yok"}));
+  EXPECT_EQ(Row(t, 2)[5], "rapor.pdf");
+  EXPECT_EQ(Row(t, 2)[6], "\\\\sunucu");
+  EXPECT_EQ(Row(t, 3), (std::vector<std::string>{"01.03.2026 08:00", "EPDK Sorgusu", "EPDK <b>sorgusu</b>", "31",
+                                                 "0,00", "-", "-"}));
   EXPECT_TRUE(HasLabel(tab.get(), "Oluşturulan tüm Excel ve PDF raporları"));
   EXPECT_TRUE(AllLabelsPlain(tab.get()));
 
@@ -137,8 +143,8 @@ TEST_F(HistoryTabsTest, FileEventsFollowTheActiveFile) {
   DataTable* t = Table(tab.get(), "fileEventsTable");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->RowCount(), 3);  // the activation itself is the newest event
-  EXPECT_EQ(Row(t, 0)[0], "2026-03-14 09:05:07");
-  EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"2026-03-05 14:02:11", "Kilitlendi", "Hakediş 2"}));
+  EXPECT_EQ(Row(t, 0)[0], "14.03.2026 09:05");
+  EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"05.03.2026 14:02", "Kilitlendi", "Hakediş 2"}));
   EXPECT_EQ(Row(t, 2)[1], "Dosya açıldı");
 }
 
@@ -158,9 +164,9 @@ TEST_F(HistoryTabsTest, VersionSearchFiltersByFileCompanyWorkOrNumber) {
   DataTable* t = Table(tab.get(), "versionsTable");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(t->RowCount(), 2);
-  EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"2026-03-05 14:02:11", "2026/7", "3", "v3", "Excel Oluşturuldu",
+  EXPECT_EQ(Row(t, 0), (std::vector<std::string>{"05.03.2026 14:02", "2026/7", "3", "v3", "Excel Oluşturuldu",
                                                  "Excel hakediş raporu oluşturuldu", "ffffffffffff"}));
-  EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"2026-03-01 08:00:00", "-", "10_0", "v1", "-", "-", "abc"}));
+  EXPECT_EQ(Row(t, 1), (std::vector<std::string>{"01.03.2026 08:00", "-", "10_0", "v1", "-", "-", "abc"}));
 
   struct Case {
     std::string search;
@@ -320,6 +326,26 @@ TEST_F(CalendarTabTest, AddingAnEventStoresItAndShowsItInGridAndTable) {
   EXPECT_EQ(Count("calendar_events"), 2);
 }
 
+TEST_F(CalendarTabTest, TheDialogsDateReadsDayMonthYearOnceTyped) {
+  std::unique_ptr<QWidget> content(CalendarEventForm(Shell()));
+  auto* day = Find<QLineEdit>(content.get(), "Tarih (GG.AA.YYYY)");
+  struct Case {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"05/03/2026", "05.03.2026"},
+      {"2026-03-05", "05.03.2026"},
+      {" 05.03.2026 ", "05.03.2026"},
+      {"2026-3-5", "2026-3-5"},  // no date: left for the refusal on "Kaydet"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    day->setText(c.typed);
+    QTest::keyClick(day, Qt::Key_Return);
+    EXPECT_EQ(day->text().toStdString(), c.shown);
+  }
+}
+
 TEST_F(CalendarTabTest, TheDialogsRefusalsAndTheUnboundEvent) {
   auto tab = Build(CalendarTab);
   struct Case {
@@ -360,6 +386,9 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
 
   t->SelectRow(0);
   Click(tab.get(), "Tamamlandı İşaretle");
+  f_.Drain();
+  EXPECT_EQ(Shell().Frame()->StatusLabel()->text().toStdString(),
+            "Takvim kaydı güncellendi: Teslim <b>günü</b> — Tamamlandı");
   t->SelectRow(1);
   Click(tab.get(), "İptal Et");
   EXPECT_EQ(Sql("SELECT title, status FROM calendar_events ORDER BY id"),
@@ -385,6 +414,9 @@ TEST_F(CalendarTabTest, StatusChangesDeletionAndTheStatusFilter) {
   f_.DialogService().Clear();
   f_.DialogService().answers.push_back(true);
   Click(tab.get(), "Sil");
+  f_.Drain();
+  // The status tells the deletion, not an action before it.
+  EXPECT_EQ(Shell().Frame()->StatusLabel()->text().toStdString(), "Takvim kaydı silindi: Teslim <b>günü</b>");
   EXPECT_EQ(Count("calendar_events WHERE title LIKE 'Teslim%'"), 0);
   EXPECT_EQ(Column(t, 1), std::vector<std::string>{"Ödeme"});
   EXPECT_EQ(DayText(tab.get(), 20), "20  •1");

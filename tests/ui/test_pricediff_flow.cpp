@@ -93,7 +93,7 @@ TEST_F(PriceDiffFlowTest, WorkedExample) {
   EXPECT_EQ(w->View().total_text, "Toplam: 7.428,57 TL");
   // "Hesapla" saves the work without a word.
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
-  EXPECT_EQ(w->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
+  EXPECT_EQ(w->View().save_status, "Son kayıt: 14.03.2026 09:05 / Hesaplandı");
   EXPECT_TRUE(messages_.Dialogs().empty());
 }
 
@@ -223,7 +223,7 @@ TEST_F(PriceDiffFlowTest, SaveTwiceKeepsOneDraftAndRestoreShowsTheTypedLiters) {
     ASSERT_TRUE(w->Calculate(w.form, period_));
     w.form.liters[0] = "1250,5";
     ASSERT_TRUE(w->Save(w.form, period_));
-    EXPECT_EQ(w->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+    EXPECT_EQ(w->View().save_status, "Son kayıt: 14.03.2026 09:05 / Taslak");
   }
   EXPECT_EQ(SqlOne("SELECT COUNT(*) || '|' || status FROM price_difference_drafts"), "1|Taslak");
   EXPECT_NE(SqlOne("SELECT payload FROM price_difference_drafts").find("\"liters\":\"1250,5\""), std::string::npos);
@@ -232,7 +232,7 @@ TEST_F(PriceDiffFlowTest, SaveTwiceKeepsOneDraftAndRestoreShowsTheTypedLiters) {
   Window again = Open();
   EXPECT_EQ(again.form.liters[0], "1250,5");
   EXPECT_GT(again->DraftID(), 0);
-  EXPECT_EQ(again->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(again->View().save_status, "Son kayıt: 14.03.2026 09:05 / Taslak");
   // The restore calculated again: the same quantity as typed.
   ASSERT_TRUE(again->HasResults());
   EXPECT_EQ(again->Results()[0].Liters.PlainText(), "1250.5");
@@ -457,7 +457,7 @@ TEST_F(PriceDiffFlowTest, WorkbookIsArchivedRecordedAndMarksItsDraft) {
             "Rapor: " +
                 copy.string() +
                 "\n"
-                "Son güncelleme: 2026-03-14 09:05:07");
+                "Son güncelleme: 14.03.2026 09:05");
 }
 
 TEST_F(PriceDiffFlowTest, DocumentsCarryTheFirmOfTheFormTheyAreWrittenWith) {
@@ -546,7 +546,7 @@ TEST_F(PriceDiffFlowTest, NextStepSavesTheWorkAsCalculated) {
   ASSERT_TRUE(w->NextStep(w.form, period_));
   EXPECT_EQ(SqlOne("SELECT status FROM price_difference_drafts"), "Hesaplandı");
   EXPECT_NE(SqlOne("SELECT payload FROM price_difference_drafts").find("\"liters\":\"1000\""), std::string::npos);
-  EXPECT_EQ(w->View().save_status, "Son kayıt: 2026-03-14 09:05:07.000000 / Hesaplandı");
+  EXPECT_EQ(w->View().save_status, "Son kayıt: 14.03.2026 09:05 / Hesaplandı");
   EXPECT_EQ(messages_.Dialogs(),
             (std::vector<std::string>{"info: Bilgi: Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
 

@@ -235,13 +235,13 @@ TEST_F(PriceDiffWindowTest, SaveTwiceAndRestoreInANewWindow) {
   EXPECT_EQ(fx_->DialogService().Texts(Kind::Information),
             (QStringList{"Fiyat farkı çalışması aktif dosyaya kaydedildi.",
                          "Fiyat farkı çalışması aktif dosyaya kaydedildi."}));
-  EXPECT_EQ(w->SaveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(w->SaveStatus()->text(), "Son kayıt: 14.03.2026 09:05 / Taslak");
   auto history = store::ListPriceDifferenceHistory(fx_->RecordStore(), file_id_, 200);
   EXPECT_EQ(history->size(), 1u);
 
   PriceDifferenceWindow* again = Open();
   EXPECT_EQ(Liters(again, 0), "1250,5");
-  EXPECT_EQ(again->SaveStatus()->text(), "Son kayıt: 2026-03-14 09:05:07.000000 / Taslak");
+  EXPECT_EQ(again->SaveStatus()->text(), "Son kayıt: 14.03.2026 09:05 / Taslak");
 }
 
 // Liters typed with a thousands point come back as typed with the same total,

@@ -119,7 +119,7 @@ TEST_F(WorkflowLogicTest, TheBackupCardNamesTheNewestBackupAfterAManualBackup) {
             (Expected{{K::Log, "Yedek alındı: " + zips[0].string()}, {K::Info, "Yedek alındı:\n" + zips[0].string()}}));
   EXPECT_EQ(Sql("SELECT notes, created_at FROM backup_history"),
             (store::testing::RawRows{{"Dosya 2026/1 — Akaryakıt Alımı", "2026-03-14T09:05:07"}}));
-  EXPECT_EQ(WorkflowBackupLabel(archive_.get()), "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " + dir);
+  EXPECT_EQ(WorkflowBackupLabel(archive_.get()), "Son yedek: 14.03.2026 09:05\nYedek klasörü: " + dir);
 }
 
 TEST_F(WorkflowLogicTest, AManualBackupWithoutTheServiceOrWithAFailingOneTellsTheUser) {

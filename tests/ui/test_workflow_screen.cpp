@@ -210,7 +210,7 @@ TEST_F(WorkflowScreenTest, ClosingLocksTheFileWritesTheBackupAndReopeningOpensAR
   EXPECT_EQ(LabelIn(page, "stepState_close"), "Tamamlandı");
   EXPECT_EQ(ButtonText(page, "close"), "Revize Aç");
   EXPECT_FALSE(High(page, "close"));
-  EXPECT_EQ(LabelIn(page, "workflowBackupLabel").rfind("Son yedek: 2026-03-14 09:05:07\n", 0), 0u);
+  EXPECT_EQ(LabelIn(page, "workflowBackupLabel").rfind("Son yedek: 14.03.2026 09:05\n", 0), 0u);
 
   f_.DialogService().answers = {true};
   Click(page, "stepButton_close");
@@ -292,7 +292,7 @@ TEST_F(WorkflowScreenTest, TheManualBackupIsReportedAndNamedOnTheRebuiltCard) {
   EXPECT_EQ(SqlOne("SELECT notes FROM backup_history"), "Dosya 2026/1 — Yakıt Alımı");
   page = Shown<WorkflowScreen>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(LabelIn(page, "workflowBackupLabel"), "Son yedek: 2026-03-14 09:05:07\nYedek klasörü: " +
+  EXPECT_EQ(LabelIn(page, "workflowBackupLabel"), "Son yedek: 14.03.2026 09:05\nYedek klasörü: " +
                                                       Shell().Context().VersionArchive()->BackupDir().string());
 }
 

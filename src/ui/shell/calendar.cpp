@@ -36,6 +36,13 @@ int LeadingBlanks(int year, int month) {
   return (sunday_based + 6) % 7;
 }
 
+void KeepDateShownTR(QLineEdit* entry) {
+  QObject::connect(entry, &QLineEdit::editingFinished, entry, [entry] {
+    auto day = core::ParseTRDate(entry->text().toStdString());
+    if (day.ok() && entry->text() != Q(day->TR())) entry->setText(Q(day->TR()));
+  });
+}
+
 core::Date PickerStart(const QString& entry_text, core::Date today) {
   auto parsed = core::ParseTRDate(entry_text.toStdString());
   return parsed ? *parsed : today;
@@ -179,6 +186,7 @@ QWidget* DateRow(PageContext& app, const QString& label, const std::function<QLi
   box->setSpacing(Pad());
   QLineEdit* entry = make(row);
   if (entry->objectName().isEmpty()) NameControl(entry, label);
+  KeepDateShownTR(entry);
   box->addWidget(entry, 1);
   auto* button = new QPushButton(row);
   button->setIcon(DefaultIcon("history", p));

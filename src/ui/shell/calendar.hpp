@@ -62,6 +62,10 @@ class DatePicker : public QWidget {
   std::function<void(core::Date)> on_pick_;
 };
 
+// A date typed in another accepted form ("05/03/2026", "2026-03-05") is
+// written back as day.month.year when the entry's editing ends.
+void KeepDateShownTR(QLineEdit* entry);
+
 // The date typed in the entry, or today when it reads as no date.
 core::Date PickerStart(const QString& entry_text, core::Date today);
 

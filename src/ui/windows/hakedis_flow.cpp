@@ -12,6 +12,7 @@
 #include "store/pricediff_drafts.hpp"
 #include "store/store.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/format.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/windows/hakedis_payload.hpp"
 
@@ -419,11 +420,7 @@ void Session::SaveDraft(const Form& form, std::string_view action, std::string_v
     host_.ShowWarning(line);
     return;
   }
-  std::string updated = draft->UpdatedAt;
-  for (char& c : updated) {
-    if (c == 'T') c = ' ';
-  }
-  autosave_ = "Son kayıt: " + updated + " / " + draft->Status;
+  autosave_ = "Son kayıt: " + StampTR(draft->UpdatedAt) + " / " + draft->Status;
   if (ctx_.FileID() > 0) (void)store::UpdateFileProgress(store_, ctx_.FileID(), "Hakediş", number, action, "");
 }
 

@@ -17,6 +17,7 @@
 #include "store/priceflow.hpp"
 #include "store/settings.hpp"
 #include "store/store.hpp"
+#include "ui/shell/format.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/windows/price_fetch_flow.hpp"
 
@@ -26,14 +27,6 @@ using core::Decimal;
 using core::PriceGroup;
 
 namespace {
-
-std::string TimeText(std::string_view stamp) {
-  std::string s(stamp);
-  for (char& c : s) {
-    if (c == 'T') c = ' ';
-  }
-  return s;
-}
 
 std::string DashIfBlank(std::string_view text) {
   std::string s = core::TrimSpace(text);
@@ -396,7 +389,7 @@ bool PriceDiffSession::SaveWork(const PriceDiffForm& form, bool silent, std::str
   }
   const store::PriceDifferenceDraft& draft = **saved;
   draft_id_ = draft.ID;
-  save_status_ = "Son kayıt: " + TimeText(draft.UpdatedAt) + " / " + std::string(status);
+  save_status_ = "Son kayıt: " + StampTR(draft.UpdatedAt) + " / " + std::string(status);
   (void)store::UpdateFileProgress(store_, opening_.file_id, "Fiyat Farkı", "",
                                   "Fiyat farkı çalışması kaydedildi (" + built_filter_ + ")",
                                   status == kStatusCalculated ? "Hesaplandı" : "Devam Ediyor");
@@ -432,7 +425,7 @@ bool PriceDiffSession::RestoreDraft(PriceDiffForm& form) {
                          core::TrimSpace(draft.FuelFilter) == core::TrimSpace(built_filter_);
   if (same_work) {
     draft_id_ = draft.ID;
-    save_status_ = "Son kayıt: " + TimeText(draft.UpdatedAt) + " / " + draft.Status;
+    save_status_ = "Son kayıt: " + StampTR(draft.UpdatedAt) + " / " + draft.Status;
   }
   if (had_results) Compute(form, false);
   return true;
@@ -532,7 +525,7 @@ std::string HistoryDetail(const store::PriceDiffHistoryItem& item) {
          "Yüklenici: " + DashIfBlank(item.Firma) + "   |   Durum: " + DashIfBlank(item.Status) + "\n" +
          "Fiyat Farkı: " + MoneyOf(item.PriceDiffTotal) + " TL   |   KDV: " + MoneyOf(item.VATTotal) +
          " TL   |   Genel Toplam: " + MoneyOf(item.GrandTotal) + " TL\n" + "Rapor: " + DashIfBlank(item.ReportPath) +
-         "\n" + "Son güncelleme: " + TimeText(item.UpdatedAt);
+         "\n" + "Son güncelleme: " + StampTR(item.UpdatedAt);
 }
 
 std::string HistoryCountText(std::size_t count) { return fmt::format("{} çalışma listeleniyor.", count); }

@@ -1,6 +1,5 @@
 #include "ui/screens/drafts/drafts_logic.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "store/contracts.hpp"
@@ -28,11 +27,9 @@ OpenDrafts LoadOpenDrafts(store::Store& store) {
 }
 
 TableRow DraftRow(const store::HakedisDraft& d) {
-  std::string updated = d.UpdatedAt;
-  std::replace(updated.begin(), updated.end(), 'T', ' ');
   return {OrDash(d.HakedisNo),  FmtPeriod(d.PeriodStart, d.PeriodEnd),
           OrDash(d.WorkName),   OrDash(d.CompanyName),
-          OrDash(d.LastAction), OrDash(updated)};
+          OrDash(d.LastAction), OrDash(StampTR(d.UpdatedAt))};
 }
 
 const store::HakedisDraft* SelectedDraft(const std::vector<store::HakedisDraft>& drafts, int index,

@@ -6,6 +6,7 @@
 #include "core/hakedis_types.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
+#include "ui/shell/format.hpp"
 
 namespace zorvet::ui {
 
@@ -61,7 +62,7 @@ std::vector<SummaryRow> ProgressRowsOf(const store::FileSummary& s) {
     rows.push_back({"İş Kalemi", std::to_string(s.WorkItemCount)});
   }
   if (!s.LastEventAction.empty()) {
-    rows.push_back({"Son İşlem", s.LastEventAction + " (" + StampText(s.LastEventAt) + ")"});
+    rows.push_back({"Son İşlem", s.LastEventAction + " (" + StampTR(s.LastEventAt) + ")"});
   }
   return rows;
 }
@@ -70,14 +71,6 @@ std::vector<SummaryRow> ProgressRowsOf(const store::FileSummary& s) {
 
 std::string OrDash(std::string_view text) {
   return core::TrimSpace(text).empty() ? std::string("-") : std::string(text);
-}
-
-std::string StampText(std::string_view stored) {
-  std::string text(stored);
-  for (char& ch : text) {
-    if (ch == 'T') ch = ' ';
-  }
-  return text;
 }
 
 std::string MoneyOrDash(std::string_view amount) {

@@ -15,8 +15,6 @@ inline constexpr std::string_view kLookupPrompt = "Dosya kodunu yazın; bilgiler
 
 // The text, or "-" when it is blank after trimming.
 std::string OrDash(std::string_view text);
-// A stored timestamp with its "T" shown as a space.
-std::string StampText(std::string_view stored);
 
 // Turkish money with two decimals and " TL"; "-" for a zero, blank or unreadable amount.
 std::string MoneyOrDash(std::string_view amount);

@@ -2,6 +2,7 @@
 
 #include "core/text.hpp"
 #include "ui/screens/files/file_lookup_logic.hpp"
+#include "ui/shell/format.hpp"
 
 namespace zorvet::ui {
 
@@ -25,7 +26,7 @@ std::string FileDetailText(const store::WorkFile& f) {
   const std::string sep = "   |   ";
   return "Dosya No: " + f.FileNo + sep + "İş: " + f.WorkName + sep + "Yüklenici: " + f.CompanyName + sep +
          "Durum: " + f.Status + sep + "Bulunulan Bölüm: " + OrDash(f.LastSection) + sep +
-         "Hakediş No: " + OrDash(f.CurrentHakedisNo) + sep + "Son Güncelleme: " + StampText(f.UpdatedAt);
+         "Hakediş No: " + OrDash(f.CurrentHakedisNo) + sep + "Son Güncelleme: " + StampTR(f.UpdatedAt);
 }
 
 std::string ContractChoiceText(const store::Contract& c) {

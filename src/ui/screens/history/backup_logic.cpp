@@ -1,10 +1,9 @@
 #include "ui/screens/history/backup_logic.hpp"
 
-#include <algorithm>
-
 #include "core/paths.hpp"
 #include "core/text.hpp"
 #include "store/store.hpp"
+#include "ui/shell/format.hpp"
 
 namespace zorvet::ui {
 
@@ -12,19 +11,15 @@ namespace {
 
 std::string DashIfBlank(const std::string& text) { return core::TrimSpace(text).empty() ? "-" : text; }
 
-std::string WithSpaces(std::string stamp) {
-  std::replace(stamp.begin(), stamp.end(), 'T', ' ');
-  return stamp;
-}
-
 }  // namespace
 
 std::vector<std::vector<std::string>> BackupTableRows(const std::vector<store::BackupRecord>& records) {
   std::vector<std::vector<std::string>> rows;
   rows.reserve(records.size());
   for (const store::BackupRecord& r : records) {
-    rows.push_back(
-        {WithSpaces(r.CreatedAt), r.BackupType, store::FormatBytes(r.SizeBytes), DashIfBlank(r.Notes), r.BackupPath});
+    NameAndFolder file = SplitStoredPath(r.BackupPath);
+    rows.push_back({StampTR(r.CreatedAt), r.BackupType, store::FormatBytes(r.SizeBytes), DashIfBlank(r.Notes),
+                    std::move(file.name), std::move(file.folder)});
   }
   return rows;
 }

@@ -29,7 +29,7 @@ struct BackupColumn {
   float width;
 };
 inline constexpr BackupColumn kBackupColumns[] = {
-    {"Tarih", 160}, {"Tür", 120}, {"Boyut", 110}, {"Açıklama", 300}, {"Dosya", 460}};
+    {"Tarih", 140}, {"Tür", 100}, {"Boyut", 90}, {"Açıklama", 220}, {"Dosya", 350}, {"Klasör", 250}};
 
 // One row of cells per backup, in the columns above.
 std::vector<std::vector<std::string>> BackupTableRows(const std::vector<store::BackupRecord>& records);

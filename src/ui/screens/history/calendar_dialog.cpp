@@ -14,6 +14,7 @@
 #include "ui/screens/history/calendar_tab.hpp"
 #include "ui/screens/history/tab_parts.hpp"
 #include "ui/screens/history/history_tabs_logic.hpp"
+#include "ui/shell/calendar.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
@@ -49,7 +50,9 @@ QWidget* CalendarEventForm(PageContext& app) {
   auto* notes = new QPlainTextEdit;
   notes->setMinimumHeight(70);
   notes->setMaximumHeight(96);
-  box->addWidget(Labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), EntryWith(app.TimeSource().Today().TR())));
+  QLineEdit* date = EntryWith(app.TimeSource().Today().TR());
+  KeepDateShownTR(date);
+  box->addWidget(Labeled(QStringLiteral("Tarih (GG.AA.YYYY)"), date));
   box->addWidget(Labeled(QStringLiteral("Başlık"), title));
   box->addWidget(Labeled(QStringLiteral("Tür"), type));
   box->addWidget(Labeled(QStringLiteral("Hakediş No"), new QLineEdit));

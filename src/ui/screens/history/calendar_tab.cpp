@@ -167,17 +167,16 @@ class CalendarView : public QWidget {
     const store::CalendarEvent* event = SelectedEvent();
     store::Archive* archive = app_.VersionArchive();
     if (!event || !archive) return;
-    ApplyChange(SetEventStatus(*archive, event->ID, status));
+    ApplyChange(SetEventStatus(*archive, *event, status));
   }
 
   void RemoveSelected() {
     const store::CalendarEvent* event = SelectedEvent();
     if (!event) return;
-    const int64_t id = event->ID;
     QPointer<CalendarView> self(this);
-    app_.Confirm(kProductName, DeleteEventQuestion(*event), [self, id](bool yes) {
+    app_.Confirm(kProductName, DeleteEventQuestion(*event), [self, chosen = *event](bool yes) {
       if (!yes || !self || !self->app_.VersionArchive()) return;
-      self->ApplyChange(DeleteEvent(*self->app_.VersionArchive(), id));
+      self->ApplyChange(DeleteEvent(*self->app_.VersionArchive(), chosen));
     });
   }
 

@@ -78,12 +78,14 @@ std::string OperationTypeText(std::string_view type) {
 
 Cells ReportArchiveCells(const store::Operation& op) {
   const std::string& total = Blank(op.GrandTotal) ? op.PriceDiffTotal : op.GrandTotal;
-  return {StampText(op.CreatedAt),
+  NameAndFolder file = SplitStoredPath(op.FilePath);
+  return {StampTR(op.CreatedAt),
           OperationTypeText(op.OperationType),
           op.Title,
           std::to_string(op.RecordCount),
           Money(total),
-          OrDash(op.FilePath)};
+          std::move(file.name),
+          std::move(file.folder)};
 }
 
 OperationIdsRead ReadReportArchive(store::Store& store) {
@@ -116,7 +118,7 @@ Feedbacks OpenOperationFile(Platform& platform, const store::Operation* chosen) 
 // ---- file events ----
 
 Cells FileEventCells(const store::WorkFileEvent& event) {
-  return {StampText(event.CreatedAt), event.Action, event.Details};
+  return {StampTR(event.CreatedAt), event.Action, event.Details};
 }
 
 EventsRead ReadFileEvents(store::Store& store, int64_t file_id) {
@@ -135,7 +137,7 @@ std::string FileEventsSubtitle(const std::optional<store::WorkFile>& file) {
 // ---- version archive ----
 
 Cells VersionCells(const store::HakedisVersion& v) {
-  return {StampText(v.CreatedAt),
+  return {StampTR(v.CreatedAt),
           OrDash(v.FileNo),
           OrDash(v.HakedisNo),
           "v" + std::to_string(v.VersionNo),
@@ -224,12 +226,20 @@ std::string DeleteEventQuestion(const store::CalendarEvent& event) {
   return "\"" + event.Title + "\" kaydı silinsin mi?";
 }
 
-Feedbacks SetEventStatus(store::Archive& archive, int64_t event_id, std::string_view status) {
-  return ErrorOf(archive.SetCalendarStatus(event_id, status));
+// The failure as an error, else `done` logged: the status line then tells the last action.
+Feedbacks ErrorOrLog(const core::Status& status, std::string done) {
+  Feedbacks out = ErrorOf(status);
+  if (status.ok()) out.Log(std::move(done));
+  return out;
 }
 
-Feedbacks DeleteEvent(store::Archive& archive, int64_t event_id) {
-  return ErrorOf(archive.DeleteCalendarEvent(event_id));
+Feedbacks SetEventStatus(store::Archive& archive, const store::CalendarEvent& event, std::string_view status) {
+  return ErrorOrLog(archive.SetCalendarStatus(event.ID, status),
+                    "Takvim kaydı güncellendi: " + event.Title + " — " + std::string(status));
+}
+
+Feedbacks DeleteEvent(store::Archive& archive, const store::CalendarEvent& event) {
+  return ErrorOrLog(archive.DeleteCalendarEvent(event.ID), "Takvim kaydı silindi: " + event.Title);
 }
 
 }  // namespace zorvet::ui

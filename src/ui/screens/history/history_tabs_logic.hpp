@@ -24,7 +24,7 @@ class Platform;
 
 using Cells = std::vector<std::string>;
 
-// StampText and OrDash of the table cells are those of the file lookup.
+// The table cells show stamps through StampTR; OrDash is that of the file lookup.
 
 // Hands a stored path to the system. A refused path (missing, a link, not a
 // document, a network or scheme path) is a warning; a handler that cannot
@@ -119,8 +119,10 @@ Feedbacks AddCalendarEntry(store::Archive& archive, const CalendarEntry& entry, 
 std::optional<std::string> CalendarSelectionProblem(const std::vector<store::CalendarEvent>& events, int index);
 // The delete question: the title in straight double quotes, " kaydı silinsin mi?".
 std::string DeleteEventQuestion(const store::CalendarEvent& event);
-// Status change and deletion of one event; a failure is an error.
-Feedbacks SetEventStatus(store::Archive& archive, int64_t event_id, std::string_view status);
-Feedbacks DeleteEvent(store::Archive& archive, int64_t event_id);
+// Status change and deletion of one event; a failure is an error, a success
+// is logged ("Takvim kaydı güncellendi: <title> — <status>",
+// "Takvim kaydı silindi: <title>").
+Feedbacks SetEventStatus(store::Archive& archive, const store::CalendarEvent& event, std::string_view status);
+Feedbacks DeleteEvent(store::Archive& archive, const store::CalendarEvent& event);
 
 }  // namespace zorvet::ui

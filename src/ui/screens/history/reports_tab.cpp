@@ -31,7 +31,9 @@ class ReportArchiveView : public QWidget {
     // The card in its place before it is filled.
     QVBoxLayout* box = PlacedTableCard(Column(this, 12), app.Palette(), QStringLiteral("Rapor Arşivi"),
                                        QStringLiteral("Oluşturulan tüm Excel ve PDF raporları"), 1);
-    table_ = NewListTable({"Tarih", "Tür", "Başlık", "Kayıt", "Toplam", "Dosya"}, {160, 160, 400, 80, 150, 380},
+    // The file's name in a column of its own: the folder is the same for most rows.
+    table_ = NewListTable({"Tarih", "Tür", "Başlık", "Kayıt", "Toplam", "Dosya", "Klasör"},
+                          {160, 160, 360, 80, 150, 300, 320},
                           QStringLiteral("reportArchiveTable"), kReportArchiveEmpty, box->parentWidget());
     table_->SetPagedRows(static_cast<int>(ids_.size()),
                          [this](int first, int count) { return RowsFrom(first, count); });

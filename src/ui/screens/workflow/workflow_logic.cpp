@@ -1,20 +1,14 @@
 #include "ui/screens/workflow/workflow_logic.hpp"
 
-#include <algorithm>
-
 #include "core/paths.hpp"
 #include "store/workfiles.hpp"
+#include "ui/shell/format.hpp"
 
 namespace zorvet::ui {
 
 namespace {
 
 std::string OrDash(const std::string& text) { return text.empty() ? "-" : text; }
-
-std::string WithoutT(std::string text) {
-  std::replace(text.begin(), text.end(), 'T', ' ');
-  return text;
-}
 
 // The file behind the page, read again: another window may have changed it.
 std::optional<store::WorkFile> FileNow(store::Store& store, int64_t file_id, Feedbacks& out) {
@@ -80,7 +74,7 @@ std::string WorkflowBackupLabel(store::Archive* archive) {
   const std::string dir = core::PathText(archive->BackupDir());
   auto newest = archive->ListBackups(1);
   if (!newest.ok() || newest->empty()) return "Henüz yedek alınmadı. Yedek klasörü: " + dir;
-  return "Son yedek: " + WithoutT(newest->front().CreatedAt) + "\nYedek klasörü: " + dir;
+  return "Son yedek: " + StampTR(newest->front().CreatedAt) + "\nYedek klasörü: " + dir;
 }
 
 std::string WorkflowBackupNote(const store::WorkflowState& s) { return "Dosya " + s.FileNo + " — " + s.WorkName; }
