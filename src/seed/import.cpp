@@ -74,6 +74,12 @@ std::string ImportResult::Summary() const {
                      FileNo, New, Existing, Reports);
 }
 
+std::string ImportResult::StatusText() const {
+  if (Status == "already_imported") return "zaten içe aktarılmış";
+  if (Status == "completed") return "tamamlandı";
+  return "bilinmeyen durum";
+}
+
 core::Status assertPeriodTotals(const std::string& number, const core::HakedisSummary& summary,
                                 const OfficialStatement& st) {
   return firstMismatch(number, {{"contract_total", summary.CurrentContractTotal, st.ContractTotal},

@@ -26,6 +26,8 @@ struct ImportResult {
   int Reports = 0;
 
   std::string Summary() const;
+  // The state in Turkish words: "tamamlandı" or "zaten içe aktarılmış".
+  std::string StatusText() const;
 };
 
 struct ImportRun {

@@ -73,7 +73,7 @@ void RunImportTask(store::Store& s, ArchiveService* archive, const std::filesyst
   emit(sink.Status, kImportStarted);
   ImportRun run = ImportDolmira2026(s, archive, user_root, progressOf(sink));
   if (!run.status.ok()) return failWith(sink, run.status.error(), "İçe aktarma başarısız.");
-  emit(sink.Log, "Dolmira 2026 aktarımı: " + run.result.Status);
+  emit(sink.Log, "Dolmira 2026 aktarımı: " + run.result.StatusText());
   if (sink.StoreChanged) sink.StoreChanged();
   if (sink.Info) sink.Info("Zorvet", run.result.Summary());
 }

@@ -145,6 +145,7 @@ TEST_F(ImportTest, SecondRunFindsTheMarkerAndWritesNothing) {
   ImportResult again = Import();
   EXPECT_EQ(again.Status, "already_imported");
   EXPECT_EQ(again.Summary(), "Dolmira 2026 hakedişleri zaten içe aktarılmış. Yeni kayıt eklenmedi.");
+  EXPECT_EQ(again.StatusText(), "zaten içe aktarılmış");
   EXPECT_EQ(again.ContractID, first.ContractID);
   EXPECT_EQ(again.FileID, first.FileID);
   EXPECT_EQ(again.FileNo, "");
@@ -263,7 +264,7 @@ TEST_F(ImportTest, TaskReportsTheOutcomeAndAFailureStopsWithItsMessage) {
   RunImportTask(store(), archive(), root(), sink);
   EXPECT_EQ(events, (std::vector<std::string>{
                         "status: Dolmira 2026 hakedişleri aktarılıyor...",
-                        "log: Dolmira 2026 aktarımı: completed",
+                        "log: Dolmira 2026 aktarımı: tamamlandı",
                         "refresh",
                         "info: Zorvet: Dolmira 2026 aktarımı tamamlandı.\nDosya: 2026/1\nYeni kayıt: 2\n"
                         "Mevcut kayıt: 1\nRapor: 3",

@@ -149,9 +149,10 @@ TEST_F(FuelCardTest, NothingFilledSavesNothing) {
   EXPECT_EQ(General(), before);
 }
 
-TEST_F(FuelCardTest, SectionTitlesUseTheGeneralUpperCaseAndDefaultsAreTheOfficialExamples) {
-  EXPECT_EQ(FuelSectionTitle(kBenzin), "KURŞUNSUZ BENZIN 95 OKTAN");
-  EXPECT_EQ(FuelSectionTitle(kMotorin), "MOTORIN");
+TEST_F(FuelCardTest, SectionTitlesUseTheTurkishUpperCaseAndDefaultsAreTheOfficialExamples) {
+  EXPECT_EQ(FuelSectionTitle(kBenzin), "KURŞUNSUZ BENZİN 95 OKTAN");
+  EXPECT_EQ(FuelSectionTitle(kMotorin), "MOTORİN");
+  EXPECT_EQ(FuelSectionTitle("ılık içki"), "ILIK İÇKİ");
   EXPECT_EQ(DefaultFuelPrices(),
             (FuelPriceEntries{{kBenzin, {"48,00000", "46,15000"}}, {kMotorin, {"49,90000", "48,05000"}}}));
 }

@@ -90,13 +90,14 @@ TEST_F(ImportActions, ImportFromTheMenuConfirmsRunsAndShowsTheSummary) {
             std::vector<std::string>{
                 "Dolmira 2026 aktarımı tamamlandı.\nDosya: 2026/1\nYeni kayıt: 3\nMevcut kayıt: 0\nRapor: 3"});
   EXPECT_EQ(f_.DialogService().records.back().title.toStdString(), "Zorvet");
-  EXPECT_TRUE(Logged("Dolmira 2026 aktarımı: completed"));
+  EXPECT_TRUE(Logged("Dolmira 2026 aktarımı: tamamlandı"));
   EXPECT_TRUE(fs::exists(f_.Folders().ExportDir / "Dolmira_2026_Hakedişleri" / "Zorvet_2026_1_Hakedis_03_Mayis.xlsx"));
 
   f_.DialogService().Clear();
   Import();
   EXPECT_EQ(Texts(Kind::Information),
             std::vector<std::string>{"Dolmira 2026 hakedişleri zaten içe aktarılmış. Yeni kayıt eklenmedi."});
+  EXPECT_TRUE(Logged("Dolmira 2026 aktarımı: zaten içe aktarılmış"));
 }
 
 TEST_F(ImportActions, IntegrationFromTheMenuBacksUpFirstAndReportsTheChain) {

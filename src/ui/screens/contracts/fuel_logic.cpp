@@ -35,7 +35,7 @@ FuelCardStart ReadFuelCard(store::Store& store, const std::optional<store::Contr
   return out;
 }
 
-std::string FuelSectionTitle(std::string_view fuel) { return core::UpperGeneral(fuel); }
+std::string FuelSectionTitle(std::string_view fuel) { return core::UpperTR(fuel); }
 
 FuelPriceEntries DefaultFuelPrices() {
   return {{"Kurşunsuz Benzin 95 Oktan", {"48,00000", "46,15000"}}, {"Motorin", {"49,90000", "48,05000"}}};

@@ -33,7 +33,7 @@ struct FuelCardStart {
 // it holds both prices.
 FuelCardStart ReadFuelCard(store::Store& store, const std::optional<store::Contract>& active);
 
-// The section title: upper case by the general rule ("MOTORIN").
+// The section title: upper case by the Turkish rule ("MOTORİN").
 std::string FuelSectionTitle(std::string_view fuel);
 // What "Varsayılan Değerleri Getir" writes into the entries.
 FuelPriceEntries DefaultFuelPrices();
