@@ -197,6 +197,8 @@ struct DialogCase {
   const char* want_theme;  // nullptr: the setting stays as stored
   const char* want_scale;
   const char* app_theme;
+  const char* shown_scale;  // the label under the slider once it moved
+  const char* logged;       // the theme word in the log line
 };
 
 class ThemeDialogTest : public ::testing::TestWithParam<DialogCase> {};
@@ -217,7 +219,10 @@ TEST_P(ThemeDialogTest, SavesTheChoice) {
     if (c.slider >= 0) slider->setValue(c.slider);
     auto* label = content->findChild<QLabel*>("scaleLabel");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->text(), ScaleLabel(SliderToScale(slider->value())));
+    EXPECT_EQ(label->text().toStdString(), c.shown_scale);
+    QStringList shown;
+    for (int i = 0; i < select->count(); ++i) shown << select->itemText(i);
+    EXPECT_EQ(shown, (QStringList{"Sistem", "Açık", "Koyu"}));
   });
   f.DialogService().answers.push_back(c.apply);
   ShowThemeDialog(f.Shell());
@@ -233,17 +238,18 @@ TEST_P(ThemeDialogTest, SavesTheChoice) {
   EXPECT_EQ(f.Shell().ThemeName(), c.app_theme);
   if (c.apply) {
     ASSERT_FALSE(f.Shell().LogLines().empty());
-    EXPECT_NE(f.Shell().LogLines().back().find(std::string("Tema güncellendi: ") + c.app_theme), std::string::npos);
+    EXPECT_NE(f.Shell().LogLines().back().find(std::string("Tema güncellendi: ") + c.logged), std::string::npos);
     EXPECT_EQ(CurrentThemeName(), c.app_theme);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ThemeDialogTest,
-    ::testing::Values(DialogCase{"DarkAtLargest", "system", 2, 16, true, "dark", "1.60", "dark"},
-                      DialogCase{"KoyuLeavesNoneSelected", "koyu", -1, -1, true, "", "1.00", ""},
-                      DialogCase{"LightAtOneQuarter", "dark", 1, 9, true, "light", "1.25", "light"},
-                      DialogCase{"CancelChangesNothing", "dark", 1, 16, false, nullptr, "1.0", "dark"}),
+    ::testing::Values(
+        DialogCase{"DarkAtLargest", "system", 2, 16, true, "dark", "1.60", "dark", "Ölçek: 1,60", "Koyu"},
+        DialogCase{"KoyuLeavesNoneSelected", "koyu", -1, -1, true, "", "1.00", "", "Ölçek: 1,00", ""},
+        DialogCase{"LightAtOneQuarter", "dark", 1, 9, true, "light", "1.25", "light", "Ölçek: 1,25", "Açık"},
+        DialogCase{"CancelChangesNothing", "dark", 1, 16, false, nullptr, "1.0", "dark", "Ölçek: 1,60", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

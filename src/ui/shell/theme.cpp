@@ -223,6 +223,25 @@ Rgba Darken(Rgba c, float f) {
   return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
 }
 
+double ContrastRatio(Rgba a, Rgba b) {
+  auto channel = [](uint8_t v) {
+    const double c = v / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  auto luminance = [&](Rgba c) { return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b); };
+  const double x = luminance(a), y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+Rgba StandOut(const Palette& p, Rgba Palette::*line, Rgba Palette::*behind) {
+  const Palette& light = LightPalette();
+  const double wanted = ContrastRatio(light.*line, light.*behind);
+  Rgba c = p.*line;
+  for (int step = 1; step <= 50 && ContrastRatio(c, p.*behind) < wanted; ++step)
+    c = BlendColors(p.*line, p.text, static_cast<float>(step) / 50);
+  return c;
+}
+
 std::string CssColor(Rgba c) {
   char buf[40];
   if (c.a == 255) {

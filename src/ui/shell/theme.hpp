@@ -64,6 +64,13 @@ Rgba BlendColors(Rgba a, Rgba b, float t);
 Rgba Tint(const Palette& p, float t);
 // Channels times (1 - f), truncated and kept within 0..255; alpha kept.
 Rgba Darken(Rgba c, float f);
+// The contrast of two opaque colours by their relative luminance, 1 to 21
+// ((lighter + 0.05) / (darker + 0.05)).
+double ContrastRatio(Rgba a, Rgba b);
+// The line, mark or indicator colour `line` of `p` as drawn on `behind`:
+// moved toward the text colour until it stands out from `behind` at least
+// as much as the light palette's same pair does (that pair itself unchanged).
+Rgba StandOut(const Palette& p, Rgba Palette::*line, Rgba Palette::*behind);
 // "#rrggbb" (opaque) or "rgba(r,g,b,a)" for style sheets.
 std::string CssColor(Rgba c);
 

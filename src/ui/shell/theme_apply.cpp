@@ -56,6 +56,12 @@ QString StyleSheetFor(const Palette& p, float scale) {
   auto px = [scale](float base) { return QString::number(std::lround(base * scale)) + QStringLiteral("px"); };
   const QString pad = px(ThemeSize("padding", 1));
   const QString bar = QString::number(std::lround(ThemeSize("scrollBar", scale))) + QStringLiteral("px");
+  // Lines, marks and indicators stand out in the dark theme as much as in the light one.
+  const Rgba line = StandOut(p, &Palette::border, &Palette::card_bg);
+  const Rgba button_line = StandOut(p, &Palette::border, &Palette::button_bg);
+  const Rgba strong = StandOut(p, &Palette::border_strong, &Palette::card_bg);
+  const Rgba mark = StandOut(p, &Palette::accent, &Palette::card_bg);
+  const Rgba ring = StandOut(p, &Palette::muted, &Palette::card_bg);
   QString s;
   s += QStringLiteral(
            "QPushButton { background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
@@ -63,7 +69,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QPushButton:hover { background: %7; }"
            "QPushButton:pressed { background: %8; }"
            "QPushButton:disabled { color: %9; background: %10; }")
-           .arg(c(p.button_bg), c(p.button_fg), c(p.border), px(4), px(12), px(18), c(p.button_active),
+           .arg(c(p.button_bg), c(p.button_fg), c(button_line), px(4), px(12), px(18), c(p.button_active),
                 c(Darken(p.button_active, 0.06f)), c(p.muted))
            .arg(c(p.card_alt));
   struct Tone {
@@ -89,7 +95,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QPushButton[accordion=\"true\"] { text-align: left; background: transparent; border: none;"
            " border-top: 1px solid %3; border-radius: 0; padding: %4 %5; font-weight: bold; color: %6; }"
            "QPushButton[accordion=\"true\"]:hover { background: %2; }")
-           .arg(c(p.text), c(p.button_active), c(p.border), px(5), pad, c(p.muted));
+           .arg(c(p.text), c(p.button_active), c(line), px(5), pad, c(p.muted));
   // The focus ring: two units wide, the padding one less so nothing moves.
   // Filled buttons take it in the text colour, which stands out on every fill.
   auto less = [scale](float base, int by) {
@@ -102,15 +108,29 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " { border-color: %4; }"
            "QPushButton[accordion=\"true\"]:focus { border: none; border-top: 1px solid %5;"
            " border-bottom: 2px solid %1; padding: %6 %7 %8 %7; }")
-           .arg(c(ThemeColor(p, "focus")), less(4, 1), less(12, 1), c(p.text), c(p.border), px(5), pad, less(5, 2));
+           .arg(c(mark), less(4, 1), less(12, 1), c(p.text), c(line), px(5), pad, less(5, 2));
   s += QStringLiteral(
            "QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox { background: %1; color: %2;"
            " border: 1px solid %3; border-radius: 5px; padding: %4 %5; selection-background-color: %6;"
            " selection-color: %7; }"
-           "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %6; }"
+           "QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus { border: 1px solid %10; }"
            "QLineEdit:disabled { color: %8; background: %9; }")
-           .arg(c(p.entry_bg), c(p.entry_fg), c(p.border_strong), px(4), px(6), c(p.accent), c(p.accent_fg), c(p.muted),
-                c(p.card_alt));
+           .arg(c(p.entry_bg), c(p.entry_fg), c(strong), px(4), px(6), c(p.accent), c(p.accent_fg), c(p.muted),
+                c(p.card_alt))
+           .arg(c(mark));
+  // The choice marks: a ring in the muted colour, the chosen one filled around a dot.
+  const long dot = std::lround(14 * scale);
+  s += QStringLiteral(
+           "QRadioButton::indicator { width: %1px; height: %1px; border: 1px solid %2; border-radius: %3px;"
+           " background: %4; }"
+           "QRadioButton::indicator:checked { border-color: %5; background: qradialgradient(cx:0.5, cy:0.5,"
+           " radius:0.5, fx:0.5, fy:0.5, stop:0 %5, stop:0.42 %5, stop:0.52 %4, stop:1 %4); }"
+           "QRadioButton::indicator:focus { border: 2px solid %5; width: %6px; height: %6px; }")
+           .arg(dot)
+           .arg(c(ring))
+           .arg((dot + 2) / 2)
+           .arg(c(p.entry_bg), c(mark))
+           .arg(dot - 2);
   s += QStringLiteral(
            "QPlainTextEdit#logBox, QPlainTextEdit#logBox:disabled { background: %1; color: %2; border: none;"
            " border-radius: 6px; font-family: \"DejaVu Sans Mono\", \"Consolas\", monospace; }")
@@ -120,7 +140,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " border-radius: 8px; selection-background-color: %5; selection-color: %6; gridline-color: %4; }"
            "QHeaderView::section { background: %7; color: %3; border: none; border-bottom: 1px solid %4;"
            " border-right: 1px solid %4; padding: %8 %9; }")
-           .arg(c(p.tree_bg), c(p.tree_odd), c(p.tree_fg), c(p.border), c(p.tree_sel_bg), c(p.tree_sel_fg),
+           .arg(c(p.tree_bg), c(p.tree_odd), c(p.tree_fg), c(line), c(p.tree_sel_bg), c(p.tree_sel_fg),
                 c(p.card_alt), px(6), px(8));
   // The calculation windows' rows look like the card's other tables: no frame, the dark header band.
   s += QStringLiteral(
@@ -138,7 +158,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QScrollBar::handle:hover { background: %3; }"
            "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }"
            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-           .arg(bar, c(p.border_strong), c(p.muted));
+           .arg(bar, c(strong), c(p.muted));
   s += QStringLiteral(
            "QMenuBar { background: %1; color: %2; border-bottom: 1px solid %3; }"
            "QMenuBar::item { background: transparent; padding: %4 %5; border-radius: 4px; }"
@@ -147,7 +167,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            "QMenu::item { padding: %4 %7 %4 %5; border-radius: 4px; }"
            "QMenu::item:selected { background: %8; color: %9; }"
            "QMenu::separator { height: 1px; background: %3; margin: 4px 8px; }")
-           .arg(c(p.card_bg), c(p.text), c(p.border), px(5), px(10), c(p.button_active), px(28), c(p.accent))
+           .arg(c(p.card_bg), c(p.text), c(line), px(5), px(10), c(p.button_active), px(28), c(p.accent))
            .arg(c(p.accent_fg));
   s += QStringLiteral(
            "QToolTip { background: %1; color: %2; border: 1px solid %3; padding: 4px; }"
@@ -160,7 +180,7 @@ QString StyleSheetFor(const Palette& p, float scale) {
            " border-bottom: 2px solid transparent; }"
            "QTabBar::tab:selected { color: %5; border-bottom: 2px solid %5; }"
            "QTabBar::tab:hover { color: %2; }")
-           .arg(c(p.card_bg), c(p.text), c(p.border), c(p.entry_bg), c(p.accent), c(p.muted), px(7), px(14));
+           .arg(c(p.card_bg), c(p.text), c(line), c(p.entry_bg), c(mark), c(p.muted), px(7), px(14));
   return s;
 }
 
@@ -205,10 +225,29 @@ int ScaleToSlider(double scale) {
 
 double SliderToScale(int position) { return 0.8 + 0.05 * position; }
 
-QString ScaleLabel(double scale) { return QStringLiteral("Ölçek: ") + Q(FormatUiScale(scale)); }
+namespace {
+
+// The stored theme names and the words the user reads for them.
+struct ThemeOption {
+  const char* stored;
+  const char* shown;
+};
+constexpr ThemeOption kThemeOptions[] = {{"system", "Sistem"}, {"light", "Açık"}, {"dark", "Koyu"}};
+
+}  // namespace
+
+QString ScaleLabel(double scale) {
+  // Stored with a point; read with the Turkish decimal comma.
+  return QStringLiteral("Ölçek: ") + Q(FormatUiScale(scale)).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+std::string ThemeLabel(const std::string& theme_name) {
+  for (const ThemeOption& o : kThemeOptions)
+    if (theme_name == o.stored) return o.shown;
+  return theme_name;
+}
 
 QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std::shared_ptr<ThemeChoice> choice) {
-  static const char* const kOptions[] = {"system", "light", "dark"};
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("themeDialog"));
   auto* box = Column(content, Pad() * 2);
@@ -216,14 +255,14 @@ QWidget* BuildThemeDialogContent(const std::string& theme_name, float scale, std
   auto* select = new QComboBox;
   NameControl(select, QStringLiteral("Tema"));
   int selected = -1;
-  for (int i = 0; i < 3; ++i) {
-    select->addItem(QLatin1String(kOptions[i]));
-    if (theme_name == kOptions[i]) selected = i;
+  for (const ThemeOption& o : kThemeOptions) {
+    if (theme_name == o.stored) selected = select->count();
+    select->addItem(QString::fromUtf8(o.shown), QString::fromUtf8(o.stored));
   }
   select->setCurrentIndex(selected);
-  choice->theme = selected >= 0 ? kOptions[selected] : "";
-  QObject::connect(select, &QComboBox::currentIndexChanged, select,
-                   [choice](int i) { choice->theme = i >= 0 && i < 3 ? kOptions[i] : ""; });
+  auto chosen = [select, choice] { choice->theme = select->currentData().toString().toStdString(); };
+  chosen();
+  QObject::connect(select, &QComboBox::currentIndexChanged, select, chosen);
 
   auto* slider = new QSlider(Qt::Horizontal);
   NameControl(slider, QStringLiteral("Arayüz Ölçeği"));
@@ -259,7 +298,7 @@ void ApplyThemeChoice(App& app, const ThemeChoice& choice) {
   (void)store::SaveAppSetting(app.Context().RecordStore(), "ui_theme", choice.theme);
   (void)store::SaveAppSetting(app.Context().RecordStore(), "ui_scale", FormatUiScale(choice.scale));
   ApplyTheme(app, choice.theme, static_cast<float>(choice.scale));
-  app.Context().Log("Tema güncellendi: " + app.ThemeName());
+  app.Context().Log("Tema güncellendi: " + ThemeLabel(app.ThemeName()));
 }
 
 void ShowThemeDialog(App& app) {

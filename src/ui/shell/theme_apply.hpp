@@ -50,6 +50,9 @@ void ShowThemeDialog(App& app);
 // Slider steps: 0.8 .. 1.6 by 0.05.
 int ScaleToSlider(double scale);
 double SliderToScale(int position);
+// "Ölçek: 1,25": the scale with a decimal comma.
 QString ScaleLabel(double scale);
+// The word shown for a stored theme name ("dark" -> "Koyu"); any other text unchanged.
+std::string ThemeLabel(const std::string& theme_name);
 
 }  // namespace zorvet::ui
