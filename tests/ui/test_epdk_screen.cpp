@@ -3,6 +3,7 @@
 // views, the shared entries kept across builds, and the CSV export.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 
 #include <condition_variable>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 
@@ -121,6 +123,15 @@ class EpdkScreenTest : public ::testing::Test {
   void WaitIdle() {
     QTRY_VERIFY_WITH_TIMEOUT(!EpdkFetchRunning(Shell()), 20000);
     fx_->Drain();
+  }
+  // A price of 48 TL/lt of the fuel on the day.
+  static core::FuelPrice Price(const char* fuel, core::Date day) {
+    core::FuelPrice p;
+    p.Tarih = day;
+    p.YakitTipi = fuel;
+    p.Birim = "TL/lt";
+    p.Fiyat = core::Decimal(48);
+    return p;
   }
   std::string ScreenStatus() { return EpdkStatus(Shell())->text().toStdString(); }
   std::string MainStatus() { return Shell().Frame()->StatusLabel()->text().toStdString(); }
@@ -287,14 +298,8 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   EXPECT_EQ(Selection().EndText(), "31.01.2026");
   EXPECT_EQ(EpdkEndEntry(Shell())->text(), "31.01.2026");
 
-  core::FuelPrice diesel;
-  diesel.Tarih = {2026, 1, 2};
-  diesel.YakitTipi = "Motorin";
-  diesel.Birim = "TL/lt";
-  diesel.Fiyat = core::Decimal(48);
-  core::FuelPrice unleaded = diesel;
-  unleaded.YakitTipi = "Kurşunsuz Benzin 95 Oktan";
-  Shell().Context().SetPrices({diesel, unleaded, diesel});
+  const core::FuelPrice diesel = Price("Motorin", {2026, 1, 2});
+  Shell().Context().SetPrices({diesel, Price("Kurşunsuz Benzin 95 Oktan", {2026, 1, 2}), diesel});
   EpdkFuelSelect(Shell())->setCurrentIndex(0);
   EXPECT_EQ(ScreenStatus(), "Filtre: Motorin — 2 kayıt listeleniyor.");
   SetEpdkViewMode(Shell(), "Günlük");
@@ -313,6 +318,53 @@ TEST_F(EpdkScreenTest, FilterStatusQuickPeriodsAndEntriesKeptAcrossBuilds) {
   EXPECT_EQ(Selection().Fuel(), "Motorin");
   EXPECT_TRUE(Shell().Frame()->CurrentPage()->findChild<QRadioButton*>("Günlük")->isChecked());
   EXPECT_EQ(Rows(), 2);
+}
+
+// The third filter item, "Benzin & Motorin", applies at once however it is
+// chosen after another item: the selection, the table and the status follow.
+TEST_F(EpdkScreenTest, EveryFilterItemAppliesWhateverWayItIsChosen) {
+  Make({zorvet::testing::RefusingUrl()}, {{2026, 1, 15}, 10, 0, 0, 0});
+  Show("01.01.2026", "31.01.2026");
+  Shell().Context().SetPrices({Price("Motorin", {2026, 1, 2}), Price("Kurşunsuz Benzin 95 Oktan", {2026, 1, 2}),
+                               Price("Motorin", {2026, 1, 3})});
+  SetEpdkViewMode(Shell(), "Günlük");
+
+  using Choose = std::function<void(QComboBox*)>;
+  auto click_item = [this](QComboBox* select) {
+    select->showPopup();
+    fx_->Drain();
+    QAbstractItemView* list = select->view();
+    const QRect item = list->visualRect(list->model()->index(2, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+  };
+  const std::pair<const char*, Choose> ways[] = {
+      {"mouse", click_item},
+      {"End", [](QComboBox* s) { QTest::keyClick(s, Qt::Key_End); }},
+      {"Down", [](QComboBox* s) { QTest::keyClick(s, Qt::Key_Down); }},
+      {"Page Down", [](QComboBox* s) { QTest::keyClick(s, Qt::Key_PageDown); }},
+      {"program", [](QComboBox* s) { s->setCurrentIndex(2); }},
+      {"program by text", [](QComboBox* s) { s->setCurrentText("Benzin & Motorin"); }},
+  };
+  for (int round = 0; round < 2; ++round) {  // the second time on a page built again
+    for (const auto& [name, choose] : ways) {
+      SCOPED_TRACE(std::string(name) + (round ? " (rebuilt)" : ""));
+      QComboBox* select = EpdkFuelSelect(Shell());
+      select->setCurrentIndex(1);
+      fx_->Drain();
+      ASSERT_EQ(ScreenStatus(), "Filtre: Kurşunsuz Benzin — 1 kayıt listeleniyor.");
+      ASSERT_EQ(Rows(), 1);
+      choose(select);
+      fx_->Drain();
+      EXPECT_EQ(select->currentText(), "Benzin & Motorin");
+      EXPECT_EQ(Selection().Fuel(), "Benzin & Motorin");
+      EXPECT_EQ(ScreenStatus(), "Filtre: Benzin & Motorin — 3 kayıt listeleniyor.");
+      EXPECT_EQ(Rows(), 3);
+    }
+    Shell().Context().Open(Destination::Settings);
+    fx_->Drain();
+    ShowEpdkScreen(Shell());
+    fx_->Drain();
+  }
 }
 
 TEST_F(EpdkScreenTest, NotAFuelWorkLeavesTheEntriesAbsent) {

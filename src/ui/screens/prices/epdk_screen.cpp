@@ -82,6 +82,9 @@ class EpdkPage : public QWidget {
  public:
   explicit EpdkPage(QWidget* parent) : QWidget(parent) {}
   Subscription selection_changed;
+  // The filter the table was last shown with. Kept here, not in the listener:
+  // the listeners are told through copies, which would forget it.
+  std::string shown_fuel;
 };
 
 // Entries and select show the selection; what the user picks goes to it.
@@ -94,8 +97,9 @@ void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit
   QObject::connect(end, &QLineEdit::textChanged, page, typed);
   QObject::connect(fuel, &QComboBox::currentIndexChanged, page,
                    [&app, fuel] { app.Selection().SetFuel(fuel->currentText().toStdString()); });
+  page->shown_fuel = app.Selection().Fuel();
   page->selection_changed =
-      app.Selection().OnChanged([&app, start, end, fuel, shown = app.Selection().Fuel()]() mutable {
+      app.Selection().OnChanged([&app, page, start, end, fuel] {
         const PeriodSelection& sel = app.Selection();
         // Shown, not typed: one end must not go back to the selection with the other's old text.
         auto show_day = [](QLineEdit* entry, const core::Date& day) {
@@ -106,11 +110,11 @@ void BindSelection(PageContext& app, EpdkPage* page, QLineEdit* start, QLineEdit
         };
         show_day(start, sel.Period().Start);
         show_day(end, sel.Period().End);
-        if (sel.Fuel() == shown) return;
-        shown = sel.Fuel();
+        if (sel.Fuel() == page->shown_fuel) return;
+        page->shown_fuel = sel.Fuel();
         {
           const QSignalBlocker quiet(fuel);
-          fuel->setCurrentIndex(fuel->findText(Q(shown)));
+          fuel->setCurrentIndex(fuel->findText(Q(page->shown_fuel)));
         }
         ApplyFuelFilterToTable(app);
       });
