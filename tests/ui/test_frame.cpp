@@ -410,20 +410,38 @@ void Settle() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
-  testing::AppFixture f;
+// The window at 1366 x 768 for fuel work, every navigation group open.
+QMainWindow* ShowWithEveryGroupOpen(testing::AppFixture& f) {
   MakeActiveWork(f, "Akaryakıt Mal Alımı");
   QMainWindow* win = f.Shell().Context().MainWindow();
   win->resize(1366, 768);
   win->show();
   Frame(f).NavColumn()->findChild<TappableRow*>("navgroup_SİSTEM")->Tap();
   Settle();
+  return win;
+}
+
+// The scrolling area around the navigation rows shown now.
+QScrollArea* NavScroll(testing::AppFixture& f) {
+  QScrollArea* scroll = nullptr;
+  for (QWidget* w = Frame(f).NavColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
+  return scroll;
+}
+
+// The row lies wholly inside the area's visible part.
+bool InSight(QScrollArea* scroll, QWidget* row) {
+  const QRect seen(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+  return scroll->viewport()->rect().contains(seen);
+}
+
+TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
+  testing::AppFixture f;
+  ShowWithEveryGroupOpen(f);
   QLabel* open = Frame(f).NavStatusLabel();
   ASSERT_TRUE(open->isVisible());
   EXPECT_EQ(open->text().toStdString(), f.Shell().Context().ActiveFile()->FileNo);
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());  // wholly in sight
-  QScrollArea* scroll = nullptr;                                  // the one around the rows shown now
-  for (QWidget* w = Frame(f).NavColumn(); w && !scroll; w = w->parentWidget()) scroll = qobject_cast<QScrollArea*>(w);
+  QScrollArea* scroll = NavScroll(f);
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(scroll->objectName(), "navScroll");
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
@@ -431,9 +449,46 @@ TEST(Frame, OnASmallScreenTheNavigationScrollsAndTheOpenFileStaysInSight) {
   auto* last = Frame(f).NavColumn()->findChild<TappableRow*>("nav_backup");
   scroll->ensureWidgetVisible(last);
   Settle();
-  const QRect seen(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
-  EXPECT_TRUE(scroll->viewport()->rect().contains(seen)) << seen.y() << " " << scroll->viewport()->height();
+  EXPECT_TRUE(InSight(scroll, last)) << last->mapTo(scroll->viewport(), QPoint(0, 0)).y() << " "
+                                     << scroll->viewport()->height();
   EXPECT_EQ(open->visibleRegion().boundingRect(), open->rect());
+}
+
+// At 1366x768 and shorter, with every group open, each page's row is wholly in
+// sight once the page shows, however the rows were scrolled before.
+TEST(Frame, TheActiveNavigationRowIsAlwaysInSight) {
+  testing::AppFixture f;
+  QMainWindow* win = ShowWithEveryGroupOpen(f);
+  auto row = [&](const char* name) { return Frame(f).NavColumn()->findChild<TappableRow*>(name); };
+  struct Case {
+    const char* row;
+    int height;  // of the window
+    bool scrolled_down;  // the rows scrolled to their end before the row is chosen
+  } cases[] = {
+      {"nav_calendar", 768, false}, {"nav_settings", 768, false}, {"nav_dashboard", 768, true},
+      {"nav_calendar", 600, true},  {"nav_reports", 600, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.row) + " " + std::to_string(c.height));
+    win->resize(1366, c.height);
+    Settle();
+    QScrollArea* scroll = NavScroll(f);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(c.scrolled_down ? bar->maximum() : 0);
+    row(c.row)->Tap();
+    Settle();
+    ASSERT_TRUE(row(c.row)->property("active").toBool());
+    EXPECT_TRUE(InSight(NavScroll(f), row(c.row)));
+  }
+  // The window made shorter while a row is active keeps that row in sight.
+  win->resize(1366, 768);
+  row("nav_calendar")->Tap();
+  Settle();
+  win->resize(1366, 560);
+  Settle();
+  EXPECT_TRUE(InSight(NavScroll(f), row("nav_calendar")));
 }
 
 TEST(Frame, PageSizingNaturalAndFixed) {

@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QTimer>
@@ -244,6 +245,10 @@ QWidget* MainFrame::BuildLeftNav(const Palette& p) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setWidget(column);
   nav_column_ = column;
+  nav_scroll_ = scroll;
+  // Sizes are known only once laid out: the active row is brought into view then.
+  column->installEventFilter(this);
+  scroll->viewport()->installEventFilter(this);
 
   // The open file stays in sight under the rows, however far they scroll.
   auto* pinned = new QWidget;
@@ -397,6 +402,34 @@ void MainFrame::MarkActiveNav() {
   }
   nav_active_ = active_;
   ApplyNavStatus();
+  KeepActiveNavInView();
+}
+
+void MainFrame::KeepActiveNavInView() {
+  if (!nav_scroll_) return;
+  const std::string_view key = RowOf(active_).key;
+  for (const NavRow& r : nav_rows_) {
+    if (r.row && RowOf(r.where).key == key) {
+      nav_scroll_->ensureWidgetVisible(r.row, 0, Pad());
+      return;
+    }
+  }
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event) {
+  // Filters run before the layout places the rows: they are looked at once it has.
+  if (event->type() == QEvent::Resize && nav_scroll_ && !nav_keep_queued_ &&
+      (watched == nav_column_.data() || watched == nav_scroll_->viewport())) {
+    nav_keep_queued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          nav_keep_queued_ = false;
+          KeepActiveNavInView();
+        },
+        Qt::QueuedConnection);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void MainFrame::ApplyNavStatus() {

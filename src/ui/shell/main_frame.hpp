@@ -85,6 +85,10 @@ class MainFrame : public QObject {
   QWidget* CurrentPage() const { return page_; }
   QScrollArea* SharedScroll() const { return shared_scroll_; }
 
+ protected:
+  // Keeps the active row in view when the rows or their scrolling area change size.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* BuildHeader(const Palette& p);
   QWidget* BuildLeftNav(const Palette& p);
@@ -97,6 +101,8 @@ class MainFrame : public QObject {
   void DropHolder();
   // The rows follow the page shown; rebuilt only when the rows themselves change.
   void MarkActiveNav();
+  // Scrolls the navigation so that the active row is wholly in view.
+  void KeepActiveNavInView();
 
   QMainWindow* win_;
   FrameHost& host_;
@@ -110,6 +116,8 @@ class MainFrame : public QObject {
   QPointer<QStackedWidget> content_host_;
   QPointer<QScrollArea> shared_scroll_;
   QPointer<QWidget> nav_column_;
+  QPointer<QScrollArea> nav_scroll_;
+  bool nav_keep_queued_ = false;  // a look at the active row waits for the layout
   struct NavRow {
     Destination where;
     bool sub;
