@@ -166,6 +166,7 @@ int RunProgram(int& argc, char** argv, const config::StartFolders& start,
     AppDeps deps;
     deps.register_actions = RegisterAllPages;
     deps.after_first_paint = true;
+    deps.closing_begun = [&instance] { instance->MarkClosing(); };
     auto app = App::NewAppWith(*qapp, *store, paths, std::move(deps));
     if (before_run) before_run(*app);
     rc = app->Run();
