@@ -33,5 +33,5 @@ int main(int argc, char** argv) {
         stderr);
     return 1;
   }
-  return zorvet::ui::RunProgram(argc, argv, zorvet::config::Init());
+  return zorvet::ui::RunProgram(argc, argv, zorvet::config::StartFoldersHere());
 }

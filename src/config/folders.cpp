@@ -111,57 +111,106 @@ core::Status CopyPath(const fs::path& src, const fs::path& dst, const std::optio
   return CopyFileWhole(src, dst);
 }
 
-void MigrateLegacyUserData(const fs::path& appdata, const fs::path& root) {
+bool LegacyCopy::FailedOn(std::string_view entry) const {
+  for (const Failure& f : failures)
+    if (f.entry == entry) return true;
+  return false;
+}
+
+namespace {
+
+// Writes a small text file whole (0644); false when it cannot.
+bool WriteNoteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return false;
+  std::error_code ignored;
+  fs::permissions(path, fs::perms(0644), fs::perm_options::replace, ignored);
+  return true;
+}
+
+// Copied under a temporary name first, so that a cut-off copy is never taken
+// for a finished entry at the next start.
+core::Status MoveEntry(const fs::path& entry, const fs::path& root, const fs::path& legacy) {
+  const fs::path name = entry.filename();
+  const fs::path temp = root / core::PathFromText("." + core::PathText(name) + ".zorvet-tasiniyor");
+  std::error_code ignored;
+  fs::remove_all(temp, ignored);
+  if (auto copied = CopyPath(entry, temp, legacy); !copied) {
+    fs::remove_all(temp, ignored);
+    return copied;
+  }
+  std::error_code rename_ec;
+  fs::rename(temp, root / name, rename_ec);
+  if (rename_ec) {
+    fs::remove_all(temp, ignored);
+    return core::NewError(core::PathText(root / name) + ": " + core::FileErrorReason(rename_ec));
+  }
+  return core::Ok();
+}
+
+}  // namespace
+
+LegacyCopy MigrateLegacyUserData(const fs::path& appdata, const fs::path& root) {
+  LegacyCopy outcome;
+  outcome.legacy = appdata / std::string(kLegacyFolderName);
+  const fs::path& legacy = outcome.legacy;
   std::error_code ec;
   MakeDirs(root, ec);
-  if (ec) return;
-  const fs::path legacy = appdata / std::string(kLegacyFolderName);
+  if (ec) return outcome;
+  std::error_code probe;
+  if (fs::exists(fs::symlink_status(root / std::string(kLegacyForgoneName), probe))) return outcome;
   std::vector<fs::path> entries;
   {
     fs::directory_iterator it(legacy, ec), end;
-    if (ec) return;
-    for (; it != end; it.increment(ec)) {
-      if (ec) return;
-      entries.push_back(it->path());
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return outcome;
+    for (; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    if (ec) {
+      // Nothing is copied from a folder only partly listed: the next start lists it again.
+      outcome.failures.push_back({"", core::PathText(legacy) + " okunamadı: " + core::FileErrorReason(ec)});
+      return outcome;
     }
   }
   int moved = 0;
   for (const fs::path& entry : entries) {
-    const fs::path name = entry.filename();
-    const fs::path target = root / name;
-    std::error_code probe;
+    const fs::path target = root / entry.filename();
     fs::file_status existing = fs::symlink_status(target, probe);
     if (!probe && fs::exists(existing)) continue;
     if (SkipLink(entry, legacy)) continue;
-    // Copied under a temporary name first, so that a cut-off copy is never
-    // taken for a finished entry at the next start.
-    const fs::path temp = root / core::PathFromText("." + core::PathText(name) + ".zorvet-tasiniyor");
-    std::error_code ignored;
-    fs::remove_all(temp, ignored);
-    if (!CopyPath(entry, temp, legacy)) {
-      fs::remove_all(temp, ignored);
-      continue;
-    }
-    std::error_code rename_ec;
-    fs::rename(temp, target, rename_ec);
-    if (rename_ec) {
-      fs::remove_all(temp, ignored);
+    if (auto st = MoveEntry(entry, root, legacy); !st) {
+      const std::string name = core::PathText(entry.filename());
+      outcome.failures.push_back({name, "\"" + name + "\" kopyalanamadı: " + st.error().Text()});
       continue;
     }
     ++moved;
   }
-  if (moved == 0) return;
+  if (moved == 0) return outcome;
   const fs::path note = root / std::string(kMigrationNoteName);
-  std::error_code probe;
   fs::file_status st = fs::symlink_status(note, probe);
-  if (st.type() != fs::file_type::not_found) return;  // present, or not examinable
-  std::ofstream out(note, std::ios::binary | std::ios::trunc);
-  if (!out) return;
-  const std::string text = MigrationNote(legacy);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  std::error_code ignored;
-  fs::permissions(note, fs::perms(0644), fs::perm_options::replace, ignored);
+  if (st.type() != fs::file_type::not_found) return outcome;  // present, or not examinable
+  (void)WriteNoteFile(note, MigrationNote(legacy));
+  return outcome;
+}
+
+core::Status ForgoLegacyData(const fs::path& root, const fs::path& legacy) {
+  const fs::path mark = root / std::string(kLegacyForgoneName);
+  const std::string text = "Eski kullanıcı verileri kopyalanmadı; Zorvet boş bir veritabanıyla başlatıldı.\nKaynak:\n- " +
+                           core::PathText(legacy) + "\nEski klasör olduğu gibi bırakıldı.\n";
+  if (!WriteNoteFile(mark, text)) return core::NewError(core::PathText(mark) + ": yazılamadı");
+  return core::Ok();
+}
+
+std::string LegacyCopyQuestion(const LegacyCopy& copy) {
+  std::string text = "Eski kullanıcı verileri Zorvet klasörüne kopyalanamadı.\n\nEski veriler: " +
+                     core::PathText(copy.legacy) + "\n";
+  for (const LegacyCopy::Failure& f : copy.failures) text += "Neden: " + f.reason + "\n";
+  text += "\n\"" + std::string(kLegacyEndAnswer) +
+          "\": program şimdi kapanır, hiçbir şey oluşturulmaz; kopyalama bir sonraki açılışta yeniden denenir.\n\"" +
+          std::string(kLegacyEmptyAnswer) +
+          "\": program boş bir veritabanıyla açılır; eski klasöre dokunulmaz ve bir daha kopyalanmaz.";
+  return text;
 }
 
 }  // namespace zorvet::config

@@ -30,11 +30,11 @@ core::Result<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& da
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);
-      return core::NewError(AlreadyRunningMessage(data_root));
+      return HeldError(data_root);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return InstanceLock(fd);
+  return InstanceLock(fd, data_root);
 }
 
 void InstanceLock::Release() {

@@ -18,13 +18,13 @@ core::Result<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& da
   while (true) {
     HANDLE h = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) return InstanceLock(reinterpret_cast<std::intptr_t>(h));
+    if (h != INVALID_HANDLE_VALUE) return InstanceLock(reinterpret_cast<std::intptr_t>(h), data_root);
     const DWORD err = ::GetLastError();
     if (err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION) {
       return core::NewError("kilit dosyası açılamadı: " + core::PathText(file) + ": " +
                             core::FileErrorReason(std::error_code(static_cast<int>(err), std::system_category())));
     }
-    if (std::chrono::steady_clock::now() >= deadline) return core::NewError(AlreadyRunningMessage(data_root));
+    if (std::chrono::steady_clock::now() >= deadline) return HeldError(data_root);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
 }

@@ -24,21 +24,39 @@ Paths PathsUnder(const fs::path& app_dir, const fs::path& root) {
   return p;
 }
 
-Paths InitFor(const fs::path& app_dir, std::string_view appdata) {
-  fs::path root = app_dir;
-  if (IsProtectedDir(core::PathText(app_dir)) && !appdata.empty()) {
-    root = core::PathFromText(appdata) / "Zorvet";
-    MigrateLegacyUserData(core::PathFromText(appdata), root);
-  }
-  Paths p = PathsUnder(app_dir, root);
-  for (const fs::path* dir : {&p.DataDir, &p.ExportDir, &p.LogDir, &p.UpdateDir, &p.HistoryReportDir, &p.TicketDir}) {
-    std::error_code ec;
-    if (fs::create_directories(*dir, ec)) fs::permissions(*dir, fs::perms(0755), fs::perm_options::replace, ec);
-  }
-  return p;
+namespace {
+
+void MakeFolder(const fs::path& dir) {
+  std::error_code ec;
+  if (fs::create_directories(dir, ec)) fs::permissions(dir, fs::perms(0755), fs::perm_options::replace, ec);
 }
 
-Paths Init() {
+}  // namespace
+
+void MakeWorkingFolders(const Paths& p) {
+  for (const fs::path* dir : {&p.DataDir, &p.ExportDir, &p.LogDir, &p.UpdateDir, &p.HistoryReportDir, &p.TicketDir})
+    MakeFolder(*dir);
+}
+
+StartFolders StartFoldersFor(const fs::path& app_dir, std::string_view appdata) {
+  fs::path root = app_dir;
+  LegacyCopy legacy;
+  if (IsProtectedDir(core::PathText(app_dir)) && !appdata.empty()) {
+    root = core::PathFromText(appdata) / "Zorvet";
+    legacy = MigrateLegacyUserData(core::PathFromText(appdata), root);
+  }
+  Paths p = PathsUnder(app_dir, root);
+  if (!legacy.Failed()) {
+    MakeWorkingFolders(p);
+  } else if (!legacy.FailedOn("logs")) {
+    MakeFolder(p.LogDir);  // the failure is logged there
+  }
+  return {std::move(p), std::move(legacy)};
+}
+
+Paths InitFor(const fs::path& app_dir, std::string_view appdata) { return StartFoldersFor(app_dir, appdata).paths; }
+
+StartFolders StartFoldersHere() {
 #ifdef _WIN32
   // The wide form, so that a user name outside the code page survives.
   const wchar_t* wide = _wgetenv(L"APPDATA");
@@ -47,7 +65,7 @@ Paths Init() {
   const char* narrow = std::getenv("APPDATA");
   const std::string appdata = narrow ? narrow : "";
 #endif
-  return InitFor(ExecutableDir(), appdata);
+  return StartFoldersFor(ExecutableDir(), appdata);
 }
 
 }  // namespace zorvet::config

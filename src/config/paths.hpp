@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "config/folders.hpp"
+
 namespace zorvet::config {
 
 struct Paths {
@@ -18,13 +20,25 @@ struct Paths {
   std::filesystem::path DBPath;            // DataDir/brevol.db
 };
 
+// The folder set and what the copy of the legacy folder left undone.
+struct StartFolders {
+  Paths paths;
+  LegacyCopy legacy;
+};
+
 // The folder set for an executable in `app_dir` with the given APPDATA value:
 // migrates the legacy per-user folder when the root moves to APPDATA, then
 // creates the six working folders. Never fails; a folder that cannot be made
-// shows later where it is used.
+// shows later where it is used. When the copy failed only the log folder is
+// made (unless it is what failed): an empty "data" would hide the old one
+// from the next attempt.
+StartFolders StartFoldersFor(const std::filesystem::path& app_dir, std::string_view appdata);
+// StartFoldersFor(ExecutableDir(), $APPDATA).
+StartFolders StartFoldersHere();
+// The folder set of StartFoldersFor.
 Paths InitFor(const std::filesystem::path& app_dir, std::string_view appdata);
-// InitFor(ExecutableDir(), $APPDATA).
-Paths Init();
+// Creates the six working folders that are missing (0755); errors are ignored.
+void MakeWorkingFolders(const Paths& paths);
 // The folders under `root`, created nowhere.
 Paths PathsUnder(const std::filesystem::path& app_dir, const std::filesystem::path& root);
 

@@ -76,6 +76,12 @@ int zip_error_code_system(const zip_error_t* error) {
   return real(error);
 }
 
+int zip_register_cancel_callback_with_state(zip_t* za, zip_cancel_callback callback, void (*ud_free)(void*),
+                                            void* ud) {
+  ZORVET_LAZY_NEED(Zip(), zip_register_cancel_callback_with_state);
+  return real(za, callback, ud_free, ud);
+}
+
 int zip_error_system_type(const zip_error_t* error) {
   ZORVET_LAZY_NEED(Zip(), zip_error_system_type);
   return real(error);

@@ -134,7 +134,8 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
   progress.step("Entegrasyon öncesi yedek alınıyor...");
   static constexpr std::string_view kNoBackup = "Entegrasyon öncesi yedek alınamadı, entegrasyon yapılmadı: ";
   if (!archive) return fail(core::NewError(std::string(kNoBackup) + "arşiv servisi kullanılamıyor."));
-  store::PathOutcome backup = archive->CreateBackup("Dolmira 2026 entegrasyonu öncesi");
+  store::PathOutcome backup = archive->CreateBackup("Dolmira 2026 entegrasyonu öncesi", progress.Stop);
+  if (backup.stopped) return fail(StoppedError());
   if (!backup.ok()) {
     progress.log("Entegrasyon öncesi yedek alınamadı: " + backup.status.error().Text());
     return fail(core::NewError(std::string(kNoBackup) + backup.status.error().Text()));

@@ -85,6 +85,8 @@ struct PathOutcome {
   // A backup only: the user files left out because a restore would refuse
   // their names (a backslash, bytes that are not UTF-8), as readable text.
   std::vector<std::string> left_out = {};
+  // A backup only: it ended because a stop was requested; nothing was kept or recorded.
+  bool stopped = false;
   bool ok() const { return status.ok(); }
 };
 
@@ -134,7 +136,9 @@ class Archive {
   // existing file. On failure the path is empty, except when only the history
   // row failed. A user file whose name the restore would refuse is left out
   // and named in `left_out`, in the manifest and (as a count) in the history.
-  PathOutcome CreateBackup(std::string_view note);
+  // A stop requested ends it between two files (kBackupStoppedText, `stopped`
+  // set): the partial archive is removed and nothing is recorded.
+  PathOutcome CreateBackup(std::string_view note, std::stop_token stop = {});
   // Restores a full backup after a safety backup (whose path is returned, also
   // with every failure after it). From the closing of the database on, the
   // store stays closed whatever happens.
@@ -152,6 +156,9 @@ class Archive {
   std::filesystem::path user_root_;
   std::filesystem::path backup_dir_;
 };
+
+// The failure of a backup that ended on a stop request.
+inline constexpr std::string_view kBackupStoppedText = "Yedekleme durduruldu; yarım kalan arşiv silindi.";
 
 // Whether NewArchive writes the missing first versions itself, or leaves
 // them to its caller (EnsureInitialVersions), who may run them later.

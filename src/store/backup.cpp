@@ -138,7 +138,9 @@ core::Status Archive::RecordBackup(const fs::path& archive, std::string_view not
   }));
 }
 
-PathOutcome Archive::CreateBackup(std::string_view note) {
+PathOutcome Archive::CreateBackup(std::string_view note, std::stop_token stop) {
+  const auto stopped = [] { return PathOutcome{{}, core::NewArchiveError(std::string(kBackupStoppedText)), {}, true}; };
+  if (stop.stop_requested()) return stopped();
   const std::string stamp = core::ArchiveStamp(store_.clock().Now());
   auto work = WorkDir::Create("zorvet_backup_");
   if (!work) return {{}, work.error()};
@@ -146,6 +148,7 @@ PathOutcome Archive::CreateBackup(std::string_view note) {
   const std::string db_entry = "data/" + PathText(store_.Path().filename());
 
   if (auto st = SnapshotDatabase(root / PathFromText(db_entry)); !st) return {{}, st};
+  if (stop.stop_requested()) return stopped();
   std::vector<ZipEntry> entries = {{"YEDEK_BILGISI.json", root / "YEDEK_BILGISI.json"},
                                    {db_entry, root / PathFromText(db_entry)}};
   // The user files are packed from where they lie, in the order of one
@@ -183,8 +186,17 @@ PathOutcome Archive::CreateBackup(std::string_view note) {
     fs::remove(temp, ec);
     return {{}, std::move(st), {}};
   };
-  if (auto st = ZipFiles(entries, temp); !st) return discard(st);
+  if (auto st = ZipFiles(entries, temp, stop); !st) {
+    PathOutcome failed = discard(st);
+    if (stop.stop_requested()) return stopped();
+    return failed;
+  }
   if (auto st = SyncPath(temp, false); !st) return discard(st);
+  // The last point to stop: past it the archive takes its name and is recorded.
+  if (stop.stop_requested()) {
+    (void)discard(core::Ok());
+    return stopped();
+  }
   auto placed = PlaceArchive(temp, backup_dir_, stamp);
   if (!placed) return discard(placed.error());
   (void)SyncPath(backup_dir_, true);  // the archive is complete either way; this only hastens its name to disk

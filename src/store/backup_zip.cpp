@@ -68,15 +68,22 @@ core::Status AddFileEntry(zip_t* za, const std::filesystem::path& full, const st
 
 }  // namespace
 
-core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive) {
+core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive,
+                      std::stop_token stop) {
   int code = 0;
   ArchivePtr za(zip_open(PathText(archive).c_str(), ZIP_CREATE | ZIP_EXCL, &code));
   if (!za) return ArchiveError("yedek arşivi oluşturulamadı", archive, ZipCodeReason(code));
   for (const ZipEntry& e : entries)
     if (auto st = AddFileEntry(za.get(), e.source, e.name); !st) return st;
+  // Asked as the writer goes along; a stop leaves libzip to drop what it wrote.
+  if (stop.stop_possible()) {
+    auto asked = [](zip_t*, void* token) { return static_cast<std::stop_token*>(token)->stop_requested() ? 1 : 0; };
+    (void)zip_register_cancel_callback_with_state(za.get(), asked, nullptr, &stop);
+  }
   // The bytes are read and compressed here, one file after another.
   if (zip_close(za.get()) != 0) {
     zip_error_t* ze = zip_get_error(za.get());
+    if (zip_error_code_zip(ze) == ZIP_ER_CANCELLED) return core::NewError(std::string(kZipStoppedText));
     const std::error_code sys(zip_error_code_system(ze), std::generic_category());
     if (zip_error_system_type(ze) == ZIP_ET_SYS && core::IsDiskFull(sys)) {
       return core::WriteFailure("yedek arşivi yazılamadı", archive, sys);

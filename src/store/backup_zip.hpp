@@ -3,6 +3,7 @@
 // that comes from outside, without letting any entry leave its folder.
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +21,11 @@ struct ZipEntry {
 // Packs the files, in the given order, into a new archive at `archive` (which
 // must not exist yet), each read from where it lies: one Deflate entry per
 // file, none carrying a modification time. Fails with a file's or the
-// archive writer's failure.
-core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive);
+// archive writer's failure. A stop requested ends the packing with
+// kZipStoppedText, the archive not written.
+core::Status ZipFiles(const std::vector<ZipEntry>& entries, const std::filesystem::path& archive,
+                      std::stop_token stop = {});
+inline constexpr std::string_view kZipStoppedText = "yedek arşivi yazımı durduruldu";
 
 // Packs every file under `folder` into a new archive at `archive` (which must
 // not exist yet): ZipFiles of the files named by their relative paths, in a

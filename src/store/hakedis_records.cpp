@@ -3,6 +3,7 @@
 #include "core/statuses.hpp"
 #include "store/hakedis_records.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -376,6 +377,33 @@ core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int
   for (size_t i = 0; i < out.size(); ++i) {
     auto it = by_record.find((*rows)[i].Int(0));
     out[i][keys::header::kItems] = core::Value(it == by_record.end() ? core::ValueList() : std::move(it->second));
+  }
+  return out;
+}
+
+core::Result<LeftOutHistory> ListHakedisLeftOutOfHistory(Store& s, int64_t contract_id, std::string_view contract_no,
+                                                         std::string_view hakedis_no) {
+  const std::string number_text = core::TrimSpace(contract_no);
+  if (contract_id <= 0 || number_text.empty()) return LeftOutHistory{};
+  // The engine's history (ListHakedisEngineHistory) with the contract number turned round.
+  SqlWhere where;
+  where.Add("COALESCE(r.status, '')<>'Taslak'");
+  where.Add("r.contract_id=?", contract_id);
+  where.Add("COALESCE(r.contract_no, '')<>?", number_text);
+  if (const int64_t number = WholeNumber(hakedis_no); number > 0) where.Add("CAST(r.hakedis_no AS INTEGER)<?", number);
+  auto rows = s.Read([&](Db& db) {
+    return QueryRowsV(db,
+                      "SELECT COALESCE(r.contract_no, '') FROM hakedis_records r" + where.Sql() +
+                          " ORDER BY CAST(r.hakedis_no AS INTEGER), r.id",
+                      where.Binds());
+  });
+  if (!rows) return rows.error();
+  LeftOutHistory out;
+  for (const SqlRow& r : *rows) {
+    ++out.count;
+    std::string old = r.Text(0);
+    if (std::find(out.contract_nos.begin(), out.contract_nos.end(), old) == out.contract_nos.end())
+      out.contract_nos.push_back(std::move(old));
   }
   return out;
 }

@@ -59,6 +59,16 @@ core::Result<bool> HakedisNoExistsForContract(Store& s, int64_t contract_id, std
 core::Result<std::vector<core::ValueMap>> ListHakedisEngineHistory(Store& s, int64_t contract_id,
                                                                    std::string_view contract_no,
                                                                    std::string_view hakedis_no);
+// The non-draft statements of the contract id before the given number that
+// the engine's history leaves out because they carry another contract
+// number (one changed since): how many, and those numbers in order of first
+// use. None without a contract id (> 0) or a contract number.
+struct LeftOutHistory {
+  int count = 0;
+  std::vector<std::string> contract_nos;
+};
+core::Result<LeftOutHistory> ListHakedisLeftOutOfHistory(Store& s, int64_t contract_id, std::string_view contract_no,
+                                                         std::string_view hakedis_no);
 // The record's item maps in row order.
 core::Result<std::vector<core::ValueMap>> ListHakedisRecordItems(Store& s, int64_t record_id);
 

@@ -109,6 +109,12 @@ PathOutcome Archive::RestoreBackup(const fs::path& archive) {
   std::error_code ec;
   const auto st = fs::status(archive, ec);
   if (ec || !fs::exists(st)) return {{}, core::NewArchiveError("Yedek dosyası bulunamadı.")};
+  // Nobody else writes from before the safety backup on; after the closing every write fails anyway.
+  store_.ReserveWrites();
+  struct Release {
+    Store& store;
+    ~Release() { store.ReleaseWrites(); }
+  } release{store_};
 
   PathOutcome safety = CreateBackup("Geri yükleme öncesi otomatik güvenlik yedeği");
   // Even when only its history row failed, the restore stops here with no path.

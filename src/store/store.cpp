@@ -124,6 +124,21 @@ Error Store::NestedWriteError() {
   return core::NewError("veritabanı yazma işlemi başka bir yazma işleminin içinden başlatılamaz");
 }
 
+Error Store::ReservedWriteError() { return core::NewUserInputError(std::string(kRestoreWriteRefusal)); }
+
+void Store::ReserveWrites() {
+  reserved_for_.store(std::this_thread::get_id());
+  // A write that began before has ended once the lock is free; later ones see the reservation.
+  std::lock_guard wait_for_writer(write_mu_);
+}
+
+void Store::ReleaseWrites() { reserved_for_.store(std::thread::id()); }
+
+bool Store::WritesReservedElsewhere() const {
+  const std::thread::id owner = reserved_for_.load();
+  return owner != std::thread::id() && owner != std::this_thread::get_id();
+}
+
 std::string Store::NowText() const { return clock_.Now().Timestamp(); }
 
 std::string FuelKey(std::string_view fuel_name) { return core::NormalizeText(core::TrimSpace(fuel_name)); }

@@ -30,6 +30,9 @@
 
 namespace zorvet::store {
 
+// The refusal of a write while a restore holds the store.
+inline constexpr std::string_view kRestoreWriteRefusal = "Geri yükleme sürerken bu işlem yapılamaz.";
+
 class Store {
  public:
   // Opens the file (created when missing; its folder must exist), applies
@@ -65,6 +68,15 @@ class Store {
   // and for writes that keep the statements done before a failure.
   template <class F>
   auto Locked(F&& body) -> std::invoke_result_t<F&, Db&>;
+  // From here until ReleaseWrites only the calling thread writes: every Write
+  // and Locked of another thread fails with kRestoreWriteRefusal (a
+  // UserInputError). Waits for a write under way. A restore holds it, since
+  // what others stored between its safety backup and the closing of the
+  // store would be in neither.
+  void ReserveWrites();
+  void ReleaseWrites();
+  // True while another thread holds the writes.
+  bool WritesReservedElsewhere() const;
   // Runs body(Db&) without the write lock on a read-only connection, each
   // statement on its own: it sees what was committed when the statement
   // began and never waits for a write. Inside a Write's or Locked's body it
@@ -100,6 +112,7 @@ class Store {
     std::unique_lock<std::mutex> lock_;
   };
   static Error NestedWriteError();
+  static Error ReservedWriteError();
 
   // A reading connection for the span of one Read: a free one of the pool,
   // a new one while the pool is below its size, else the wait for one. The
@@ -122,6 +135,7 @@ class Store {
 
   std::mutex write_mu_;
   std::atomic<std::thread::id> writer_{};
+  std::atomic<std::thread::id> reserved_for_{};
   std::atomic<uint64_t> generation_{0};
   std::unique_ptr<Db> db_;
   std::filesystem::path path_;
@@ -144,6 +158,7 @@ template <class F>
 auto Store::Locked(F&& body) -> std::invoke_result_t<F&, Db&> {
   WriteLock lock(*this);
   if (!lock.held()) return NestedWriteError();
+  if (WritesReservedElsewhere()) return ReservedWriteError();
   // Counted once the body is done (after its commit), on every way out.
   struct Bump {
     std::atomic<uint64_t>& generation;

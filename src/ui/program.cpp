@@ -10,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 #include "config/instance_lock.hpp"
@@ -46,9 +47,34 @@ void ShowRefusal(int& argc, char** argv, const std::string& text) {
                        QString::fromStdString(text));
 }
 
+// The question after a failed copy of the legacy folder; true to start with
+// an empty store. The offscreen platform has nobody to answer: the start ends,
+// which changes nothing.
+bool AskStartEmpty(const config::LegacyCopy& copy) {
+  if (QGuiApplication::platformName() == QStringLiteral("offscreen")) return false;
+  QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kProductName.data(), static_cast<qsizetype>(kProductName.size())),
+                  QString::fromStdString(config::LegacyCopyQuestion(copy)));
+  QPushButton* end = box.addButton(QString::fromUtf8(config::kLegacyEndAnswer.data(),
+                                                     static_cast<qsizetype>(config::kLegacyEndAnswer.size())),
+                                   QMessageBox::RejectRole);
+  QPushButton* empty = box.addButton(QString::fromUtf8(config::kLegacyEmptyAnswer.data(),
+                                                       static_cast<qsizetype>(config::kLegacyEmptyAnswer.size())),
+                                     QMessageBox::AcceptRole);
+  box.setDefaultButton(end);
+  box.setEscapeButton(end);
+  box.exec();
+  return box.clickedButton() == empty;
+}
+
 }  // namespace
 
 int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::function<void(App&)>& before_run) {
+  return RunProgram(argc, argv, config::StartFolders{paths, {}}, before_run);
+}
+
+int RunProgram(int& argc, char** argv, const config::StartFolders& start,
+               const std::function<void(App&)>& before_run) {
+  const config::Paths& paths = start.paths;
   // The system's font configuration is read beside everything up to the
   // toolkit's first text (the lock, the store, the toolkit's own start),
   // which would otherwise read it on this thread.
@@ -75,6 +101,32 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
     ShowRefusal(argc, argv, reason);
     InstallQtMessageLog(nullptr);
     return 1;
+  }
+
+  // A failed copy of the legacy folder is asked about before anything is
+  // made: ending leaves the root as it was, so the next start tries again.
+  std::unique_ptr<QApplication> qapp;
+  QTranslator qt_turkish;
+  if (start.legacy.Failed()) {
+    for (const auto& failure : start.legacy.failures)
+      log.Write("Eski kullanıcı verileri kopyalanamadı: " + failure.reason);
+    qapp = NewToolkitApplication(argc, argv);
+    InstallTurkish(*qapp, qt_turkish);
+    if (fonts.joinable()) fonts.join();
+    if (!AskStartEmpty(start.legacy)) {
+      log.Write("Başlatma durduruldu; eski kullanıcı verileri bir sonraki açılışta yeniden kopyalanacak: " +
+                core::PathText(start.legacy.legacy));
+      std::fprintf(stderr, "Zorvet başlatılamadı: eski kullanıcı verileri kopyalanamadı: %s\n",
+                   core::PathText(start.legacy.legacy).c_str());
+      qapp.reset();
+      InstallQtMessageLog(nullptr);
+      return 1;
+    }
+    if (auto forgone = config::ForgoLegacyData(paths.UserDataRoot, start.legacy.legacy); !forgone.ok())
+      log.Write("Boş başlatma seçimi kaydedilemedi: " + forgone.error().Text());
+    log.Write("Eski kullanıcı verileri kullanılmadan boş başlatılıyor; eski klasör olduğu gibi bırakıldı: " +
+              core::PathText(start.legacy.legacy));
+    config::MakeWorkingFolders(paths);
   }
 
   // A restore cut off by a crash or power loss is completed before anything reads the database.
@@ -104,19 +156,22 @@ int RunProgram(int& argc, char** argv, const config::Paths& paths, const std::fu
 
   int rc = 0;
   {
-    auto qapp = NewToolkitApplication(argc, argv);
+    if (!qapp) {
+      qapp = NewToolkitApplication(argc, argv);
+      InstallTurkish(*qapp, qt_turkish);
+    }
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
-    QTranslator qt_turkish;
-    InstallTurkish(*qapp, qt_turkish);
     if (fonts.joinable()) fonts.join();
     LoadIconFont();
     AppDeps deps;
     deps.register_actions = RegisterAllPages;
     deps.after_first_paint = true;
+    deps.closing_begun = [&instance] { instance->MarkClosing(); };
     auto app = App::NewAppWith(*qapp, *store, paths, std::move(deps));
     if (before_run) before_run(*app);
     rc = app->Run();
     app.reset();
+    qapp.reset();
   }
   (void)store->Close();
   InstallQtMessageLog(nullptr);

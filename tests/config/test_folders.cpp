@@ -9,6 +9,7 @@
 #include "config/folders.hpp"
 #include "config/paths.hpp"
 #include "core/paths.hpp"
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 #include "support/windows_skips.hpp"
 
@@ -27,6 +28,7 @@ std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
 
 }  // namespace
 
@@ -208,6 +210,67 @@ TEST_F(Migration, ProtectedInstallMigratesBeforeCreatingFolders) {
   // "data" was copied (not created empty first), so the old database is kept.
   EXPECT_EQ(ReadText(p.DBPath), "legacy-db");
   EXPECT_TRUE(fs::exists(note));
+}
+
+TEST_F(Migration, AFailedCopyIsToldCreatesNoEmptyStoreAndIsTriedAgain) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file here that cannot be read";
+#else
+  WriteText(legacy / "data" / "notlar.txt", "eski");
+  ASSERT_TRUE(zorvet::testing::MakeUnreadableFile(legacy / "data" / "kilit"));
+  WriteText(legacy / "exports" / "x.csv", "x");
+  const fs::path app = tmp / "Program Files" / "Zorvet";
+  fs::create_directories(app);
+
+  StartFolders first = StartFoldersFor(app, appdata.string());
+  ASSERT_EQ(first.legacy.failures.size(), 1u);
+  EXPECT_EQ(first.legacy.failures[0].entry, "data");
+  const std::string& reason = first.legacy.failures[0].reason;
+  EXPECT_EQ(reason.rfind("\"data\" kopyalanamadı: ", 0), 0u) << reason;
+  EXPECT_NE(reason.find("kilit"), std::string::npos) << reason;
+  // The entry copied whole stays; no empty data folder, no half copy; only the log folder is made.
+  EXPECT_EQ(ReadText(root / "exports" / "x.csv"), "x");
+  EXPECT_FALSE(fs::exists(root / "data"));
+  EXPECT_FALSE(fs::exists(root / ".data.zorvet-tasiniyor"));
+  EXPECT_TRUE(fs::is_directory(root / "logs"));
+  EXPECT_FALSE(fs::exists(root / "tickets"));
+  EXPECT_TRUE(fs::exists(legacy / "data" / "kilit"));
+
+  const std::string question = LegacyCopyQuestion(first.legacy);
+  for (const std::string& part : {legacy.string(), reason, std::string("\"Kapat, Sonra Yeniden Dene\""),
+                                  std::string("\"Boş Başlat\"")})
+    EXPECT_NE(question.find(part), std::string::npos) << part << "\n" << question;
+
+  // Once the file reads, the next start copies it.
+  fs::remove(legacy / "data" / "kilit");
+  StartFolders second = StartFoldersFor(app, appdata.string());
+  EXPECT_FALSE(second.legacy.Failed());
+  EXPECT_EQ(ReadText(second.paths.DataDir / "notlar.txt"), "eski");
+  EXPECT_TRUE(fs::is_directory(root / "tickets"));
+  EXPECT_EQ(ReadText(note), MigrationNote(legacy));
+#endif
+}
+
+TEST_F(Migration, StartingEmptyIsRememberedAndLeavesTheLegacyFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file here that cannot be read";
+#else
+  ASSERT_TRUE(zorvet::testing::MakeUnreadableFile(legacy / "data" / "kilit"));
+  const fs::path app = tmp / "Program Files" / "Zorvet";
+  fs::create_directories(app);
+  StartFolders first = StartFoldersFor(app, appdata.string());
+  ASSERT_TRUE(first.legacy.Failed());
+  ASSERT_TRUE(ForgoLegacyData(root, first.legacy.legacy));
+
+  fs::remove(legacy / "data" / "kilit");
+  WriteText(legacy / "data" / "notlar.txt", "eski");
+  StartFolders later = StartFoldersFor(app, appdata.string());
+  EXPECT_FALSE(later.legacy.Failed());
+  EXPECT_TRUE(fs::is_directory(root / "data"));
+  EXPECT_FALSE(fs::exists(root / "data" / "notlar.txt"));  // never tried again
+  EXPECT_EQ(ReadText(legacy / "data" / "notlar.txt"), "eski");
+  EXPECT_NE(ReadText(root / "ZORVET_ESKI_VERI_KULLANILMADI.txt").find(legacy.string()), std::string::npos);
+#endif
 }
 
 TEST(CopyPath, CopiesTreesAndReportsTheFirstFailure) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -66,4 +67,43 @@ TEST(InstanceLock, AFolderThatCannotHoldTheFileSaysWhy) {
 #ifndef _WIN32  // the reason is ours, not the system's English
   EXPECT_EQ(lock.error().Text(), prefix + "dosya ya da klasör bulunamadı");
 #endif
+}
+
+TEST(InstanceLock, AHolderThatIsEndingSaysSoAndItsMarkGoesWithIt) {
+  TempDir root("zorvet-lock");
+  const fs::path mark = root / "zorvet.kapaniyor";
+  std::optional<InstanceLock> first;
+  {
+    auto taken = InstanceLock::Acquire(root.path(), 0ms);
+    ASSERT_TRUE(taken.ok());
+    first.emplace(std::move(*taken));
+  }
+  first->MarkClosing();
+  ASSERT_TRUE(fs::exists(mark));
+  auto refused = InstanceLock::Acquire(root.path(), 200ms);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().Text(), "Zorvet kapanıyor: " + zorvet::core::PathText(root.path()) +
+                                        " veri klasörünü kullanan Zorvet, sürmekte olan işi durdurup kapanıyor. "
+                                        "Birkaç saniye sonra yeniden başlatın.");
+
+  // The ending holder lets go while the next start waits: that start gets in.
+  std::thread ending([lock = std::move(*first)] { std::this_thread::sleep_for(300ms); });
+  first.reset();
+  auto next = InstanceLock::Acquire(root.path(), 10s);
+  ending.join();
+  ASSERT_TRUE(next.ok()) << next.error().Text();
+  EXPECT_FALSE(fs::exists(mark));
+}
+
+TEST(InstanceLock, AMarkLeftByAHolderThatDiedIsDroppedByTheNext) {
+  TempDir root("zorvet-lock");
+  const fs::path mark = root / "zorvet.kapaniyor";
+  std::ofstream(mark) << "kapanıyor\n";
+  auto taken = InstanceLock::Acquire(root.path(), 0ms);
+  ASSERT_TRUE(taken.ok());
+  EXPECT_FALSE(fs::exists(mark));
+  // Held and not ending: the usual refusal.
+  auto refused = InstanceLock::Acquire(root.path(), 0ms);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().Text().rfind("Zorvet zaten çalışıyor: ", 0), 0u);
 }

@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <future>
 #include <map>
+
+#include "store/settings.hpp"
 
 #include "archive_fixture.hpp"
 #include "store/backup_zip.hpp"
@@ -369,6 +372,53 @@ TEST_F(RestoreTest, PutsTheArchivedDatabaseAndFilesInPlaceAndClosesTheStore) {
   OpenStore();
   EXPECT_EQ(Setting("marker"), "live");
   EXPECT_EQ(ReadFile(root / "exports" / "a.txt"), "live a");
+}
+
+// A clock that, once, runs a step when asked the time: the safety backup asks
+// it first thing, after the restore has taken the store.
+class SteppingClock final : public core::Clock {
+ public:
+  core::DateTime Now() const override {
+    if (auto step = std::exchange(step_, {})) step();
+    return {{2026, 3, 5}, 12, 0, 0};
+  }
+  void Once(std::function<void()> step) { step_ = std::move(step); }
+
+ private:
+  mutable std::function<void()> step_;
+};
+
+TEST(RestoreWriters, AWriteOfAnotherThreadDuringTheRestoreIsRefusedAndAfterAFailureAllowed) {
+  zorvet::testing::TempDir tmp("zorvet-restore-writers");
+  fs::create_directories(tmp / "data");
+  SteppingClock clock;
+  auto opened = Store::Open(tmp / "data" / "brevol.db", clock);
+  ASSERT_TRUE(opened.ok());
+  Store& s = **opened;
+  auto service = NewArchive(s, tmp.path());
+  ASSERT_TRUE(service.ok());
+  const PathOutcome archive = (*service)->CreateBackup("");
+  ASSERT_TRUE(archive.ok());
+
+  auto write_elsewhere = [&] { return std::async(std::launch::async, [&] { return SaveAppSetting(s, "k", "v"); }).get(); };
+  // A failure before the store closes gives the writes back.
+  std::optional<core::Status> during;
+  clock.Once([&] { during = write_elsewhere(); });
+  EXPECT_FALSE((*service)->RestoreBackup(tmp / "yok.zip").ok());  // refused before the store is taken
+  EXPECT_FALSE(during.has_value());
+  WriteZip(tmp / "x.zip", {{"data/brevol.db", "this is not a database"}});
+  EXPECT_FALSE((*service)->RestoreBackup(tmp / "x.zip").ok());
+  ASSERT_TRUE(during.has_value());
+  ASSERT_FALSE(during->ok());
+  EXPECT_EQ(during->error().Text(), kRestoreWriteRefusal);
+  EXPECT_TRUE(write_elsewhere().ok());
+
+  during.reset();
+  clock.Once([&] { during = write_elsewhere(); });
+  ASSERT_TRUE((*service)->RestoreBackup(archive.path).ok());
+  ASSERT_TRUE(during.has_value());
+  EXPECT_EQ(during->error().Text(), kRestoreWriteRefusal);
+  EXPECT_EQ(write_elsewhere().error().Text(), kClosed);
 }
 
 TEST_F(RestoreTest, SideFilesInTheArchiveAreNeitherCheckedNorPutInPlace) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include "store/db.hpp"
@@ -83,6 +84,53 @@ TEST_F(WriteTest, AnotherThreadWaitsForTheWriteToEnd) {
   other.join();
   ASSERT_TRUE(done.ok()) << done.error().Text();
   EXPECT_EQ(Count(), "2");
+}
+
+// While one thread holds the writes (a restore), every other thread's write is
+// refused with the restore's text, before its body runs; a write under way is
+// waited for first, and once released everyone writes again.
+TEST_F(WriteTest, HeldWritesRefuseEveryOtherThreadUntilReleased) {
+  std::promise<void> inside, go_on;
+  std::thread before([&] {
+    auto done = store().Write([&](zs::Db& db) -> zs::Status {
+      inside.set_value();
+      go_on.get_future().wait();
+      return zs::StatusOf(zs::Exec(db, "INSERT INTO app_settings(key, value, updated_at) VALUES('w1', 'önce', 't')"));
+    });
+    EXPECT_TRUE(done.ok());
+  });
+  inside.get_future().wait();
+  auto reserved = std::async(std::launch::async, [&] {
+    store().ReserveWrites();
+    // The holder writes; it was let in only after the write under way.
+    EXPECT_EQ(Count(), "1");
+    EXPECT_TRUE(zs::SaveAppSetting(store(), "w2", "geri yükleme").ok());
+    std::thread([&] {
+      bool ran = false;
+      for (auto attempt : {std::function<zs::Status()>([&] { return zs::SaveAppSetting(store(), "w3", "x"); }),
+                           std::function<zs::Status()>([&] {
+                             return store().Locked([&](zs::Db&) {
+                               ran = true;
+                               return zorvet::core::Ok();
+                             });
+                           })}) {
+        const zs::Status refused = attempt();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().Text(), zs::kRestoreWriteRefusal);
+        EXPECT_TRUE(refused.error().Is(zorvet::core::ErrorKind::UserInput));
+      }
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(store().WritesReservedElsewhere());
+    }).join();
+    EXPECT_FALSE(store().WritesReservedElsewhere());
+    store().ReleaseWrites();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  go_on.set_value();
+  before.join();
+  reserved.get();
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM app_settings WHERE key = 'w3'"), "0");
+  EXPECT_TRUE(zs::SaveAppSetting(store(), "w3", "sonra").ok());
 }
 
 // Taking the write lock again from inside a body would hang the program;

@@ -11,7 +11,12 @@
 #include <QMainWindow>
 #include <QPushButton>
 
+#include <QTimer>
+
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -424,6 +429,92 @@ TEST_F(BackupScreen, WhileARestoreRunsTheProgramIsBlockedAndNoBackupStarts) {
   EXPECT_EQ(BusyNotice(), nullptr);
   EXPECT_EQ(Texts(Kind::Error), std::vector<std::string>{"Seçilen ZIP geçerli bir ZORVET tam yedeği değil."});
   EXPECT_EQ(Archives().size(), 1u);  // the safety backup only
+}
+
+// Closing the program while a backup packs: "Hayır" keeps the window and the
+// backup; "Evet" stops it between two files, keeps the window with the
+// stopping status until the job has ended, and then ends the event loop,
+// leaving no archive and no history row, with the job's start and end logged.
+TEST_F(BackupScreen, ClosingDuringABackupAsksThenStopsItAndEndsTheProgram) {
+  // Enough incompressible bytes to keep the packing busy for a while.
+  std::uint64_t x = 88172645463325252ull;
+  std::string block(1 << 20, '\0');
+  for (int i = 0; i < 64; ++i) {
+    for (std::size_t at = 0; at + 8 <= block.size(); at += 8) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      std::memcpy(&block[at], &x, 8);
+    }
+    std::ofstream(f_.Folders().ExportDir / ("veri_" + std::to_string(i) + ".bin"), std::ios::binary) << block;
+  }
+  QMainWindow* win = f_.Shell().Context().MainWindow();
+  win->show();
+  f_.DialogService().answers = {false, true};
+  Click("Tam Yedek Al");
+  ASSERT_EQ(f_.Shell().Context().RunningLongJob(), "Tam yedek");
+
+  EXPECT_FALSE(win->close());  // "Hayır"
+  EXPECT_TRUE(win->isVisible());
+  EXPECT_EQ(f_.Shell().Context().RunningLongJob(), "Tam yedek");
+
+  bool closed = true, visible = false;
+  std::string status;
+  QTimer::singleShot(0, win, [&] {
+    closed = win->close();  // "Evet"
+    visible = win->isVisible();
+    status = Status();
+  });
+  bool timed_out = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    timed_out = true;
+    QCoreApplication::quit();
+  });
+  guard.start(120000);
+  EXPECT_EQ(f_.Shell().Run(), 0);
+  EXPECT_FALSE(timed_out);
+
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(status, "Tam yedek durduruluyor...");
+  EXPECT_EQ(Texts(Kind::Confirm), (std::vector<std::string>(2, "Tam yedek sürüyor. Durdurup çıkılsın mı?")));
+  EXPECT_TRUE(f_.Shell().Context().RunningLongJob().empty());
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_TRUE(Archives().empty());  // neither the archive nor a half-written one
+  auto listed = f_.Shell().Context().VersionArchive()->ListBackups(0);
+  ASSERT_TRUE(listed.ok());
+  EXPECT_TRUE(listed->empty());
+  f_.Drain();
+  EXPECT_TRUE(Texts(Kind::Error).empty());
+  EXPECT_TRUE(Texts(Kind::Information).empty());
+  std::vector<std::string> lines;
+  for (const std::string& l : f_.Shell().LogLines()) lines.push_back(l.substr(l.find("  ") + 2));
+  for (const char* line : {"İşlem başladı: Tam yedek", "Program kapatılıyor; Tam yedek durduruluyor...",
+                           "Yedekleme durduruldu; yarım kalan arşiv silindi.", "İşlem durduruldu: Tam yedek"})
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+}
+
+// Every long job logs its start and how it ended: finished, or failed with its reason.
+TEST_F(BackupScreen, ALongJobLogsItsStartAndItsEnd) {
+  Click("Tam Yedek Al");
+  Finish();
+  fs::remove_all(BackupDir());
+  std::ofstream(BackupDir()) << "klasör yerine dosya";
+  Click("Tam Yedek Al");
+  Finish();
+  std::vector<std::string> lines;
+  for (const std::string& l : f_.Shell().LogLines()) {
+    const std::string text = l.substr(l.find("  ") + 2);
+    if (text.rfind("İşlem ", 0) == 0) lines.push_back(text);
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "İşlem başladı: Tam yedek");
+  EXPECT_EQ(lines[1], "İşlem bitti: Tam yedek");
+  EXPECT_EQ(lines[2], "İşlem başladı: Tam yedek");
+  ASSERT_EQ(Texts(Kind::Error).size(), 1u);
+  EXPECT_EQ(lines[3], "İşlem başarısız: Tam yedek: " + Texts(Kind::Error)[0]);
 }
 
 }  // namespace

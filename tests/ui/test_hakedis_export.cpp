@@ -23,9 +23,12 @@ class ExportTest : public FlowTest {
     ASSERT_TRUE(a.ok()) << a.error().Text();
     TestHost().archive = std::move(*a);
   }
-  // A stored statement of the contract for the period.
-  void Stored(const std::string& number, const std::string& start, const std::string& end) {
+  // A stored statement of the contract for the period (under the contract
+  // number given, else the contract's).
+  void Stored(const std::string& number, const std::string& start, const std::string& end,
+              const std::string& contract_no = "") {
     core::Meta header;
+    if (!contract_no.empty()) header.Set("contract_no", contract_no);
     header.Set("start_date", start);
     header.Set("end_date", end);
     core::Row row;
@@ -196,6 +199,48 @@ TEST_F(ExportTest, NumberAndPeriodConfirmations) {
     EXPECT_EQ(SqlOne("SELECT status FROM hakedis_drafts WHERE contract_id = " + std::to_string(contract_id) +
                      " AND hakedis_no = '" + c.exported + "'"),
               "Hesaplandı");
+  }
+}
+
+// After the contract's number is corrected, the statements registered under
+// the old one are left out of the history: the figures stay the engine's,
+// the window is told and the registration asks first.
+TEST_F(ExportTest, StatementsUnderAnOlderContractNumberAreToldAndAskedAbout) {
+  auto warning = [](int count, const std::string& old) {
+    return "Bu sözleşmenin " + std::to_string(count) + " kayıtlı hakedişi eski sözleşme numarasıyla (\"" + old +
+           "\") kayıtlı ve önceki toplamlara katılmadı.";
+  };
+  struct Case {
+    std::string name;
+    std::string number_then;  // the contract's number when statements 1 and 2 were registered
+    std::string number_now;   // and when the statement is made
+    std::string exported;
+    std::string warning;
+    std::string question;  // "" for none
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", "K-1", "K-1", "3", "", ""},
+      {"changed", "K-2", "K-2/2026", "3", warning(2, "K-2"), warning(2, "K-2") + "\n\nHakediş yine de kaydedilsin mi?"},
+      {"changed, number used", "K-3", "K-3/2026", "2", warning(1, "K-3"), warning(1, "K-3") + "\n\n" + kUsedNumber},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FuelContract(c.number_then);
+    MarchMotorin();
+    Stored("1", "01.01.2026", "31.01.2026", c.number_then);
+    Stored("2", "01.02.2026", "28.02.2026", c.number_then);
+    store::testing::Raw(path(), "UPDATE contracts SET contract_no = '" + c.number_now +
+                                    "' WHERE id = " + std::to_string(contract_id));
+    auto reread = store::GetContract(store(), contract_id);
+    ASSERT_TRUE(reread.ok() && reread->has_value());
+    contract = **reread;
+    OpenWith(true);
+    auto plan = Begin(c.exported);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(session->HistoryWarning(), c.warning);
+    EXPECT_EQ(plan->question.value_or(""), c.question);
+    // The figures are the engine's: with the history left out, nothing before is taken off.
+    EXPECT_EQ(plan->summary.PreviousNetTotal.IsZero(), !c.warning.empty());
   }
 }
 

@@ -333,6 +333,53 @@ TEST_F(HakedisWindowTest, UsedNumberIsAskedAndBothAnswersAreKept) {
       << (*records)[0].NetTotal;
 }
 
+// A statement registered before the contract's number was corrected is left
+// out of the history: the window says so above its summary and asks before
+// registering the next one; "no" registers nothing, "yes" goes on.
+TEST_F(HakedisWindowTest, StatementsUnderTheOldContractNumberAreToldAndAskedAbout) {
+  KaziWork();
+  const std::string path = (f_.Root() / "hakedis.xlsx").string();
+  HakedisWindow* first = Track(OpenHakedisWindow(f_.Shell()));
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(testing::TypeRowEntry(first, 0, "100"));
+  f_.DialogService().files.push_back(QString::fromStdString(path));
+  first->ExportExcel();
+  Settle();
+  ASSERT_EQ(Count("hakedis_records"), 1);
+  first->close();
+  store::testing::Raw(f_.Folders().DBPath, "UPDATE contracts SET contract_no = 'S-1/2026'");
+  f_.DialogService().Clear();
+
+  HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
+  ASSERT_TRUE(w);
+  EXPECT_EQ(w->Entry(Field::HakedisNo)->text(), "2");
+  w->Entry(Field::PeriodStart)->setText("01.04.2026");
+  w->Entry(Field::PeriodEnd)->setText("30.04.2026");
+  ASSERT_TRUE(testing::TypeRowEntry(w, 0, "100"));
+  QTest::mouseClick(Button(w, "Hesapla"), Qt::LeftButton);
+  Settle();
+  const QString warning = QString::fromUtf8(
+      "Bu sözleşmenin 1 kayıtlı hakedişi eski sözleşme numarasıyla (\"S-1\") kayıtlı ve önceki toplamlara katılmadı.");
+  EXPECT_EQ(Label(w, "summaryHistoryWarning"), warning);
+  EXPECT_EQ(Label(w, "summaryLabel3"), "D - Bir önceki hakediş toplamı");
+  EXPECT_EQ(Label(w, "summaryAmount3"), "0,00 TL");  // the engine's figure, kept
+
+  f_.DialogService().answers.push_back(false);
+  w->ExportExcel();
+  Settle();
+  ASSERT_EQ(Texts(Kind::Confirm).size(), 1u);
+  EXPECT_EQ(Texts(Kind::Confirm)[0].toStdString(), (warning + "\n\nHakediş yine de kaydedilsin mi?").toStdString());
+  EXPECT_TRUE(Texts(Kind::SaveFile).empty());
+  EXPECT_EQ(Count("hakedis_records"), 1);
+
+  f_.DialogService().answers.push_back(true);
+  f_.DialogService().answers.push_back(true);  // the overwrite question of the save dialog
+  f_.DialogService().files.push_back(QString::fromStdString(path));
+  w->ExportExcel();
+  Settle();
+  EXPECT_EQ(Count("hakedis_records"), 2);
+}
+
 // The statement of a document is calculated on the task's thread: while it
 // runs (here: waiting to save its draft) the buttons wait, the window stays
 // and nothing is asked yet; then the save dialog and the writing follow.

@@ -131,6 +131,33 @@ TEST_F(FetchFlowTest, AStopKeepsTheDaysBeforeIt) {
   EXPECT_NE(std::find(log.begin(), log.end(), "EPDK: " + std::string(epdk::kCancelledText)), log.end());
 }
 
+TEST_F(FetchFlowTest, AFetchEndingWhileARestoreHoldsTheStoreStoresNothingAndSaysSo) {
+  const int64_t file_id = ActiveFuelFile();
+  FakeSoapServer server(DayPrices);
+  auto client = zorvet::testing::ClientFor({server.Url()});
+  // This thread stands for the restore: the fetch finishes on threads of its own.
+  store().ReserveWrites();
+  FetchRun run;
+  auto fetch = Start(*client, "01.03.2026", "02.03.2026", "Motorin", run);
+  const FetchOutcome held = Wait(run);
+  store().ReleaseWrites();
+
+  EXPECT_EQ(held.summary, kFetchNotStoredText);
+  EXPECT_EQ(Logged().back(), kFetchNotStoredText);
+  EXPECT_EQ(held.merged.size(), 2u);  // shown, not kept
+  EXPECT_TRUE(Cache().empty());
+  for (const char* table : {"prices", "epdk_query_snapshots", "operations"})
+    EXPECT_EQ(SqlOne(std::string("SELECT COUNT(*) FROM ") + table), "0") << table;
+  EXPECT_NE(SqlOne("SELECT IFNULL(last_section, '') FROM work_files WHERE id=" + std::to_string(file_id)),
+            "EPDK Sorgusu");
+
+  // The store open again: the next fetch stores as usual.
+  FetchRun again;
+  auto next = Start(*client, "01.03.2026", "02.03.2026", "Motorin", again);
+  EXPECT_EQ(Wait(again).summary, "2 kayıt alındı, 0 gün hatalı.");
+  EXPECT_EQ(SqlOne("SELECT COUNT(*) FROM prices"), "4");
+}
+
 TEST_F(FetchFlowTest, NoConnectionFallsBackToTheLocalPrices) {
   ASSERT_TRUE(store::UpsertMany(store(), {testing::Price({2026, 3, 1}, "Motorin", "47.5"),
                                           testing::Price({2026, 3, 2}, "Motorin", "48"),

@@ -1,8 +1,10 @@
 // The program itself, run as a child process: a database that cannot be
 // opened ends the start with status 1 and the two messages; without a
 // display it says how to start instead of aborting; a second start on a data
-// folder in use is refused, naming the folder.
+// folder in use is refused, naming the folder; a failed copy of the older
+// per-user folder ends the start without making a store and is tried again.
 #include <gtest/gtest.h>
+
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,6 +15,7 @@
 #include <regex>
 #include <thread>
 
+#include "support/files.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -54,6 +57,22 @@ fs::path Install(const fs::path& dir) {
   fs::create_hard_link(ZORVET_BINARY, exe, ec);
   if (ec) fs::copy_file(ZORVET_BINARY, exe, fs::copy_options::overwrite_existing);
   return exe;
+}
+
+std::string LogText(const fs::path& log_dir) {
+  std::string text;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(log_dir, ec)) text += ReadText(e.path());
+  return text;
+}
+
+// Waits until the program's start line is in the log (it then holds the folder).
+bool WaitForStartLine(const fs::path& log_dir, QProcess& p) {
+  for (int i = 0; i < 600 && p.state() == QProcess::Running; ++i) {
+    if (LogText(log_dir).find("başlatıldı") != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return LogText(log_dir).find("başlatıldı") != std::string::npos;
 }
 
 }  // namespace
@@ -142,4 +161,44 @@ TEST(Startup, ASecondStartOnTheSameDataFolderIsRefusedNamingTheFolder) {
   EXPECT_EQ(first.state(), QProcess::Running);  // the first one goes on undisturbed
   first.kill();
   first.waitForFinished(10000);
+}
+
+TEST(Startup, AFailedLegacyCopyEndsBeforeAnyStoreAndTheNextStartCopiesIt) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no file here that cannot be read";
+#else
+  zorvet::testing::TempDir scratch("zorvet-startup");
+  const fs::path exe = Install(scratch / "Program Files" / "Zorvet");
+  const fs::path appdata = scratch / "appdata";
+  const fs::path legacy = appdata / "Brevol";
+  const fs::path root = appdata / "Zorvet";
+  fs::create_directories(legacy / "data");
+  std::ofstream(legacy / "data" / "notlar.txt", std::ios::binary) << "eski";
+  const fs::path unreadable = legacy / "data" / "kilit";
+  ASSERT_TRUE(zorvet::testing::MakeUnreadableFile(unreadable));
+
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");  // nobody answers: the start ends
+  env.insert("APPDATA", QString::fromStdString(appdata.string()));
+  Outcome ended = RunProgram(exe, env);
+  EXPECT_EQ(ended.status, 1) << ended.err;
+  EXPECT_EQ(ended.err, "Zorvet başlatılamadı: eski kullanıcı verileri kopyalanamadı: " + legacy.string() + "\n");
+  const std::string log = LogText(root / "logs");
+  EXPECT_NE(log.find("Eski kullanıcı verileri kopyalanamadı: \"data\" kopyalanamadı: "), std::string::npos) << log;
+  EXPECT_NE(log.find(unreadable.string()), std::string::npos) << log;
+  EXPECT_EQ(log.find("başlatıldı"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(root / "data"));
+  EXPECT_TRUE(fs::exists(legacy / "data" / "notlar.txt"));
+
+  fs::remove(unreadable);
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(QString::fromStdString(exe.string()), {});
+  ASSERT_TRUE(second.waitForStarted(10000));
+  EXPECT_TRUE(WaitForStartLine(root / "logs", second)) << second.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadText(root / "data" / "notlar.txt"), "eski");
+  EXPECT_TRUE(fs::exists(root / "data" / "brevol.db"));
+  second.kill();
+  second.waitForFinished(10000);
+#endif
 }

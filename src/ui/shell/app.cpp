@@ -26,6 +26,7 @@
 #include "ui/shell/components.hpp"
 #include "ui/shell/dialogs.hpp"
 #include "ui/shell/platform.hpp"
+#include "ui/shell/qt_message_log.hpp"
 #include "ui/shell/util.hpp"
 #include "ui/shell/wheel_guard.hpp"
 #include "ui/shell/window_size.hpp"
@@ -47,16 +48,38 @@ std::string Two(int v) {
 }
 
 // Closing the main window ends the event loop, also while a secondary window
-// (hakediş, price difference) is still open.
+// (hakediş, price difference) is still open; while a long job runs the App
+// asks first.
 class QuitOnMainWindowClose final : public QObject {
  public:
-  using QObject::QObject;
+  QuitOnMainWindowClose(QObject* window, App& app) : QObject(window), app_(app) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close && event->isAccepted())
-      QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    if (event->type() == QEvent::Close) {
+      if (!app_.MayCloseMainWindow()) {
+        event->ignore();
+        return true;
+      }
+      if (event->isAccepted()) QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  App& app_;
 };
+
+// What a long job's thread reported through the shell, for its end line.
+struct JobReport {
+  std::optional<std::string> failure;  // the first error it showed
+  bool told_success = false;           // it showed an information
+};
+thread_local JobReport* t_job_report = nullptr;
+
+std::string JobEndText(const std::string& job, const JobReport& report, bool stop_requested) {
+  if (stop_requested && !report.told_success) return "İşlem durduruldu: " + job;
+  if (report.failure) return "İşlem başarısız: " + job + ": " + *report.failure;
+  return "İşlem bitti: " + job;
+}
 
 // Tells the App of the main window's first paint, then leaves.
 class FirstPaintWatch final : public QObject {
@@ -126,7 +149,8 @@ App::App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& 
       dialogs_(deps.dialogs ? std::move(deps.dialogs) : std::make_unique<QtDialogs>()),
       platform_(deps.platform ? std::move(deps.platform) : NewSystemPlatform()),
       alive_(std::make_shared<std::atomic<bool>>(true)),
-      selection_(clock_->Today()) {}
+      selection_(clock_->Today()),
+      closing_begun_(std::move(deps.closing_begun)) {}
 
 std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps deps) {
   std::unique_ptr<App> app(new App(qapp, store, std::move(paths), deps));
@@ -149,7 +173,7 @@ std::unique_ptr<App> App::NewAppWith(QApplication& qapp, store::Store& store, co
 
   app->win_ = new QMainWindow();
   app->win_->setObjectName(QStringLiteral("mainWindow"));
-  app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_));
+  app->win_->installEventFilter(new QuitOnMainWindowClose(app->win_, *app));
   if (deps.after_first_paint) {
     app->awaiting_first_paint_ = true;
     app->win_->installEventFilter(new FirstPaintWatch(app->win_, [self = app.get()] { self->FirstPaintDone(); }));
@@ -225,6 +249,7 @@ void App::StartArchivePreparation() {
         stop);
     std::optional<core::Error> failure;
     if (!made.ok()) failure = made.error();
+    if (failure && t_job_report) t_job_report->failure = failure->Text();
     const bool stopped = stop.stop_requested();
     Post([this, failure, stopped] {
       archive_preparing_ = false;
@@ -315,19 +340,31 @@ void PageContext::Post(QObject* context, std::function<void()> fn) {
 
 // ---- messages ----
 
+// Once the user chose to stop a job and quit, what the job still reports
+// goes to the log only: no dialog may hold the closing up.
 void App::ShowInfo(std::string_view title, std::string_view message) {
-  Post([this, title = Q(title), message = Q(message)] { dialogs_->Information(win_, title, message); });
+  if (t_job_report) t_job_report->told_success = true;
+  Post([this, title = Q(title), message = Q(message)] {
+    if (!quitting_after_job_) dialogs_->Information(win_, title, message);
+  });
 }
 
 void App::ShowWarning(std::string_view message) { ShowInfo(kProductName, message); }
 
 void App::ShowError(const core::Error& error) {
-  Post([this, text = Q(error.Text())] { dialogs_->Error(win_, text); });
+  if (t_job_report && !t_job_report->failure) t_job_report->failure = error.Text();
+  Post([this, text = Q(error.Text())] {
+    if (quitting_after_job_) {
+      Log(text.toStdString());
+      return;
+    }
+    dialogs_->Error(win_, text);
+  });
 }
 
 void App::SetStatus(std::string_view text) {
   Post([this, text = Q(text)] {
-    if (frame_) frame_->SetStatusText(text);
+    if (frame_ && !quitting_after_job_) frame_->SetStatusText(text);
   });
 }
 
@@ -357,7 +394,7 @@ void App::HandOverLog(std::string joined, std::string text) {
   Post([this, joined = Q(joined), text = Q(text)] {
     if (frame_) {
       frame_->SetLogText(joined);
-      frame_->SetStatusText(text);
+      if (!quitting_after_job_ && !text.isEmpty()) frame_->SetStatusText(text);
     }
   });
 }
@@ -544,11 +581,77 @@ bool App::StartLongJob(std::string_view name, std::function<void(std::stop_token
     ShowWarning(job.error().message);
     return false;
   }
-  // `then` is posted while the slot is still locked: closing the program cannot pass in between.
-  std::function<void()> hand_over;
-  if (then) hand_over = [this, then = std::move(then)]() mutable { Post(std::move(then)); };
-  jobs_.Run(std::move(*job), std::move(body), std::move(hand_over));
+  const std::string title(name);
+  LogJobLine("İşlem başladı: " + title);
+  auto reported = [this, title, body = std::move(body)](std::stop_token stop) {
+    JobReport report;
+    t_job_report = &report;
+    body(stop);
+    t_job_report = nullptr;
+    LogJobLine(JobEndText(title, report, stop.stop_requested()));
+  };
+  // Posted while the slot is still locked: closing the program cannot pass in between.
+  std::function<void()> hand_over = [this, then = std::move(then)]() mutable {
+    Post([this, then = std::move(then)] {
+      if (then) then();
+      if (quitting_after_job_) QuitNow();
+    });
+  };
+  jobs_.Run(std::move(*job), std::move(reported), std::move(hand_over));
   return true;
+}
+
+void App::LogJobLine(const std::string& text) {
+  HandOverLog(AppendLog(text), {});
+  WriteProcessLog(text);
+}
+
+std::string CloseDuringJobQuestion(std::string_view job) {
+  return std::string(job) + " sürüyor. Durdurup çıkılsın mı?";
+}
+
+std::string StoppingJobText(std::string_view job) { return std::string(job) + " durduruluyor..."; }
+
+bool App::MayCloseMainWindow() {
+  const std::string job = jobs_.Running();
+  if (job.empty()) return true;
+  // A restore cannot be stopped: its notice holds the program until it ends.
+  if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowModality() == Qt::ApplicationModal)
+    return false;
+  if (store_.WritesReservedElsewhere()) return false;
+  // Closed by a restore that is ending: there is nothing left to stop.
+  if (!store_.Read([](store::Db& db) { return db.IsOpen(); })) return true;
+  if (quitting_after_job_) {
+    SetStatusNow(Q(stopping_text_));
+    return false;
+  }
+  if (close_asked_) return false;
+  close_asked_ = true;
+  dialogs_->Confirm(win_, Q(kProductName), Q(CloseDuringJobQuestion(job)), [this, job](bool yes) {
+    close_asked_ = false;
+    if (yes) StopJobAndQuit(job);
+  });
+  return false;
+}
+
+void App::StopJobAndQuit(const std::string& job) {
+  // Ended while the question was open: the end's hand-over has run already.
+  if (jobs_.Running().empty()) {
+    QuitNow();
+    return;
+  }
+  quitting_after_job_ = true;
+  stopping_text_ = StoppingJobText(job);
+  LogJobLine("Program kapatılıyor; " + stopping_text_);
+  if (closing_begun_) closing_begun_();
+  jobs_.RequestStop();
+  SetStatusNow(Q(stopping_text_));
+}
+
+void App::QuitNow() {
+  if (win_) win_->close();
+  // Also when something refused the close: the user has chosen to end.
+  QCoreApplication::quit();
 }
 
 // ---- pages ----

@@ -91,7 +91,15 @@ struct AppDeps {
   // The program's start: the work of AfterFirstPaint waits for the window's
   // first paint (else it runs at once).
   bool after_first_paint = false;
+  // Told once the user has chosen to stop a long job and quit; the program's
+  // start marks its instance lock, so a second start says the first is ending.
+  std::function<void()> closing_begun;
 };
+
+// "<job> sürüyor. Durdurup çıkılsın mı?"
+std::string CloseDuringJobQuestion(std::string_view job);
+// "<job> durduruluyor...", the status until the stopped job has ended.
+std::string StoppingJobText(std::string_view job);
 
 class App final : public PageContext {
  public:
@@ -108,6 +116,12 @@ class App final : public PageContext {
   // until the window closes; then stops and waits for a long job. Gives the
   // loop's exit code.
   int Run();
+  // Whether the main window may close now. While a long job runs it may not:
+  // the user is asked whether to stop it (CloseDuringJobQuestion); yes asks
+  // the job to stop, keeps the window with StoppingJobText, and closes it
+  // and quits once the job has ended. A restore is never asked about: its
+  // notice holds the program until it ends.
+  bool MayCloseMainWindow();
   // How many reads beside the UI thread run now.
   int ReadsBesideRunning() const { return side_reads_.Running(); }
 
@@ -199,6 +213,7 @@ class App final : public PageContext {
   std::any& PageState(const std::string& key) override { return page_state_[key]; }
 
   App(QApplication& qapp, store::Store& store, config::Paths paths, AppDeps& deps);
+  // The log box shows `joined`; the status line shows `text` unless empty.
   void HandOverLog(std::string joined, std::string text);
   // Takes the archive service, with the first versions written now when few
   // are missing, else marked for startArchivePreparation.
@@ -206,6 +221,13 @@ class App final : public PageContext {
   void StartArchivePreparation();
   // The window has painted: what waited for it is posted, in order.
   void FirstPaintDone();
+  // The answer yes to CloseDuringJobQuestion.
+  void StopJobAndQuit(const std::string& job);
+  // Closes the main window and leaves the event loop.
+  void QuitNow();
+  // A long job's start or end: the operation log (the status line stays the
+  // job's own) and the process log.
+  void LogJobLine(const std::string& text);
 
   QApplication& qapp_;
   QMainWindow* win_ = nullptr;  // owned (deleted in ~App)
@@ -240,6 +262,12 @@ class App final : public PageContext {
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> after_first_paint_;
   LongJobs jobs_;
   SideReads side_reads_;
+  std::function<void()> closing_begun_;
+  bool close_asked_ = false;  // the question of MayCloseMainWindow is open
+  // The user chose to stop the job and quit: set on the UI thread, read by
+  // the hand-over of dialogs and status lines from the job's thread.
+  std::atomic<bool> quitting_after_job_{false};
+  std::string stopping_text_;
 };
 
 // The About text.

@@ -67,6 +67,11 @@ void LongJobs::Run(LongJob job, std::function<void(std::stop_token)> body, std::
   }).detach();
 }
 
+void LongJobs::RequestStop() {
+  std::lock_guard lock(slot_->mu);
+  slot_->stop.request_stop();
+}
+
 void LongJobs::StopAndWait() {
   std::unique_lock lock(slot_->mu);
   slot_->stop.request_stop();

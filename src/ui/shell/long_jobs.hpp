@@ -49,6 +49,8 @@ class LongJobs {
   // Runs body on its own thread while holding `job`, then `hand_over` (may be
   // empty) as the slot is freed; the thread never outlives StopAndWait.
   void Run(LongJob job, std::function<void(std::stop_token)> body, std::function<void()> hand_over = {});
+  // Asks the running job to stop, without waiting; nothing starts after it.
+  void RequestStop();
   // Asks the running job to stop and waits until the slot is free; nothing starts after it.
   void StopAndWait();
 

@@ -30,6 +30,10 @@ void Handler(QtMsgType type, const QMessageLogContext& context, const QString& m
 
 }  // namespace
 
+void WriteProcessLog(std::string_view text) {
+  if (config::ProcessLog* log = g_log.load()) log->Write(text);
+}
+
 void InstallQtMessageLog(config::ProcessLog* log) {
   g_log.store(log);
   qInstallMessageHandler(log ? Handler : nullptr);

@@ -66,6 +66,9 @@ std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector
   auto question = ExportQuestion(plan.header);
   if (!question) return std::nullopt;
   if (!question->empty()) plan.question = std::move(*question);
+  // Registered, the statement keeps figures that count the left-out ones again: asked first.
+  if (!history_warning_.empty())
+    plan.question = history_warning_ + "\n\n" + plan.question.value_or("Hakediş yine de kaydedilsin mi?");
   plan.rows = engine_rows_;
   plan.summary = std::move(*summary);
   plan.file_name =

@@ -120,6 +120,14 @@ std::vector<SummaryLine> SummaryLines(const core::HakedisSummary& s) {
   return out;
 }
 
+std::string LeftOutHistoryText(int count, const std::vector<std::string>& contract_nos) {
+  if (count <= 0) return {};
+  std::string numbers;
+  for (const std::string& no : contract_nos) numbers += (numbers.empty() ? "\"" : ", \"") + no + "\"";
+  return "Bu sözleşmenin " + std::to_string(count) + " kayıtlı hakedişi eski sözleşme numarasıyla (" + numbers +
+         ") kayıtlı ve önceki toplamlara katılmadı.";
+}
+
 // A statement's rows hold the plain decimals the program wrote, not typed text.
 std::string LitersForEntry(std::string_view text) { return NormalizeLitersForEntry(text); }
 
@@ -399,6 +407,14 @@ std::optional<core::HakedisSummary> Session::Summarise(Form& form, bool save) {
     return std::nullopt;
   }
   total_ = "Hakediş Toplamı: " + Money(summary->PayableTotal);
+  // The figures stay as the engine gives them (stored statements rely on
+  // them); what a changed contract number left out is said instead.
+  std::string contract_no = meta.Get(hk::kContractNo);
+  if (core::TrimSpace(contract_no).empty()) contract_no = ctx_.contract.ContractNo;
+  auto left_out =
+      store::ListHakedisLeftOutOfHistory(store_, ctx_.contract.ID, contract_no, form.Trimmed(Field::HakedisNo));
+  if (!left_out.ok()) host_.Log("Hakediş geçmişi okunamadı: " + left_out.error().Text());
+  history_warning_ = left_out.ok() ? LeftOutHistoryText(left_out->count, left_out->contract_nos) : std::string();
   if (form.Trimmed(Field::InvoiceAmount).empty())
     form[Field::InvoiceAmount] = core::MoneyTR(summary->CurrentGrossTotal, 2);
   summary_ = SummaryLines(*summary);

@@ -69,6 +69,9 @@ struct SummaryLine {
 };
 // The lines A ... NET of a summary.
 std::vector<SummaryLine> SummaryLines(const core::HakedisSummary& summary);
+// "Bu sözleşmenin 2 kayıtlı hakedişi eski sözleşme numarasıyla ("X") kayıtlı
+// ve önceki toplamlara katılmadı."; empty when none is left out.
+std::string LeftOutHistoryText(int count, const std::vector<std::string>& contract_nos);
 
 // A stored liters text as the entry shows it: Turkish number text with up to
 // five decimals; blank, zero or unreadable text unchanged (trimmed).
@@ -148,6 +151,9 @@ class Session {
   void SetAutosaveText(std::string text) { autosave_ = std::move(text); }
   // Empty until a calculation succeeded ("Hesaplama yapılmadı.").
   const std::vector<SummaryLine>& Summary() const { return summary_; }
+  // Of the last calculation: the contract's registered statements that its
+  // history left out under an older contract number (LeftOutHistoryText), or empty.
+  const std::string& HistoryWarning() const { return history_warning_; }
   const std::vector<core::Row>& EngineRows() const { return engine_rows_; }
   const std::vector<core::HakedisCalcRow>& ResultRows() const { return result_rows_; }
   const std::vector<core::PriceGroup>& Groups() const { return groups_; }
@@ -185,6 +191,7 @@ class Session {
   std::string autosave_ = "Henüz kaydedilmedi";
   std::vector<SummaryLine> summary_;
   std::optional<RefusedEntry> refused_;
+  std::string history_warning_;
 };
 
 // The context of a window over the contract and its work file (none: 0):

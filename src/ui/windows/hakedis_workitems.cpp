@@ -89,6 +89,12 @@ void HakedisWindow::RenderSummary() {
   const std::vector<hakedis::SummaryLine>& lines = session_->Summary();
   if (lines.empty()) return;
   ClearBox(summary_box_);
+  if (const std::string& warning = session_->HistoryWarning(); !warning.empty()) {
+    FlexText* note = WarningNote(p, Q(warning));
+    note->setObjectName("summaryHistoryWarning");
+    note->setContentsMargins(0, 0, 0, Pad());
+    summary_box_->addWidget(note);
+  }
   summary_box_->addWidget(TableHeaderRow(p, {"Kalem", "Tutar"}));
   for (size_t i = 0; i < lines.size(); ++i) {
     QLabel* label = CellLabel(lines[i].label, false, lines[i].total);

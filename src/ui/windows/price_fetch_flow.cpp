@@ -128,6 +128,16 @@ FetchOutcome FinishFetch(const PriceFlowEnv& env, const FetchRange& range, std::
   const std::string start = range.start.TR();
   const std::string end = range.end.TR();
 
+  // A restore holds the store: what is stored now would be in neither its
+  // safety backup nor the restored data, so nothing is.
+  if (s.WritesReservedElsewhere()) {
+    FetchOutcome out;
+    out.merged = core::MergePeriodPrices({result.Prices}, range.start, range.end, filter);
+    out.summary = std::string(kFetchNotStoredText);
+    LogLine(env, out.summary);
+    return out;
+  }
+
   // Every official product of the period goes into the table, not only the filter's.
   if (!result.Prices.empty()) {
     const std::vector<FuelPrice> fetched = core::MergePeriodPrices({result.Prices}, range.start, range.end, "");

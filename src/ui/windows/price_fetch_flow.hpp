@@ -73,6 +73,8 @@ std::string FetchStartText(const FetchRange& range);
 inline constexpr std::string_view kReadyText = "Hazır. Dönem seçip 'Verileri Çek' düğmesine basın.";
 inline constexpr std::string_view kStoppedText = "Sorgu durduruldu.";
 inline constexpr std::string_view kClearedText = "Liste temizlendi.";
+inline constexpr std::string_view kFetchNotStoredText =
+    "Geri yükleme sürerken EPDK verileri kaydedilmedi; program yeniden başladıktan sonra sorguyu tekrarlayın.";
 
 // ---- the fetch ----
 // What the fetch needs of the program besides the store.
@@ -93,7 +95,9 @@ struct FetchOutcome {
 
 // The finishing work of one fetch result: store the fetched prices, merge
 // them with the local ones into the cache, snapshot and progress of the
-// active work file, the query record, the log lines and the summary.
+// active work file, the query record, the log lines and the summary. While
+// a restore holds the store nothing is stored or cached, and the summary
+// (kFetchNotStoredText) says so.
 FetchOutcome FinishFetch(const PriceFlowEnv& env, const FetchRange& range, std::string_view filter,
                          const epdk::FetchResult& result);
 

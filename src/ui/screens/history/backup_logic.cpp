@@ -58,9 +58,14 @@ bool StoreIsOpen(store::Store& store) {
   return store.Read([](store::Db& db) { return db.IsOpen(); });
 }
 
-void RunFullBackupTask(store::Archive& archive, const std::string& note, const BackupTaskHooks& hooks) {
+void RunFullBackupTask(store::Archive& archive, const std::string& note, const BackupTaskHooks& hooks,
+                       std::stop_token stop) {
   Messages& m = *hooks.messages;
-  store::PathOutcome made = archive.CreateBackup(note);
+  store::PathOutcome made = archive.CreateBackup(note, std::move(stop));
+  if (made.stopped) {
+    m.Log(std::string(store::kBackupStoppedText));
+    return;
+  }
   if (!made.ok()) {
     m.ShowError(made.status.error());
     m.SetStatus("Yedekleme başarısız.");

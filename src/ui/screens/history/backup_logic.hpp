@@ -5,6 +5,7 @@
 // never waits for it.
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +59,10 @@ struct BackupTaskHooks {
   std::function<void()> saved;
 };
 
-// Makes a full backup with the note and reports it; see the tab.
-void RunFullBackupTask(store::Archive& archive, const std::string& note, const BackupTaskHooks& hooks);
+// Makes a full backup with the note and reports it; see the tab. A stop
+// requested ends it between two files with no archive, no record and no dialog.
+void RunFullBackupTask(store::Archive& archive, const std::string& note, const BackupTaskHooks& hooks,
+                       std::stop_token stop = {});
 
 struct RestoreTaskHooks {
   Messages* messages = nullptr;

@@ -57,7 +57,10 @@ void StartRestore(PageContext& app, const fs::path& archive_path) {
   hooks.stranded = [&app](std::string failure, fs::path safety) { PromptRestartOnClosedStore(app, failure, safety); };
   const bool started = StartLongJob(
       app, kRestoreJobName, "Geri yükleme sürüyor...",
-      [&app, archive, archive_path, hooks] { RunRestoreTask(*archive, app.RecordStore(), archive_path, hooks); });
+      // Not stoppable: from the store's closing on, only its end or the safety backup puts things right.
+      [&app, archive, archive_path, hooks](std::stop_token) {
+        RunRestoreTask(*archive, app.RecordStore(), archive_path, hooks);
+      });
   if (!started) return;
   *busy = new RestoreBusyDialog(app.MainWindow());
   (*busy)->show();
@@ -65,8 +68,9 @@ void StartRestore(PageContext& app, const fs::path& archive_path) {
 
 }  // namespace
 
-bool StartLongJob(PageContext& app, std::string_view name, std::string_view status, std::function<void()> body) {
-  if (!app.StartLongJob(name, [body = std::move(body)](std::stop_token) { body(); })) return false;
+bool StartLongJob(PageContext& app, std::string_view name, std::string_view status,
+                  std::function<void(std::stop_token)> body) {
+  if (!app.StartLongJob(name, std::move(body))) return false;
   app.SetStatus(status);
   return true;
 }

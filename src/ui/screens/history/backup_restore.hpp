@@ -5,6 +5,7 @@
 // program only offers a restart or its end.
 #include <filesystem>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,12 @@ class PageContext;
 inline constexpr std::string_view kNoArchiveService = "Yedekleme hizmeti kullanılamıyor.";
 
 // Takes the long-job slot under `name`, sets the status line and runs `body`
-// on a thread of its own, releasing the slot after it. While another job
-// holds the slot, a warning names it, nothing starts and false is returned.
-// Closing the program waits for the slot, so the thread never outlives the shell.
-bool StartLongJob(PageContext& app, std::string_view name, std::string_view status, std::function<void()> body);
+// on a thread of its own, releasing the slot after it; the token is
+// requested when the user closes the program. While another job holds the
+// slot, a warning names it, nothing starts and false is returned. Closing the
+// program waits for the slot, so the thread never outlives the shell.
+bool StartLongJob(PageContext& app, std::string_view name, std::string_view status,
+                  std::function<void(std::stop_token)> body);
 
 // Lets the user pick a backup archive, asks, and restores it in the
 // background. Refused with a warning while another long job runs.

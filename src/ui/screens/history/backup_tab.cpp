@@ -98,7 +98,9 @@ void BackupTabPage::StartBackup() {
     if (tab) tab->OnSaved();
   };
   StartLongJob(app_, kBackupJobName, "Yedek alınıyor...",
-               [archive = &archive_, note, hooks] { RunFullBackupTask(*archive, note, hooks); });
+               [archive = &archive_, note, hooks](std::stop_token stop) {
+                 RunFullBackupTask(*archive, note, hooks, std::move(stop));
+               });
 }
 
 void BackupTabPage::OnSaved() {
