@@ -112,7 +112,7 @@ TEST(WorkFolder, AWorkbookReachesAFolderTheCodePageCannotSpellAndReadsBackWhole)
 #ifdef _WIN32
   ASSERT_FALSE(AnsiSpells(target_dir.filename().wstring())) << "code page " << ::GetACP();
 #endif
-  const fs::path path = target_dir / "hakediş_1.xlsx";
+  const fs::path path = target_dir / core::PathFromText("hakediş_1.xlsx");
   { std::ofstream(path, std::ios::binary) << "eski"; }
   const fs::path own = root / "temp";
   core::Status saved = WriteBook(path, WorkbookOptions{own});
@@ -134,12 +134,12 @@ TEST(WorkFolder, AFailedMoveLeavesThePathAsItWasAndNothingBehind) {
   const fs::path own = root / "temp";
   // A folder where the file should be: the rename over it fails.
   const fs::path path = root / "hedef.xlsx";
-  fs::create_directories(path / "içerik");
+  fs::create_directories(path / core::PathFromText("içerik"));
   core::Status saved = WriteBook(path, WorkbookOptions{own});
   ASSERT_FALSE(saved.ok());
   EXPECT_EQ(saved.error().Text().rfind("Excel dosyası yazılamadı: " + core::PathText(path) + ": ", 0), 0u)
       << saved.error().Text();
-  EXPECT_TRUE(fs::is_directory(path / "içerik"));
+  EXPECT_TRUE(fs::is_directory(path / core::PathFromText("içerik")));
   EXPECT_TRUE(NamesIn(own).empty());
   std::vector<std::string> left = NamesIn(root.path());
   std::sort(left.begin(), left.end());
