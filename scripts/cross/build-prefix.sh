@@ -4,7 +4,16 @@
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/common.sh"
 if [ "${1:-}" = --print ]; then echo "$PREFIX"; exit 0; fi
-[ -f "$STAMP" ] && exit 0
+if [ -f "$STAMP" ]; then
+  # A prefix built before its sources were recorded: once, from the folders it
+  # was unpacked in.
+  if [ ! -f "$SOURCES" ]; then
+    cat "$SRC"/*/.version > "$SOURCES.tmp" 2>/dev/null || true
+    mv "$SOURCES.tmp" "$SOURCES"
+  fi
+  check_host_qt
+  exit 0
+fi
 
 start=$(date +%s)
 mkdir -p "$WORK/logs"
@@ -43,6 +52,8 @@ trap - EXIT
   echo "# Zorvet's MinGW prefix: what it holds (Debian source package versions)."
   echo "compiler $($CXX --version | head -1)"
   sort -u "$PREFIX/.parts"
+  echo "# Source packages:"
+  sort -u "$SOURCES"
   echo "built $(date -u +%FT%TZ) in $(( $(date +%s) - start )) s"
 } > "$STAMP.tmp"
 mv "$STAMP.tmp" "$STAMP"

@@ -15,6 +15,13 @@ SRC="$WORK/src"
 BLD="$WORK/build"
 APTDIR="$CACHE_ROOT/apt"
 STAMP="$PREFIX/zorvet-prefix.stamp"
+# The source package versions this prefix is built from, one "package version"
+# a line: an unpack made again (a cut-off one, a cleared work folder) takes the
+# same version, never whatever the lists offer that day.
+SOURCES="$PREFIX/zorvet-sources.txt"
+# Lists older than this are fetched again before a download: a mirror drops
+# the files of superseded versions.
+APT_MAX_AGE_DAYS=7
 JOBS="${JOBS:-5}"
 NICE="nice -n 19"
 
@@ -60,23 +67,62 @@ PY
   APT_OPTS=(-o "Dir::Etc::SourceList=$APTDIR/sources.list" -o "Dir::Etc::SourceParts=$APTDIR/parts"
             -o "Dir::State::Lists=$APTDIR/lists" -o "Dir::Cache=$APTDIR/cache"
             -o "APT::Sandbox::User=root")
+  if [ -f "$APTDIR/updated" ] && [ -n "$(find "$APTDIR/updated" -mtime +"$APT_MAX_AGE_DAYS")" ]; then
+    log "the private source lists are older than $APT_MAX_AGE_DAYS days; fetching them again"
+    rm -f "$APTDIR/updated"
+  fi
   if [ ! -f "$APTDIR/updated" ]; then
     apt-get "${APT_OPTS[@]}" update -qq
     touch "$APTDIR/updated"
   fi
 }
 
-# unpack SRCPKG → prints the unpacked folder (Debian's patches applied).
+# The version of PKG this prefix was built from; empty when none is recorded.
+recorded_version() { sed -n "s/^$1 //p" "$SOURCES" 2>/dev/null | head -1; }
+
+# The version of Debian's own Qt, whose moc, rcc and uic the cross build uses.
+host_qt_version() { dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null; }
+upstream() { local v="${1#*:}"; echo "${v%-*}"; }
+
+# Stops, in one line, when the prefix's Qt and the host's tools are of
+# different Qt versions: moc's output is read by the library of its own version.
+check_host_qt() {
+  local built host
+  built="$(recorded_version qt6-base)" host="$(host_qt_version)"
+  [ -z "$built" ] || [ -z "$host" ] && return 0
+  [ "$(upstream "$built")" = "$(upstream "$host")" ] && return 0
+  log "the prefix's Qt is $built but the host's Qt tools are $host: remove $PREFIX to build it anew, or install qt6-base-dev $built"
+  exit 1
+}
+
+# unpack SRCPKG → prints the unpacked folder (Debian's patches applied). The
+# folder counts as unpacked only once its .version is written, after the
+# extraction; one without it (a cut-off unpack) is made again. The version is
+# the one recorded for the prefix, for qt6-base the host Qt's, else the newest
+# that the lists name and the mirror holds.
 unpack() {
-  local pkg="$1" dir
-  dir="$(ls -d "$SRC/$pkg"/*/ 2>/dev/null | head -1 || true)"
+  local pkg="$1" dir=""
+  [ -f "$SRC/$pkg/.version" ] && dir="$(ls -d "$SRC/$pkg"/*/ 2>/dev/null | head -1 || true)"
+  if [ -n "$dir" ] && [ "$pkg" = qt6-base ] && [ -n "$(host_qt_version)" ] &&
+     [ "$(cut -d' ' -f2 "$SRC/$pkg/.version")" != "$(host_qt_version)" ]; then
+    log "unpacked qt6-base $(cut -d' ' -f2 "$SRC/$pkg/.version") differs from the host's Qt $(host_qt_version); unpacking the host's"
+    dir=""
+  fi
   if [ -z "$dir" ]; then
+    [ -d "$SRC/$pkg" ] && log "$pkg: unpacking again (no complete unpack found)"
+    rm -rf "$SRC/$pkg"
     apt_private
     mkdir -p "$SRC/$pkg"
-    # Newest version first; a mirror may list a version whose files it lacks.
-    local v ok=""
-    for v in $(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" | sed -n 's/^Version: //p' |
-               sort -u | sort -r -V); do
+    local want versions v ok=""
+    want="$(recorded_version "$pkg")"
+    [ -z "$want" ] && [ "$pkg" = qt6-base ] && want="$(host_qt_version)"
+    if [ -n "$want" ]; then
+      versions="$want"
+    else
+      # Newest version first; a mirror may list a version whose files it lacks.
+      versions="$(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u | sort -r -V)"
+    fi
+    for v in $versions; do
       rm -f "$SRC/$pkg"/*
       if (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$v" >&2); then
         ok=1; break
@@ -90,18 +136,24 @@ unpack() {
       local orig
       orig="$(ls "$SRC/$pkg"/*.orig.tar.* 2>/dev/null | head -1 || true)"
       [ -n "$orig" ] && ls "$SRC/$pkg"/*.dsc >/dev/null 2>&1 ||
-        { log "no source package for $pkg"; return 1; }
+        { log "no source package for $pkg${want:+ $want}"; return 1; }
       grep -q "$(sha256sum "$orig" | cut -d' ' -f1) $(stat -c %s "$orig") $(basename "$orig")" "$SRC/$pkg"/*.dsc ||
         { log "$orig does not match its .dsc"; return 1; }
       log "$pkg: Debian diff not on the mirror; using the checked upstream tarball"
       tar -C "$SRC/$pkg" -xf "$orig"
     fi
     dir="$(ls -d "$SRC/$pkg"/*/ | head -1)"
+    local ver
+    ver="$(cd "$SRC/$pkg" && ls ./*.dsc | sed 's/.*_//; s/\.dsc$//')"
+    echo "$pkg $ver" > "$SRC/$pkg/.version"
   fi
-  local ver
-  ver="$(cd "$SRC/$pkg" && ls ./*.dsc | sed 's/.*_//; s/\.dsc$//')"
-  echo "$pkg $ver" > "$SRC/$pkg/.version"
+  record_source "$pkg"
   echo "${dir%/}"
+}
+
+# Adds PKG's unpacked version to the prefix's record, once.
+record_source() {
+  grep -q "^$1 " "$SOURCES" 2>/dev/null || cat "$SRC/$1/.version" >> "$SOURCES"
 }
 
 # Records that LIB is in the prefix; done LIB tells whether it already is.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# installer.sh DIST OUTDIR: builds Zorvet-<version>-setup.exe from the dist folder.
+# installer.sh DIST OUTDIR: builds Zorvet-<version>-setup.exe from the dist folder,
+# under a name of its own first, so the setup at its own name is always whole.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 dist="$(cd "$1" && pwd)" out="$(mkdir -p "$2" && cd "$2" && pwd)"
@@ -24,6 +25,8 @@ echo 'SetOutPath "$INSTDIR"' >> "$files"
   echo "RMDir \"\$INSTDIR\\${d//\//\\}\"" >> "$unfiles"
 done
 setup="$out/Zorvet-$version-setup.exe"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DOUTFILE="$setup" \
+rm -f "$setup.part"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DOUTFILE="$setup.part" \
   -DFILES="$files" -DUNFILES="$unfiles" "$here/zorvet.nsi"
+mv -f "$setup.part" "$setup"
 echo "installer: $setup"

@@ -4,6 +4,9 @@
 # starts zorvet.exe there and waits for its main window by its exact title,
 # checks that the data went under %APPDATA%\Zorvet and not beside the program,
 # then uninstalls silently and checks that the data is still there.
+# Everything runs as on a PC that has only Windows and the installed folder:
+# no WINEPATH, the current folder the installation's, and a search path of
+# Windows' own folders, so a DLL missing from the folder fails the start.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 dist="$1" out="$(cd "$2" && pwd)"
@@ -13,7 +16,7 @@ setup="$out/Zorvet-$version-setup.exe"
 export LC_ALL=C.UTF-8
 export ZORVET_WINEPREFIX="$out/wine-smoke"
 rm -rf "$ZORVET_WINEPREFIX"
-run() { "$here/wine-run" "$@"; }
+run() { ZORVET_WINE_BARE=1 "$here/wine-run" "$@"; }
 ws() { WINEPREFIX="$ZORVET_WINEPREFIX" "$(command -v wineserver || echo /usr/lib/wine/wineserver64)" "$@"; }
 fail() { echo "smoke: FAILED: $*" >&2; exit 1; }
 
@@ -41,7 +44,13 @@ installed="$drive_c/Program Files/Zorvet"
 [ -f "$installed/uninstall.exe" ] || fail "no uninstaller"
 echo "smoke: installed into C:\\Program Files\\Zorvet"
 
-run 'C:\Program Files\Zorvet\zorvet.exe' >"$out/smoke-zorvet.log" 2>&1 &
+search_path="$(cd "$installed" && run cmd /c 'echo %PATH%' | tr -d '\r')"
+IFS=';' read -r -a entries <<<"$search_path"
+for entry in "${entries[@]}"; do
+  case "${entry,,}" in '' | 'c:\windows' | 'c:\windows\'*) ;; *) fail "a folder outside Windows on the search path: $entry" ;; esac
+done
+(cd "$installed" && exec env ZORVET_WINE_BARE=1 "$here/wine-run" 'C:\Program Files\Zorvet\zorvet.exe') \
+  >"$out/smoke-zorvet.log" 2>&1 &
 app_pid=$!
 found=""
 for _ in $(seq 120); do

@@ -8,6 +8,10 @@ WIN_JOBS ?= $(JOBS)
 WIN_PREFIX = $(shell scripts/cross/build-prefix.sh --print)
 WIN_CMAKE = cmake -G Ninja -Wno-dev -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/scripts/cross/mingw-toolchain.cmake \
   -DZORVET_MINGW_PREFIX=$(WIN_PREFIX) -DQT_HOST_PATH=/usr -DCMAKE_BUILD_TYPE=Release
+# The folder and the installer are files made from their inputs, in a makefile
+# of their own that only these goals read (its inputs ask for the prefix).
+WIN_FILES = $(MAKE) --no-print-directory -f scripts/windows/files.mk WIN_BUILD_DIR=$(WIN_BUILD_DIR) \
+  WIN_DIST_DIR=$(WIN_DIST_DIR) WIN_JOBS=$(WIN_JOBS) WIN_PREFIX=$(WIN_PREFIX) WIN_CMAKE="$(WIN_CMAKE)"
 
 .PHONY: windows-deps windows-prefix windows windows-installer windows-test
 
@@ -19,20 +23,18 @@ windows-prefix: windows-deps
 	@JOBS=$(WIN_JOBS) scripts/cross/build-prefix.sh
 
 windows: windows-prefix
-	$(WIN_CMAKE) -S . -B $(WIN_BUILD_DIR) -DZORVET_TESTS=OFF
-	cmake --build $(WIN_BUILD_DIR) -j $(WIN_JOBS) --target zorvet
-	scripts/windows/dist.sh $(WIN_PREFIX) $(WIN_BUILD_DIR)/zorvet.exe $(WIN_DIST_DIR)
+	@$(WIN_FILES) dist
 
-windows-installer: windows
-	scripts/windows/installer.sh $(WIN_DIST_DIR) $(WIN_BUILD_DIR)
+windows-installer: windows-prefix
+	@$(WIN_FILES) installer
 
 windows-test: windows-installer
+	@# The DLL check refuses a redistributable that Windows itself lacks.
+	scripts/windows/check-imports-test.sh
 	$(WIN_CMAKE) -S . -B $(WIN_TEST_BUILD_DIR) -DZORVET_TESTS=ON -DZORVET_GUI=OFF \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows/wine-run
 	@# One Wine prefix set up before the test programs list their tests in it.
 	scripts/windows/wine-run cmd /c exit 0
 	cmake --build $(WIN_TEST_BUILD_DIR) -j $(WIN_JOBS)
-	@# A failed case runs once more: under load a Wine process now and then dies
-	@# at start-up ("wine client error") before the test program runs at all.
-	cd $(WIN_TEST_BUILD_DIR) && ctest --output-on-failure -j $(WIN_JOBS) --repeat until-pass:2
+	scripts/windows/run-tests.sh $(WIN_TEST_BUILD_DIR) $(WIN_JOBS)
 	scripts/windows/smoke.sh $(WIN_DIST_DIR) $(WIN_BUILD_DIR)

@@ -20,6 +20,7 @@ Paths PathsUnder(const fs::path& app_dir, const fs::path& root) {
   p.UpdateDir = root / "updates";
   p.HistoryReportDir = root / "history_reports";
   p.TicketDir = root / "tickets";
+  p.TempDir = root / core::kWorkbookTempFolder;
   p.DBPath = p.DataDir / "brevol.db";
   return p;
 }

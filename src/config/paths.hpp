@@ -17,6 +17,7 @@ struct Paths {
   std::filesystem::path UpdateDir;         // root/updates
   std::filesystem::path HistoryReportDir;  // root/history_reports: archive copies of generated workbooks
   std::filesystem::path TicketDir;         // root/tickets
+  std::filesystem::path TempDir;           // root/temp: workbooks being written, made when first used
   std::filesystem::path DBPath;            // DataDir/brevol.db
 };
 

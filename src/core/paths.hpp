@@ -8,6 +8,10 @@
 
 namespace zorvet::core {
 
+// The folder under the user-data root in which workbooks are written before
+// they are moved to the user's chosen path.
+inline constexpr char kWorkbookTempFolder[] = "temp";
+
 std::string PathText(const std::filesystem::path& path);
 std::filesystem::path PathFromText(std::string_view utf8);
 

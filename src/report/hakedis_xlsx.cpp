@@ -64,8 +64,7 @@ core::Status ExportHakedisWorkbook(const std::vector<core::Row>& rows, const std
   if (kept.empty())
     return core::NewUserInputError("Hakediş oluşturmak için litre veya tutar girilmiş satır bulunmalı.");
 
-  // Made before the workbook: on Windows the library may only be given the
-  // folder's short name, which a folder has once it exists.
+  // The workbook is moved into this folder once written, so it is made first.
   if (path.has_parent_path()) {
     std::error_code ignored;  // a folder that cannot be made shows as the save's failure
     std::filesystem::create_directories(path.parent_path(), ignored);

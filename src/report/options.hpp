@@ -10,7 +10,9 @@
 namespace zorvet::report {
 
 struct WorkbookOptions {
-  // Folder for the XLSX library's own temporary files; empty: the system's.
+  // The program's own folder in which the XLSX library writes the workbook and
+  // its temporary parts; the system's temporary folder when it is empty or
+  // cannot be used.
   std::filesystem::path TempDir;
 };
 

@@ -52,14 +52,15 @@ void SetUpSheet(SheetWriter& sheet) {
 
 core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows, const std::filesystem::path& path,
                                        std::string_view firm, const core::Decimal& contract_price,
-                                       const PriceDiffOptions& options, const core::Clock& clock) {
+                                       const PriceDiffOptions& options, const core::Clock& clock,
+                                       const WorkbookOptions& workbook_options) {
   if (rows.empty()) return core::NewUserInputError("Excel oluşturmak için önce fiyat farkı satırı bulunmalı.");
   const std::vector<core::PriceDiffRow> kept = RowsWithLiters(rows);
   if (kept.empty()) {
     return core::NewUserInputError(
         "Excel tablosuna yazılacak litre girilmiş satır yok. Boş veya 0 litreli satırlar rapora eklenmez.");
   }
-  XlsxWorkbook workbook(path);
+  XlsxWorkbook workbook(path, workbook_options);
   core::Result<SheetModel*> added = workbook.addSheet(kSheet);
   if (!added.ok()) return added.error();
   StyleCache cache(workbook);

@@ -23,6 +23,7 @@ namespace zorvet::report {
 core::Status ExportPriceDifferenceXLSX(const std::vector<core::PriceDiffRow>& rows, const std::filesystem::path& path,
                                        std::string_view firm, const core::Decimal& contract_price,
                                        const PriceDiffOptions& options,
-                                       const core::Clock& clock = core::DefaultClock());
+                                       const core::Clock& clock = core::DefaultClock(),
+                                       const WorkbookOptions& workbook = {});
 
 }  // namespace zorvet::report

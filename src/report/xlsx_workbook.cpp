@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
-#include <random>
 
 #ifdef _WIN32
 #include <io.h>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/file_copy.hpp"
 #include "core/paths.hpp"
 #include "core/text.hpp"
 #include "core/write_errors.hpp"
@@ -200,18 +200,6 @@ const BufferedCell* SheetModel::cell(int row, int col) const {
 
 namespace {
 
-// A name beside the target in the one form every temporary file of ours has,
-// so a write cut off by a crash is recognised and cleared at the next start.
-std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
-  static const char* digits = "0123456789abcdef";
-  std::random_device rd;
-  std::mt19937_64 gen((static_cast<uint64_t>(rd()) << 32) ^ rd());
-  uint64_t value = gen();
-  std::string name = ".zorvet-tmp-";
-  for (int i = 0; i < 16; ++i) name += digits[(value >> (i * 4)) & 0xf];
-  return target.parent_path() / name;
-}
-
 // The library prints its own English "[ERROR]" lines on standard error; the
 // user gets our Turkish message instead, so they are silenced during the close.
 class QuietStderr {
@@ -280,35 +268,84 @@ std::wstring shortForm(const std::wstring& existing) {
 }
 #endif
 
-// The path as libxlsxwriter opens it. Built with MinGW it calls the narrow
-// fopen(), which reads names in the ANSI code page, not UTF-8: it gets that
-// form, or the short (8.3) form of the existing folder when the code page
-// cannot spell a letter of it (a "ş" on a Western code page).
-std::string libraryPath(const std::filesystem::path& path, bool is_folder) {
+}  // namespace
+
+std::optional<std::string> NarrowFolderName(const std::filesystem::path& folder) {
 #ifdef _WIN32
-  if (auto narrow = ansiText(path.wstring())) return *narrow;
-  const std::wstring folder = is_folder ? path.wstring() : path.parent_path().wstring();
-  std::wstring shorter = shortForm(folder);
-  if (!is_folder) shorter += L"\\" + path.filename().wstring();
-  if (auto narrow = ansiText(shorter)) return *narrow;
+  // Built with MinGW the library calls the narrow fopen(), which reads names in
+  // the ANSI code page, not UTF-8. A volume with short names turned off gives
+  // the long name back as its short form, so this may spell nothing.
+  if (auto narrow = ansiText(folder.wstring())) return narrow;
+  return ansiText(shortForm(folder.wstring()));
+#else
+  return core::PathText(folder);
 #endif
-  return core::PathText(path);
+}
+
+core::Result<WorkFolder> ChooseWorkFolder(const std::vector<std::filesystem::path>& candidates,
+                                          const FolderSpeller& spell) {
+  std::string tried;
+  for (const std::filesystem::path& folder : candidates) {
+    if (folder.empty()) continue;
+    tried += (tried.empty() ? "" : ", ") + core::PathText(folder);
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) continue;
+    // The short form exists only once the folder does, so it is spelled after it is made.
+    if (std::optional<std::string> narrow = spell(folder)) return WorkFolder{folder, std::move(*narrow)};
+  }
+  return core::NewError(
+      "geçici dosyalar için kullanılabilir bir klasör yok; şu klasörler oluşturulamadı ya da adları sistemin kod "
+      "sayfasıyla yazılamıyor: " +
+      tried);
+}
+
+namespace {
+
+// The program's own folder first, then the system's temporary folder.
+core::Result<WorkFolder> workFolderFor(const WorkbookOptions& options) {
+  std::vector<std::filesystem::path> candidates = {options.TempDir};
+  std::error_code ec;
+  std::filesystem::path system = std::filesystem::temp_directory_path(ec);
+  if (!ec) candidates.push_back(std::move(system));
+  return ChooseWorkFolder(candidates, NarrowFolderName);
+}
+
+// The file's name in the folder as the library opens it.
+std::string narrowFileIn(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+  const char separator = '\\';
+#else
+  const char separator = '/';
+#endif
+  if (folder.empty() || folder.back() == separator || folder.back() == '/') return folder + name;
+  return folder + separator + name;
 }
 
 }  // namespace
 
-XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options)
-    : path_(std::move(path)),
-      temp_(temporaryBeside(path_)),
-      tempDir_(options.TempDir.empty() ? std::string() : libraryPath(options.TempDir, true)) {
+XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options) : path_(std::move(path)) {
+  // The library writes the workbook and its parts with narrow calls only in a
+  // folder whose name they can open; the user's folder is reached with the
+  // wide calls at the end of save().
+  core::Result<WorkFolder> folder = workFolderFor(options);
+  if (!folder.ok()) {
+    folderFault_ = folder.error().Text();
+    return;
+  }
+  // In the one form of every temporary file of ours, recognised and cleared
+  // at the next start when a crash leaves it.
+  const std::string name = core::TempName();
+  temp_ = folder->Path / core::PathFromText(name);
+  tempDir_ = std::move(folder->Narrow);
   lxw_workbook_options opt{};
-  opt.tmpdir = tempDir_.empty() ? nullptr : tempDir_.data();
-  wb_ = workbook_new_opt(libraryPath(temp_, false).c_str(), &opt);
+  opt.tmpdir = tempDir_.data();
+  wb_ = workbook_new_opt(narrowFileIn(tempDir_, name).c_str(), &opt);
 }
 
 core::Error XlsxWorkbook::failure(const std::string& reason) const {
   std::error_code ignored;
-  std::filesystem::remove(temp_, ignored);
+  if (!temp_.empty()) std::filesystem::remove(temp_, ignored);
   return core::NewError("Excel dosyası yazılamadı: " + core::PathText(path_) + ": " + reason);
 }
 
@@ -317,6 +354,7 @@ XlsxWorkbook::~XlsxWorkbook() {
 }
 
 core::Result<SheetModel*> XlsxWorkbook::addSheet(const std::string& name) {
+  if (!folderFault_.empty()) return failure(folderFault_);
   if (!wb_) return failure(XlsxBeginFailureReason());
   lxw_error err = workbook_validate_sheet_name(wb_, name.c_str());
   if (err != LXW_NO_ERROR) return core::NewError(XlsxErrorReason(err));
@@ -338,6 +376,7 @@ int XlsxWorkbook::addStyle(const StyleSpec& spec) {
 }
 
 core::Status XlsxWorkbook::save() {
+  if (!folderFault_.empty()) return failure(folderFault_);
   if (!wb_) return failure(XlsxBeginFailureReason());
   std::vector<lxw_format*> formats;
   formats.reserve(styles_.size());
@@ -369,9 +408,32 @@ core::Status XlsxWorkbook::save() {
     const std::error_code sys(close_errno, std::generic_category());
     return failure(core::IsDiskFull(sys) ? std::string(core::kDiskFullText) : fault);
   }
+  return moveIntoPlace();
+}
+
+core::Status XlsxWorkbook::moveIntoPlace() const {
+  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
   std::error_code ec;
-  std::filesystem::rename(temp_, path_, ec);
-  if (ec) return failure(core::FileErrorReason(ec));
+  if (!std::filesystem::is_directory(folder, ec))
+    return failure("dosya oluşturulamadı: " +
+                   core::FileErrorReason(std::make_error_code(std::errc::no_such_file_or_directory)));
+  // Beside the target under a temporary name first, then renamed over it: a
+  // copy to another volume that fails half-way never touches the old file.
+  std::filesystem::path staged = folder / core::PathFromText(core::TempName());
+  std::filesystem::rename(temp_, staged, ec);
+  if (ec) {  // another volume
+    core::Result<std::filesystem::path> copied = core::CopyBeside(temp_, path_, false);
+    std::error_code ignored;
+    std::filesystem::remove(temp_, ignored);
+    if (!copied.ok()) return failure(copied.error().Text());
+    staged = *copied;
+  }
+  std::filesystem::rename(staged, path_, ec);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(staged, ignored);
+    return failure(core::FileErrorReason(ec));
+  }
   return core::Ok();
 }
 

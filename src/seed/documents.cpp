@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/keys.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "report/hakedis_xlsx.hpp"
 #include "seed/record_set.hpp"
@@ -105,7 +106,8 @@ bool rewritablePath(const fs::path& path, const fs::path& user_root) {
 }
 
 core::Status materializeReport(const std::vector<core::Row>& rows, const fs::path& path, const core::Meta& header,
-                               const core::HakedisSummary& summary, const core::Clock& clock) {
+                               const core::HakedisSummary& summary, const core::Clock& clock,
+                               const fs::path& user_root) {
   fs::path dir = path.parent_path();
   std::vector<fs::path> missing;
   std::error_code ec;
@@ -124,7 +126,8 @@ core::Status materializeReport(const std::vector<core::Row>& rows, const fs::pat
   }
   if (!dir.empty() && !fs::is_directory(dir))
     return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
-  return report::ExportHakedisWorkbook(rows, path, header, summary, clock);
+  return report::ExportHakedisWorkbook(rows, path, header, summary, clock,
+                                       report::WorkbookOptions{user_root / core::kWorkbookTempFolder});
 }
 
 DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, const fs::path& export_dir,
@@ -213,7 +216,7 @@ DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, co
       }
       path = *free;
     }
-    if (auto w = materializeReport(payload->Rows, path, header, documented, s.clock()); !w.ok()) {
+    if (auto w = materializeReport(payload->Rows, path, header, documented, s.clock(), user_root); !w.ok()) {
       run.status = w;
       return run;
     }

@@ -40,9 +40,11 @@ DocumentRun RegenerateContractDocuments(store::Store& s, int64_t contract_id, co
 // value is.
 void fillIfEmpty(core::Meta& header, const std::string& key, std::string_view text);
 
-// Creates the path's folder (with parents) and writes the workbook there.
+// Creates the path's folder (with parents) and writes the workbook there,
+// through the workbook folder under `user_root`.
 core::Status materializeReport(const std::vector<core::Row>& rows, const std::filesystem::path& path,
-                               const core::Meta& header, const core::HakedisSummary& summary, const core::Clock& clock);
+                               const core::Meta& header, const core::HakedisSummary& summary, const core::Clock& clock,
+                               const std::filesystem::path& user_root);
 
 // One part of a file name from a stored text: every character a file name
 // cannot hold (\ / : * ? " < > | and control characters) becomes "-", and

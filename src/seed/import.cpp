@@ -212,11 +212,11 @@ ImportRun ImportDolmira2026(store::Store& s, ArchiveService* archive, const fs::
     auto logged = matchingReportOperation(s, out.ContractID, st.Number);
     if (!logged.ok()) return fail(logged.error());
     if (*logged == 0) {
-      if (auto w = materializeReport(rows, path, header, *summary, s.clock()); !w.ok()) return fail(w.error());
+      if (auto w = materializeReport(rows, path, header, *summary, s.clock(), user_root); !w.ok()) return fail(w.error());
       auto op = store::SaveHakedisReport(s, header, rows, path_text, *summary);
       if (!op.ok()) return fail(op.error());
     } else if (!store::pathEntryExists(path_text)) {
-      if (auto w = materializeReport(rows, path, header, *summary, s.clock()); !w.ok()) return fail(w.error());
+      if (auto w = materializeReport(rows, path, header, *summary, s.clock(), user_root); !w.ok()) return fail(w.error());
     }
     ++out.Reports;
 

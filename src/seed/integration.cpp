@@ -113,7 +113,7 @@ core::Status ensureReports(store::Store& s, int64_t contract_id, int64_t file_id
     std::vector<core::Row> rows = statementRows(st);
     auto summary = store::CalculateHakedisForContract(s, contract_id, found->HakedisNo, header, rows);
     if (!summary.ok()) return summary.error();
-    if (auto w = materializeReport(rows, path, header, *summary, s.clock()); !w.ok()) return w;
+    if (auto w = materializeReport(rows, path, header, *summary, s.clock(), user_root); !w.ok()) return w;
     if (TrimSpace(found->FilePath).empty()) {
       if (auto w = store::SetHakedisRecordFile(s, found->ID, core::PathText(path), file_id); !w.ok()) return w;
     }

@@ -146,7 +146,8 @@ TEST(WorkbookSave, PartsCutShortByALimitOrASmallTemporaryFolderKeepTheOldWorkboo
   };
   const Case cases[] = {
       {"file-size limit", limited, core::PathText(prices), "xl/worksheets/sheet1.xml" + cut},
-      {"small temporary folder", small_folder, core::PathText(hakedis), "xl/worksheets/sheet6.xml" + cut},
+      // The workbook itself is written in that folder too.
+      {"small temporary folder", small_folder, core::PathText(hakedis), core::kDiskFullText},
       {"small target disk", small_target, core::PathText(on_small), core::kDiskFullText},
   };
   std::string skipped;

@@ -39,6 +39,7 @@ class RecordingHost : public Host {
   store::Archive* Archive() override { return archive.get(); }
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return root_ / "history_reports"; }
+  std::filesystem::path WorkbookTempDir() override { return root_ / "temp"; }
   PeriodSelection& Selection() override { return selection; }
   void SelectPeriod(std::string_view start, std::string_view end) {
     EXPECT_TRUE(selection.SetPeriodText(start, end)) << start << " - " << end;

@@ -57,7 +57,7 @@ class PriceDiffFlowTest : public testing::FlowTest {
   Window Open(PriceDiffOpening opening, std::string filter = "Motorin") {
     Window w;
     w.session = std::make_unique<PriceDiffSession>(
-        store(), messages_, clock_, std::move(opening), dir_ / "history_reports",
+        store(), messages_, clock_, std::move(opening), dir_ / "history_reports", dir_ / "temp",
         [this](const core::Period& p, std::string_view f) { return LoadOffline(p.Start.TR(), p.End.TR(), f); });
     w.form = w->Start({}, filter, period_);
     return w;

@@ -101,6 +101,21 @@ class SheetModel {
   std::map<int, double> heights_;
 };
 
+// A folder the library's narrow file calls can open, and its name as they take it.
+struct WorkFolder {
+  std::filesystem::path Path;
+  std::string Narrow;
+};
+// The folder's name as the narrow calls take it: UTF-8 off Windows; on Windows
+// its ANSI form, else its short form when the ANSI code page spells that;
+// none when neither does.
+using FolderSpeller = std::optional<std::string> (*)(const std::filesystem::path& folder);
+std::optional<std::string> NarrowFolderName(const std::filesystem::path& folder);
+// The first candidate (empty ones skipped) that exists or can be made and
+// that `spell` can name; a failure naming every candidate tried otherwise.
+core::Result<WorkFolder> ChooseWorkFolder(const std::vector<std::filesystem::path>& candidates,
+                                          const FolderSpeller& spell);
+
 class XlsxWorkbook {
  public:
   // Nothing is written until save().
@@ -119,17 +134,21 @@ class XlsxWorkbook {
   const std::vector<StyleSpec>& styles() const { return styles_; }
   void activate(const std::string& name) { active_ = name; }
 
-  // Writes the file once under a temporary name beside it, checks that it is a
-  // whole workbook, then replaces the path with it. Fails with "Excel dosyası
+  // Writes the file once under a temporary name in a folder the library can
+  // open (the options' TempDir, else the system's temporary folder), checks
+  // that it is a whole workbook, then moves it beside the path and renames it
+  // over the path. Fails with "Excel dosyası
   // yazılamadı: <path>: <reason>", leaving an existing file as it was. The
   // workbook cannot be used afterwards.
   core::Status save();
 
  private:
   core::Error failure(const std::string& reason) const;
+  core::Status moveIntoPlace() const;
   std::filesystem::path path_;
-  std::filesystem::path temp_;
-  std::string tempDir_;
+  std::filesystem::path temp_;  // the library's output in the work folder
+  std::string tempDir_;         // the work folder as the library opens it
+  std::string folderFault_;     // why no work folder could be had
   lxw_workbook* wb_ = nullptr;
   std::vector<std::unique_ptr<SheetModel>> sheets_;
   std::vector<StyleSpec> styles_;

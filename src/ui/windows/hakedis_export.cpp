@@ -78,7 +78,8 @@ std::optional<WorkbookPlan> Session::BeginWorkbook(Form& form, const std::vector
 }
 
 std::optional<Registration> Session::WriteWorkbook(const WorkbookPlan& plan, const std::filesystem::path& path) {
-  auto written = report::ExportHakedisWorkbook(plan.rows, path, plan.header, plan.summary, host_.Clock());
+  auto written = report::ExportHakedisWorkbook(plan.rows, path, plan.header, plan.summary, host_.Clock(),
+                                               report::WorkbookOptions{host_.WorkbookTempDir()});
   if (!written.ok()) {
     host_.ShowError(written.error());
     return std::nullopt;

@@ -38,6 +38,8 @@ class Host {
   virtual const core::Clock& Clock() = 0;
   // The report archive folder ("history_reports").
   virtual std::filesystem::path HistoryReportDir() = 0;
+  // The program's own folder in which workbooks are written first ("temp").
+  virtual std::filesystem::path WorkbookTempDir() = 0;
   // The period and fuel filter shared with the price page and the other window.
   virtual PeriodSelection& Selection() = 0;
   // The official prices known locally for the period (all fuels when blank).

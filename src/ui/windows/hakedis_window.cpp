@@ -37,6 +37,7 @@ class AppHost final : public hakedis::Host {
   store::Archive* Archive() override { return app_.VersionArchive(); }
   const core::Clock& Clock() override { return app_.TimeSource(); }
   std::filesystem::path HistoryReportDir() override { return app_.Folders().HistoryReportDir; }
+  std::filesystem::path WorkbookTempDir() override { return app_.Folders().TempDir; }
   PeriodSelection& Selection() override { return app_.Selection(); }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) override {
     return app_.LoadPeriodPricesOffline(period.Start.TR(), period.End.TR(), fuel);

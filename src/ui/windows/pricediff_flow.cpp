@@ -90,12 +90,14 @@ Decimal PriceDiffVATRate(std::string_view text) {
 }
 
 PriceDiffSession::PriceDiffSession(store::Store& store, Messages& messages, const core::Clock& clock,
-                                   PriceDiffOpening opening, std::filesystem::path archive_dir, PriceLoader loader)
+                                   PriceDiffOpening opening, std::filesystem::path archive_dir,
+                                   std::filesystem::path workbook_temp_dir, PriceLoader loader)
     : store_(store),
       messages_(messages),
       clock_(clock),
       opening_(std::move(opening)),
       archive_dir_(std::move(archive_dir)),
+      workbook_temp_dir_(std::move(workbook_temp_dir)),
       loader_(std::move(loader)),
       save_status_(opening_.read_only ? kLockedSaveStatus : kNotSaved),
       b_placeholder_(kBothFuelsPlaceholder),
@@ -449,7 +451,8 @@ report::PriceDiffOptions PriceDiffSession::DocumentOptions() const {
 
 bool PriceDiffSession::ExportWorkbook(const PriceDiffForm& form, const std::filesystem::path& path) {
   const std::string company = core::TrimSpace(form.company);
-  auto st = report::ExportPriceDifferenceXLSX(results_, path, company, calc_b_, DocumentOptions(), clock_);
+  auto st = report::ExportPriceDifferenceXLSX(results_, path, company, calc_b_, DocumentOptions(), clock_,
+                                              report::WorkbookOptions{workbook_temp_dir_});
   if (!st.ok()) {
     messages_.ShowError(st.error());
     return false;

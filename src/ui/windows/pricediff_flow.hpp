@@ -119,8 +119,9 @@ class PriceDiffSession {
   // Prices of a period for a filter, as the shell knows them offline.
   using PriceLoader = std::function<std::vector<core::FuelPrice>(const core::Period& period, std::string_view fuel)>;
 
+  // `workbook_temp_dir`: the program's own folder in which workbooks are written first.
   PriceDiffSession(store::Store& store, Messages& messages, const core::Clock& clock, PriceDiffOpening opening,
-                   std::filesystem::path archive_dir, PriceLoader loader);
+                   std::filesystem::path archive_dir, std::filesystem::path workbook_temp_dir, PriceLoader loader);
 
   const PriceDiffOpening& Opening() const { return opening_; }
   bool ReadOnly() const { return opening_.read_only; }
@@ -203,6 +204,7 @@ class PriceDiffSession {
   const core::Clock& clock_;
   PriceDiffOpening opening_;
   std::filesystem::path archive_dir_;
+  std::filesystem::path workbook_temp_dir_;
   PriceLoader loader_;
 
   // Fixed at the last rebuild: what the rows, the draft and the report belong to.

@@ -46,6 +46,7 @@ PriceDifferenceWindow::PriceDifferenceWindow(PageContext& app, PriceDiffOpening 
     : QWidget(app.MainWindow(), Qt::Window),
       app_(app),
       session_(app.RecordStore(), app, app.TimeSource(), std::move(opening), app.Folders().HistoryReportDir,
+               app.Folders().TempDir,
                [&app](const core::Period& period, std::string_view fuel) {
                  return app.LoadPeriodPricesOffline(period.Start.TR(), period.End.TR(), fuel);
                }) {
