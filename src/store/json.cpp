@@ -192,6 +192,92 @@ class ValueBuilder {
   std::string error_;
 };
 
+// The reader of ReadJsonListTexts: keeps only the wanted members' texts.
+class ListTextPicker {
+ public:
+  using json = nlohmann::json;
+  ListTextPicker(std::string_view list_key, const std::vector<std::string_view>& keys)
+      : list_key_(list_key), keys_(keys) {}
+
+  bool null() { return Scalar(nullptr); }
+  bool boolean(bool) { return Scalar(nullptr); }
+  bool number_integer(json::number_integer_t) { return Scalar(nullptr); }
+  bool number_unsigned(json::number_unsigned_t) { return Scalar(nullptr); }
+  bool number_float(json::number_float_t, const json::string_t&) { return Scalar(nullptr); }
+  bool string(json::string_t& text) { return Scalar(&text); }
+  bool binary(json::binary_t&) { return false; }
+  bool start_object(std::size_t) { return Open(true); }
+  bool start_array(std::size_t) { return Open(false); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(json::string_t& key) {
+    Frame& top = open_.back();
+    top.slot = -1;
+    if (top.role == Role::Root) {
+      top.slot = key == list_key_ ? 0 : -1;
+      if (top.slot == 0) rows_.clear();  // of a repeated key the last counts
+    } else if (top.role == Role::Row) {
+      for (size_t i = 0; i < keys_.size(); ++i)
+        if (key == keys_[i]) top.slot = static_cast<int>(i);
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+  std::vector<std::vector<std::string>> Take(bool parsed) {
+    if (!parsed || failed_) return {};
+    return std::move(rows_);
+  }
+
+ private:
+  enum class Role { Root, List, Row, Other };
+  struct Frame {
+    Role role;
+    int slot = -1;  // the member whose value comes next, in the root or a row
+  };
+
+  // A value in place of a wanted member: its text, or "" when it is none.
+  void Set(const std::string* text) {
+    if (open_.empty()) return;
+    Frame& top = open_.back();
+    if (top.role == Role::Row && top.slot >= 0) rows_.back()[static_cast<size_t>(top.slot)] = text ? *text : "";
+  }
+  bool Scalar(const std::string* text) {
+    Set(text);
+    return true;
+  }
+  bool Open(bool object) {
+    if (open_.size() >= kMaxJsonDepth) {
+      failed_ = true;
+      return false;
+    }
+    Role role = Role::Other;
+    if (open_.empty()) {
+      role = object ? Role::Root : Role::Other;
+    } else {
+      const Frame& top = open_.back();
+      Set(nullptr);
+      if (top.role == Role::Root && top.slot == 0 && !object) role = Role::List;
+      if (top.role == Role::List && object) {
+        role = Role::Row;
+        rows_.emplace_back(keys_.size());
+      }
+    }
+    open_.push_back({role});
+    return true;
+  }
+  bool Close() {
+    open_.pop_back();
+    return true;
+  }
+
+  std::string_view list_key_;
+  const std::vector<std::string_view>& keys_;
+  std::vector<Frame> open_;
+  std::vector<std::vector<std::string>> rows_;
+  bool failed_ = false;
+};
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -349,6 +435,17 @@ std::optional<core::Value> ReadJson(std::string_view text) {
   auto value = ParseJson(text);
   if (!value.ok()) return std::nullopt;
   return std::move(*value);
+}
+
+std::vector<std::vector<std::string>> ReadJsonListTexts(std::string_view text, std::string_view list_key,
+                                                        const std::vector<std::string_view>& keys) {
+  try {
+    ListTextPicker picker(list_key, keys);
+    const bool parsed = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &picker);
+    return picker.Take(parsed);
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 core::ValueMap ReadJsonObject(std::string_view text) {

@@ -62,4 +62,12 @@ std::optional<core::Value> ReadJson(std::string_view text);
 // A stored JSON object as a map; empty when the text is not an object.
 core::ValueMap ReadJsonObject(std::string_view text);
 
+// Of a stored object's list `list_key`, each object's members `keys` as
+// texts, in that order; the rest of the document is parsed past, not kept.
+// Reads as ReadJsonObject would: a member absent or not a text is "", an
+// element that is not an object is left out, of a repeated key the last
+// counts, and a text that does not read as an object has no rows.
+std::vector<std::vector<std::string>> ReadJsonListTexts(std::string_view text, std::string_view list_key,
+                                                        const std::vector<std::string_view>& keys);
+
 }  // namespace zorvet::store

@@ -287,15 +287,19 @@ core::Result<std::vector<core::LiterRow>> LoadPriceDifferenceLiterRows(Store& st
   std::map<std::tuple<std::string, std::string, std::string>, size_t> place;
   // Many rows, one or two fuels: each name folded once.
   std::map<std::string, std::string, std::less<>> folded;
+  // Of a row only its days, fuel and liters: a long period's draft has
+  // thousands of figures nobody reads here.
+  static const std::vector<std::string_view> kRowKeys = {keys::pricediff::kStartDate, keys::pricediff::kEndDate,
+                                                          keys::pricediff::kYakitTipi, keys::pricediff::kLiters};
   for (const auto& row : *rows) {
-    PriceDifferenceDraft d = scanPriceDraft(row);
-    for (const auto& r : d.Payload.Rows) {
-      std::string liters = core::TrimSpace(r.Liters);
+    const std::string draft_start = row.Text(2), draft_end = row.Text(3);
+    for (const auto& r : ReadJsonListTexts(row.Text(15), keys::pricediff::kRows, kRowKeys)) {
+      std::string liters = core::TrimSpace(r[3]);
       if (liters.empty()) continue;
-      std::string rs = core::ISODateText(r.StartDate), re = core::ISODateText(r.EndDate);
-      if (rs.empty()) rs = d.StartDate;
-      if (re.empty()) re = d.EndDate;
-      std::string fuel = core::TrimSpace(r.YakitTipi);
+      std::string rs = core::ISODateText(r[0]), re = core::ISODateText(r[1]);
+      if (rs.empty()) rs = draft_start;
+      if (re.empty()) re = draft_end;
+      std::string fuel = core::TrimSpace(r[2]);
       if (rs.empty() || re.empty() || fuel.empty()) continue;
       core::LiterRow lr{rs, re, fuel, liters};
       auto fold = folded.find(fuel);

@@ -202,3 +202,52 @@ TEST(Json, ParseErrorsNameTheirPlace) {
   ASSERT_TRUE(parsed.ok());
   EXPECT_EQ(*zs::WriteJson(*parsed), "{\"a\":[true]}");
 }
+
+// The list reader must give what reading the whole map gives, field by field.
+TEST(Json, ListTextsReadAsTheWholeMapDoes) {
+  const std::vector<std::string_view> keys = {"a", "b"};
+  auto whole = [&](std::string_view text) {
+    std::vector<std::vector<std::string>> out;
+    zc::ValueMap m = zs::ReadJsonObject(text);
+    auto it = m.find("rows");
+    if (it == m.end()) return out;
+    const auto* list = it->second.As<zc::ValueList>();
+    if (!list) return out;
+    for (const zc::Value& v : *list) {
+      const auto* row = v.As<zc::ValueMap>();
+      if (!row) continue;
+      std::vector<std::string> texts;
+      for (std::string_view k : keys) {
+        auto f = row->find(std::string(k));
+        const std::string* s = f == row->end() ? nullptr : f->second.As<std::string>();
+        texts.push_back(s ? *s : "");
+      }
+      out.push_back(std::move(texts));
+    }
+    return out;
+  };
+  std::string deep = "{\"rows\":[{\"a\":\"1\",\"x\":";
+  for (size_t i = 0; i < zs::kMaxJsonDepth; ++i) deep += "[";
+  for (size_t i = 0; i < zs::kMaxJsonDepth; ++i) deep += "]";
+  deep += "}]}";
+  const std::string cases[] = {
+      R"({"rows":[{"a":"1","b":"2","c":"3"},{"b":"x"}]})",
+      R"({"a":"top","rows":[{"a":1,"b":null},{"a":{"a":"in"},"b":["b"]},{"a":true,"b":"ç"}]})",
+      R"({"rows":[1,"t",null,[{"a":"nested"}],{"a":"kept"}]})",
+      R"({"rows":[{"a":"first","a":"last","b":"x","b":7}]})",
+      R"({"rows":[{"a":"old"}],"rows":[{"a":"new"}]})",
+      R"({"rows":[{"a":"old"}],"rows":"none"})",
+      R"({"other":{"rows":[{"a":"no"}]},"rows":{"a":"not a list"}})",
+      R"([{"rows":[{"a":"root is a list"}]}])",
+      R"({"rows":[{"a":"cut")",
+      R"({"rows":[{"a":"ok"}]} x)",
+      deep,
+      "",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.substr(0, 80));
+    EXPECT_EQ(zs::ReadJsonListTexts(text, "rows", keys), whole(text));
+  }
+  EXPECT_EQ(zs::ReadJsonListTexts(cases[0], "rows", keys),
+            (std::vector<std::vector<std::string>>{{"1", "2"}, {"", "x"}}));
+}
