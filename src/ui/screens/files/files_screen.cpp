@@ -29,7 +29,7 @@ constexpr const char* kIdsState = "files.ids";
 
 // The works of the select with their texts, as read for the last visit.
 struct ContractChoices {
-  std::vector<store::Contract> contracts;
+  std::shared_ptr<const std::vector<store::Contract>> contracts;
   QStringList texts;
 };
 
@@ -93,7 +93,7 @@ void FilesScreen::BuildNewFileCard(QVBoxLayout* column) {
     out.emplace();
     out->texts.reserve(static_cast<qsizetype>(contracts->size()));
     for (const auto& c : *contracts) out->texts.push_back(Q(ContractChoiceText(c)));
-    out->contracts = std::move(*contracts);
+    out->contracts = std::make_shared<const std::vector<store::Contract>>(std::move(*contracts));
     return out;
   });
   if (read) contracts_ = read->contracts;
@@ -178,8 +178,9 @@ void FilesScreen::Select(int row) {
 }
 
 void FilesScreen::CreateOrUpdate() {
-  FilesAction out =
-      CreateOrUpdateFromForm(app_.RecordStore(), contracts_, Text(contract_select_), Text(file_no_), Text(file_name_));
+  static const std::vector<store::Contract> kNone;
+  FilesAction out = CreateOrUpdateFromForm(app_.RecordStore(), contracts_ ? *contracts_ : kNone, Text(contract_select_),
+                                           Text(file_no_), Text(file_name_));
   Finish(app_, out);
 }
 

@@ -2,6 +2,7 @@
 // The page "Dosya Yönetimi": the work files, their search, numbering, opening,
 // locking and reopening.
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,8 @@ class FilesScreen : public QWidget {
   std::string search_;
   std::vector<int64_t> ids_;                  // the listed files, in order
   std::map<int64_t, store::WorkFile> files_;  // those read so far
-  std::vector<store::Contract> contracts_;
+  // Shared with the kept read: two thousand contracts are not copied per visit.
+  std::shared_ptr<const std::vector<store::Contract>> contracts_;
   std::optional<store::WorkFile> selected_;
   QLineEdit *search_entry_ = nullptr, *file_no_ = nullptr, *file_name_ = nullptr;
   ChoiceBox* contract_select_ = nullptr;
