@@ -2,17 +2,46 @@
 # run-tests.sh BUILD_DIR JOBS: the test programs of a Windows build under Wine.
 # Each test runs once; a failed one runs once more, alone. One that passes then
 # is flaky: it is named as such, and it fails the run unless it is on the list
-# of known Wine flakes beside this script.
+# of known Wine flakes beside this script, or unless its program printed
+# nothing at all the first time. A test program prints its first line before
+# any test runs and flushes each line, so a program that ended without a word
+# never reached its tests: Wine did not start it. That is named with the exit
+# code Wine gave and does not fail the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1" jobs="$2"
 known="$here/known-flakes.txt"
 
 cd "$build"
-rm -f Testing/Temporary/LastTestsFailed.log
+exits="$PWD/Testing/wine-exits.log"
+mkdir -p Testing
+rm -f Testing/Temporary/LastTestsFailed.log "$exits"
+export ZORVET_WINE_EXIT_LOG="$exits"
 if ctest --output-on-failure -j "$jobs"; then exit 0; fi
 [ -s Testing/Temporary/LastTestsFailed.log ] || exit 1
 first="$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | sort -u)"
+# The second run writes the log anew: the first run's outputs are kept here.
+cp Testing/Temporary/LastTest.log Testing/first-run.log
+cp "$exits" Testing/first-exits.log 2>/dev/null || : > Testing/first-exits.log
+
+# Whether NAME's output in the first run was empty.
+silent() {
+  awk -v name="$1" '
+    $0 ~ /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); mine = ($0 == name); next }
+    mine && /^Output:$/ { getline; out = 1; text = ""; next }
+    mine && out && /<end of output>$/ { sub(/<end of output>$/, ""); text = text $0; out = 0; found = 1; next }
+    mine && out { text = text $0; next }
+    END { gsub(/[ \t\r]/, "", text); exit !(found && text == "") }
+  ' Testing/first-run.log
+}
+# The exit code Wine gave NAME's program in the first run.
+exit_of() {
+  local said
+  said="$(awk -v filter="--gtest_filter=$1" \
+    '{ for (i = 3; i <= NF; i++) if ($i == filter) { print $1 " after " $2 " s"; exit } }' Testing/first-exits.log)"
+  echo "${said:-unknown}"
+}
+
 echo "windows-test: running the failed tests once more:"
 sed 's/^/  /' <<<"$first"
 # ctest rewrites the list only when something failed again.
@@ -28,6 +57,9 @@ while read -r name; do
     status=1
   elif grep -v '^#' "$known" | grep -qxF "$name"; then
     echo "windows-test: FLAKY (a known Wine flake): $name"
+  elif silent "$name"; then
+    echo "windows-test: NOT STARTED (its program ended with exit code $(exit_of "$name"), before printing" \
+         "anything; passed when run again): $name"
   else
     echo "windows-test: FLAKY (failed once, then passed; not a known Wine flake): $name"
     status=1

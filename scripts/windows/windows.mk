@@ -31,6 +31,8 @@ windows-installer: windows-prefix
 windows-test: windows-installer
 	@# The DLL check refuses a redistributable that Windows itself lacks.
 	scripts/windows/check-imports-test.sh
+	@# The runner tells a flaky test from one Wine never started.
+	scripts/windows/run-tests-test.sh
 	$(WIN_CMAKE) -S . -B $(WIN_TEST_BUILD_DIR) -DZORVET_TESTS=ON -DZORVET_GUI=OFF \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows/wine-run
 	@# One Wine prefix set up before the test programs list their tests in it.
