@@ -33,6 +33,7 @@ class QuietHost : public Host {
   store::Archive* Archive() override { return nullptr; }
   const core::Clock& Clock() override { return clock_; }
   std::filesystem::path HistoryReportDir() override { return {}; }
+  std::filesystem::path WorkbookTempDir() override { return std::filesystem::temp_directory_path(); }
   PeriodSelection& Selection() override { return selection_; }
   std::vector<core::FuelPrice> LoadPeriodPricesOffline(const core::Period& period, std::string_view fuel) override {
     auto p = store::LoadPricesBetween(store_, period.Start.TR(), period.End.TR(), fuel);
