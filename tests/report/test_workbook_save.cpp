@@ -191,7 +191,9 @@ TEST(WorkbookSave, ATurkishFolderAndNameReachTheDiskUnchanged) {
     SCOPED_TRACE(folder_exists ? "folder made before" : "folder made by the save");
     zorvet::testing::TempDir dir;
     const std::filesystem::path folder = dir.path() / core::PathFromText("Hakediş Çıktıları");
-    if (folder_exists) ASSERT_TRUE(std::filesystem::create_directories(folder));
+    if (folder_exists) {
+      ASSERT_TRUE(std::filesystem::create_directories(folder));
+    }
     const std::filesystem::path path = folder / core::PathFromText("Şubat hakedişi.xlsx");
 
     const core::Status saved = Export(path);

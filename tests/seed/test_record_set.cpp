@@ -70,7 +70,9 @@ TEST(RecordSet, EveryStatementHoldsTheInvariantsOfTheSignedDocuments) {
     ASSERT_TRUE(start.ok() && end.ok());
     EXPECT_EQ(start->day, 1);
     EXPECT_EQ(end->AddDays(1).day, 1) << "the period ends on the month's last day";
-    if (i > 0) EXPECT_EQ(previous_end.AddDays(1), *start) << "periods follow each other";
+    if (i > 0) {
+      EXPECT_EQ(previous_end.AddDays(1), *start) << "periods follow each other";
+    }
     previous_end = *end;
     // Every amount has two decimals, "." as the point.
     for (const std::string* t : {&st.ContractTotal, &st.PriceDiffTotal, &st.NetTotal, &st.VATTotal, &st.GrossTotal,

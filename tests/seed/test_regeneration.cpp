@@ -153,7 +153,9 @@ TEST_P(UnsafeStoredPath, IsNeverWrittenAndTheNewPathIsStored) {
   EXPECT_EQ(run.result.Files, std::vector<std::string>{core::PathText(fresh)});
   EXPECT_EQ(Row(id).FilePath, core::PathText(fresh));
   EXPECT_EQ(slurp(victim), "outside");
-  if (!c.link && !c.stored.empty()) EXPECT_EQ(slurp(stored), "outside");
+  if (!c.link && !c.stored.empty()) {
+    EXPECT_EQ(slurp(stored), "outside");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnsafeStoredPath,

@@ -203,7 +203,9 @@ TEST_P(ActivationFileStepTest, ReportsAndLeavesTheEarlierWorkActive) {
   EXPECT_EQ(shown.kind, tc.kind);
   EXPECT_EQ(shown.text.rfind(tc.text, 0), 0u) << shown.text;
   EXPECT_NE(shown.text.find("engel"), std::string::npos) << shown.text;
-  if (tc.kind == K::Warning) EXPECT_EQ(items, (Expected{{K::Log, shown.text}, shown}));
+  if (tc.kind == K::Warning) {
+    EXPECT_EQ(items, (Expected{{K::Log, shown.text}, shown}));
+  }
   EXPECT_FALSE(out.rebuild);
   EXPECT_EQ(Setting("active_contract_id"), std::to_string(old_work));
   EXPECT_EQ(Setting("active_file_id"), std::to_string(old_file));

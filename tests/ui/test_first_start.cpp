@@ -71,7 +71,9 @@ TEST_P(FirstStart, FirstVersionsAreWrittenBeforeOrAfterTheWindow) {
       AppFixture::WaitUntil([&] { return !app.ArchivePreparing() && app.RunningLongJob().empty(); }, 60000));
   f.Drain();
   EXPECT_EQ(Versions(f.RecordStore()), c.statements);
-  if (c.deferred) EXPECT_EQ(app.StatusText().toStdString(), "Sürüm arşivi hazır.");
+  if (c.deferred) {
+    EXPECT_EQ(app.StatusText().toStdString(), "Sürüm arşivi hazır.");
+  }
 
   // "Ara" lists them and the note goes.
   for (QPushButton* b : tab->findChildren<QPushButton*>())

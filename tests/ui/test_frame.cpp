@@ -317,7 +317,9 @@ TEST(Frame, EveryNavigationRowAndMenuItemOpensTheKindItsDestinationNames) {
     ASSERT_NE(row, nullptr) << name.toStdString();
     SCOPED_TRACE(name.toStdString());
     EXPECT_EQ(KindShown(f, [&] { Frame(f).NavColumn()->findChild<TappableRow*>(name)->Tap(); }), KindName(row->kind));
-    if (row->kind == DestinationKind::Page) EXPECT_EQ(Frame(f).Breadcrumb()->text(), Q(row->title));
+    if (row->kind == DestinationKind::Page) {
+      EXPECT_EQ(Frame(f).Breadcrumb()->text(), Q(row->title));
+    }
   }
 
   QAction* quit = nullptr;

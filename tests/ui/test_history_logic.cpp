@@ -133,7 +133,9 @@ TEST_F(HistoryLogicTest, OpeningADocumentGoesOnlyThroughTheSafeOpener) {
     } else {
       ASSERT_EQ(out.Items().size(), 1u);
       EXPECT_EQ(out.Items()[0].kind, K::Warning);
-      if (c.warning != "*") EXPECT_EQ(out.Items()[0].text, c.warning);
+      if (c.warning != "*") {
+        EXPECT_EQ(out.Items()[0].text, c.warning);
+      }
     }
   }
 }
