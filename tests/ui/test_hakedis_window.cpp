@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -270,6 +271,34 @@ TEST_F(HakedisWindowTest, ASelectionMovedWhileTheWindowIsOpenReachesItAtTheNextR
   EXPECT_EQ(drafted_end(), "15.03.2026");
   EXPECT_EQ(w->Calculation().PeriodLine(hakedis::Form{}), "Dönem: 01.03.2026 - 15.03.2026");
   EXPECT_TRUE(f_.DialogService().records.empty());
+}
+
+// A long fuel period's rows take most of a frame: the window shows first and
+// its rows follow on the next turn, or at once when an action comes first.
+TEST_F(HakedisWindowTest, FuelRowsFollowTheShownWindowOrComeAtOnceForAnAction) {
+  int64_t id = ActiveContract("Akaryakıt Mal Alımı");
+  MarchMotorin(id);
+  SharedPeriod("01.03.2026", "31.03.2026");
+  for (bool act_first : {false, true}) {
+    SCOPED_TRACE(act_first ? "an action first" : "the event loop first");
+    HakedisWindow* w = Track(OpenHakedisWindow(f_.Shell()));
+    ASSERT_TRUE(w);
+    // Read past the window's accessor, which would build them.
+    auto* view = w->findChild<QTableView*>("hakedisRows");
+    ASSERT_TRUE(view);
+    QAbstractItemModel* table = view->model();
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(Label(w, "rowsEmpty"), "Hakediş satırları hazırlanıyor...");
+    if (act_first) {
+      w->Calculate();
+      EXPECT_EQ(table->rowCount(), 1);
+    }
+    Settle();
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_TRUE(w->findChild<QLabel*>("rowsEmpty")->isHidden());
+    w->close();
+    f_.Drain();
+  }
 }
 
 TEST_F(HakedisWindowTest, LockedFileDisablesTheFourActions) {

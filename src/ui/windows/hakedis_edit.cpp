@@ -16,7 +16,7 @@ HakedisWindow* OpenHakedisRecord(PageContext& app, int64_t record_id) {
   hakedis::Opened opened = hakedis::OpenSavedStatement(*host, *found, std::move(file));
   std::string title = opened.title;
   auto* w = new HakedisWindow(app, std::move(host), std::move(opened));
-  w->BuildGroupRows();
+  w->BuildGroupRowsSoon();
   ShowHakedisWindow(w, app, title);
   return w;
 }

@@ -167,7 +167,11 @@ std::string Session::PeriodLine(const Form& form) const {
   return "Dönem: " + p.start + " - " + p.end;
 }
 
-RowsView Session::BuildRows(const Form& form) { return uses_fuel_ ? BuildFuelRows(form) : BuildWorkItemRows(form); }
+RowsView Session::BuildRows(const Form& form) { return BuildRows(form, host_.Selection().Period()); }
+
+RowsView Session::BuildRows(const Form& form, const core::Period& period) {
+  return uses_fuel_ ? BuildFuelRows(form, period) : BuildWorkItemRows(form);
+}
 
 std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
   if (ctx_.FileID() < 1) return {};
@@ -192,8 +196,7 @@ std::vector<core::ValueMap> Session::SavedRows(const std::string& number) {
   return RowMaps(std::move(payload));
 }
 
-RowsView Session::BuildFuelRows(const Form& form) {
-  const core::Period period = host_.Selection().Period();
+RowsView Session::BuildFuelRows(const Form& form, const core::Period& period) {
   // Rows calculated for another period no longer belong to the rows shown.
   if (rows_period_ && *rows_period_ != period) engine_rows_.clear();
   rows_period_ = period;

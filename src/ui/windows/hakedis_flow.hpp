@@ -133,6 +133,9 @@ class Session {
   // Rebuilds the rows from the current period and the saved liters or
   // quantities of the number in the form.
   RowsView BuildRows(const Form& form);
+  // The same for the given period instead of the selection's (a fuel work's
+  // rows built a moment after the window took its period).
+  RowsView BuildRows(const Form& form, const core::Period& period);
   // "Hesapla": calculates and shows the summary; with `save` stores the
   // draft too. Fills a blank "Fatura Tutarı" in the form.
   std::optional<core::HakedisSummary> Calculate(Form& form, const std::vector<std::string>& entries, bool save);
@@ -164,7 +167,7 @@ class Session {
   const std::optional<RefusedEntry>& Refused() const { return refused_; }
 
  private:
-  RowsView BuildFuelRows(const Form& form);
+  RowsView BuildFuelRows(const Form& form, const core::Period& period);
   RowsView BuildWorkItemRows(const Form& form);
   std::vector<core::ValueMap> SavedRows(const std::string& number);
   // False, with the refusal shown and noted, when a typed header amount does not read.

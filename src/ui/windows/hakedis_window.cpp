@@ -246,7 +246,8 @@ hakedis::Form HakedisWindow::ReadForm() const {
   return form;
 }
 
-std::vector<std::string> HakedisWindow::ReadEntries() const {
+std::vector<std::string> HakedisWindow::ReadEntries() {
+  EnsureRows();
   // A figure still being typed counts as entered.
   rows_->CommitOpenEditor();
   return rows_->Rows()->Entries();
@@ -344,6 +345,8 @@ void HakedisWindow::ChooseWorkbookPath(std::shared_ptr<hakedis::WorkbookPlan> pl
 void HakedisWindow::RunTask(WindowTask task) {
   // A closed window's session is about to go with it.
   if (closing_) return;
+  // The session's rows are those shown.
+  EnsureRows();
   // Every button of the window reaches the session the task is using.
   std::vector<QPointer<QWidget>> controls;
   for (QPushButton* b : findChildren<QPushButton*>()) controls.emplace_back(b);
@@ -386,7 +389,7 @@ HakedisWindow* OpenHakedisWindow(PageContext& app) {
   hakedis::Opened opened = hakedis::OpenNewStatement(*host, *contract, app.EnsureActiveFile());
   std::string title = opened.title;
   auto* w = new HakedisWindow(app, std::move(host), std::move(opened));
-  w->BuildGroupRows();
+  w->BuildGroupRowsSoon();
   ShowHakedisWindow(w, app, title);
   return w;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QWidget>
@@ -39,12 +40,20 @@ class HakedisWindow : public QWidget {
 
   hakedis::Session& Calculation() { return *session_; }
   QLineEdit* Entry(hakedis::Field f) const { return entries_[static_cast<size_t>(f)]; }
-  // The rows card: a row per fuel period or work item, its entry last.
-  HakedisRowsView* RowsTable() const { return rows_; }
+  // The rows card: a row per fuel period or work item, its entry last; rows
+  // the open left for later are built first.
+  HakedisRowsView* RowsTable() {
+    EnsureRows();
+    return rows_;
+  }
   CollapsibleSection* Accordion() const { return accordion_; }
 
-  // The rows read and shown at once, as the window opens.
+  // The rows read and shown at once.
   void BuildGroupRows();
+  // At the open: a fuel period's rows (a row a day over a long period) are
+  // built on the event loop's next turn, after the window's first paint, or
+  // at once when anything reads them or an action starts first.
+  void BuildGroupRowsSoon();
   // The buttons' actions. The rows read again on the task's thread: a
   // statement of two years of daily prices takes longer than a frame.
   void RefreshGroupRows();
@@ -67,7 +76,9 @@ class HakedisWindow : public QWidget {
   void RenderRows(hakedis::RowsView view);
   void RenderSummary();
   hakedis::Form ReadForm() const;
-  std::vector<std::string> ReadEntries() const;
+  std::vector<std::string> ReadEntries();
+  // Builds the rows the open left for later, if they still are.
+  void EnsureRows();
   // Shows what the last action left: the invoice amount, the total, the draft label.
   void ShowState(const hakedis::Form& form);
   // The entry of an amount the last action refused gets the focus, its text kept.
@@ -87,8 +98,9 @@ class HakedisWindow : public QWidget {
   QLabel* total_label_ = nullptr;
   QLabel* autosave_info_ = nullptr;
   QVBoxLayout* summary_box_ = nullptr;
-  std::vector<QPushButton*> action_buttons_;  // disabled in a locked file
-  bool closing_ = false;                      // closed, about to be deleted: nothing new starts
+  std::vector<QPushButton*> action_buttons_;    // disabled in a locked file
+  bool closing_ = false;                        // closed, about to be deleted: nothing new starts
+  std::optional<core::Period> pending_period_;  // rows left by the open for the next turn, of this period
 };
 
 // Titles, sizes (1320 x 880 cut to the screen) and shows a built window.

@@ -1,9 +1,11 @@
 // The hakediş window's rows card (fuel rows or work items with their entry)
 // and its summary card (the lines A ... NET).
 #include <memory>
+#include <string_view>
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/shell/page_context.hpp"
@@ -14,6 +16,8 @@
 
 namespace zorvet::ui {
 namespace {
+
+constexpr std::string_view kPreparingRows = "Hakediş satırları hazırlanıyor...";
 
 // Removes every item of the box; the widgets go with the next event turn.
 void ClearBox(QVBoxLayout* box) {
@@ -62,14 +66,39 @@ void HakedisWindow::BuildSummaryCard(QVBoxLayout* column) {
   summary_box_->addWidget(none);
 }
 
-void HakedisWindow::BuildGroupRows() { RenderRows(session_->BuildRows(ReadForm())); }
+void HakedisWindow::BuildGroupRows() {
+  pending_period_.reset();
+  RenderRows(session_->BuildRows(ReadForm()));
+}
+
+void HakedisWindow::BuildGroupRowsSoon() {
+  // A work's items are few: no reason to wait.
+  if (!session_->UsesFuel()) {
+    BuildGroupRows();
+    return;
+  }
+  // The period the window opened on, whatever the selection does meanwhile.
+  pending_period_ = host_->Selection().Period();
+  rows_empty_->setText(Q(std::string(kPreparingRows)));
+  rows_empty_->show();
+  // A timer of a millisecond: a zero one is a posted call, run in the same
+  // turn as the shown window's first layout and paint.
+  QTimer::singleShot(1, this, [this] { EnsureRows(); });
+}
+
+void HakedisWindow::EnsureRows() {
+  if (!pending_period_ || closing_) return;
+  const core::Period period = *pending_period_;
+  pending_period_.reset();
+  RenderRows(session_->BuildRows(ReadForm(), period));
+}
 
 void HakedisWindow::RefreshGroupRows() {
   auto form = std::make_shared<hakedis::Form>(ReadForm());
   auto view = std::make_shared<hakedis::RowsView>();
   hakedis::Session* session = session_.get();
   QPointer<HakedisWindow> self(this);
-  RunTask({"Hakediş satırları", "Hakediş satırları hazırlanıyor...",
+  RunTask({"Hakediş satırları", std::string(kPreparingRows),
            [session, form, view](std::stop_token) { *view = session->BuildRows(*form); },
            [self, view] {
              if (self) self->RenderRows(std::move(*view));
