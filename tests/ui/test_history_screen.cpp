@@ -17,6 +17,7 @@
 #include "store/contracts.hpp"
 #include "store/db.hpp"
 #include "store/settings.hpp"
+#include "store/workfiles.hpp"
 #include "ui/held_writer.hpp"
 #include "ui/screen_helpers.hpp"
 #include "ui/screens/history/history_screen.hpp"
@@ -110,6 +111,24 @@ TEST_F(HistoryScreenTest, TabsInTheirOrderAndTheKeyChoosesExactly) {
   auto* tabs = dynamic_cast<QTabWidget*>(Shell().Frame()->CurrentPage());
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+// The counts are read again only after the store changed through it: a row
+// written past it is not seen until then.
+TEST_F(HistoryScreenTest, ArchiveCountsAreKeptUntilTheStoreChanges) {
+  int64_t first = ContractBuilder().Company("Acar Petrol").Work("Akaryakıt alımı").Number("S-1").Add(RecordStore());
+  int64_t second = ContractBuilder().Company("Boş Firma").Work("Başka iş").Number("S-2").Add(RecordStore());
+  ASSERT_NE(Open(Destination::History), nullptr);
+  EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
+  Sql("INSERT INTO work_files (file_year, file_seq, file_no, contract_id, status, created_at, updated_at) VALUES "
+      "(2026, 9, '2026/9', " + std::to_string(first) + ", 'Onaylandı', 'x', 'x')");
+  Leave();
+  ASSERT_NE(Open(Destination::History), nullptr);
+  EXPECT_EQ(Status(), "Dosya: 0 (aktif 0, onaylı 0)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
+  ASSERT_TRUE(store::EnsureFileForContract(RecordStore(), second, 2026).ok());
+  Leave();
+  ASSERT_NE(Open(Destination::History), nullptr);
+  EXPECT_EQ(Status(), "Dosya: 2 (aktif 1, onaylı 1)  |  Bu ay hakediş: 0  |  Bekleyen takvim: 0");
 }
 
 TEST_F(HistoryScreenTest, StatementsWithTheirDocumentStateDetailAndOpening) {

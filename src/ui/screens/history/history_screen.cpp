@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/screens/history/history_tabs.hpp"
+#include "ui/screens/kept_read.hpp"
 #include "store/archive.hpp"
 #include "ui/shell/page_context.hpp"
 #include "ui/shell/components.hpp"
@@ -44,13 +45,25 @@ std::string ArchiveCountsText(const store::DashboardFigures& f) {
   return text;
 }
 
-// They count the whole store: a ten-year one takes them longer than a frame,
-// so they are read beside the UI thread and shown while the page stays.
+constexpr const char* kCountsState = "history.counts";
+
+// They count the whole store, so they are read beside the UI thread and shown
+// while the page stays. Kept while the store and the day stay as they were:
+// most visits change nothing, and a status line changed after the page's
+// first layout lays the page out again.
 void LogArchiveCounts(PageContext& app, QObject* page) {
+  const std::string day = app.TimeSource().Today().ISO();
+  if (const std::string* kept = KeptFor<std::string>(app, kCountsState, day)) {
+    app.SetStatus(*kept);
+    return;
+  }
   store::Archive* archive = app.VersionArchive();
-  app.ReadBeside(page, [&app, archive]() -> std::function<void()> {
-    const store::DashboardFigures figures = archive->DashboardCounts();
-    return [&app, figures] { app.SetStatus(ArchiveCountsText(figures)); };
+  const uint64_t generation = app.RecordStore().Generation();  // before the read it stands for
+  app.ReadBeside(page, [&app, archive, day, generation]() -> std::function<void()> {
+    std::string text = ArchiveCountsText(archive->DashboardCounts());
+    return [&app, day, generation, text = std::move(text)] {
+      app.SetStatus(*Keep(app, kCountsState, day, generation, text));
+    };
   });
 }
 
