@@ -60,7 +60,10 @@ void ShowPage(const char* key) {
 
 // Opens the window, lays it out and paints it; closed and deleted by the caller.
 QWidget* OpenWindow(const std::string& key) {
-  QWidget* w = key == "hakedis" ? static_cast<QWidget*>(ui::OpenHakedisWindow(*g_app))
+  ui::HakedisWindow* hakedis = key == "hakedis" ? ui::OpenHakedisWindow(*g_app) : nullptr;
+  // Its rows, otherwise built on the next turn, count too.
+  if (hakedis) hakedis->RowsTable();
+  QWidget* w = key == "hakedis" ? static_cast<QWidget*>(hakedis)
                                 : static_cast<QWidget*>(ui::OpenPriceDifferenceWindow(*g_app));
   if (w) {
     QCoreApplication::sendPostedEvents();
