@@ -67,7 +67,7 @@ PY
   APT_OPTS=(-o "Dir::Etc::SourceList=$APTDIR/sources.list" -o "Dir::Etc::SourceParts=$APTDIR/parts"
             -o "Dir::State::Lists=$APTDIR/lists" -o "Dir::Cache=$APTDIR/cache"
             -o "APT::Sandbox::User=root")
-  if [ -f "$APTDIR/updated" ] && [ -n "$(find "$APTDIR/updated" -mtime +"$APT_MAX_AGE_DAYS")" ]; then
+  if [ -f "$APTDIR/updated" ] && [ -n "$(find "$APTDIR/updated" -mmin +"$((APT_MAX_AGE_DAYS * 1440))")" ]; then
     log "the private source lists are older than $APT_MAX_AGE_DAYS days; fetching them again"
     rm -f "$APTDIR/updated"
   fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The DLL check of dist.sh on two small folders: a DLL that imports only
 # kernel32.dll passes, one that imports msvcr120.dll (a redistributable
-# MinGW-w64 has an import library for) fails and is named.
+# MinGW-w64 has an import library for) fails and is named, and a file that is
+# no DLL fails.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tmp="$(mktemp -d)"
@@ -20,4 +21,11 @@ if out="$("$here/check-imports.sh" "$tmp/msvcr120" 2>&1)"; then
   exit 1
 fi
 grep -q 'msvcr120.dll' <<<"$out" || { echo "check-imports-test: FAILED: msvcr120.dll not named: $out" >&2; exit 1; }
-echo "check-imports-test: msvcr120.dll refused, kernel32.dll taken"
+# A file objdump cannot read stops the check; it does not pass for importing nothing.
+mkdir -p "$tmp/broken"
+printf 'MZ not a DLL' > "$tmp/broken/broken.dll"
+if "$here/check-imports.sh" "$tmp/broken" 2>/dev/null; then
+  echo "check-imports-test: FAILED: an unreadable DLL passed" >&2
+  exit 1
+fi
+echo "check-imports-test: msvcr120.dll and an unreadable DLL refused, kernel32.dll taken"

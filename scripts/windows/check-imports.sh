@@ -13,12 +13,14 @@ system_dlls=(
 )
 shipped=" $(find "$dir" -iname '*.dll' -printf '%f ' | tr 'A-Z' 'a-z')"
 system=" ${system_dlls[*]} "
+# Read first, so a file objdump cannot read stops the check instead of adding nothing.
+imports="$(find "$dir" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-objdump -p {} + |
+           sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)"
 missing=0
-for dll in $(find "$dir" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-objdump -p {} + |
-             sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u); do
+for dll in $imports; do
   case "$shipped$system" in *" $dll "*) continue ;; esac
-  # Windows' API sets, resolved by the loader itself.
-  case "$dll" in api-ms-win-* | ext-ms-win-*) continue ;; esac
+  # Windows' API sets, resolved by the loader itself (the optional ext-ms-win ones are not in every edition).
+  case "$dll" in api-ms-win-*) continue ;; esac
   echo "dist: $dll is imported but neither shipped nor part of every Windows" >&2
   missing=1
 done

@@ -209,7 +209,10 @@ std::string LegacyCopyQuestion(const LegacyCopy& copy) {
   text += "\n\"" + std::string(kLegacyEndAnswer) +
           "\": program şimdi kapanır, hiçbir şey oluşturulmaz; kopyalama bir sonraki açılışta yeniden denenir.\n\"" +
           std::string(kLegacyEmptyAnswer) +
-          "\": program boş bir veritabanıyla açılır; eski klasöre dokunulmaz ve bir daha kopyalanmaz.";
+          // The entries that were copied stay: the database among them when it was not the one refused.
+          (copy.FailedOn("data") || copy.FailedOn("") ? "\": program boş bir veritabanıyla açılır"
+                                                      : "\": program kopyalanabilen verilerle açılır") +
+          "; eski klasöre dokunulmaz ve bir daha kopyalanmaz.";
   return text;
 }
 

@@ -14,8 +14,10 @@ namespace zorvet::core {
 // A random suffix of hexadecimal digits for temporary names.
 std::string RandomSuffix();
 
-// Every temporary file or folder left beside the user's data has a name of
-// this one form: the prefix, a random suffix and an optional extension. The
+// Temporary files and folders beside the user's data have a name of this one
+// form (the copies of a first start's move of older data excepted, which are
+// named after what they carry): the prefix, a random suffix and an optional
+// extension. The
 // walks pass over such names, so a leftover of a killed run is never packed,
 // and the start-up clean-up recognises them.
 inline constexpr std::string_view kTempPrefix = ".zorvet-tmp-";

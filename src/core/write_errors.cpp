@@ -1,6 +1,7 @@
 #include "core/write_errors.hpp"
 
 #include <cerrno>
+#include <random>
 #include <string>
 
 #ifdef _WIN32
@@ -94,6 +95,29 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #else
   return std::fopen(path.c_str(), mode);
 #endif
+}
+
+Status WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string_view not_created,
+                          std::string_view not_written) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp" + std::to_string(std::random_device{}());
+  const auto failed = [&](std::string_view what, const std::error_code& ec) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return NewError(std::string(what) + ": " + PathText(path) + ": " + FileErrorReason(ec));
+  };
+  errno = 0;
+  std::FILE* out = OpenFile(temporary, "wb");
+  if (!out) return failed(not_created, std::error_code(errno ? errno : EIO, std::generic_category()));
+  std::error_code ec;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
+    ec = std::error_code(errno ? errno : ENOSPC, std::generic_category());
+  }
+  if (std::fclose(out) != 0 && !ec) ec = std::error_code(errno ? errno : EIO, std::generic_category());
+  if (ec) return failed(not_written, ec);
+  std::filesystem::rename(temporary, path, ec);
+  if (ec) return failed(not_written, ec);
+  return Ok();
 }
 
 std::error_code WriteAllTo(int fd, std::string_view bytes) {

@@ -33,6 +33,14 @@ Error WriteFailure(std::string_view what, const std::filesystem::path& path, con
 // std::fopen for a path on every platform (wide names on Windows).
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
 
+// Writes the bytes to a temporary file beside the path, then puts it in the
+// path's place, so a failed write leaves an existing file as it was. Errors
+// read "<not_created>: <path>: <reason>" when the temporary cannot be opened,
+// else "<not_written>: <path>: <reason>"; a write that came up short reads as
+// a full disk.
+Status WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string_view not_created,
+                          std::string_view not_written);
+
 // Writes all of `bytes` to an open descriptor, retrying partial writes; a
 // write that makes no progress counts as a full disk. Empty on success.
 std::error_code WriteAllTo(int fd, std::string_view bytes);

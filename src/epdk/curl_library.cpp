@@ -35,11 +35,7 @@ struct Loaded {
   bool ok = false;
 };
 
-// Kept for the life of the process, like a linked library.
-const lazy::Library& Library() {
-  static const lazy::Library& library = *new lazy::Library(kSoname);
-  return library;
-}
+ZORVET_LAZY_LIBRARY(Library, kSoname)
 
 template <class Fn>
 bool Resolve(const char* name, Fn& fn, std::string& error) {

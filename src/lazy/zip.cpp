@@ -102,11 +102,6 @@ zip_error_t* zip_file_get_error(zip_file_t* file) {
   return real(file);
 }
 
-const char* zip_file_strerror(zip_file_t* file) {
-  ZORVET_LAZY_NEED(Zip(), zip_file_strerror);
-  return real(file);
-}
-
 zip_source_t* zip_source_file_create(const char* path, zip_uint64_t start, zip_int64_t length, zip_error_t* error) {
   ZORVET_LAZY_NEED(Zip(), zip_source_file_create);
   return real(path, start, length, error);

@@ -2,9 +2,6 @@
 
 #include <cairo.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -17,45 +14,12 @@ namespace zorvet::report {
 namespace {
 
 // The workbook's form: the path the user chose, then the reason.
-core::Error WriteError(const std::filesystem::path& path, const std::error_code& cause) {
-  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path) + ": " + core::FileErrorReason(cause));
-}
-
-std::filesystem::path TemporarySibling(const std::filesystem::path& path) {
-  std::random_device random;
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(random());
-  return temporary;
-}
-
-// Empty on success; a write that came up short counts as a full disk.
-std::error_code WriteAll(const std::filesystem::path& file, std::string_view bytes) {
-  std::FILE* out = core::OpenFile(file, "wb");
-  if (!out) return std::error_code(errno ? errno : EIO, std::generic_category());
-  std::error_code ec;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || std::fflush(out) != 0) {
-    ec = std::error_code(errno ? errno : ENOSPC, std::generic_category());
-  }
-  if (std::fclose(out) != 0 && !ec) ec = std::error_code(errno ? errno : EIO, std::generic_category());
-  return ec;
-}
+constexpr char kNotWritten[] = "PDF dosyası yazılamadı";
 
 }  // namespace
 
 core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
-  const std::filesystem::path temporary = TemporarySibling(path);
-  std::error_code ignored;
-  if (const auto failed = WriteAll(temporary, bytes)) {
-    std::filesystem::remove(temporary, ignored);
-    return WriteError(path, failed);
-  }
-  std::error_code code;
-  std::filesystem::rename(temporary, path, code);
-  if (code) {
-    std::filesystem::remove(temporary, ignored);
-    return WriteError(path, code);
-  }
-  return core::Ok();
+  return core::WriteFileReplacing(path, bytes, kNotWritten, kNotWritten);
 }
 
 std::string PdfStatusReason(int status) {
@@ -88,7 +52,7 @@ core::Status PdfLibraryReady(const std::filesystem::path& path) {
   const std::string missing = lazy::CairoMissing(&why);
   if (missing.empty()) return core::Ok();
   core::Diagnostic(why);
-  return core::NewError("PDF dosyası yazılamadı: " + core::PathText(path) + ": " + missing);
+  return core::NewError(std::string(kNotWritten) + ": " + core::PathText(path) + ": " + missing);
 }
 
 void CreateParentFolder(const std::filesystem::path& path) {

@@ -333,8 +333,8 @@ XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options) 
     folderFault_ = folder.error().Text();
     return;
   }
-  // In the one form of every temporary file of ours, recognised and cleared
-  // at the next start when a crash leaves it.
+  // In the one form of every temporary file of ours, so a crash's leftover
+  // is known for one.
   const std::string name = core::TempName();
   temp_ = folder->Path / core::PathFromText(name);
   tempDir_ = std::move(folder->Narrow);

@@ -117,11 +117,8 @@ core::Status Archive::SnapshotDatabase(const fs::path& target) {
   // so the copy reads mostly the file itself.
   (void)QueryRows(db, "PRAGMA wal_checkpoint(PASSIVE)");
   // The target is a bound value, never part of the SQL text.
+  // SQLite's "database or disk is full" already reads as our disk-full text.
   auto done = StatusOf(Exec(db, "VACUUM INTO ?", PathText(target)));
-  // SQLite's "database or disk is full" reads as our disk-full text.
-  if (!done && done.error().Text() == core::kDiskFullText) {
-    return core::WriteFailure("veritabanı kopyalanamadı", target, std::make_error_code(std::errc::no_space_on_device));
-  }
   if (!done) return done;
   return db.Close();
 }

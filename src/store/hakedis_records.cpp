@@ -387,7 +387,7 @@ core::Result<LeftOutHistory> ListHakedisLeftOutOfHistory(Store& s, int64_t contr
   if (contract_id <= 0 || number_text.empty()) return LeftOutHistory{};
   // The engine's history (ListHakedisEngineHistory) with the contract number turned round.
   SqlWhere where;
-  where.Add("COALESCE(r.status, '')<>'Taslak'");
+  where.Add("COALESCE(r.status, '')<>?", core::kStatusDraft);
   where.Add("r.contract_id=?", contract_id);
   where.Add("COALESCE(r.contract_no, '')<>?", number_text);
   if (const int64_t number = WholeNumber(hakedis_no); number > 0) where.Add("CAST(r.hakedis_no AS INTEGER)<?", number);

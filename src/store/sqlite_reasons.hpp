@@ -9,7 +9,7 @@ namespace zorvet::store {
 // The reason for an (extended) result code; `system_errno`, the system's code
 // of a failed file call (sqlite3_system_errno), adds the system's reason and
 // a full disk reads core::kDiskFullText. A trigger's RAISE keeps its own text
-// (`own_text`), which is the schema's, not the library's. An unknown code
+// (`own_text`): the library did not word it. An unknown code
 // reads "veritabanı hatası <code>".
 std::string SqliteReason(int code, int system_errno, std::string_view own_text);
 

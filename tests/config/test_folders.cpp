@@ -251,6 +251,27 @@ TEST_F(Migration, AFailedCopyIsToldCreatesNoEmptyStoreAndIsTriedAgain) {
 #endif
 }
 
+// Starting empty keeps the entries already copied: the question says so
+// unless the database is the one left behind.
+TEST(LegacyQuestion, SaysWhatTheProgramOpensWith) {
+  struct Case {
+    const char* failed;
+    const char* opens;
+  } cases[] = {
+      {"data", "program boş bir veritabanıyla açılır"},
+      {"", "program boş bir veritabanıyla açılır"},
+      {"exports", "program kopyalanabilen verilerle açılır"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failed);
+    LegacyCopy copy;
+    copy.legacy = "eski";
+    copy.failures.push_back({c.failed, "neden"});
+    const std::string question = LegacyCopyQuestion(copy);
+    EXPECT_NE(question.find(std::string("\"Boş Başlat\": ") + c.opens + "; "), std::string::npos) << question;
+  }
+}
+
 TEST_F(Migration, StartingEmptyIsRememberedAndLeavesTheLegacyFolder) {
 #ifdef _WIN32
   GTEST_SKIP() << "no file here that cannot be read";

@@ -139,6 +139,25 @@ TEST_F(PriceDiffFlowTest, StartFillsTheFormFromTheOpeningAndKeepsTypedLiters) {
   EXPECT_EQ(w->View().total_text, "Toplam: 0,00 TL");
 }
 
+// A setting stored by an older version as plain "48.125" opens as the same
+// price, not 48 125; Turkish and whole texts stay as stored.
+TEST_F(PriceDiffFlowTest, StoredPricesOpenAtTheirValue) {
+  struct Case {
+    const char *stored, *shown;
+  };
+  const Case cases[] = {
+      {"48.125", "48,12500"}, {"48.5", "48,50000"}, {"48", "48"}, {"48,12500", "48,12500"}, {"1.250,5", "1.250,5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    Sql(std::string("UPDATE fuel_settings SET contract_price='") + c.stored + "', a1_net='" + c.stored +
+        "' WHERE fuel_name='Motorin'");
+    Window w = Open();
+    EXPECT_EQ(w.form.contract_price, c.shown);
+    EXPECT_EQ(w.form.a1_net, c.shown);
+  }
+}
+
 TEST_F(PriceDiffFlowTest, LitersSurviveARebuildAndResultsDoNot) {
   Window w = Open("Motorin");
   w.form.liters[0] = "1000";

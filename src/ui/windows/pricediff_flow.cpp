@@ -43,8 +43,9 @@ Decimal ValueOf(std::string_view text) { return core::DDefault(core::Value(std::
 // A stored price shown in an entry that the typed reader reads back the same:
 // a plain "48.5" of an older setting becomes "48,50000".
 std::string PriceForEntry(const std::string& stored) {
-  if (core::ReadTypedAmount(stored, {}).ok()) return stored;
   const Decimal value = ValueOf(stored);
+  // "48.125" reads as 48 125 typed: kept only when both readers agree.
+  if (auto typed = core::ReadTypedAmount(stored, {}); typed.ok() && (!*typed || **typed == value)) return stored;
   return value.IsZero() ? stored : core::DecimalTR(value, 5, 5);
 }
 

@@ -130,8 +130,9 @@ void PriceDiffRowsModel::Update(const std::vector<PriceDiffRowView>& rows, const
     rows_[i].view.price_diff = rows[i].price_diff;
     rows_[i].view.vat = rows[i].vat;
     rows_[i].view.total = rows[i].total;
+    if (i >= liters.size()) continue;
     const bool changed = read == nullptr || i >= read->size() || (*read)[i] != liters[i];
-    if (i < liters.size() && changed && liters[i] != rows_[i].liters) {
+    if (changed && liters[i] != rows_[i].liters) {
       rows_[i].liters = liters[i];
       Read(i);
       retyped.push_back(static_cast<int>(i));

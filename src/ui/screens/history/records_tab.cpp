@@ -170,9 +170,10 @@ class RecordsTab : public QWidget {
   // read of a ten-year store takes longer than a frame; the rows listed stay
   // until it ends, and stay too when it fails.
   void Load(int64_t company_id, bool again) {
+    // Counted before a kept listing is shown too, so a read still running drops its result.
+    const int asked = ++asked_;
     if (!again)
       if (const auto* kept = KeptFor<std::vector<int64_t>>(app_, kListedIdsState, company_id)) return Show(*kept);
-    const int asked = ++asked_;
     count_->setText(Q(records::kReading));
     table_->SetEmptyText(Q(records::kReading));
     store::Store& store = app_.RecordStore();

@@ -68,8 +68,9 @@ class VersionsView : public QWidget {
     store::Archive* archive = app_.VersionArchive();
     if (!archive) return;
     const std::string text = core::TrimSpace(search_->text().toStdString());
-    if (const auto* kept = KeptFor<std::vector<int64_t>>(app_, kListedIdsState, text)) return Show(*kept);
+    // Counted before a kept list is shown too, so a read still running drops its result.
     const int asked = ++asked_;
+    if (const auto* kept = KeptFor<std::vector<int64_t>>(app_, kListedIdsState, text)) return Show(*kept);
     if (ids_.empty()) table_->SetEmptyText(Q(kVersionsReading));
     const uint64_t generation = app_.RecordStore().Generation();  // before the read it stands for
     app_.ReadBeside(this, [this, archive, text, generation, asked]() -> std::function<void()> {

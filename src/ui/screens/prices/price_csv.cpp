@@ -1,10 +1,5 @@
 #include "ui/screens/prices/price_csv.hpp"
 
-#include <atomic>
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
 #include "core/paths.hpp"
 #include "core/text.hpp"
 #include "core/write_errors.hpp"
@@ -45,10 +40,6 @@ void AppendLine(std::string& out, const std::vector<std::string>& fields) {
   out += '\n';
 }
 
-// ": <Turkish reason>" for a failed stream step; nothing when the library
-// left no code to tell.
-std::string ReasonOf(int err) { return err != 0 ? ": " + core::FileErrorReason(err) : std::string(); }
-
 }  // namespace
 
 std::string CsvField(std::string_view text) {
@@ -86,39 +77,7 @@ std::string PriceCsvBytes(const std::vector<core::FuelPrice>& prices, std::strin
 }
 
 core::Status WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path temp = path;
-  temp += ".yaziliyor-" + std::to_string(counter.fetch_add(1)) + ".tmp";
-  const std::string shown = core::PathText(path);
-  {
-    errno = 0;
-    std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-    if (!file) return core::NewError("Dosya oluşturulamadı: " + shown + ReasonOf(errno));
-    errno = 0;
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.flush();
-    if (!file) {
-      const std::string reason = ReasonOf(errno);
-      file.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return core::NewError("Dosya yazılamadı: " + shown + reason);
-    }
-    file.close();
-    if (file.fail()) {
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return core::NewError("Dosya yazılamadı: " + shown);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return core::NewError("Dosya yazılamadı: " + shown + ": " + core::FileErrorReason(ec));
-  }
-  return core::Ok();
+  return core::WriteFileReplacing(path, bytes, "Dosya oluşturulamadı", "Dosya yazılamadı");
 }
 
 std::string ProposedCsvName(std::string_view start_text, std::string_view end_text) {
