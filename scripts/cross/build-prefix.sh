@@ -1,26 +1,70 @@
 #!/usr/bin/env bash
-# Builds the MinGW prefix with every library Zorvet needs, once: with the stamp
-# present it returns at once. `--print` only prints the prefix's path.
+# Builds the MinGW prefix with every library Zorvet needs, from the source
+# package versions in sources.txt beside this script. With its stamp present and
+# made from the same file it returns at once; a changed file rebuilds the parts
+# whose versions changed and those compiled against them. `--print` only prints
+# the prefix's path.
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/common.sh"
 if [ "${1:-}" = --print ]; then echo "$PREFIX"; exit 0; fi
-if [ -f "$STAMP" ]; then
-  # A prefix built before its sources were recorded: once, from the folders it
-  # was unpacked in.
-  if [ ! -f "$SOURCES" ]; then
-    cat "$SRC"/*/.version > "$SOURCES.tmp" 2>/dev/null || true
-    mv "$SOURCES.tmp" "$SOURCES"
-  fi
-  check_host_qt
+[ -f "$PINS" ] || { stop "no $PINS_REL"; exit 1; }
+if [ -f "$STAMP" ] && grep -qxF "sources $PINS_REL $(pins_hash)" "$STAMP"; then
+  check_host_qt || exit 1
   exit 0
 fi
+
+# A prefix built before its sources were recorded: once, from the folders it
+# was unpacked in.
+if [ -f "$STAMP" ] && [ ! -f "$SOURCES" ]; then
+  cat "$SRC"/*/.version > "$SOURCES.tmp" 2>/dev/null || true
+  mv "$SOURCES.tmp" "$SOURCES"
+fi
+# Parts built from other versions than the file's, and the parts compiled
+# against them, are built again; the rest stay. The list is in build order, so
+# one pass sees every part's needs before the part.
+stale=" "
+for part in qtbase $PARTS; do
+  done_ "$part" || continue
+  why=""
+  for pkg in $(part_packages "$part"); do
+    [ "$(recorded_version "$pkg")" = "$(pinned_version "$pkg")" ] ||
+      why="$pkg $(recorded_version "$pkg") → $(pinned_version "$pkg")"
+  done
+  for need in $(part_needs "$part"); do
+    [[ "$stale" == *" $need "* ]] && why="${why:-built against $need}"
+  done
+  if [ -n "$why" ]; then
+    log "$part: built again ($why)"
+    undo "$part"
+    stale+="$part "
+  fi
+done
+rm -f "$STAMP"
 
 start=$(date +%s)
 mkdir -p "$WORK/logs"
 # The private source lists are made once here: qtbase and the first library
 # would otherwise both run apt-get update on an empty cache and one would fail on
-# the other's lock.
+# the other's lock. Every version still to be unpacked is looked up before any
+# build starts, so a version the lists lack stops the build at once.
 apt_private
+check_host_qt || exit 1
+for part in qtbase $PARTS; do
+  done_ "$part" && continue
+  for pkg in $(part_packages "$part"); do
+    [ "$(cut -d' ' -f2 "$SRC/$pkg/.version" 2>/dev/null)" = "$(pinned_version "$pkg")" ] && continue
+    check_listed "$pkg" || exit 1
+  done
+done
+
+# failed PART: says why PART's script stopped: its stop line when it gave one,
+# else the end of its log.
+failed() {
+  local logf="$WORK/logs/$1.log"
+  grep -m1 '^\[cross\] stop: ' "$logf" >&2 || tail -n 30 "$logf" >&2
+  log "$1 failed; its log: $logf"
+}
+
 # qtbase needs none of the others (its third-party code is bundled) and is the
 # long pole, so it starts first and the rest share what is left of the cores.
 qt_jobs=$(( JOBS > 2 ? JOBS - 2 : 1 ))
@@ -31,19 +75,16 @@ qt=$!
 set +m
 trap 'kill -- -$qt 2>/dev/null || true' EXIT
 
-for part in zlib gmp openssl icu sqlite3 pugixml fmt libzip libxlsxwriter libpng freetype pixman cairo \
-            curl googletest headers; do
+for part in $PARTS; do
   log "$part"
   if ! JOBS=$lib_jobs "$here/$part.sh" >"$WORK/logs/$part.log" 2>&1; then
-    tail -n 30 "$WORK/logs/$part.log" >&2
-    log "$part failed; its log: $WORK/logs/$part.log"
+    failed "$part"
     exit 1
   fi
 done
 log "waiting for qtbase"
 if ! wait $qt; then
-  tail -n 30 "$WORK/logs/qtbase.log" >&2
-  log "qtbase failed; its log: $WORK/logs/qtbase.log"
+  failed qtbase
   exit 1
 fi
 trap - EXIT
@@ -54,6 +95,7 @@ trap - EXIT
   sort -u "$PREFIX/.parts"
   echo "# Source packages:"
   sort -u "$SOURCES"
+  echo "sources $PINS_REL $(pins_hash)"
   echo "built $(date -u +%FT%TZ) in $(( $(date +%s) - start )) s"
 } > "$STAMP.tmp"
 mv "$STAMP.tmp" "$STAMP"

@@ -15,9 +15,11 @@ SRC="$WORK/src"
 BLD="$WORK/build"
 APTDIR="$CACHE_ROOT/apt"
 STAMP="$PREFIX/zorvet-prefix.stamp"
-# The source package versions this prefix is built from, one "package version"
-# a line: an unpack made again (a cut-off one, a cleared work folder) takes the
-# same version, never whatever the lists offer that day.
+# The source package versions every build takes, one "package version" a line,
+# in the repository; the prefix's record of the versions it was built from.
+PINS="${ZORVET_SOURCES_PINS:-$ZORVET_ROOT/scripts/cross/sources.txt}"
+PINS_REL="${PINS#"$ZORVET_ROOT"/}"
+PINS_MOVE="scripts/cross/pin-sources.sh"
 SOURCES="$PREFIX/zorvet-sources.txt"
 # Lists older than this are fetched again before a download: a mirror drops
 # the files of superseded versions.
@@ -35,6 +37,11 @@ log() { echo "[cross] $*" >&2; }
 # A private APT setup: only deb-src lines, made from the machine's own enabled
 # sources, with their own lists and cache, so /etc/apt stays as it is.
 apt_private() {
+  if [ ! -f "$APTDIR/sources.list" ] && [ -n "${ZORVET_APT_SOURCES:-}" ]; then
+    # The scripts' own tests bring a repository of their own.
+    mkdir -p "$APTDIR/lists/partial" "$APTDIR/cache/archives/partial" "$APTDIR/parts"
+    cp "$ZORVET_APT_SOURCES" "$APTDIR/sources.list"
+  fi
   if [ ! -f "$APTDIR/sources.list" ]; then
     mkdir -p "$APTDIR/lists/partial" "$APTDIR/cache/archives/partial" "$APTDIR/parts"
     /usr/bin/python3 - "$APTDIR/sources.list" <<'PY'
@@ -80,82 +87,110 @@ PY
 # The version of PKG this prefix was built from; empty when none is recorded.
 recorded_version() { sed -n "s/^$1 //p" "$SOURCES" 2>/dev/null | head -1; }
 
+# The version of PKG that every build takes, from the file in the repository.
+pinned_version() { awk -v p="$1" '$1 == p { print $2; exit }' "$PINS"; }
+pins_hash() { sha256sum "$PINS" | cut -d' ' -f1; }
+
+# stop WORDS: the one line a build ends with when it cannot go on as asked.
+stop() { log "stop: $*"; }
+
 # The version of Debian's own Qt, whose moc, rcc and uic the cross build uses.
 host_qt_version() { dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null; }
 upstream() { local v="${1#*:}"; echo "${v%-*}"; }
 
-# Stops, in one line, when the prefix's Qt and the host's tools are of
-# different Qt versions: moc's output is read by the library of its own version.
+# Stops, in one line, when the prefix's Qt (the one built, else the one the
+# file pins) and the host's tools are of different Qt versions: moc's output
+# is read by the library of its own version.
 check_host_qt() {
   local built host
   built="$(recorded_version qt6-base)" host="$(host_qt_version)"
+  [ -n "$built" ] || built="$(pinned_version qt6-base)"
   [ -z "$built" ] || [ -z "$host" ] && return 0
   [ "$(upstream "$built")" = "$(upstream "$host")" ] && return 0
-  log "the prefix's Qt is $built but the host's Qt tools are $host: remove $PREFIX to build it anew, or install qt6-base-dev $built"
-  exit 1
+  stop "the prefix's Qt is qt6-base $built but the host's Qt tools are $host: install qt6-base-dev of Qt" \
+       "$(upstream "$built"), or run $PINS_MOVE and build again"
+  return 1
 }
 
-# unpack SRCPKG → prints the unpacked folder (Debian's patches applied). The
-# folder counts as unpacked only once its .version is written, after the
-# extraction; one without it (a cut-off unpack) is made again. The version is
-# the one recorded for the prefix, for qt6-base the host Qt's, else the newest
-# that the lists name and the mirror holds.
+# The versions the private source lists name for PKG, newest first.
+listed_versions() { apt-cache "${APT_OPTS[@]}" showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -u | sort -r -V; }
+
+# Stops, in one line, unless the lists name PKG at its pinned version.
+check_listed() {
+  local pkg="$1" want
+  want="$(pinned_version "$pkg")"
+  [ -n "$want" ] || { stop "$pkg is not in $PINS_REL: add it with its version"; return 1; }
+  listed_versions "$pkg" | grep -qxF "$want" && return 0
+  stop "$pkg $want is not in the source lists any more (they have: $(listed_versions "$pkg" | tr '\n' ' ' |
+       sed 's/ $//')); $PINS_MOVE moves $PINS_REL to the versions now available"
+  return 1
+}
+
+# unpack SRCPKG → prints the unpacked folder, Debian's patches applied, at the
+# version the file pins. The folder counts as unpacked only once its .version
+# is written, after the extraction; one without it (a cut-off unpack) or of
+# another version is made again. A source package whose files the mirror lacks,
+# its Debian diff above all, stops the build: never an unpatched build.
 unpack() {
-  local pkg="$1" dir=""
-  [ -f "$SRC/$pkg/.version" ] && dir="$(ls -d "$SRC/$pkg"/*/ 2>/dev/null | head -1 || true)"
-  if [ -n "$dir" ] && [ "$pkg" = qt6-base ] && [ -n "$(host_qt_version)" ] &&
-     [ "$(cut -d' ' -f2 "$SRC/$pkg/.version")" != "$(host_qt_version)" ]; then
-    log "unpacked qt6-base $(cut -d' ' -f2 "$SRC/$pkg/.version") differs from the host's Qt $(host_qt_version); unpacking the host's"
-    dir=""
+  local pkg="$1" dir="" want
+  want="$(pinned_version "$pkg")"
+  [ -n "$want" ] || { stop "$pkg is not in $PINS_REL: add it with its version"; return 1; }
+  if [ -f "$SRC/$pkg/.version" ] && [ "$(cut -d' ' -f2 "$SRC/$pkg/.version")" = "$want" ]; then
+    dir="$(ls -d "$SRC/$pkg"/*/ 2>/dev/null | head -1 || true)"
   fi
   if [ -z "$dir" ]; then
-    [ -d "$SRC/$pkg" ] && log "$pkg: unpacking again (no complete unpack found)"
+    [ -d "$SRC/$pkg" ] && log "$pkg: unpacking $want (no complete unpack of it found)"
     rm -rf "$SRC/$pkg"
     apt_private
+    check_listed "$pkg" || return 1
     mkdir -p "$SRC/$pkg"
-    local want versions v ok=""
-    want="$(recorded_version "$pkg")"
-    [ -z "$want" ] && [ "$pkg" = qt6-base ] && want="$(host_qt_version)"
-    if [ -n "$want" ]; then
-      versions="$want"
-    else
-      # Newest version first; a mirror may list a version whose files it lacks.
-      versions="$(apt-cache "${APT_OPTS[@]}" showsrc "$pkg" | sed -n 's/^Version: //p' | sort -u | sort -r -V)"
-    fi
-    for v in $versions; do
-      rm -f "$SRC/$pkg"/*
-      if (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$v" >&2); then
-        ok=1; break
+    if ! (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$want" >&2); then
+      local missing
+      missing="$(cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --print-uris -qq "$pkg=$want" |
+                 awk '{ print $2 }' | while read -r f; do [ -s "$f" ] || echo "$f"; done)"
+      if grep -qE '\.(debian\.tar\.[a-z0-9]+|diff\.gz)$' <<<"$missing"; then
+        stop "$pkg $want: its Debian diff ($(grep -E '\.(debian\.tar|diff\.gz)' <<<"$missing" | head -1)) cannot be" \
+             "had from the mirror; not building it without Debian's patches"
+      else
+        stop "$pkg $want: the mirror lacks $(tr '\n' ' ' <<<"$missing" | sed 's/ $//')"
       fi
-    done
-    if [ -n "$ok" ]; then
-      (cd "$SRC/$pkg" && dpkg-source --no-check -x ./*.dsc >&2)
-    else
-      # The mirror may lack a small Debian diff while holding the .dsc and the
-      # upstream tarball: check the tarball against the .dsc and use it as it is.
-      local orig
-      orig="$(ls "$SRC/$pkg"/*.orig.tar.* 2>/dev/null | head -1 || true)"
-      [ -n "$orig" ] && ls "$SRC/$pkg"/*.dsc >/dev/null 2>&1 ||
-        { log "no source package for $pkg${want:+ $want}"; return 1; }
-      grep -q "$(sha256sum "$orig" | cut -d' ' -f1) $(stat -c %s "$orig") $(basename "$orig")" "$SRC/$pkg"/*.dsc ||
-        { log "$orig does not match its .dsc"; return 1; }
-      log "$pkg: Debian diff not on the mirror; using the checked upstream tarball"
-      tar -C "$SRC/$pkg" -xf "$orig"
+      return 1
     fi
+    (cd "$SRC/$pkg" && dpkg-source --no-check -x ./*.dsc >&2)
     dir="$(ls -d "$SRC/$pkg"/*/ | head -1)"
-    local ver
-    ver="$(cd "$SRC/$pkg" && ls ./*.dsc | sed 's/.*_//; s/\.dsc$//')"
-    echo "$pkg $ver" > "$SRC/$pkg/.version"
+    echo "$pkg $want" > "$SRC/$pkg/.version"
   fi
   record_source "$pkg"
   echo "${dir%/}"
 }
 
-# Adds PKG's unpacked version to the prefix's record, once.
+# Puts PKG's unpacked version in the prefix's record, in place of an older one.
 record_source() {
-  grep -q "^$1 " "$SOURCES" 2>/dev/null || cat "$SRC/$1/.version" >> "$SOURCES"
+  { grep -v "^$1 " "$SOURCES" 2>/dev/null || true; cat "$SRC/$1/.version"; } > "$SOURCES.tmp"
+  mv "$SOURCES.tmp" "$SOURCES"
+}
+
+# The parts of the prefix in the order they are built (qtbase beside them),
+# the source packages each is made of, and the parts each is compiled against.
+PARTS="zlib gmp openssl icu sqlite3 pugixml fmt libzip libxlsxwriter libpng freetype pixman cairo curl googletest headers"
+part_packages() {
+  case "$1" in
+    zlib) ;;  # Debian's binary package, not a source one
+    qtbase) echo qt6-base ;; fmt) echo fmtlib ;; libpng) echo libpng1.6 ;;
+    headers) echo nlohmann-json3 cpp-httplib ;;
+    *) echo "$1" ;;
+  esac
+}
+part_needs() {
+  case "$1" in
+    libzip | libpng | curl) echo zlib ;;
+    libxlsxwriter) echo zlib openssl ;;
+    freetype) echo zlib libpng ;;
+    cairo) echo zlib libpng freetype pixman ;;
+  esac
 }
 
 # Records that LIB is in the prefix; done LIB tells whether it already is.
 mark() { echo "$1 $(cat "$SRC/$2/.version" 2>/dev/null | cut -d' ' -f2)" >> "$PREFIX/.parts"; }
 done_() { grep -q "^$1 " "$PREFIX/.parts" 2>/dev/null; }
+undo() { sed -i "/^$1 /d" "$PREFIX/.parts" 2>/dev/null || true; }
