@@ -19,25 +19,11 @@ if [ -f "$STAMP" ] && [ ! -f "$SOURCES" ]; then
   cat "$SRC"/*/.version > "$SOURCES.tmp" 2>/dev/null || true
   mv "$SOURCES.tmp" "$SOURCES"
 fi
-# Parts built from other versions than the file's, and the parts compiled
-# against them, are built again; the rest stay. The list is in build order, so
-# one pass sees every part's needs before the part.
-stale=" "
-for part in qtbase $PARTS; do
-  done_ "$part" || continue
-  why=""
-  for pkg in $(part_packages "$part"); do
-    [ "$(recorded_version "$pkg")" = "$(pinned_version "$pkg")" ] ||
-      why="$pkg $(recorded_version "$pkg") → $(pinned_version "$pkg")"
-  done
-  for need in $(part_needs "$part"); do
-    [[ "$stale" == *" $need "* ]] && why="${why:-built against $need}"
-  done
-  if [ -n "$why" ]; then
-    log "$part: built again ($why)"
-    undo "$part"
-    stale+="$part "
-  fi
+# Parts built from other versions than the file's, and those compiled against
+# them, are built again; the rest stay.
+stale_parts | while read -r part why; do
+  log "$part: built again ($why)"
+  undo "$part"
 done
 rm -f "$STAMP"
 

@@ -139,10 +139,10 @@ unpack() {
     dir="$(ls -d "$SRC/$pkg"/*/ 2>/dev/null | head -1 || true)"
   fi
   if [ -z "$dir" ]; then
-    [ -d "$SRC/$pkg" ] && log "$pkg: unpacking $want (no complete unpack of it found)"
-    rm -rf "$SRC/$pkg"
     apt_private
     check_listed "$pkg" || return 1
+    [ -d "$SRC/$pkg" ] && log "$pkg: unpacking $want (no complete unpack of it found)"
+    rm -rf "$SRC/$pkg"
     mkdir -p "$SRC/$pkg"
     if ! (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$want" >&2); then
       local missing
@@ -165,9 +165,13 @@ unpack() {
 }
 
 # Puts PKG's unpacked version in the prefix's record, in place of an older one.
+# qtbase unpacks beside the other libraries: one writer at a time.
 record_source() {
-  { grep -v "^$1 " "$SOURCES" 2>/dev/null || true; cat "$SRC/$1/.version"; } > "$SOURCES.tmp"
-  mv "$SOURCES.tmp" "$SOURCES"
+  (
+    flock 9
+    { grep -v "^$1 " "$SOURCES" 2>/dev/null || true; cat "$SRC/$1/.version"; } > "$SOURCES.tmp"
+    mv "$SOURCES.tmp" "$SOURCES"
+  ) 9>"$SOURCES.lock"
 }
 
 # The parts of the prefix in the order they are built (qtbase beside them),
@@ -188,6 +192,25 @@ part_needs() {
     freetype) echo zlib libpng ;;
     cairo) echo zlib libpng freetype pixman ;;
   esac
+}
+
+# The parts in the prefix built from other versions than the file's, and the
+# parts compiled against them: "part why" a line, in build order. The order
+# lists each part's needs before it, so one pass sees them all.
+stale_parts() {
+  local part pkg need why had stale=" "
+  for part in qtbase $PARTS; do
+    done_ "$part" || continue
+    why=""
+    for pkg in $(part_packages "$part"); do
+      had="$(recorded_version "$pkg")"
+      [ "$had" = "$(pinned_version "$pkg")" ] || why="$pkg ${had:-?} → $(pinned_version "$pkg")"
+    done
+    for need in $(part_needs "$part"); do
+      if [ -z "$why" ] && [[ "$stale" == *" $need "* ]]; then why="built against $need"; fi
+    done
+    if [ -n "$why" ]; then stale+="$part "; echo "$part $why"; fi
+  done
 }
 
 # Records that LIB is in the prefix; done LIB tells whether it already is.

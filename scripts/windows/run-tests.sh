@@ -2,11 +2,12 @@
 # run-tests.sh BUILD_DIR JOBS: the test programs of a Windows build under Wine.
 # Each test runs once; a failed one runs once more, alone. One that passes then
 # is flaky: it is named as such, and it fails the run unless it is on the list
-# of known Wine flakes beside this script, or unless its program printed
-# nothing at all the first time. A test program prints its first line before
-# any test runs and flushes each line, so a program that ended without a word
-# never reached its tests: Wine did not start it. That is named with the exit
-# code Wine gave and does not fail the run.
+# of known Wine flakes beside this script, or unless its program printed no
+# line of the test framework's own the first time. A test program prints its
+# first line ("Running main() from ...") before any test runs and flushes each
+# line, so a program that ended before that never reached its tests, whatever
+# Wine itself printed: Wine did not start it. That is named with Wine's words
+# and the exit code Wine gave, and does not fail the run.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$1" jobs="$2"
@@ -24,15 +25,25 @@ first="$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | sort -u)"
 cp Testing/Temporary/LastTest.log Testing/first-run.log
 cp "$exits" Testing/first-exits.log 2>/dev/null || : > Testing/first-exits.log
 
-# Whether NAME's output in the first run was empty.
-silent() {
+# NAME's output in the first run.
+first_output() {
   awk -v name="$1" '
     $0 ~ /^[0-9]+\/[0-9]+ Test: / { sub(/^[0-9]+\/[0-9]+ Test: /, ""); mine = ($0 == name); next }
-    mine && /^Output:$/ { getline; out = 1; text = ""; next }
-    mine && out && /<end of output>$/ { sub(/<end of output>$/, ""); text = text $0; out = 0; found = 1; next }
-    mine && out { text = text $0; next }
-    END { gsub(/[ \t\r]/, "", text); exit !(found && text == "") }
-  ' Testing/first-run.log
+    mine && /^Output:$/ { getline; out = 1; next }
+    mine && out && /<end of output>$/ { sub(/<end of output>$/, ""); if ($0 != "") print; out = 0; next }
+    mine && out { print }
+  ' Testing/first-run.log | tr -d '\r'
+}
+# Whether OUTPUT holds a line of the test framework's own: its first line, its
+# filter note, or one of its bracketed marks ("[==========]", "[ RUN      ]", ...).
+framework_said() {
+  grep -qE '^(Running main\(\) from |Note: Google Test filter = |\[ *(=+|-+|RUN|OK|FAILED|SKIPPED|PASSED|DISABLED) *\])' <<<"$1"
+}
+# What a program that never started printed, on one line.
+wine_words() {
+  local said
+  said="$(grep -v '^[[:space:]]*$' <<<"$1" | head -3 | cut -c1-200 | sed ':a; N; $! ba; s/\n/ \/ /g')"
+  if [ -n "$said" ]; then echo "Wine said \"$said\""; else echo "nothing printed"; fi
 }
 # The exit code Wine gave NAME's program in the first run.
 exit_of() {
@@ -57,9 +68,9 @@ while read -r name; do
     status=1
   elif grep -v '^#' "$known" | grep -qxF "$name"; then
     echo "windows-test: FLAKY (a known Wine flake): $name"
-  elif silent "$name"; then
-    echo "windows-test: NOT STARTED (its program ended with exit code $(exit_of "$name"), before printing" \
-         "anything; passed when run again): $name"
+  elif out="$(first_output "$name")"; ! framework_said "$out"; then
+    echo "windows-test: NOT STARTED (its program ended with exit code $(exit_of "$name") before any line of" \
+         "the test framework, $(wine_words "$out"); passed when run again): $name"
   else
     echo "windows-test: FLAKY (failed once, then passed; not a known Wine flake): $name"
     status=1

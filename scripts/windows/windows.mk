@@ -28,15 +28,21 @@ windows: windows-prefix
 windows-installer: windows-prefix
 	@$(WIN_FILES) installer
 
+# The test programs run in a Wine prefix of the test build folder's own (its
+# own wineserver and temporary folders), so two clones test at once; so does
+# a ctest started by hand there, through the emulator.
+WIN_TEST_WINEPREFIX = $(abspath $(WIN_TEST_BUILD_DIR))/wine
 windows-test: windows-installer
 	@# The DLL check refuses a redistributable that Windows itself lacks.
 	scripts/windows/check-imports-test.sh
 	@# The runner tells a flaky test from one Wine never started.
 	scripts/windows/run-tests-test.sh
+	@# The prefix's sources: the pinned versions, never an unpatched one.
+	scripts/cross/sources-test.sh
 	$(WIN_CMAKE) -S . -B $(WIN_TEST_BUILD_DIR) -DZORVET_TESTS=ON -DZORVET_GUI=OFF \
-	  -DCMAKE_CROSSCOMPILING_EMULATOR=$(CURDIR)/scripts/windows/wine-run
-	@# One Wine prefix set up before the test programs list their tests in it.
-	scripts/windows/wine-run cmd /c exit 0
+	  "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/env;ZORVET_WINEPREFIX=$(WIN_TEST_WINEPREFIX);$(CURDIR)/scripts/windows/wine-run"
+	@# The Wine prefix set up once, before the test programs list their tests in it.
+	ZORVET_WINEPREFIX=$(WIN_TEST_WINEPREFIX) scripts/windows/wine-run cmd /c exit 0
 	cmake --build $(WIN_TEST_BUILD_DIR) -j $(WIN_JOBS)
 	scripts/windows/run-tests.sh $(WIN_TEST_BUILD_DIR) $(WIN_JOBS)
-	scripts/windows/smoke.sh $(WIN_DIST_DIR) $(WIN_BUILD_DIR)
+	scripts/windows/smoke.sh $(WIN_DIST_DIR) $(WIN_TEST_BUILD_DIR)

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The pinned source versions on a repository of this test's own (no network):
+# a pinned version unpacks with Debian's patches applied; one the lists lack
+# stops with one line naming it and the command that moves the file; one whose
+# Debian diff the mirror lacks stops, named, and is never built unpatched;
+# pin-sources.sh moves the file to the newest listed version; a changed
+# version makes its part and the parts built against it stale, and no other.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+tmp="$(mktemp -d)"
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "sources-test: FAILED: $*" >&2; exit 1; }
+
+# srcpkg NAME VERSION: a "3.0 (quilt)" source package whose one patch writes
+# "patched" into the file "state".
+srcpkg() {
+  local name="$1" ver="$2" d="$tmp/make/$1-${2%-*}"
+  mkdir -p "$d/debian/source" "$d/debian/patches"
+  echo unpatched > "$d/state"
+  tar -C "$tmp/make" -czf "$tmp/make/${name}_${ver%-*}.orig.tar.gz" "$name-${ver%-*}/state"
+  echo "3.0 (quilt)" > "$d/debian/source/format"
+  printf 'Source: %s\nMaintainer: Test <t@example.invalid>\n\nPackage: %s\nArchitecture: all\nDescription: t\n t\n' \
+    "$name" "$name" > "$d/debian/control"
+  printf '%s (%s) unstable; urgency=low\n\n  * t\n\n -- Test <t@example.invalid>  Thu, 01 Jan 2026 00:00:00 +0000\n' \
+    "$name" "$ver" > "$d/debian/changelog"
+  printf -- '--- a/state\n+++ b/state\n@@ -1 +1 @@\n-unpatched\n+patched\n' > "$d/debian/patches/fix"
+  echo fix > "$d/debian/patches/series"
+  (cd "$tmp/make" && dpkg-source -q -b "$name-${ver%-*}" >/dev/null 2>&1) || fail "could not make $name $ver"
+  rm -rf "$d"
+}
+mkdir -p "$tmp/make" "$tmp/repo"
+srcpkg good 1.0-1
+srcpkg good 1.1-1
+srcpkg nodiff 2.0-1
+mv "$tmp/make"/* "$tmp/repo/"
+rm "$tmp/repo"/nodiff_2.0-1.debian.tar.*
+(cd "$tmp/repo" && dpkg-scansources . /dev/null 2>/dev/null | gzip -9 > Sources.gz)
+echo "deb-src [trusted=yes] file:$tmp/repo ./" > "$tmp/sources.list"
+
+# in_cache COMMAND...: a script of this folder on the test's own cache, file and repository.
+in_cache() {
+  ZORVET_MINGW_CACHE="$tmp/cache" ZORVET_SOURCES_PINS="$tmp/pins" ZORVET_APT_SOURCES="$tmp/sources.list" "$@"
+}
+unpack_of() { in_cache bash -c '. "$1/common.sh"; unpack "$2"' _ "$here" "$1"; }
+
+printf '# test\ngood 1.0-1\nnodiff 2.0-1\nmissing 9.9-1\n' > "$tmp/pins"
+dir="$(unpack_of good 2>"$tmp/err")" || fail "good 1.0-1 did not unpack: $(cat "$tmp/err")"
+[ "$(cat "$dir/state")" = patched ] || fail "good 1.0-1 was unpacked without its patch"
+[ "$(cat "$tmp/cache/work/src/good/.version")" = "good 1.0-1" ] || fail "good was not unpacked at its pinned 1.0-1"
+
+printf '# test\ngood 1.2-1\n' > "$tmp/pins"
+if unpack_of good >/dev/null 2>"$tmp/err"; then fail "good 1.2-1, which the lists lack, was unpacked"; fi
+want="[cross] stop: good 1.2-1 is not in the source lists any more (they have: 1.1-1 1.0-1); scripts/cross/pin-sources.sh moves"
+grep -qF "$want" "$tmp/err" || fail "the missing version was not told in its line: $(cat "$tmp/err")"
+[ "$(grep -c . "$tmp/err")" = 1 ] || fail "more than one line for the missing version: $(cat "$tmp/err")"
+
+printf 'nodiff 2.0-1\n' > "$tmp/pins"
+if unpack_of nodiff >/dev/null 2>"$tmp/err"; then fail "nodiff was unpacked without its Debian diff"; fi
+grep -qF "[cross] stop: nodiff 2.0-1: its Debian diff (nodiff_2.0-1.debian.tar." "$tmp/err" ||
+  fail "the missing diff was not named: $(cat "$tmp/err")"
+[ ! -e "$tmp/cache/work/src/nodiff/.version" ] || fail "nodiff counts as unpacked"
+
+printf '# kept\ngood 1.0-1\n' > "$tmp/pins"
+in_cache "$here/pin-sources.sh" > "$tmp/out" 2>&1 || fail "pin-sources.sh failed: $(cat "$tmp/out")"
+[ "$(cat "$tmp/pins")" = "$(printf '# kept\ngood 1.1-1')" ] || fail "pin-sources.sh wrote: $(cat "$tmp/pins")"
+grep -qxF "good 1.0-1 → 1.1-1" "$tmp/out" || fail "pin-sources.sh did not say what moved: $(cat "$tmp/out")"
+
+# A prefix built from the file below; then zlib's and libpng's builds stand,
+# freetype's version moves: freetype and cairo (built against it) are stale.
+pins="$(printf '%s\n' "qt6-base 6-1" "gmp 1-1" "libpng1.6 1-1" "freetype 1-1" "pixman 1-1" "cairo 1-1")"
+echo "$pins" > "$tmp/pins"
+mkdir -p "$tmp/cache/prefix"
+printf '%s\n' "zlib 1" "qtbase 6-1" "gmp 1-1" "libpng 1-1" "freetype 1-1" "pixman 1-1" "cairo 1-1" > "$tmp/cache/prefix/.parts"
+echo "$pins" > "$tmp/cache/prefix/zorvet-sources.txt"
+stale() { ZORVET_MINGW_PREFIX="$tmp/cache/prefix" in_cache bash -c '. "$1/common.sh"; stale_parts' _ "$here"; }
+[ -z "$(stale)" ] || fail "an unchanged file made parts stale: $(stale)"
+sed -i 's/^freetype .*/freetype 2-1/' "$tmp/pins"
+[ "$(stale)" = "$(printf 'freetype freetype 1-1 → 2-1\ncairo built against freetype')" ] ||
+  fail "a changed freetype made stale: $(stale)"
+echo "sources-test: pinned versions unpacked patched, a version the lists lack and a missing diff stop in one" \
+     "line, pin-sources.sh moves the file, a changed version rebuilds its part and those built against it"
