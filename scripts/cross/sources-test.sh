@@ -3,7 +3,7 @@
 # a pinned version unpacks with Debian's patches applied; one the lists lack
 # stops with one line naming it and the command that moves the file; one whose
 # Debian diff the mirror lacks stops, named, and is never built unpatched;
-# pin-sources.sh moves the file to the newest listed version; a changed
+# pin-sources.sh moves the file to the newest version the mirror has whole; a changed
 # version makes its part and the parts built against it stale, and no other.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -31,9 +31,11 @@ srcpkg() {
 mkdir -p "$tmp/make" "$tmp/repo"
 srcpkg good 1.0-1
 srcpkg good 1.1-1
+srcpkg good 1.2-1
 srcpkg nodiff 2.0-1
 mv "$tmp/make"/* "$tmp/repo/"
-rm "$tmp/repo"/nodiff_2.0-1.debian.tar.*
+# The mirror lists these but lacks their Debian diffs.
+rm "$tmp/repo"/nodiff_2.0-1.debian.tar.* "$tmp/repo"/good_1.2-1.debian.tar.*
 (cd "$tmp/repo" && dpkg-scansources . /dev/null 2>/dev/null | gzip -9 > Sources.gz)
 echo "deb-src [trusted=yes] file:$tmp/repo ./" > "$tmp/sources.list"
 
@@ -48,9 +50,9 @@ dir="$(unpack_of good 2>"$tmp/err")" || fail "good 1.0-1 did not unpack: $(cat "
 [ "$(cat "$dir/state")" = patched ] || fail "good 1.0-1 was unpacked without its patch"
 [ "$(cat "$tmp/cache/work/src/good/.version")" = "good 1.0-1" ] || fail "good was not unpacked at its pinned 1.0-1"
 
-printf '# test\ngood 1.2-1\n' > "$tmp/pins"
-if unpack_of good >/dev/null 2>"$tmp/err"; then fail "good 1.2-1, which the lists lack, was unpacked"; fi
-want="[cross] stop: good 1.2-1 is not in the source lists any more (they have: 1.1-1 1.0-1); scripts/cross/pin-sources.sh moves"
+printf '# test\ngood 1.3-1\n' > "$tmp/pins"
+if unpack_of good >/dev/null 2>"$tmp/err"; then fail "good 1.3-1, which the lists lack, was unpacked"; fi
+want="[cross] stop: good 1.3-1 is not in the source lists any more (they have: 1.2-1 1.1-1 1.0-1); scripts/cross/pin-sources.sh moves"
 grep -qF "$want" "$tmp/err" || fail "the missing version was not told in its line: $(cat "$tmp/err")"
 [ "$(grep -c . "$tmp/err")" = 1 ] || fail "more than one line for the missing version: $(cat "$tmp/err")"
 
@@ -60,10 +62,17 @@ grep -qF "[cross] stop: nodiff 2.0-1: its Debian diff (nodiff_2.0-1.debian.tar."
   fail "the missing diff was not named: $(cat "$tmp/err")"
 [ ! -e "$tmp/cache/work/src/nodiff/.version" ] || fail "nodiff counts as unpacked"
 
+# pin-sources.sh: the newest version the mirror has whole (1.2-1 lacks its
+# diff); a package with none keeps its line, is named, and the command fails.
 printf '# kept\ngood 1.0-1\n' > "$tmp/pins"
 in_cache "$here/pin-sources.sh" > "$tmp/out" 2>&1 || fail "pin-sources.sh failed: $(cat "$tmp/out")"
 [ "$(cat "$tmp/pins")" = "$(printf '# kept\ngood 1.1-1')" ] || fail "pin-sources.sh wrote: $(cat "$tmp/pins")"
 grep -qxF "good 1.0-1 → 1.1-1" "$tmp/out" || fail "pin-sources.sh did not say what moved: $(cat "$tmp/out")"
+printf 'good 1.1-1\nnodiff 1.9-1\n' > "$tmp/pins"
+if in_cache "$here/pin-sources.sh" > "$tmp/out" 2>&1; then fail "pin-sources.sh passed over nodiff: $(cat "$tmp/out")"; fi
+[ "$(cat "$tmp/pins")" = "$(printf 'good 1.1-1\nnodiff 1.9-1')" ] || fail "pin-sources.sh wrote: $(cat "$tmp/pins")"
+grep -qF "[cross] stop: no version of nodiff that the lists name can be had whole from the mirror (tried: 2.0-1)" "$tmp/out" ||
+  fail "pin-sources.sh did not name nodiff: $(cat "$tmp/out")"
 
 # A prefix built from the file below; then zlib's and libpng's builds stand,
 # freetype's version moves: freetype and cairo (built against it) are stale.
