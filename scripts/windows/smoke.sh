@@ -91,7 +91,16 @@ for _ in $(seq 120); do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.5
 done
-[ -n "$found" ] || { cat "$out/zorvet.log" >&2; fail "no window titled \"$title\" of the started program"; }
+if [ -z "$found" ]; then
+  cat "$out/zorvet.log" >&2
+  ended="still running after 60 s"
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    code=0; wait "$app_pid" || code=$?
+    ended="it ended with exit code $code"
+  fi
+  app_pid=""
+  fail "no window titled \"$title\" of the started program ($ended)"
+fi
 echo "smoke: main window \"$title\""
 if [ -n "${ZORVET_SMOKE_SHOT:-}" ] && command -v xwd >/dev/null; then
   xwd -root -silent > "$out/smoke.xwd" || true
