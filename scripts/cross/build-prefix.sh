@@ -21,27 +21,28 @@ if [ -f "$STAMP" ] && [ ! -f "$SOURCES" ]; then
 fi
 # Parts built from other versions than the file's, and those compiled against
 # them, are built again; the rest stay.
-stale_parts | while read -r part why; do
-  log "$part: built again ($why)"
-  undo "$part"
-done
-rm -f "$STAMP"
-
+stale="$(stale_parts)"
 start=$(date +%s)
 mkdir -p "$WORK/logs"
 # The private source lists are made once here: qtbase and the first library
 # would otherwise both run apt-get update on an empty cache and one would fail on
-# the other's lock. Every version still to be unpacked is looked up before any
-# build starts, so a version the lists lack stops the build at once.
+# the other's lock. Every source still to be built is looked up, fetched and
+# unpacked before anything else is touched, so a version the lists lack or a
+# file the mirror lacks stops the build at once, with the prefix as it was.
 apt_private
 check_host_qt || exit 1
 for part in qtbase $PARTS; do
-  done_ "$part" && continue
+  done_ "$part" && ! grep -q "^$part " <<<"$stale" && continue
   for pkg in $(part_packages "$part"); do
-    [ "$(cut -d' ' -f2 "$SRC/$pkg/.version" 2>/dev/null)" = "$(pinned_version "$pkg")" ] && continue
-    check_listed "$pkg" || exit 1
+    unpack "$pkg" >/dev/null || exit 1
   done
 done
+while read -r part why; do
+  [ -n "$part" ] || continue
+  log "$part: built again ($why)"
+  undo "$part"
+done <<<"$stale"
+rm -f "$STAMP"
 
 # failed PART: says why PART's script stopped: its stop line when it gave one,
 # else the end of its log.

@@ -121,8 +121,10 @@ check_listed() {
   want="$(pinned_version "$pkg")"
   [ -n "$want" ] || { stop "$pkg is not in $PINS_REL: add it with its version"; return 1; }
   listed_versions "$pkg" | grep -qxF "$want" && return 0
-  stop "$pkg $want is not in the source lists any more (they have: $(listed_versions "$pkg" | tr '\n' ' ' |
-       sed 's/ $//')); $PINS_MOVE moves $PINS_REL to the versions now available"
+  local have
+  have="$(listed_versions "$pkg" | tr '\n' ' ' | sed 's/ $//')"
+  stop "$pkg $want is not in the source lists any more (${have:+they have: }${have:-they name none}); $PINS_MOVE" \
+       "moves $PINS_REL to the versions now available"
   return 1
 }
 
@@ -144,7 +146,9 @@ unpack() {
     [ -d "$SRC/$pkg" ] && log "$pkg: unpacking $want (no complete unpack of it found)"
     rm -rf "$SRC/$pkg"
     mkdir -p "$SRC/$pkg"
-    if ! (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$want" >&2); then
+    mkdir -p "$WORK/logs"
+    if ! (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$want") \
+         >"$WORK/logs/fetch-$pkg.log" 2>&1; then
       local missing
       missing="$(cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --print-uris -qq "$pkg=$want" |
                  awk '{ print $2 }' | while read -r f; do [ -s "$f" ] || echo "$f"; done)"
@@ -154,18 +158,20 @@ unpack() {
       else
         stop "$pkg $want: the mirror lacks $(tr '\n' ' ' <<<"$missing" | sed 's/ $//')"
       fi
+      rm -rf "$SRC/$pkg"
       return 1
     fi
-    (cd "$SRC/$pkg" && dpkg-source --no-check -x ./*.dsc >&2)
+    (cd "$SRC/$pkg" && dpkg-source --no-check -x ./*.dsc) >>"$WORK/logs/fetch-$pkg.log" 2>&1 ||
+      { stop "$pkg $want: dpkg-source could not unpack it (its log: $WORK/logs/fetch-$pkg.log)"; return 1; }
     dir="$(ls -d "$SRC/$pkg"/*/ | head -1)"
     echo "$pkg $want" > "$SRC/$pkg/.version"
   fi
-  record_source "$pkg"
   echo "${dir%/}"
 }
 
-# Puts PKG's unpacked version in the prefix's record, in place of an older one.
-# qtbase unpacks beside the other libraries: one writer at a time.
+# Puts PKG's unpacked version in the prefix's record of the versions it was
+# built from, in place of an older one; qtbase ends beside the other
+# libraries, so one writer at a time.
 record_source() {
   (
     flock 9
@@ -214,6 +220,11 @@ stale_parts() {
 }
 
 # Records that LIB is in the prefix; done LIB tells whether it already is.
-mark() { echo "$1 $(cat "$SRC/$2/.version" 2>/dev/null | cut -d' ' -f2)" >> "$PREFIX/.parts"; }
+# The part's source versions are recorded only once it is built.
+mark() {
+  local pkg
+  for pkg in $(part_packages "$1"); do record_source "$pkg"; done
+  echo "$1 $(cat "$SRC/$2/.version" 2>/dev/null | cut -d' ' -f2)" >> "$PREFIX/.parts"
+}
 done_() { grep -q "^$1 " "$PREFIX/.parts" 2>/dev/null; }
 undo() { sed -i "/^$1 /d" "$PREFIX/.parts" 2>/dev/null || true; }

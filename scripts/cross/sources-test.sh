@@ -4,7 +4,8 @@
 # stops with one line naming it and the command that moves the file; one whose
 # Debian diff the mirror lacks stops, named, and is never built unpatched;
 # pin-sources.sh moves the file to the newest version the mirror has whole; a changed
-# version makes its part and the parts built against it stale, and no other.
+# version makes its part and the parts built against it stale, and no other;
+# a build stopped by a version the lists lack leaves the prefix as it was.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 tmp="$(mktemp -d)"
@@ -86,5 +87,22 @@ stale() { ZORVET_MINGW_PREFIX="$tmp/cache/prefix" in_cache bash -c '. "$1/common
 sed -i 's/^freetype .*/freetype 2-1/' "$tmp/pins"
 [ "$(stale)" = "$(printf 'freetype freetype 1-1 → 2-1\ncairo built against freetype')" ] ||
   fail "a changed freetype made stale: $(stale)"
+# The whole build on that prefix, with freetype moved to a version the lists
+# lack: it stops in that one line before touching the prefix.
+all="qt6-base $(dpkg-query -W -f='${source:Version}' qt6-base-dev 2>/dev/null || echo 6-1)"
+for p in gmp openssl icu sqlite3 pugixml fmtlib libzip libxlsxwriter libpng1.6 freetype pixman cairo curl googletest \
+         nlohmann-json3 cpp-httplib; do all+=$'\n'"$p 1-1"; done
+echo "$all" > "$tmp/cache/prefix/zorvet-sources.txt"
+sed 's/^freetype .*/freetype 2-1/' "$tmp/cache/prefix/zorvet-sources.txt" > "$tmp/pins"
+printf '%s 1\n' zlib qtbase gmp openssl icu sqlite3 pugixml fmt libzip libxlsxwriter libpng freetype pixman cairo curl \
+  googletest headers > "$tmp/cache/prefix/.parts"
+cp "$tmp/cache/prefix/.parts" "$tmp/parts-before"
+if ZORVET_MINGW_PREFIX="$tmp/cache/prefix" in_cache "$here/build-prefix.sh" >"$tmp/out" 2>&1; then
+  fail "the build went on with freetype 2-1: $(cat "$tmp/out")"
+fi
+[ "$(cat "$tmp/out")" = "[cross] stop: freetype 2-1 is not in the source lists any more (they name none);"\
+" scripts/cross/pin-sources.sh moves $tmp/pins to the versions now available" ] ||
+  fail "the build did not stop in the one line: $(cat "$tmp/out")"
+cmp -s "$tmp/parts-before" "$tmp/cache/prefix/.parts" || fail "the stopped build changed the prefix's parts"
 echo "sources-test: pinned versions unpacked patched, a version the lists lack and a missing diff stop in one" \
-     "line, pin-sources.sh moves the file, a changed version rebuilds its part and those built against it"
+     "line, pin-sources.sh moves the file, a changed version rebuilds its part and those built against it, a stopped build leaves the prefix as it was"
