@@ -143,7 +143,11 @@ unpack() {
   if [ -z "$dir" ]; then
     apt_private
     check_listed "$pkg" || return 1
-    [ -d "$SRC/$pkg" ] && log "$pkg: unpacking $want (no complete unpack of it found)"
+    if [ -f "$SRC/$pkg/.version" ]; then
+      log "$pkg: unpacking $want in place of $(cut -d' ' -f2 "$SRC/$pkg/.version")"
+    elif [ -d "$SRC/$pkg" ]; then
+      log "$pkg: unpacking $want again (the earlier unpack was cut off)"
+    fi
     rm -rf "$SRC/$pkg"
     mkdir -p "$SRC/$pkg"
     mkdir -p "$WORK/logs"
