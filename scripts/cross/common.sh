@@ -84,11 +84,12 @@ PY
   fi
 }
 
+# version_in FILE PKG: PKG's version in a "package version" list; empty when absent.
+version_in() { awk -v p="$2" '$1 == p { print $2; exit }' "$1" 2>/dev/null; }
 # The version of PKG this prefix was built from; empty when none is recorded.
-recorded_version() { sed -n "s/^$1 //p" "$SOURCES" 2>/dev/null | head -1; }
-
+recorded_version() { version_in "$SOURCES" "$1"; }
 # The version of PKG that every build takes, from the file in the repository.
-pinned_version() { awk -v p="$1" '$1 == p { print $2; exit }' "$PINS"; }
+pinned_version() { version_in "$PINS" "$1"; }
 pins_hash() { sha256sum "$PINS" | cut -d' ' -f1; }
 
 # stop WORDS: the one line a build ends with when it cannot go on as asked.
@@ -149,8 +150,7 @@ unpack() {
       log "$pkg: unpacking $want again (the earlier unpack was cut off)"
     fi
     rm -rf "$SRC/$pkg"
-    mkdir -p "$SRC/$pkg"
-    mkdir -p "$WORK/logs"
+    mkdir -p "$SRC/$pkg" "$WORK/logs"
     if ! (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$want") \
          >"$WORK/logs/fetch-$pkg.log" 2>&1; then
       local missing
