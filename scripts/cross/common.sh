@@ -129,11 +129,53 @@ check_listed() {
   return 1
 }
 
+# PKG's line in the file, as written.
+pin_line() { awk -v p="$1" '$1 == p { print; exit }' "$PINS" 2>/dev/null; }
+# The upstream tarball's SHA-256 that a line's mark allows in place of a
+# missing Debian diff ("upstream-sha256=HASH" after the version), and the
+# reason it gives after "#"; each empty when the line has none.
+line_upstream() { sed -n 's/^[^#]*[[:space:]]upstream-sha256=\([0-9a-f]*\).*/\1/p' <<<"$1"; }
+line_reason() { sed -n 's/^[^#]*#[[:space:]]*//p' <<<"$1"; }
+is_diff() { grep -E '\.(debian\.tar\.[a-z0-9]+|diff\.gz)$'; }
+
+# fetch_source PKG VERSION: downloads the source package into the current
+# folder; on failure prints the files the mirror did not give.
+fetch_source() {
+  apt-get "${APT_OPTS[@]}" source --download-only -qq "$1=$2" >&2 && return 0
+  apt-get "${APT_OPTS[@]}" source --print-uris -qq "$1=$2" |
+    awk '{ print $2 }' | tr -d "'" | while read -r f; do [ -s "$f" ] || echo "$f"; done
+  return 1
+}
+
+# check_upstream PKG VERSION ALLOWED: the upstream tarball in the current
+# folder, checked in size and SHA-256 against the .dsc beside it and against
+# the hash the file allows; prints "NAME HASH", or stops naming what differs.
+check_upstream() {
+  local pkg="$1" ver="$2" allowed="$3" dsc sha size name actual
+  dsc="$(ls ./*.dsc 2>/dev/null | head -1)"
+  [ -s "$dsc" ] || { stop "$pkg $ver: the mirror gave no .dsc to check its upstream tarball against"; return 1; }
+  read -r sha size name < <(awk '/^Checksums-Sha256:/ { f = 1; next } /^[^ ]/ { f = 0 }
+    f && $3 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $1, $2, $3; exit }' "$dsc") || true
+  [ -n "${name:-}" ] || { stop "$pkg $ver: its .dsc names no upstream tarball"; return 1; }
+  [ -f "$name" ] || { stop "$pkg $ver: the mirror lacks its upstream tarball $name"; return 1; }
+  [ "$(stat -c %s "$name")" = "$size" ] ||
+    { stop "$pkg $ver: its upstream tarball $name is $(stat -c %s "$name") bytes, its .dsc says $size"; return 1; }
+  actual="$(sha256sum "$name" | cut -d' ' -f1)"
+  [ "$actual" = "$sha" ] ||
+    { stop "$pkg $ver: its upstream tarball $name has SHA-256 $actual, its .dsc says $sha"; return 1; }
+  [ "$actual" = "$allowed" ] ||
+    { stop "$pkg $ver: its upstream tarball $name has SHA-256 $actual, $PINS_REL allows $allowed"; return 1; }
+  echo "$name $actual"
+}
+
 # unpack SRCPKG → prints the unpacked folder, Debian's patches applied, at the
 # version the file pins. The folder counts as unpacked only once its .version
 # is written, after the extraction; one without it (a cut-off unpack) or of
 # another version is made again. A source package whose files the mirror lacks,
-# its Debian diff above all, stops the build: never an unpatched build.
+# its Debian diff above all, stops the build: never an unpatched build. The one
+# exception is a line the file marks as a revision that patches nothing in the
+# upstream source: without its diff, its checked upstream tarball is the source,
+# said in one line and kept in the prefix's record.
 unpack() {
   local pkg="$1" dir="" want
   want="$(pinned_version "$pkg")"
@@ -151,26 +193,53 @@ unpack() {
     fi
     rm -rf "$SRC/$pkg"
     mkdir -p "$SRC/$pkg" "$WORK/logs"
-    if ! (cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$want") \
-         >"$WORK/logs/fetch-$pkg.log" 2>&1; then
-      local missing
-      missing="$(cd "$SRC/$pkg" && apt-get "${APT_OPTS[@]}" source --print-uris -qq "$pkg=$want" |
-                 awk '{ print $2 }' | while read -r f; do [ -s "$f" ] || echo "$f"; done)"
-      if grep -qE '\.(debian\.tar\.[a-z0-9]+|diff\.gz)$' <<<"$missing"; then
-        stop "$pkg $want: its Debian diff ($(grep -E '\.(debian\.tar|diff\.gz)' <<<"$missing" | head -1)) cannot be" \
-             "had from the mirror; not building it without Debian's patches"
-      else
-        stop "$pkg $want: the mirror lacks $(tr '\n' ' ' <<<"$missing" | sed 's/ $//')"
-      fi
-      rm -rf "$SRC/$pkg"
-      return 1
+    local missing
+    if missing="$(cd "$SRC/$pkg" && fetch_source "$pkg" "$want" 2>"$WORK/logs/fetch-$pkg.log")"; then
+      (cd "$SRC/$pkg" && dpkg-source --no-check -x ./*.dsc) >>"$WORK/logs/fetch-$pkg.log" 2>&1 ||
+        { stop "$pkg $want: dpkg-source could not unpack it (its log: $WORK/logs/fetch-$pkg.log)"; return 1; }
+      dir="$(ls -d "$SRC/$pkg"/*/ | head -1)"
+      echo "$pkg $want" > "$SRC/$pkg/.version"
+    else
+      dir="$(unpack_upstream "$pkg" "$want" "$missing")" || { rm -rf "$SRC/$pkg"; return 1; }
     fi
-    (cd "$SRC/$pkg" && dpkg-source --no-check -x ./*.dsc) >>"$WORK/logs/fetch-$pkg.log" 2>&1 ||
-      { stop "$pkg $want: dpkg-source could not unpack it (its log: $WORK/logs/fetch-$pkg.log)"; return 1; }
-    dir="$(ls -d "$SRC/$pkg"/*/ | head -1)"
-    echo "$pkg $want" > "$SRC/$pkg/.version"
   fi
   echo "${dir%/}"
+}
+
+# unpack_upstream PKG VERSION MISSING: the marked exception of unpack, or the
+# stop for the files the mirror lacks.
+unpack_upstream() {
+  local pkg="$1" want="$2" missing="$3" diff line allowed reason checked name hash top
+  diff="$(is_diff <<<"$missing" | head -1 || true)"
+  line="$(pin_line "$pkg")"
+  allowed="$(line_upstream "$line")" reason="$(line_reason "$line")"
+  if [ -z "$missing" ]; then
+    stop "$pkg $want: could not be fetched (its log: $WORK/logs/fetch-$pkg.log)"
+    return 1
+  fi
+  if [ -z "$diff" ]; then
+    stop "$pkg $want: the mirror lacks $(tr '\n' ' ' <<<"$missing" | sed 's/ $//')"
+    return 1
+  fi
+  if [ -z "$allowed" ]; then
+    stop "$pkg $want: its Debian diff ($diff) cannot be had from the mirror; not building it without Debian's patches"
+    return 1
+  fi
+  if grep -vxF "$diff" <<<"$missing" | grep -q .; then
+    stop "$pkg $want: the mirror lacks $(grep -vxF "$diff" <<<"$missing" | tr '\n' ' ' | sed 's/ $//')"
+    return 1
+  fi
+  [ -n "$reason" ] || { stop "$pkg $want: its upstream-sha256 mark in $PINS_REL gives no reason after a #"; return 1; }
+  checked="$(cd "$SRC/$pkg" && check_upstream "$pkg" "$want" "$allowed")" || return 1
+  read -r name hash <<<"$checked"
+  top="$SRC/$pkg/$pkg-$(upstream "$want")"
+  mkdir -p "$top"
+  tar -xf "$SRC/$pkg/$name" -C "$top" --strip-components=1 >>"$WORK/logs/fetch-$pkg.log" 2>&1 ||
+    { stop "$pkg $want: its upstream tarball $name could not be unpacked (its log: $WORK/logs/fetch-$pkg.log)"; return 1; }
+  log "$pkg $want: built from its upstream tarball $name (SHA-256 $hash, as its .dsc and $PINS_REL say), its Debian" \
+      "diff $diff being missing from the mirror; allowed as: $reason"
+  echo "$pkg $want upstream-tarball $name sha256=$hash" > "$SRC/$pkg/.version"
+  echo "$top"
 }
 
 # Puts PKG's unpacked version in the prefix's record of the versions it was
