@@ -158,8 +158,8 @@ check_upstream() {
     f && $3 ~ /\.orig\.tar\.[a-z0-9]+$/ { print $1, $2, $3; exit }' "$dsc") || true
   [ -n "${name:-}" ] || { stop "$pkg $ver: its .dsc names no upstream tarball"; return 1; }
   [ -f "$name" ] || { stop "$pkg $ver: the mirror lacks its upstream tarball $name"; return 1; }
-  [ "$(stat -c %s "$name")" = "$size" ] ||
-    { stop "$pkg $ver: its upstream tarball $name is $(stat -c %s "$name") bytes, its .dsc says $size"; return 1; }
+  [ "$(stat -L -c %s "$name")" = "$size" ] ||
+    { stop "$pkg $ver: its upstream tarball $name is $(stat -L -c %s "$name") bytes, its .dsc says $size"; return 1; }
   actual="$(sha256sum "$name" | cut -d' ' -f1)"
   [ "$actual" = "$sha" ] ||
     { stop "$pkg $ver: its upstream tarball $name has SHA-256 $actual, its .dsc says $sha"; return 1; }
@@ -180,14 +180,20 @@ unpack() {
   local pkg="$1" dir="" want
   want="$(pinned_version "$pkg")"
   [ -n "$want" ] || { stop "$pkg is not in $PINS_REL: add it with its version"; return 1; }
-  if [ -f "$SRC/$pkg/.version" ] && [ "$(cut -d' ' -f2 "$SRC/$pkg/.version")" = "$want" ]; then
+  # An unpack from the upstream tarball stands only while the file allows that tarball.
+  local made="" tarball="$pkg $want upstream-tarball * sha256=$(line_upstream "$(pin_line "$pkg")")"
+  [ -f "$SRC/$pkg/.version" ] && made="$(cat "$SRC/$pkg/.version")"
+  # shellcheck disable=SC2053
+  if [ "$made" = "$pkg $want" ] || [[ "$made" == $tarball ]]; then
     dir="$(ls -d "$SRC/$pkg"/*/ 2>/dev/null | head -1 || true)"
   fi
   if [ -z "$dir" ]; then
     apt_private
     check_listed "$pkg" || return 1
-    if [ -f "$SRC/$pkg/.version" ]; then
-      log "$pkg: unpacking $want in place of $(cut -d' ' -f2 "$SRC/$pkg/.version")"
+    if [ "$(cut -d' ' -f2 <<<"$made")" = "$want" ]; then
+      log "$pkg: unpacking $want again (its unpack from the upstream tarball is no longer allowed as it was)"
+    elif [ -n "$made" ]; then
+      log "$pkg: unpacking $want in place of $(cut -d' ' -f2 <<<"$made")"
     elif [ -d "$SRC/$pkg" ]; then
       log "$pkg: unpacking $want again (the earlier unpack was cut off)"
     fi

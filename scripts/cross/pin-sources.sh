@@ -5,7 +5,10 @@
 # version of the host's Qt (its moc, rcc and uic build the prefix's Qt). Fetches
 # the lists anew first and prints what moved; the file is then the developer's
 # to commit. A package no version of which can be had whole keeps its line and
-# is named, and the command then ends with an error.
+# is named, and the command then ends with an error. A line marked as a
+# revision that patches nothing upstream keeps its mark while it keeps its
+# version, and counts as whole without its diff when its upstream tarball
+# checks; a moved version loses the mark, said in the output.
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/common.sh"
 [ -f "$PINS" ] || { stop "no $PINS_REL"; exit 1; }
@@ -20,10 +23,15 @@ while IFS= read -r line; do
   case "$pkg" in '' | '#'*) echo "$line" >> "$out"; continue ;; esac
   candidates="$(listed_versions "$pkg")"
   if [ "$pkg" = qt6-base ] && [ -n "$(host_qt_version)" ]; then candidates="$(host_qt_version)"; fi
+  allowed="$(line_upstream "$line")"
   new=""
   for v in $candidates; do
     rm -rf "$scratch"; mkdir -p "$scratch"
-    if (cd "$scratch" && apt-get "${APT_OPTS[@]}" source --download-only -qq "$pkg=$v" >/dev/null 2>&1); then
+    if missing="$(cd "$scratch" && fetch_source "$pkg" "$v" 2>/dev/null)"; then new="$v"; break; fi
+    # The marked revision counts as whole when only its diff is missing and
+    # its upstream tarball checks.
+    if [ "$v" = "$old" ] && [ -n "$allowed" ] && [ "$(grep -c . <<<"$missing")" = 1 ] &&
+       is_diff <<<"$missing" >/dev/null && (cd "$scratch" && check_upstream "$pkg" "$v" "$allowed" >/dev/null); then
       new="$v"; break
     fi
   done
@@ -34,7 +42,9 @@ while IFS= read -r line; do
     status=1
     continue
   fi
-  [ "$new" = "$old" ] || echo "$pkg $old → $new"
+  if [ "$new" = "$old" ]; then echo "$line" >> "$out"; continue; fi
+  echo "$pkg $old → $new"
+  [ -z "$allowed" ] || echo "$pkg: its upstream-sha256 mark held for $old alone and is dropped"
   echo "$pkg $new" >> "$out"
 done < "$PINS"
 mv "$out" "$PINS"

@@ -2,7 +2,9 @@
 # The pinned source versions on a repository of this test's own (no network):
 # a pinned version unpacks with Debian's patches applied; one the lists lack
 # stops with one line naming it and the command that moves the file; one whose
-# Debian diff the mirror lacks stops, named, and is never built unpatched;
+# Debian diff the mirror lacks stops, named, and is never built unpatched,
+# unless its line marks it as a revision that patches nothing upstream: then
+# its upstream tarball, checked, is unpacked and said;
 # pin-sources.sh moves the file to the newest version the mirror has whole; a changed
 # version makes its part and the parts built against it stale, and no other;
 # a build stopped by a version the lists lack leaves the prefix as it was.
@@ -34,9 +36,10 @@ srcpkg good 1.0-1
 srcpkg good 1.1-1
 srcpkg good 1.2-1
 srcpkg nodiff 2.0-1
+srcpkg upok 3.0-1
 mv "$tmp/make"/* "$tmp/repo/"
 # The mirror lists these but lacks their Debian diffs.
-rm "$tmp/repo"/nodiff_2.0-1.debian.tar.* "$tmp/repo"/good_1.2-1.debian.tar.*
+rm "$tmp/repo"/nodiff_2.0-1.debian.tar.* "$tmp/repo"/good_1.2-1.debian.tar.* "$tmp/repo"/upok_3.0-1.debian.tar.*
 (cd "$tmp/repo" && dpkg-scansources . /dev/null 2>/dev/null | gzip -9 > Sources.gz)
 echo "deb-src [trusted=yes] file:$tmp/repo ./" > "$tmp/sources.list"
 
@@ -63,6 +66,35 @@ grep -qF "[cross] stop: nodiff 2.0-1: its Debian diff (nodiff_2.0-1.debian.tar."
   fail "the missing diff was not named: $(cat "$tmp/err")"
 [ ! -e "$tmp/cache/work/src/nodiff/.version" ] || fail "nodiff counts as unpacked"
 
+# A line marked as a revision that patches nothing upstream: without its diff
+# the checked upstream tarball is unpacked, said in one line and recorded as
+# such; a tarball of another hash than the file's stops, naming both; with its
+# diff there, Debian's patches are applied as for any package.
+sha_of() { sha256sum "$tmp/repo/$1" | cut -d' ' -f1; }
+upok="$(sha_of upok_3.0.orig.tar.gz)" other="$(printf '0%.0s' {1..64})"
+printf 'upok 3.0-1 upstream-sha256=%s # nothing patched\n' "$upok" > "$tmp/pins"
+dir="$(unpack_of upok 2>"$tmp/err")" || fail "marked upok without its diff did not unpack: $(cat "$tmp/err")"
+[ "$(cat "$dir/state")" = unpatched ] || fail "upok was not unpacked from its upstream tarball"
+want="[cross] upok 3.0-1: built from its upstream tarball upok_3.0.orig.tar.gz (SHA-256 $upok, as its .dsc and"
+want+=" $tmp/pins say), its Debian diff upok_3.0-1.debian.tar."
+{ grep -qF "$want" "$tmp/err" && grep -q 'being missing from the mirror; allowed as: nothing patched$' "$tmp/err"; } ||
+  fail "the upstream tarball was not told in its line: $(cat "$tmp/err")"
+[ "$(grep -c . "$tmp/err")" = 1 ] || fail "more than one line for the upstream tarball: $(cat "$tmp/err")"
+ZORVET_MINGW_PREFIX="$tmp/cache/recorded" in_cache bash -c '. "$1/common.sh"; record_source upok' _ "$here"
+[ "$(cat "$tmp/cache/recorded/zorvet-sources.txt")" = "upok 3.0-1 upstream-tarball upok_3.0.orig.tar.gz sha256=$upok" ] ||
+  fail "the prefix's record does not say upok came from its upstream tarball: $(cat "$tmp/cache/recorded/zorvet-sources.txt")"
+[ -z "$(unpack_of upok 2>&1 >/dev/null)" ] || fail "the kept upstream unpack was made again"
+printf 'upok 3.0-1 upstream-sha256=%s # nothing patched\n' "$other" > "$tmp/pins"
+if unpack_of upok >/dev/null 2>"$tmp/err"; then fail "upok was unpacked from a tarball of another hash than the file's"; fi
+[ "$(grep -v '^\[cross\] upok: unpacking 3.0-1 again' "$tmp/err")" = "[cross] stop: upok 3.0-1: its upstream tarball"\
+" upok_3.0.orig.tar.gz has SHA-256 $upok, $tmp/pins allows $other" ] || fail "the other hash did not stop, naming both: $(cat "$tmp/err")"
+[ ! -e "$tmp/cache/work/src/upok/.version" ] || fail "upok counts as unpacked after a mismatched hash"
+rm -rf "$tmp/cache/work/src/good"
+printf 'good 1.0-1 upstream-sha256=%s # nothing patched\n' "$(sha_of good_1.0.orig.tar.gz)" > "$tmp/pins"
+dir="$(unpack_of good 2>"$tmp/err")" || fail "marked good with its diff did not unpack: $(cat "$tmp/err")"
+[ "$(cat "$dir/state")" = patched ] || fail "marked good with its diff there was unpacked without its patch"
+[ ! -s "$tmp/err" ] || fail "marked good with its diff there said: $(cat "$tmp/err")"
+
 # pin-sources.sh: the newest version the mirror has whole (1.2-1 lacks its
 # diff); a package with none keeps its line, is named, and the command fails.
 printf '# kept\ngood 1.0-1\n' > "$tmp/pins"
@@ -74,6 +106,16 @@ if in_cache "$here/pin-sources.sh" > "$tmp/out" 2>&1; then fail "pin-sources.sh 
 [ "$(cat "$tmp/pins")" = "$(printf 'good 1.1-1\nnodiff 1.9-1')" ] || fail "pin-sources.sh wrote: $(cat "$tmp/pins")"
 grep -qF "[cross] stop: no version of nodiff that the lists name can be had whole from the mirror (tried: 2.0-1)" "$tmp/out" ||
   fail "pin-sources.sh did not name nodiff: $(cat "$tmp/out")"
+
+# A moved version loses its mark, said; a package whose only version is marked
+# and whole but for its diff counts as available.
+printf 'good 1.0-1 upstream-sha256=%s # r\nupok 3.0-1 upstream-sha256=%s # nothing patched\n' \
+  "$(sha_of good_1.0.orig.tar.gz)" "$upok" > "$tmp/pins"
+in_cache "$here/pin-sources.sh" > "$tmp/out" 2>&1 || fail "pin-sources.sh failed on marked lines: $(cat "$tmp/out")"
+[ "$(cat "$tmp/pins")" = "$(printf 'good 1.1-1\nupok 3.0-1 upstream-sha256=%s # nothing patched' "$upok")" ] ||
+  fail "pin-sources.sh wrote: $(cat "$tmp/pins")"
+grep -qxF "good: its upstream-sha256 mark held for 1.0-1 alone and is dropped" "$tmp/out" ||
+  fail "pin-sources.sh did not say the mark was dropped: $(cat "$tmp/out")"
 
 # A prefix built from the file below; then zlib's and libpng's builds stand,
 # freetype's version moves: freetype and cairo (built against it) are stale.
@@ -105,4 +147,4 @@ fi
   fail "the build did not stop in the one line: $(cat "$tmp/out")"
 cmp -s "$tmp/parts-before" "$tmp/cache/prefix/.parts" || fail "the stopped build changed the prefix's parts"
 echo "sources-test: pinned versions unpacked patched, a version the lists lack and a missing diff stop in one" \
-     "line, pin-sources.sh moves the file, a changed version rebuilds its part and those built against it, a stopped build leaves the prefix as it was"
+     "line, a marked revision without its diff unpacked from its checked upstream tarball, pin-sources.sh moves the file, a changed version rebuilds its part and those built against it, a stopped build leaves the prefix as it was"

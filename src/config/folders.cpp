@@ -38,14 +38,14 @@ bool IsProtectedDir(std::string_view dir) {
 }
 
 std::string MigrationNote(const fs::path& legacy) {
-  return "Eski kullanıcı verileri Zorvet klasörüne otomatik taşındı.\nKaynak:\n- " + core::PathText(legacy) + "\n" +
+  return "Eski kullanıcı verileri Zorvet klasörüne otomatik taşındı.\nKaynak:\n- " + core::ShownPath(legacy) + "\n" +
          "Eski klasörler güvenlik amacıyla silinmedi.\n";
 }
 
 namespace {
 
 core::Status FromErrorCode(const std::error_code& ec, const fs::path& path) {
-  return core::NewError(core::PathText(path) + ": " + core::FileErrorReason(ec));
+  return core::NewError(core::ShownPath(path) + ": " + core::FileErrorReason(ec));
 }
 
 void MakeDirs(const fs::path& dir, std::error_code& ec) {
@@ -146,7 +146,7 @@ core::Status MoveEntry(const fs::path& entry, const fs::path& root, const fs::pa
   fs::rename(temp, root / name, rename_ec);
   if (rename_ec) {
     fs::remove_all(temp, ignored);
-    return core::NewError(core::PathText(root / name) + ": " + core::FileErrorReason(rename_ec));
+    return core::NewError(core::ShownPath(root / name) + ": " + core::FileErrorReason(rename_ec));
   }
   return core::Ok();
 }
@@ -169,7 +169,7 @@ LegacyCopy MigrateLegacyUserData(const fs::path& appdata, const fs::path& root) 
     for (; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
     if (ec) {
       // Nothing is copied from a folder only partly listed: the next start lists it again.
-      outcome.failures.push_back({"", core::PathText(legacy) + " okunamadı: " + core::FileErrorReason(ec)});
+      outcome.failures.push_back({"", core::ShownPath(legacy) + " okunamadı: " + core::FileErrorReason(ec)});
       return outcome;
     }
   }
@@ -197,14 +197,14 @@ LegacyCopy MigrateLegacyUserData(const fs::path& appdata, const fs::path& root) 
 core::Status ForgoLegacyData(const fs::path& root, const fs::path& legacy) {
   const fs::path mark = root / std::string(kLegacyForgoneName);
   const std::string text = "Eski kullanıcı verileri kopyalanmadı; Zorvet boş bir veritabanıyla başlatıldı.\nKaynak:\n- " +
-                           core::PathText(legacy) + "\nEski klasör olduğu gibi bırakıldı.\n";
-  if (!WriteNoteFile(mark, text)) return core::NewError(core::PathText(mark) + ": yazılamadı");
+                           core::ShownPath(legacy) + "\nEski klasör olduğu gibi bırakıldı.\n";
+  if (!WriteNoteFile(mark, text)) return core::NewError(core::ShownPath(mark) + ": yazılamadı");
   return core::Ok();
 }
 
 std::string LegacyCopyQuestion(const LegacyCopy& copy) {
   std::string text = "Eski kullanıcı verileri Zorvet klasörüne kopyalanamadı.\n\nEski veriler: " +
-                     core::PathText(copy.legacy) + "\n";
+                     core::ShownPath(copy.legacy) + "\n";
   for (const LegacyCopy::Failure& f : copy.failures) text += "Neden: " + f.reason + "\n";
   text += "\n\"" + std::string(kLegacyEndAnswer) +
           "\": program şimdi kapanır, hiçbir şey oluşturulmaz; kopyalama bir sonraki açılışta yeniden denenir.\n\"" +

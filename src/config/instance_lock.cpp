@@ -10,13 +10,13 @@
 namespace zorvet::config {
 
 std::string AlreadyRunningMessage(const std::filesystem::path& data_root) {
-  return "Zorvet zaten çalışıyor: " + core::PathText(data_root) +
+  return "Zorvet zaten çalışıyor: " + core::ShownPath(data_root) +
          " veri klasörünü başka bir Zorvet penceresi kullanıyor. Açık olan pencereye dönün; onu kapattıktan sonra "
          "yeniden başlatabilirsiniz.";
 }
 
 std::string StillClosingMessage(const std::filesystem::path& data_root) {
-  return "Zorvet kapanıyor: " + core::PathText(data_root) +
+  return "Zorvet kapanıyor: " + core::ShownPath(data_root) +
          " veri klasörünü kullanan Zorvet, sürmekte olan işi durdurup kapanıyor. Birkaç saniye sonra yeniden "
          "başlatın.";
 }

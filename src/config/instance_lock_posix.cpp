@@ -19,14 +19,14 @@ core::Result<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& da
   const std::filesystem::path file = data_root / std::string(kInstanceLockName);
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {
-    return core::NewError("kilit dosyası açılamadı: " + core::PathText(file) + ": " + core::FileErrorReason(errno));
+    return core::NewError("kilit dosyası açılamadı: " + core::ShownPath(file) + ": " + core::FileErrorReason(errno));
   }
   const auto deadline = std::chrono::steady_clock::now() + wait;
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR) {
       const int err = errno;
       ::close(fd);
-      return core::NewError("kilit dosyası açılamadı: " + core::PathText(file) + ": " + core::FileErrorReason(err));
+      return core::NewError("kilit dosyası açılamadı: " + core::ShownPath(file) + ": " + core::FileErrorReason(err));
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       ::close(fd);

@@ -21,7 +21,7 @@ core::Result<InstanceLock> InstanceLock::Acquire(const std::filesystem::path& da
     if (h != INVALID_HANDLE_VALUE) return InstanceLock(reinterpret_cast<std::intptr_t>(h), data_root);
     const DWORD err = ::GetLastError();
     if (err != ERROR_SHARING_VIOLATION && err != ERROR_LOCK_VIOLATION) {
-      return core::NewError("kilit dosyası açılamadı: " + core::PathText(file) + ": " +
+      return core::NewError("kilit dosyası açılamadı: " + core::ShownPath(file) + ": " +
                             core::FileErrorReason(std::error_code(static_cast<int>(err), std::system_category())));
     }
     if (std::chrono::steady_clock::now() >= deadline) return HeldError(data_root);

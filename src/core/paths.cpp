@@ -11,4 +11,9 @@ std::filesystem::path PathFromText(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
+std::string ShownPath(const std::filesystem::path& path) {
+  std::filesystem::path shown = path;
+  return PathText(shown.make_preferred());
+}
+
 }  // namespace zorvet::core

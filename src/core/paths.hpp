@@ -14,5 +14,10 @@ inline constexpr char kWorkbookTempFolder[] = "temp";
 
 std::string PathText(const std::filesystem::path& path);
 std::filesystem::path PathFromText(std::string_view utf8);
+// The path as the platform writes it for its user, in messages, logs and
+// labels: on Windows with backslashes whatever it was made with (a file
+// dialog's "C:/a/b.xlsx" is shown as "C:\a\b.xlsx"), elsewhere as it is.
+// Stored paths keep PathText's form.
+std::string ShownPath(const std::filesystem::path& path);
 
 }  // namespace zorvet::core

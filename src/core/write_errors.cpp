@@ -85,7 +85,7 @@ std::string FileErrorReason(int errno_value) {
 
 Error WriteFailure(std::string_view what, const std::filesystem::path& path, const std::error_code& ec) {
   if (IsDiskFull(ec)) return NewError(kDiskFullText);
-  return NewError(std::string(what) + ": " + PathText(path) + ": " + FileErrorReason(ec));
+  return NewError(std::string(what) + ": " + ShownPath(path) + ": " + FileErrorReason(ec));
 }
 
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
@@ -104,7 +104,7 @@ Status WriteFileReplacing(const std::filesystem::path& path, std::string_view by
   const auto failed = [&](std::string_view what, const std::error_code& ec) {
     std::error_code ignored;
     std::filesystem::remove(temporary, ignored);
-    return NewError(std::string(what) + ": " + PathText(path) + ": " + FileErrorReason(ec));
+    return NewError(std::string(what) + ": " + ShownPath(path) + ": " + FileErrorReason(ec));
   };
   errno = 0;
   std::FILE* out = OpenFile(temporary, "wb");

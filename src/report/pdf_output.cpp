@@ -52,7 +52,7 @@ core::Status PdfLibraryReady(const std::filesystem::path& path) {
   const std::string missing = lazy::CairoMissing(&why);
   if (missing.empty()) return core::Ok();
   core::Diagnostic(why);
-  return core::NewError(std::string(kNotWritten) + ": " + core::PathText(path) + ": " + missing);
+  return core::NewError(std::string(kNotWritten) + ": " + core::ShownPath(path) + ": " + missing);
 }
 
 void CreateParentFolder(const std::filesystem::path& path) {

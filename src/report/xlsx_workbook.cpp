@@ -287,7 +287,7 @@ core::Result<WorkFolder> ChooseWorkFolder(const std::vector<std::filesystem::pat
   std::string tried;
   for (const std::filesystem::path& folder : candidates) {
     if (folder.empty()) continue;
-    tried += (tried.empty() ? "" : ", ") + core::PathText(folder);
+    tried += (tried.empty() ? "" : ", ") + core::ShownPath(folder);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) continue;
@@ -346,7 +346,7 @@ XlsxWorkbook::XlsxWorkbook(std::filesystem::path path, WorkbookOptions options) 
 core::Error XlsxWorkbook::failure(const std::string& reason) const {
   std::error_code ignored;
   if (!temp_.empty()) std::filesystem::remove(temp_, ignored);
-  return core::NewError("Excel dosyası yazılamadı: " + core::PathText(path_) + ": " + reason);
+  return core::NewError("Excel dosyası yazılamadı: " + core::ShownPath(path_) + ": " + reason);
 }
 
 XlsxWorkbook::~XlsxWorkbook() {

@@ -117,7 +117,7 @@ core::Status materializeReport(const std::vector<core::Row>& rows, const fs::pat
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     if (!fs::create_directory(*it, ec) && !fs::is_directory(*it)) {
-      return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
+      return core::NewError("Evrak klasörü oluşturulamadı: " + core::ShownPath(dir));
     }
     fs::permissions(*it,
                     fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
@@ -125,7 +125,7 @@ core::Status materializeReport(const std::vector<core::Row>& rows, const fs::pat
                     ec);
   }
   if (!dir.empty() && !fs::is_directory(dir))
-    return core::NewError("Evrak klasörü oluşturulamadı: " + core::PathText(dir));
+    return core::NewError("Evrak klasörü oluşturulamadı: " + core::ShownPath(dir));
   return report::ExportHakedisWorkbook(rows, path, header, summary, clock,
                                        report::WorkbookOptions{user_root / core::kWorkbookTempFolder});
 }

@@ -140,7 +140,7 @@ IntegrationRun IntegrateDolmira2026(store::Store& s, ArchiveService* archive, co
     progress.log("Entegrasyon öncesi yedek alınamadı: " + backup.status.error().Text());
     return fail(core::NewError(std::string(kNoBackup) + backup.status.error().Text()));
   }
-  progress.log("Entegrasyon öncesi yedek: " + core::PathText(backup.path));
+  progress.log("Entegrasyon öncesi yedek: " + core::ShownPath(backup.path));
 
   progress.step("Dolmira 2026 hakedişleri entegre ediliyor...");
   auto contract_id = ensureContract(s);

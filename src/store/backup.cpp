@@ -39,7 +39,7 @@ core::Result<fs::path> PlaceArchive(const fs::path& temp, const fs::path& dir, c
     if (moved) return candidate;
     if (!exists) return moved.error();
   }
-  return core::NewArchiveError("Yedek dosyası için boş bir ad kalmadı: " + PathText(ArchiveName(dir, stamp, 1)) +
+  return core::NewArchiveError("Yedek dosyası için boş bir ad kalmadı: " + core::ShownPath(ArchiveName(dir, stamp, 1)) +
                                " ve _2 ile _999 arasındaki bütün adlar kullanılıyor.");
 }
 

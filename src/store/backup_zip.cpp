@@ -34,7 +34,7 @@ constexpr char kBadEntryPath[] = "Yedek arşivinde geçersiz dosya yolu bulundu.
 constexpr char kEntryTooLarge[] = "Yedek arşivindeki dosya bildirilen boyutundan büyük: ";
 
 core::Error ArchiveError(std::string_view what, const std::filesystem::path& archive, std::string_view cause) {
-  return core::NewError(std::string(what) + ": " + PathText(archive) + ": " + std::string(cause));
+  return core::NewError(std::string(what) + ": " + core::ShownPath(archive) + ": " + std::string(cause));
 }
 
 struct ArchiveCloser {

@@ -86,7 +86,7 @@ core::Result<WorkDir> WorkDir::Create(std::string_view prefix) {
     }
     if (ec) return FileError("çalışma klasörü oluşturulamadı", candidate, ec);
   }
-  return core::NewError("çalışma klasörü oluşturulamadı: " + PathText(base));
+  return core::NewError("çalışma klasörü oluşturulamadı: " + core::ShownPath(base));
 }
 
 WorkDir::WorkDir(WorkDir&& other) noexcept : path_(std::move(other.path_)), lock_(other.lock_) {

@@ -49,7 +49,7 @@ core::Result<Journal> ReadJournal(const fs::path& path) {
   char buf[8192];
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) text.append(buf, n);
   std::fclose(in);
-  const auto bad = [&] { return core::NewError("geri yükleme günlüğü bozuk: " + PathText(path)); };
+  const auto bad = [&] { return core::NewError("geri yükleme günlüğü bozuk: " + core::ShownPath(path)); };
   auto parsed = ParseJson(text);
   if (!parsed) return bad();
   const auto* map = parsed->As<core::ValueMap>();

@@ -115,9 +115,9 @@ int RunProgram(int& argc, char** argv, const config::StartFolders& start,
     if (fonts.joinable()) fonts.join();
     if (!AskStartEmpty(start.legacy)) {
       log.Write("Başlatma durduruldu; eski kullanıcı verileri bir sonraki açılışta yeniden kopyalanacak: " +
-                core::PathText(start.legacy.legacy));
+                core::ShownPath(start.legacy.legacy));
       std::fprintf(stderr, "Zorvet başlatılamadı: eski kullanıcı verileri kopyalanamadı: %s\n",
-                   core::PathText(start.legacy.legacy).c_str());
+                   core::ShownPath(start.legacy.legacy).c_str());
       qapp.reset();
       InstallQtMessageLog(nullptr);
       return 1;
@@ -125,7 +125,7 @@ int RunProgram(int& argc, char** argv, const config::StartFolders& start,
     if (auto forgone = config::ForgoLegacyData(paths.UserDataRoot, start.legacy.legacy); !forgone.ok())
       log.Write("Boş başlatma seçimi kaydedilemedi: " + forgone.error().Text());
     log.Write("Eski kullanıcı verileri kullanılmadan boş başlatılıyor; eski klasör olduğu gibi bırakıldı: " +
-              core::PathText(start.legacy.legacy));
+              core::ShownPath(start.legacy.legacy));
     config::MakeWorkingFolders(paths);
   }
 
@@ -152,7 +152,7 @@ int RunProgram(int& argc, char** argv, const config::StartFolders& start,
   }
   std::unique_ptr<store::Store> store = std::move(opened.value());
   log.Write(std::string(kProductName) + " " + std::string(kVersion) +
-            " başlatıldı. Veri kökü: " + core::PathText(paths.UserDataRoot));
+            " başlatıldı. Veri kökü: " + core::ShownPath(paths.UserDataRoot));
 
   int rc = 0;
   {

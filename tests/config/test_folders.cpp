@@ -310,5 +310,5 @@ TEST(CopyPath, CopiesTreesAndReportsTheFirstFailure) {
   ASSERT_FALSE(missing);
   EXPECT_NE(missing.error().message.find("nothing"), std::string::npos);
   // The reason is ours, not the system's English.
-  EXPECT_EQ(missing.error().Text(), zorvet::core::PathText(tmp / "nothing") + ": dosya ya da klasör bulunamadı");
+  EXPECT_EQ(missing.error().Text(), zorvet::core::ShownPath(tmp / "nothing") + ": dosya ya da klasör bulunamadı");
 }

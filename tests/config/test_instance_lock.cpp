@@ -26,7 +26,7 @@ TEST(InstanceLock, ASecondHolderIsRefusedWithTheFolderNamed) {
   auto second = InstanceLock::Acquire(root.path(), 300ms);
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().Text(),
-            "Zorvet zaten çalışıyor: " + zorvet::core::PathText(root.path()) +
+            "Zorvet zaten çalışıyor: " + zorvet::core::ShownPath(root.path()) +
                 " veri klasörünü başka bir Zorvet penceresi kullanıyor. Açık olan pencereye dönün; onu kapattıktan "
                 "sonra yeniden başlatabilirsiniz.");
 }
@@ -82,7 +82,7 @@ TEST(InstanceLock, AHolderThatIsEndingSaysSoAndItsMarkGoesWithIt) {
   ASSERT_TRUE(fs::exists(mark));
   auto refused = InstanceLock::Acquire(root.path(), 200ms);
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().Text(), "Zorvet kapanıyor: " + zorvet::core::PathText(root.path()) +
+  EXPECT_EQ(refused.error().Text(), "Zorvet kapanıyor: " + zorvet::core::ShownPath(root.path()) +
                                         " veri klasörünü kullanan Zorvet, sürmekte olan işi durdurup kapanıyor. "
                                         "Birkaç saniye sonra yeniden başlatın.");
 

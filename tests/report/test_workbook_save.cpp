@@ -64,7 +64,7 @@ TEST(WorkbookSave, AFailedSaveLeavesTheWorkbookAtThePathAndSaysSoInTurkish) {
   const std::string printed = ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error().Text().rfind("Excel dosyası yazılamadı: " + core::PathText(path) + ": ", 0), 0u)
+  EXPECT_EQ(failed.error().Text().rfind("Excel dosyası yazılamadı: " + core::ShownPath(path) + ": ", 0), 0u)
       << failed.error().Text();
   EXPECT_EQ(printed, "");
   EXPECT_EQ(zorvet::testing::ReadFile(path), good);

@@ -78,7 +78,7 @@ TEST_F(IntegrationTest, RightAfterTheImportNothingChangesButTheDocumentsAreRewri
   ASSERT_EQ(std::distance(fs::directory_iterator(reportFolder()), fs::directory_iterator()), 3);
   ASSERT_EQ(log_.size(), 1u);
   EXPECT_EQ(
-      log_[0].rfind("Entegrasyon öncesi yedek: " + core::PathText(archive()->BackupDir() / "ZORVET_TAM_YEDEK_"), 0), 0u)
+      log_[0].rfind("Entegrasyon öncesi yedek: " + core::ShownPath(archive()->BackupDir() / "ZORVET_TAM_YEDEK_"), 0), 0u)
       << log_[0];
   auto file = store::GetFile(store(), r.FileID);
   EXPECT_EQ((*file)->CurrentHakedisNo, "3");

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using core::PathText;
+using core::ShownPath;
 using store::BackupRecord;
 
 // Everything a task says, and the steps it hands over, in one sequence.
@@ -193,7 +194,7 @@ TEST_F(BackupTasks, ASuccessfulRestoreHandsOverTheSafetyBackupOnAClosedStore) {
   RunRestoreTask(*service, *store, archive, RestoreHooks());
 
   const fs::path safety = root / "backups" / "ZORVET_TAM_YEDEK_20260305_110000.zip";
-  const std::vector<std::string> expected = {"Post", "Finished", "Log Yedek geri yüklendi: " + PathText(archive),
+  const std::vector<std::string> expected = {"Post", "Finished", "Log Yedek geri yüklendi: " + ShownPath(archive),
                                              "Post", "Restored " + PathText(safety)};
   EXPECT_EQ(rec_.lines, expected);
   EXPECT_TRUE(fs::is_regular_file(safety));
@@ -211,7 +212,7 @@ TEST_F(BackupTasks, AFailureAfterTheStoreClosedNamesTheSafetyBackupInsteadOfAnEr
 
   EXPECT_FALSE(StoreIsOpen(*store));
   const fs::path safety = root / "backups" / "ZORVET_TAM_YEDEK_20260305_110000.zip";
-  const std::string failure = "geri yükleme günlüğü yazılamadı: " + PathText(root / store::kRestoreJournalName);
+  const std::string failure = "geri yükleme günlüğü yazılamadı: " + ShownPath(root / store::kRestoreJournalName);
   ASSERT_EQ(rec_.lines.size(), 6u) << ::testing::PrintToString(rec_.lines);
   EXPECT_EQ(rec_.lines[0], "Post");
   EXPECT_EQ(rec_.lines[1], "Finished");

@@ -37,6 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using core::PathText;
+using core::ShownPath;
 using testing::AppFixture;
 using Kind = ScriptedDialogs::Kind;
 
@@ -168,7 +169,7 @@ TEST_F(BackupScreen, AFullBackupKeepsItsNoteEmptiesTheEntryAndIsListed) {
   EXPECT_EQ(row[1], "Tam Yedek");
   EXPECT_EQ(row[3], "Ay sonu yedeği");
   EXPECT_EQ(row[4], PathText(archives[0].filename()));
-  EXPECT_EQ(row[5], PathText(archives[0].parent_path()));
+  EXPECT_EQ(row[5], ShownPath(archives[0].parent_path()));
 
   // An empty note shows as "-", the newest first.
   f_.TimeSource().Set(core::DateTime{{2026, 3, 1}, 10, 0, 0, 0});
@@ -218,7 +219,7 @@ TEST_F(BackupScreen, TheFolderButtonsOpenTheBackupFolderOnly) {
   Click("Yedek Klasörünü Aç");
   f_.Drain();
   EXPECT_EQ(Texts(Kind::Error),
-            std::vector<std::string>{"Açılacak dosya veya klasör bulunamadı: " + PathText(BackupDir())});
+            std::vector<std::string>{"Açılacak dosya veya klasör bulunamadı: " + ShownPath(BackupDir())});
 }
 
 TEST_F(BackupScreen, AnUnreadableHistoryIsLoggedAndTheRowsStay) {
@@ -308,11 +309,11 @@ TEST_P(RestoreEnd, EndsOnTheClosingDialogAndNeverGoesOnOnAClosedStore) {
     if (r.kind == Kind::ConfirmCustom) {
       titles.push_back(r.title.toStdString());
       EXPECT_EQ(r.buttons, (QStringList{"Yeniden Başlat", "Kapat"}));
-      EXPECT_NE(r.text.toStdString().find("\n" + PathText(safety)), std::string::npos) << r.text.toStdString();
+      EXPECT_NE(r.text.toStdString().find("\n" + ShownPath(safety)), std::string::npos) << r.text.toStdString();
     }
   }
   EXPECT_EQ(titles, c.titles);
-  EXPECT_EQ(Texts(Kind::ConfirmCustom)[0], "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + PathText(safety) +
+  EXPECT_EQ(Texts(Kind::ConfirmCustom)[0], "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + ShownPath(safety) +
                                                "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.");
   EXPECT_TRUE(Texts(Kind::Error).empty());
   EXPECT_EQ(f_.Desktop().restarts, c.restarts);
@@ -359,7 +360,7 @@ TEST_F(BackupScreen, ARestoreFailingOnTheClosedStoreOffersOnlyRestartOrQuit) {
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(f_.DialogService().records.back().title, "Program Yeniden Başlatılmalı");
   EXPECT_EQ(texts[0].rfind("Geri yükleme başarısız: geri yükleme günlüğü yazılamadı", 0), 0u) << texts[0];
-  EXPECT_NE(texts[0].find(PathText(BackupDir() / "ZORVET_TAM_YEDEK_20260301_093000.zip")), std::string::npos);
+  EXPECT_NE(texts[0].find(ShownPath(BackupDir() / "ZORVET_TAM_YEDEK_20260301_093000.zip")), std::string::npos);
   EXPECT_EQ(closes_.closes, 1);
 }
 

@@ -106,7 +106,7 @@ TEST(PriceCsv, ReplacingWriteKeepsTheOldFileOnFailure) {
   ASSERT_FALSE(in_the_way.ok());
   EXPECT_EQ(ReadAll(blocked / "icerik.txt"), "x");
   // The reason is ours; Windows words the refusal in a code of its own.
-  const std::string prefix = "Dosya yazılamadı: " + core::PathText(blocked) + ": ";
+  const std::string prefix = "Dosya yazılamadı: " + core::ShownPath(blocked) + ": ";
 #ifdef _WIN32
   EXPECT_EQ(in_the_way.error().Text().rfind(prefix, 0), 0u) << in_the_way.error().Text();
 #else
@@ -116,7 +116,7 @@ TEST(PriceCsv, ReplacingWriteKeepsTheOldFileOnFailure) {
   auto no_folder = WriteFileReplacing(dir / "yok" / "liste.csv", "x");
   ASSERT_FALSE(no_folder.ok());
   EXPECT_EQ(no_folder.error().Text(),
-            "Dosya oluşturulamadı: " + core::PathText(dir / "yok" / "liste.csv") + ": dosya ya da klasör bulunamadı");
+            "Dosya oluşturulamadı: " + core::ShownPath(dir / "yok" / "liste.csv") + ": dosya ya da klasör bulunamadı");
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
     (void)e;

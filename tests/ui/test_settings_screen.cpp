@@ -50,8 +50,8 @@ TEST_F(SettingsScreenTest, TheDataCardNamesTheFoldersAndOpensTheUserDataRoot) {
   SettingsScreen* page = Open();
   auto* db = Find<QLabel>(page, "locationDatabase");
   ASSERT_NE(db, nullptr);
-  EXPECT_EQ(db->text().toStdString(), core::PathText(f_.Folders().DBPath));
-  EXPECT_EQ(Find<QLabel>(page, "locationBackups")->text().toStdString(), core::PathText(f_.Folders().UserDataRoot));
+  EXPECT_EQ(db->text().toStdString(), core::ShownPath(f_.Folders().DBPath));
+  EXPECT_EQ(Find<QLabel>(page, "locationBackups")->text().toStdString(), core::ShownPath(f_.Folders().UserDataRoot));
   Click(page, "Veri Klasörünü Aç");
   ASSERT_EQ(f_.Desktop().opened.size(), 1u);
   EXPECT_EQ(f_.Desktop().opened[0], f_.Folders().UserDataRoot);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/model.hpp"
+#include "core/paths.hpp"
 #include "core/text.hpp"
 #include "core/value.hpp"
 
@@ -65,7 +66,7 @@ NameAndFolder SplitStoredPath(std::string_view stored) {
   std::string folder = cut == std::string::npos ? std::string() : t.substr(0, cut);
   // A root keeps its separator ("/a.zip" lies in "/", "C:\a.zip" in "C:\").
   if (cut != std::string::npos && (folder.empty() || folder.back() == ':')) folder = t.substr(0, cut + 1);
-  return {name.empty() ? "-" : name, folder.empty() ? "-" : folder};
+  return {name.empty() ? "-" : name, folder.empty() ? "-" : core::ShownPath(core::PathFromText(folder))};
 }
 
 std::string FmtPeriod(std::string_view start, std::string_view end) {

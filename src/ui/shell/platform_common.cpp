@@ -31,11 +31,12 @@ bool LooksLikeNetworkOrAddress(const std::string& text) {
 core::Status CheckOpenable(const fs::path& path) {
   const std::string text = core::PathText(path);
   if (text.empty()) return core::NewUserInputError("Açılacak dosya yolu boş.");
+  const std::string shown = core::ShownPath(path);
   if (LooksLikeNetworkOrAddress(text))
-    return core::NewUserInputError("Ağ yolları ve adresler sistem ile açılmaz: " + text);
+    return core::NewUserInputError("Ağ yolları ve adresler sistem ile açılmaz: " + shown);
   std::error_code ec;
   const fs::file_status st = fs::symlink_status(path, ec);
-  if (ec || !fs::exists(st)) return core::NewUserInputError("Açılacak dosya veya klasör bulunamadı: " + text);
+  if (ec || !fs::exists(st)) return core::NewUserInputError("Açılacak dosya veya klasör bulunamadı: " + shown);
   if (fs::is_directory(st)) return core::Ok();
   if (fs::is_regular_file(st)) {
     std::string ext = core::PathText(path.extension());
@@ -43,7 +44,7 @@ core::Status CheckOpenable(const fs::path& path) {
     for (const char* allowed : {".xlsx", ".pdf", ".csv", ".zip", ".txt"})
       if (ext == allowed) return core::Ok();
   }
-  return core::NewUserInputError("Bu dosya türü sistem ile açılamaz: " + text);
+  return core::NewUserInputError("Bu dosya türü sistem ile açılamaz: " + shown);
 }
 
 }  // namespace zorvet::ui

@@ -41,7 +41,7 @@ class QtPlatform final : public Platform {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(ec ? path : absolute))))
-      return core::NewError("Dosya sistem ile açılamadı: " + core::PathText(path));
+      return core::NewError("Dosya sistem ile açılamadı: " + core::ShownPath(path));
     return core::Ok();
   }
 
@@ -49,7 +49,7 @@ class QtPlatform final : public Platform {
     auto exe = config::ExecutablePath();
     if (!exe) return core::NewError("Programın yolu bulunamadı.");
     if (!QProcess::startDetached(ToQString(*exe), QStringList(), ToQString(exe->parent_path())))
-      return core::NewError("Program yeniden başlatılamadı: " + core::PathText(*exe));
+      return core::NewError("Program yeniden başlatılamadı: " + core::ShownPath(*exe));
     return core::Ok();
   }
 };

@@ -32,7 +32,7 @@ class WindowsPlatform final : public Platform {
     const std::wstring target = std::filesystem::absolute(path).wstring();
     HINSTANCE r = ::ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(r) <= 32)
-      return core::NewError("Dosya sistem ile açılamadı: " + core::PathText(path));
+      return core::NewError("Dosya sistem ile açılamadı: " + core::ShownPath(path));
     return core::Ok();
   }
 

@@ -49,7 +49,7 @@ core::Status OpenStoredDocument(Platform& platform, const fs::path& path) {
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool document = ext == ".xlsx" || ext == ".pdf" || ext == ".csv" || ext == ".zip";
   if (!document || !fs::is_regular_file(fs::symlink_status(path, ec)) || ec)
-    return core::NewUserInputError("Bu dosya türü sistem ile açılamaz: " + core::PathText(path));
+    return core::NewUserInputError("Bu dosya türü sistem ile açılamaz: " + core::ShownPath(path));
   return platform.OpenWithSystem(path);
 }
 

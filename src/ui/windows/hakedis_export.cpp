@@ -154,7 +154,7 @@ void Session::RegisterArchive(const core::Meta& header, const std::string& numbe
 }
 
 void Session::ReportRegistration(const std::filesystem::path& written, const Registration& out) {
-  host_.Log("Hakediş Excel raporu kaydedildi: " + core::PathText(written));
+  host_.Log("Hakediş Excel raporu kaydedildi: " + core::ShownPath(written));
   if (out.failures.empty()) {
     host_.ShowInfo("Zorvet", "Hakediş Excel raporu oluşturuldu ve geçmiş işlemlere kaydedildi.");
   } else {
@@ -183,7 +183,7 @@ bool Session::WritePdf(const PdfPlan& plan, const std::filesystem::path& path) {
     host_.ShowError(written.error());
     return false;
   }
-  host_.Log("Hakediş PDF raporu oluşturuldu: " + core::PathText(path));
+  host_.Log("Hakediş PDF raporu oluşturuldu: " + core::ShownPath(path));
   host_.ShowInfo("Zorvet", "PDF hakediş raporu oluşturuldu.");
   return true;
 }

@@ -468,7 +468,7 @@ bool PriceDiffSession::ExportPdf(const PriceDiffForm& form, const std::filesyste
     messages_.ShowError(st.error());
     return false;
   }
-  messages_.Log("Fiyat farkı PDF raporu oluşturuldu: " + core::PathText(path));
+  messages_.Log("Fiyat farkı PDF raporu oluşturuldu: " + core::ShownPath(path));
   messages_.ShowInfo("Bilgi", "PDF raporu oluşturuldu.");
   return true;
 }
@@ -500,12 +500,12 @@ void PriceDiffSession::ArchiveAndRegister(const std::string& company, const std:
   }
   (void)store::UpdateFileProgress(store_, opening_.file_id, "Fiyat Farkı", "", "Fiyat farkı raporu oluşturuldu",
                                   "Hesaplandı");
-  messages_.Log("Fiyat farkı Excel raporu oluşturuldu: " + core::PathText(written));
+  messages_.Log("Fiyat farkı Excel raporu oluşturuldu: " + core::ShownPath(written));
   if (failed_steps.empty()) {
     messages_.ShowInfo("Bilgi", "Fiyat farkı raporu oluşturuldu ve arşive kaydedildi.");
     return;
   }
-  std::string text = "Fiyat farkı raporu oluşturuldu: " + core::PathText(written);
+  std::string text = "Fiyat farkı raporu oluşturuldu: " + core::ShownPath(written);
   for (const std::string& step : failed_steps) text += "\n" + step;
   messages_.ShowWarning(text);
 }

@@ -25,7 +25,7 @@ std::vector<std::vector<std::string>> BackupTableRows(const std::vector<store::B
 }
 
 std::string BackupDoneText(const std::filesystem::path& archive, const std::vector<std::string>& left_out) {
-  std::string text = "Tam yedek oluşturuldu:\n" + core::PathText(archive);
+  std::string text = "Tam yedek oluşturuldu:\n" + core::ShownPath(archive);
   if (!left_out.empty()) {
     text += "\n\nAdları geri yüklemede kabul edilmeyeceği için yedeğe alınmayan dosyalar:";
     for (const std::string& name : left_out) text += "\n" + name;
@@ -39,7 +39,7 @@ std::string RestoreConfirmText() {
 }
 
 std::string RestoreDoneText(const std::filesystem::path& safety) {
-  return "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + core::PathText(safety) +
+  return "Geri yükleme tamamlandı.\n\nGüvenlik yedeği:\n" + core::ShownPath(safety) +
          "\n\nVeritabanı yeniden yüklendiği için bu oturum kapatılmalıdır.";
 }
 
@@ -49,7 +49,7 @@ std::string StoreClosedText(std::string_view failure, const std::filesystem::pat
       "\n\nVeritabanı bağlantısı kapatıldığı için bu oturum devam edemez; programı yeniden başlatın veya "
       "kapatın.";
   if (!safety.empty()) {
-    text += "\n\nGüvenlik yedeği (geri yükleme öncesindeki veriler):\n" + core::PathText(safety);
+    text += "\n\nGüvenlik yedeği (geri yükleme öncesindeki veriler):\n" + core::ShownPath(safety);
   }
   return text;
 }
@@ -71,7 +71,7 @@ void RunFullBackupTask(store::Archive& archive, const std::string& note, const B
     m.SetStatus("Yedekleme başarısız.");
     return;
   }
-  m.Log("Tam yedek oluşturuldu: " + core::PathText(made.path));
+  m.Log("Tam yedek oluşturuldu: " + core::ShownPath(made.path));
   hooks.post(hooks.saved);
   m.ShowInfo("Zorvet", BackupDoneText(made.path, made.left_out));
 }
@@ -82,7 +82,7 @@ void RunRestoreTask(store::Archive& archive, store::Store& store, const std::fil
   store::PathOutcome restored = archive.RestoreBackup(archive_path);
   hooks.post(hooks.finished);
   if (restored.ok()) {
-    m.Log("Yedek geri yüklendi: " + core::PathText(archive_path));
+    m.Log("Yedek geri yüklendi: " + core::ShownPath(archive_path));
     hooks.post([done = hooks.restored, safety = restored.path] { done(safety); });
     return;
   }

@@ -66,7 +66,7 @@ bool ApplyWithBackup(store::Store& store, store::Archive* archive, const store::
     out.Error(refused + backup.status.error().Text());
     return false;
   }
-  out.Log("Onarım öncesi yedek alındı: " + core::PathText(backup.path));
+  out.Log("Onarım öncesi yedek alındı: " + core::ShownPath(backup.path));
   if (core::Status applied =
           store::ApplyHakedisChainRepair(store, plan, [&out](const std::string& line) { out.Log(line); });
       !applied.ok()) {

@@ -69,7 +69,7 @@ std::string DetailText(const store::CompanyDocument& listed,
          "Mal Tutarı: " + Amount(r.ContractTotal) + kSep + "Fiyat Farkı: " + Amount(r.PriceDiffTotal) + kSep +
          "KDV: " + Amount(r.VATTotal) + "\n" + "Tahakkuk: " + Amount(r.GrossTotal) + kSep +
          "Kesinti: " + Amount(r.DeductionAmount) + kSep + "Ödenecek: " + Amount(r.PayableTotal) + "\n" +
-         "Rapor: " + OrDash(r.FilePath);
+         "Rapor: " + OrDash(core::ShownPath(core::PathFromText(r.FilePath)));
 }
 
 Feedbacks OpenDocument(Platform& platform, const store::CompanyDocument& doc) {
@@ -77,7 +77,7 @@ Feedbacks OpenDocument(Platform& platform, const store::CompanyDocument& doc) {
   if (core::TrimSpace(doc.FilePath).empty()) {
     out.Warning("Bu hakediş için arşivlenmiş evrak yok. Hakedişi düzenleyip raporu yeniden üretebilirsiniz.");
   } else if (!doc.FileExists) {
-    out.Warning("Evrak kaydı var fakat dosya bulunamadı:\n" + doc.FilePath);
+    out.Warning("Evrak kaydı var fakat dosya bulunamadı:\n" + core::ShownPath(core::PathFromText(doc.FilePath)));
   } else if (core::Status opened = OpenStoredDocument(platform, core::PathFromText(doc.FilePath)); !opened.ok()) {
     out.Warning(opened.error().Text());
   }

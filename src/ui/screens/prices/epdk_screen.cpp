@@ -309,7 +309,7 @@ void ExportPricesCSV(PageContext& app) {
                                           app.ShowError(st.error());
                                           return;
                                         }
-                                        app.Log("EPDK fiyatları dışa aktarıldı: " + core::PathText(path));
+                                        app.Log("EPDK fiyatları dışa aktarıldı: " + core::ShownPath(path));
                                         app.ShowInfo("Bilgi", kCsvSaved);
                                       },
                                       {}});

@@ -104,7 +104,7 @@ void SettingsScreen::BuildLocationsCard(QVBoxLayout* column) {
   auto location = [&p, grid](const char* caption, const char* name, const std::filesystem::path& path) {
     grid->layout()->addWidget(FieldWithHint(p,
                                             {QString::fromUtf8(caption), QString(),
-                                             [caption, name, text = Q(core::PathText(path))](QWidget* at) -> QWidget* {
+                                             [caption, name, text = Q(core::ShownPath(path))](QWidget* at) -> QWidget* {
                                                auto* value = new PathLabel(text, at);
                                                value->setObjectName(QString::fromUtf8(name));
                                                value->setAccessibleDescription(QString::fromUtf8(caption));

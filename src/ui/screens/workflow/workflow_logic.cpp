@@ -71,7 +71,7 @@ int WorkflowStepTone(const store::WorkflowStep& step) { return step.Done ? 1 : s
 
 std::string WorkflowBackupLabel(store::Archive* archive) {
   if (!archive) return "Tüm veriler yerel veritabanında saklanır.";
-  const std::string dir = core::PathText(archive->BackupDir());
+  const std::string dir = core::ShownPath(archive->BackupDir());
   auto newest = archive->ListBackups(1);
   if (!newest.ok() || newest->empty()) return "Henüz yedek alınmadı. Yedek klasörü: " + dir;
   return "Son yedek: " + StampTR(newest->front().CreatedAt) + "\nYedek klasörü: " + dir;
@@ -95,8 +95,8 @@ WorkflowOutcome CreateWorkflowBackup(store::Archive* archive, const store::Workf
     out.messages.Error(made.status.error().Text());
     return out;
   }
-  out.messages.Log("Yedek alındı: " + core::PathText(made.path));
-  out.messages.Info("Yedek alındı:\n" + core::PathText(made.path));
+  out.messages.Log("Yedek alındı: " + core::ShownPath(made.path));
+  out.messages.Info("Yedek alındı:\n" + core::ShownPath(made.path));
   out.show_again = true;
   return out;
 }
@@ -133,7 +133,7 @@ WorkflowOutcome CloseWorkflowFile(store::Store& store, store::Archive* archive, 
     if (reason.empty()) {
       store::PathOutcome made = archive->CreateBackup("Dosya kapatıldı: " + locked->FileNo);
       if (made.ok()) {
-        out.messages.Log("Kapanış yedeği alındı: " + core::PathText(made.path));
+        out.messages.Log("Kapanış yedeği alındı: " + core::ShownPath(made.path));
       } else {
         reason = made.status.error().Text();
       }
