@@ -2,6 +2,8 @@
 // other failure keeps its own message.
 #include "core/write_errors.hpp"
 
+#include "core/paths.hpp"
+
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #ifdef _WIN32
@@ -21,6 +23,8 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
     std::error_code ec;
     std::string text;
   };
+  // The path as the platform shows it: "\veri\a.txt" on Windows.
+  const std::string failed = "dosya yazılamadı: " + ShownPath("/veri/a.txt") + ": ";
   const Case cases[] = {
       {std::error_code(ENOSPC, std::generic_category()), kDiskFullText},
 #ifndef _WIN32
@@ -35,17 +39,16 @@ TEST(WriteFailure, FullDiskAndQuotaReadAsTheDiskFullText) {
       {std::error_code(ERROR_DISK_FULL, std::system_category()), kDiskFullText},
       {std::error_code(ERROR_HANDLE_DISK_FULL, std::system_category()), kDiskFullText},
       {std::error_code(ERROR_ACCESS_DENIED, std::system_category()),
-       "dosya yazılamadı: /veri/a.txt: " +
-           FileErrorReason(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))},
+       failed + FileErrorReason(std::error_code(ERROR_ACCESS_DENIED, std::system_category()))},
 #endif
       {std::make_error_code(std::errc::no_space_on_device), kDiskFullText},
       {std::error_code(EFBIG, std::generic_category()), kDiskFullText},
-      {std::error_code(EACCES, std::generic_category()), "dosya yazılamadı: /veri/a.txt: erişim izni yok"},
+      {std::error_code(EACCES, std::generic_category()), failed + "erişim izni yok"},
       {std::error_code(EIO, std::generic_category()),
-       "dosya yazılamadı: /veri/a.txt: diske okuma ya da yazma sırasında donanım hatası oluştu"},
+       failed + "diske okuma ya da yazma sırasında donanım hatası oluştu"},
 #ifndef _WIN32
       {std::error_code(EIO, std::system_category()),
-       "dosya yazılamadı: /veri/a.txt: diske okuma ya da yazma sırasında donanım hatası oluştu"},
+       failed + "diske okuma ya da yazma sırasında donanım hatası oluştu"},
 #endif
   };
   for (const auto& c : cases) {
