@@ -137,13 +137,15 @@ pin_line() { awk -v p="$1" '$1 == p { print; exit }' "$PINS" 2>/dev/null; }
 line_upstream() { sed -n 's/^[^#]*[[:space:]]upstream-sha256=\([0-9a-f]*\).*/\1/p' <<<"$1"; }
 line_reason() { sed -n 's/^[^#]*#[[:space:]]*//p' <<<"$1"; }
 is_diff() { grep -E '\.(debian\.tar\.[a-z0-9]+|diff\.gz)$'; }
+# only_the_diff MISSING: whether the one file missing is the Debian diff.
+only_the_diff() { [ "$(grep -c . <<<"$1")" = 1 ] && is_diff <<<"$1" >/dev/null; }
 
 # fetch_source PKG VERSION: downloads the source package into the current
 # folder; on failure prints the files the mirror did not give.
 fetch_source() {
   apt-get "${APT_OPTS[@]}" source --download-only -qq "$1=$2" >&2 && return 0
   apt-get "${APT_OPTS[@]}" source --print-uris -qq "$1=$2" |
-    awk '{ print $2 }' | tr -d "'" | while read -r f; do [ -s "$f" ] || echo "$f"; done
+    awk '{ print $2 }' | while read -r f; do [ -s "$f" ] || echo "$f"; done
   return 1
 }
 
@@ -190,7 +192,7 @@ unpack() {
   if [ -z "$dir" ]; then
     apt_private
     check_listed "$pkg" || return 1
-    if [ "$(cut -d' ' -f2 <<<"$made")" = "$want" ]; then
+    if [[ "$made" == "$pkg $want upstream-tarball "* ]]; then
       log "$pkg: unpacking $want again (its unpack from the upstream tarball is no longer allowed as it was)"
     elif [ -n "$made" ]; then
       log "$pkg: unpacking $want in place of $(cut -d' ' -f2 <<<"$made")"
@@ -231,7 +233,7 @@ unpack_upstream() {
     stop "$pkg $want: its Debian diff ($diff) cannot be had from the mirror; not building it without Debian's patches"
     return 1
   fi
-  if grep -vxF "$diff" <<<"$missing" | grep -q .; then
+  if ! only_the_diff "$missing"; then
     stop "$pkg $want: the mirror lacks $(grep -vxF "$diff" <<<"$missing" | tr '\n' ' ' | sed 's/ $//')"
     return 1
   fi

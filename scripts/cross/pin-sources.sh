@@ -30,8 +30,8 @@ while IFS= read -r line; do
     if missing="$(cd "$scratch" && fetch_source "$pkg" "$v" 2>/dev/null)"; then new="$v"; break; fi
     # The marked revision counts as whole when only its diff is missing and
     # its upstream tarball checks.
-    if [ "$v" = "$old" ] && [ -n "$allowed" ] && [ "$(grep -c . <<<"$missing")" = 1 ] &&
-       is_diff <<<"$missing" >/dev/null && (cd "$scratch" && check_upstream "$pkg" "$v" "$allowed" >/dev/null); then
+    if [ "$v" = "$old" ] && [ -n "$allowed" ] && only_the_diff "$missing" &&
+       (cd "$scratch" && check_upstream "$pkg" "$v" "$allowed" >/dev/null); then
       new="$v"; break
     fi
   done
